@@ -1,0 +1,13 @@
+#include "core/CLog.h"
+
+#include <atomic>
+
+namespace {
+std::atomic<CLogSink*> s_sink{nullptr};
+}
+
+CLogSink* CLog::setSink(CLogSink* sink) { return s_sink.exchange(sink); }
+
+void CLog::write(const CXString& text, bool flag) {
+    if (CLogSink* sink = s_sink.load()) sink->toLog(text, flag);
+}

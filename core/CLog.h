@@ -1,0 +1,21 @@
+#pragma once
+
+class CXString;
+
+// Where the engine's log texts go. The core library cannot see the window
+// that keeps the log file, so the window registers itself here as the sink;
+// with no sink (the web edition) texts are dropped.
+class CLogSink {
+public:
+    virtual ~CLogSink() = default;
+    /// Receives one log text and the flag its writer passed.
+    virtual void toLog(const CXString& text, bool flag) = 0;
+};
+
+class CLog {
+public:
+    /// Puts a sink in place (null drops every text); returns the previous one.
+    static CLogSink* setSink(CLogSink* sink);
+    /// Hands the text to the sink, if there is one.
+    static void write(const CXString& text, bool flag);
+};

@@ -1,0 +1,20 @@
+#pragma once
+#include <cstdint>
+
+namespace platform {
+
+// The pseudo-random generator of the C runtime the engine's games were made
+// with: a linear congruential generator whose results lie in 0 … 32767, so a
+// seed gives the same sequence a game saw there. Like that runtime, every
+// thread keeps its own seed, which starts at 1.
+class CrtRandom {
+public:
+    static constexpr int kRandMax = 32767;
+
+    /// Restarts this thread's sequence from the given seed.
+    static void srand(uint32_t seed);
+    /// The next number of this thread's sequence, in 0 … kRandMax.
+    static int rand();
+};
+
+} // namespace platform
