@@ -1,0 +1,72 @@
+#include "platform/AtomicFile.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+std::atomic<bool> AtomicFile::s_stopBeforeRename{false};
+std::atomic<unsigned> AtomicFile::s_counter{0};
+
+namespace {
+
+// Temporary names stay well inside the 255-byte limit of a file name.
+constexpr std::size_t kMaxStemBytes = 200;
+
+bool writeAll(int fd, std::string_view data) {
+    while (!data.empty()) {
+        const ssize_t written = ::write(fd, data.data(), data.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            return false;
+        }
+        data.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
+void syncFolder(const std::string& folder) {
+    const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    fsync(fd);
+    close(fd);
+}
+
+} // namespace
+
+bool AtomicFile::replace(const std::string& path, std::string_view data) {
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    const std::string stem = path.substr(slash == std::string::npos ? 0 : slash + 1).substr(0, kMaxStemBytes);
+    if (stem.empty()) return false;
+
+    std::string temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = folder + "/." + stem + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(s_counter++);
+        fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST) return false;
+    }
+    if (fd < 0) return false;
+
+    struct stat old {};
+    if (stat(path.c_str(), &old) == 0) fchmod(fd, old.st_mode & 07777);
+    const bool written = writeAll(fd, data) && fsync(fd) == 0;
+    const bool closed = close(fd) == 0;
+    if (!written || !closed) {
+        unlink(temporary.c_str());
+        return false;
+    }
+    if (s_stopBeforeRename) return false;
+    if (std::rename(temporary.c_str(), path.c_str()) != 0) {
+        unlink(temporary.c_str());
+        return false;
+    }
+    syncFolder(folder);
+    return true;
+}
+
+} // namespace platform

@@ -1,0 +1,131 @@
+#include "platform/FileSystem.h"
+
+#include "platform/Cp1250.h"
+#include "platform/PathResolver.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace platform {
+
+namespace {
+
+// Resolves a name to an entry that exists, looking again afresh when the
+// cached answer has gone stale; the path and its status, or false.
+bool findExisting(std::string_view name, std::string& path, struct stat& info) {
+    PathResolver& resolver = PathResolver::instance();
+    path = resolver.resolve(name);
+    if (!path.empty() && stat(path.c_str(), &info) == 0) return true;
+    const std::string again = resolver.resolveFresh(name);
+    if (again == path || again.empty()) return false;
+    path = again;
+    return stat(path.c_str(), &info) == 0;
+}
+
+std::string parentOf(const std::string& path) {
+    const std::size_t slash = path.rfind('/');
+    return slash == 0 ? std::string("/") : path.substr(0, slash);
+}
+
+// The last component of a Windows-style name, as given.
+std::string_view lastComponent(std::string_view name) {
+    const std::size_t cut = name.find_last_of("\\/");
+    name = cut == std::string_view::npos ? name : name.substr(cut + 1);
+    if (name.size() >= 2 && name[1] == ':') name.remove_prefix(2);
+    return name;
+}
+
+bool renameNoReplace(const std::string& from, const std::string& to) {
+#ifdef RENAME_NOREPLACE
+    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+    if (errno != EINVAL && errno != ENOSYS) return false;
+#endif
+    // The file system cannot refuse for us: check, then rename.
+    struct stat info {};
+    if (lstat(to.c_str(), &info) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return std::rename(from.c_str(), to.c_str()) == 0;
+}
+
+} // namespace
+
+bool FileSystem::exists(std::string_view name) {
+    std::string path;
+    struct stat info {};
+    return findExisting(name, path, info);
+}
+
+bool FileSystem::isDirectory(std::string_view name) {
+    std::string path;
+    struct stat info {};
+    return findExisting(name, path, info) && S_ISDIR(info.st_mode);
+}
+
+bool FileSystem::remove(std::string_view name) {
+    std::string path;
+    struct stat info {};
+    if (!findExisting(name, path, info) || S_ISDIR(info.st_mode)) return false;
+    if (unlink(path.c_str()) != 0) return false;
+    PathResolver::instance().noteRemoved(path);
+    return true;
+}
+
+bool FileSystem::rename(std::string_view from, std::string_view to) {
+    std::string source;
+    struct stat sourceInfo {};
+    if (!findExisting(from, source, sourceInfo)) return false;
+    PathResolver& resolver = PathResolver::instance();
+    std::string target = resolver.resolve(to);
+    if (target.empty()) return false;
+    if (target == source) {
+        // The new name differs only by case: it names the same entry, which keeps its folder.
+        const std::string_view last = lastComponent(to);
+        if (last.empty()) return false;
+        target = parentOf(source) + (parentOf(source) == "/" ? "" : "/") + Cp1250::toUtf8(last);
+        if (target == source) return true;
+        if (!renameNoReplace(source, target)) return false;
+    } else if (!renameNoReplace(source, target)) {
+        return false;
+    }
+    resolver.noteRenamed(source, target);
+    return true;
+}
+
+bool FileSystem::makeDirectory(std::string_view name) {
+    const std::string path = PathResolver::instance().resolve(name);
+    if (path.empty() || mkdir(path.c_str(), 0777) != 0) return false;
+    PathResolver::instance().noteCreated(path);
+    return true;
+}
+
+bool FileSystem::removeDirectory(std::string_view name) {
+    std::string path;
+    struct stat info {};
+    if (!findExisting(name, path, info) || !S_ISDIR(info.st_mode)) return false;
+    if (rmdir(path.c_str()) != 0) return false;
+    PathResolver::instance().noteRemoved(path);
+    return true;
+}
+
+std::string FileSystem::currentDirectory() {
+    std::string buffer(4096, '\0');
+    while (getcwd(buffer.data(), buffer.size()) == nullptr) {
+        if (errno != ERANGE || buffer.size() > (1u << 20)) return {};
+        buffer.resize(buffer.size() * 2);
+    }
+    buffer.resize(buffer.find('\0'));
+    return PathResolver::instance().toWindows(buffer);
+}
+
+bool FileSystem::setCurrentDirectory(std::string_view name) {
+    std::string path;
+    struct stat info {};
+    return findExisting(name, path, info) && S_ISDIR(info.st_mode) && chdir(path.c_str()) == 0;
+}
+
+} // namespace platform

@@ -1,0 +1,32 @@
+#pragma once
+#include <string>
+#include <string_view>
+
+namespace platform {
+
+// File-system operations on Windows-style names, through PathResolver, so
+// the engine's own changes keep the resolver's cache current. Windows rules
+// where Linux differs: remove() does not remove folders, rename() does not
+// replace an existing file (a change of case only is allowed), and a name's
+// case on disk is found as for opening.
+class FileSystem {
+public:
+    /// Whether a file or folder of that name exists.
+    static bool exists(std::string_view name);
+    /// Whether a folder of that name exists.
+    static bool isDirectory(std::string_view name);
+    /// Deletes a file (not a folder); true on success.
+    static bool remove(std::string_view name);
+    /// Renames or moves a file or folder; false when the new name is taken by another entry.
+    static bool rename(std::string_view from, std::string_view to);
+    /// Creates one folder (its parent must exist); false when it exists already.
+    static bool makeDirectory(std::string_view name);
+    /// Removes an empty folder; true on success.
+    static bool removeDirectory(std::string_view name);
+    /// The process's current folder in Windows form ("C:\home\x", no trailing '\' but for a drive root); empty when unknown.
+    static std::string currentDirectory();
+    /// Changes the process's current folder; true on success.
+    static bool setCurrentDirectory(std::string_view name);
+};
+
+} // namespace platform

@@ -1,0 +1,80 @@
+#include "platform/FileSystem.h"
+
+#include "platform/PathResolver.h"
+#include "tests/support/TempDir.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+
+using platform::FileSystem;
+using tandrel::test::CurrentFolderGuard;
+using tandrel::test::TempDir;
+
+namespace {
+
+class FileSystemTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        tmp.write("Dane/Scenes/a.cnv", "a");
+        tmp.write("Dane/Scenes/b.cnv", "b");
+    }
+    bool onDisk(const char* relative) const { return std::filesystem::exists(tmp / relative); }
+
+    TempDir tmp;
+    CurrentFolderGuard inTree{tmp.path()};
+};
+
+} // namespace
+
+TEST_F(FileSystemTest, AnswersExistenceIgnoringCase) {
+    EXPECT_TRUE(FileSystem::exists("DANE\\SCENES\\A.CNV"));
+    EXPECT_TRUE(FileSystem::exists("dane\\scenes"));
+    EXPECT_FALSE(FileSystem::exists("dane\\scenes\\c.cnv"));
+    EXPECT_TRUE(FileSystem::isDirectory("dane/SCENES"));
+    EXPECT_FALSE(FileSystem::isDirectory("dane\\scenes\\a.cnv"));
+    EXPECT_FALSE(FileSystem::isDirectory("nothing"));
+}
+
+TEST_F(FileSystemTest, RenameRefusesToReplaceButMayChangeCase) {
+    EXPECT_FALSE(FileSystem::rename("dane\\scenes\\a.cnv", "DANE\\SCENES\\B.CNV"));
+    EXPECT_EQ(tmp.read("Dane/Scenes/b.cnv"), "b");
+    ASSERT_TRUE(FileSystem::rename("dane\\scenes\\a.cnv", "dane\\scenes\\A.CNV"));
+    EXPECT_TRUE(onDisk("Dane/Scenes/A.CNV"));
+    EXPECT_FALSE(onDisk("Dane/Scenes/a.cnv"));
+    ASSERT_TRUE(FileSystem::rename("DANE\\Scenes\\A.CNV", "dane\\Moved.cnv"));
+    EXPECT_EQ(tmp.read("Dane/Moved.cnv"), "a");
+    EXPECT_FALSE(FileSystem::rename("dane\\gone.cnv", "dane\\x.cnv"));
+}
+
+TEST_F(FileSystemTest, RemovesFilesAndEmptyFoldersOnly) {
+    EXPECT_FALSE(FileSystem::remove("dane\\scenes"));
+    EXPECT_FALSE(FileSystem::removeDirectory("dane\\scenes"));
+    EXPECT_FALSE(FileSystem::removeDirectory("dane\\scenes\\a.cnv"));
+    EXPECT_TRUE(FileSystem::remove("DANE\\SCENES\\A.CNV"));
+    EXPECT_TRUE(FileSystem::remove("DANE\\SCENES\\B.CNV"));
+    EXPECT_FALSE(FileSystem::remove("DANE\\SCENES\\B.CNV"));
+    EXPECT_TRUE(FileSystem::removeDirectory("DANE\\SCENES"));
+    EXPECT_FALSE(onDisk("Dane/Scenes"));
+}
+
+TEST_F(FileSystemTest, MakesFoldersInsideTheExistingSpelling) {
+    ASSERT_TRUE(FileSystem::makeDirectory("DANE\\Saves"));
+    EXPECT_TRUE(onDisk("Dane/Saves"));
+    EXPECT_FALSE(FileSystem::makeDirectory("dane\\saves"));
+    EXPECT_FALSE(FileSystem::makeDirectory("missing\\sub"));
+}
+
+TEST_F(FileSystemTest, CurrentFolderIsReadAndSetInWindowsForm) {
+    const std::string here = FileSystem::currentDirectory();
+    EXPECT_EQ(here, platform::PathResolver::instance().toWindows(tmp.path().string()));
+    ASSERT_TRUE(FileSystem::setCurrentDirectory("DANE\\scenes"));
+    EXPECT_EQ(FileSystem::currentDirectory(), here + "\\Dane\\Scenes");
+    EXPECT_EQ(std::filesystem::current_path(), tmp / "Dane/Scenes");
+    ASSERT_TRUE(FileSystem::setCurrentDirectory("..\\.."));
+    EXPECT_EQ(FileSystem::currentDirectory(), here);
+    EXPECT_FALSE(FileSystem::setCurrentDirectory("Dane\\Scenes\\a.cnv"));
+    EXPECT_FALSE(FileSystem::setCurrentDirectory("nowhere"));
+    EXPECT_EQ(FileSystem::currentDirectory(), here);
+    ASSERT_TRUE(FileSystem::setCurrentDirectory("C:\\"));
+    EXPECT_EQ(FileSystem::currentDirectory(), "C:\\");
+}
