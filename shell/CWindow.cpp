@@ -19,3 +19,7 @@ CWindow::~CWindow() {
 void CWindow::setCDPath(const CXString& path) { s_cdPath = path; }
 
 CXString CWindow::getCDPath() { return s_cdPath; }
+
+CApplication* CWindow::GetApplicationInterface() { return m_application; }
+
+void CWindow::SetApplicationInterface(CApplication* application) { m_application = application; }

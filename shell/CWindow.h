@@ -3,6 +3,7 @@
 #include "core/CXString.h"
 #include "shell/CWindowFileSearch.h"
 
+class CApplication;
 class CLanguageOSVer;
 
 // The engine window: one per run, handed to nearly every engine object. So
@@ -29,10 +30,15 @@ public:
     static void setCDPath(const CXString& path);
     /// A copy of the CD path.
     static CXString getCDPath();
+    /// The engine application registered with the window (not owned), or null.
+    CApplication* GetApplicationInterface();
+    /// Registers the engine application (null takes it out).
+    void SetApplicationInterface(CApplication* application);
 
 private:
     CLanguageOSVer* m_language;
     CWindowFileSearch m_fileSearch;
+    CApplication* m_application = nullptr;
 
     static CXString s_cdPath;
 };

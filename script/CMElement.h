@@ -1,0 +1,81 @@
+#pragma once
+#include "core/CXObject.h"
+#include "core/CXPoint.h"
+#include "core/CXRect.h"
+#include "core/CXSize.h"
+#include "core/CXString.h"
+
+class CMElements;
+class CMProperties;
+class CMProperty;
+class CXArray;
+
+// One named element of a definition file: its KEY=VALUE properties in the
+// order of their lines and the elements attached to it as children. Keys
+// and names compare exactly, letter case counting (hasProperty excepted);
+// every lookup finds the first property of a key. The element owns its
+// property list and its child list, never the children themselves, so an
+// element may be the child of several others and child links may form
+// cycles. Typed getters read the value text by the rules of CMProperty and
+// give 0, false, 0.0, null or zeros when the key is absent.
+class CMElement : public CXObject {
+public:
+    /// An element of that name with no properties and no children.
+    explicit CMElement(CXString name);
+    /// Releases the properties and the child list (not the children).
+    ~CMElement() override;
+    CMElement(const CMElement&) = delete;
+    CMElement& operator=(const CMElement&) = delete;
+
+    /// The element's name (callers keep a copy).
+    const CXString& getName() const { return m_name; }
+    /// Replaces the name.
+    void setName(const CXString& name) { m_name = name; }
+    /// The property list, for walking every property in order.
+    CMProperties* getProperties() { return m_properties; }
+    /// The list of children (it does not own them).
+    CMElements* getChildren();
+
+    /// Appends a child; repeats are allowed and nothing is owned.
+    void addChild(CMElement* child);
+    /// Appends the key with an empty value, only when no property of that key exists.
+    void addProperty(CXString key);
+    /// Appends the key and value, also when the key exists already.
+    void addProperty(CXString key, CXString value);
+    /// Replaces the value of the first property of the key; an absent key adds nothing.
+    void setProperty(const CXString& key, const CXString& value);
+    /// Takes out and releases the first property of the key, if any.
+    void removeProperty(const CXString& key);
+    /// Takes out and releases every property.
+    void removeAll();
+
+    /// Whether a property of exactly that key exists.
+    bool isPropertyAvailable(const CXString& key);
+    /// Whether a property exists under the key upper-cased (a stored key with a lower-case letter is never found).
+    bool hasProperty(const CXString& key);
+
+    /// The value of the first property of the key; empty when absent.
+    CXString getPropertyValue(const CXString& key);
+    /// The value by the integer rule; 0 when absent.
+    int getPropertyIntValue(const CXString& key);
+    /// The value by the boolean rule; false when absent.
+    bool getPropertyBoolValue(const CXString& key);
+    /// The value by the real rule; 0.0 when absent.
+    double getPropertyDoubleValue(const CXString& key);
+    /// A new array of new strings by the list rule, owned by the caller; null when absent.
+    CXArray* getPropertyListValue(const CXString& key);
+    /// Width and height from the value; (0, 0) when absent.
+    CXSize getPropertySizeValue(const CXString& key);
+    /// x and y from the value; (0, 0) when absent.
+    CXPoint getPropertyPointValue(const CXString& key);
+    /// Left, top, right and bottom from the value; all 0 when absent.
+    CXRect getPropertyRectValue(const CXString& key);
+
+private:
+    // The first property of exactly that key, or null.
+    CMProperty* find(const CXString& key);
+
+    CXString m_name;
+    CMProperties* m_properties;
+    CMElements* m_children;  // made when first asked for: most elements never have children
+};

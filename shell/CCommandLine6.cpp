@@ -1,0 +1,55 @@
+#include "shell/CCommandLine6.h"
+
+namespace {
+
+// Whether the word is "-name" or "/name".
+bool isSwitchWord(const std::string& token, std::string_view name) {
+    return token.size() == name.size() + 1 && (token[0] == '-' || token[0] == '/') && token.compare(1, name.size(), name) == 0;
+}
+
+} // namespace
+
+CCommandLine6::CCommandLine6(const char* text) {
+    const std::string_view line = text != nullptr ? std::string_view(text) : std::string_view();
+    std::size_t position = 0;
+    while (position < line.size()) {
+        const std::size_t start = line.find_first_not_of(' ', position);
+        if (start == std::string_view::npos) break;
+        std::size_t end = line.find(' ', start);
+        if (end == std::string_view::npos) end = line.size();
+        const std::string_view word = line.substr(start, end - start);
+        // A word equal to the one before it ends the list, with everything after it.
+        if (!m_tokens.empty() && m_tokens.back() == word) break;
+        m_tokens.emplace_back(word);
+        position = end;
+    }
+    parse();
+}
+
+CCommandLine6::~CCommandLine6() = default;
+
+bool CCommandLine6::isParameter(const CXString& word) const { return findToken(word.view()); }
+
+CXString CCommandLine6::getParameter(const CXString& word) const {
+    if (!findToken(word.view())) return CXString();
+    return getNextToken(word.view());
+}
+
+bool CCommandLine6::findToken(std::string_view word) const {
+    for (const std::string& token : m_tokens)
+        if (isSwitchWord(token, word)) return true;
+    return false;
+}
+
+CXString CCommandLine6::getNextToken(std::string_view word) const {
+    for (std::size_t i = 0; i < m_tokens.size(); ++i) {
+        if (m_tokens[i] == word || isSwitchWord(m_tokens[i], word)) return i + 1 < m_tokens.size() ? CXString(std::string_view(m_tokens[i + 1])) : CXString();
+    }
+    return CXString();
+}
+
+void CCommandLine6::parse() {
+    m_code = findToken("code");
+    m_decode = findToken("decode");
+    m_binary = findToken("2bin");
+}

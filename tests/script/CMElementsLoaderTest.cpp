@@ -1,0 +1,178 @@
+#include "script/CMElementsLoader.h"
+
+#include "DefinitionDump.h"
+#include "script/CMElement.h"
+#include "script/CMElements.h"
+#include "script/CTextCoder.h"
+#include "script/CTextFileReader.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using tandrel::test::dumpElements;
+
+// The elements of a text in memory, as their dump.
+std::string parse(const std::string& text) {
+    std::unique_ptr<CMElements> list(
+        CMElementsLoader::load(nullptr, new CTextFileReader(nullptr, text.data(), static_cast<int>(text.size()))));
+    return dumpElements(list.get());
+}
+
+TEST(CMElementsLoaderTest, Statements) {
+    struct Case {
+        const char* text;
+        const char* dump;
+    };
+    const std::vector<Case> cases = {
+        // Declarations: OBJECT once, IMPORT once with its TYPE, DEF always.
+        {"OBJECT=A\nOBJECT=A\n", "element 0 \"A\"\n"},
+        {"OBJECT=A\nDEF:A(B=1)\n", "element 0 \"A\"\nelement 1 \"A\"\n  property \"B\" = \"1\"\n"},
+        {"IMPORT=S\nIMPORT=S:S:X=1\n",
+         "element 0 \"S\"\n  property \"TYPE\" = \"SEQUENCE\"\n  property \"X\" = \"1\"\n"},
+        {"OBJECT=B:C\n", "element 0 \"B\"\n"},
+        {"OBJECT=C\nOBJECT=B:C:X=1\n", "element 0 \"C\"\n  property \"X\" = \"1\"\nelement 1 \"B\"\n"},
+        {"OBJECT=A\nOBJECT=A:OBJECT=B\n", "element 0 \"A\"\n"},  // a repeated OBJECT ends the line
+        {"OBJECT\nIMPORT\n", ""},
+        // Properties: repeats kept, bare keys once, the rest of the line is the value.
+        {"OBJECT=A\nA:PRIORITY=1\nA:PRIORITY=2\n",
+         "element 0 \"A\"\n  property \"PRIORITY\" = \"1\"\n  property \"PRIORITY\" = \"2\"\n"},
+        {"OBJECT=A\nA:VISIBLE\nA:VISIBLE\nA:VISIBLE=\n", "element 0 \"A\"\n  property \"VISIBLE\" = \"\"\n"},
+        {"OBJECT=A\nA:TEXT=x:y=z\nA:TEXT=x::\nA:TEXT=x = y\n",
+         "element 0 \"A\"\n  property \"TEXT\" = \"x y z\"\n  property \"TEXT\" = \"x\"\n"
+         "  property \"TEXT\" = \"x   y\"\n"},
+        {"OBJECT=A:A:X=1:OBJECT=Q\n", "element 0 \"A\"\n  property \"X\" = \"1 OBJECT Q\"\n"},
+        {"OBJECT=A\nA=K:V\n", "element 0 \"A\"\n  property \"K\" = \"V\"\n"},
+        {"OBJECT=A\nA:ONCLICK^LEFT=BEH_L\nA:K=#1\n",
+         "element 0 \"A\"\n  property \"ONCLICK^LEFT\" = \"BEH_L\"\n  property \"K\" = \"#1\"\n"},
+        {"OBJECT=B\nB:CODE={A^PLAY(\"X\");V^SET(\"a=b\");}\n",
+         "element 0 \"B\"\n  property \"CODE\" = \"{A^PLAY(\\\"X\\\");V^SET(\\\"a b\\\");}\"\n"},
+        // Children: ADD and APPLY need an existing target; a missing one ends the line.
+        {"OBJECT=A\nOBJECT=B\nA:ADD=B\nA:APPLY=B\nB:ADD=B\n",
+         "element 0 \"A\"\n  child 1 \"B\"\nelement 1 \"B\"\n  child 0 \"A\"\n  child 1 \"B\"\n"},
+        {"OBJECT=B\nB:ADD=C:OBJECT=D\n", "element 0 \"B\"\n"},
+        {"OBJECT=A\nA:ADD\nA:APPLY\nA\n", "element 0 \"A\"\n"},
+        // Unknown elements and keywords are exact.
+        {"A:ONINIT=X\nOBJECT=A\n", "element 0 \"A\"\n"},
+        {"object=A\nOBJECT = A\nDef:P(X=1)\n", ""},
+        {"OBJECT=A\nA : KEY = 1\n", "element 0 \"A\"\n"},
+        // DEF: items split at '|', keys and values trimmed; malformed lines and items ignored.
+        {"DEF:P(A = 1 | B=x:y=z)\n", "element 0 \"P\"\n  property \"A\" = \"1\"\n  property \"B\" = \"x:y=z\"\n"},
+        {"DEF:S(X=1|noequals||Y=|Z=(a))\n",
+         "element 0 \"S\"\n  property \"X\" = \"1\"\n  property \"Y\" = \"\"\n  property \"Z\" = \"(a)\"\n"},
+        {"DEF:Q(X=1\nDEF:R)X=1(\nDEF\n", ""},
+        {"DEF:T()\n", "element 0 \"T\"\n"},
+        {"DEF=T (X=1)\n", "element 0 \"T \"\n  property \"X\" = \"1\"\n"},
+        // Comments and the end of the definitions.
+        {"\t\t# comment\nOBJECT=A\n!\nOBJECT=B\n", "element 0 \"A\"\n"},
+        {"OBJECT=A\n\t !stop\nOBJECT=B\n", "element 0 \"A\"\n"},
+        {"!\nOBJECT=A\n", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(parse(c.text), c.dump) << c.text;
+}
+
+TEST(CMElementsLoaderTest, PhysicalLines) {
+    struct Case {
+        const char* text;
+        const char* dump;
+    };
+    const std::vector<Case> cases = {
+        // Tabs vanish, spaces at the ends of a line go, inner ones stay.
+        {"\t OBJECT=A \t\n  A:K=  v  \nA:T\t=\tx\n",
+         "element 0 \"A\"\n  property \"K\" = \"  v\"\n  property \"T\" = \"x\"\n"},
+        // A '/' joins the next line; every '/' is dropped.
+        {"OBJECT=A\nA:FILENAME=dir/file.img\nA:X=1\n", "element 0 \"A\"\n  property \"FILENAME\" = \"dirfile.imgA X 1\"\n"},
+        {"OBJECT=A\nA:K=a/\n   b\n", "element 0 \"A\"\n  property \"K\" = \"a   b\"\n"},
+        {"OBJECT=A\nA:K=1/\nZ\nA:Y=2\n", "element 0 \"A\"\n  property \"K\" = \"1Z\"\n  property \"Y\" = \"2\"\n"},
+        // A line of one character keeps its line feed, which then separates tokens.
+        {"OBJECT=A\nA:K=x/\n\nA:Y=1\n", "element 0 \"A\"\n  property \"K\" = \"x\"\n  property \"Y\" = \"1\"\n"},
+        {"OBJECT=A\nA:K=x/\nq/\n\nA:Y=1\n", "element 0 \"A\"\n  property \"K\" = \"xq\"\n  property \"Y\" = \"1\"\n"},
+        // The last byte ends the final line, whatever it is.
+        {"OBJECT=A\nA:K=TRUE", "element 0 \"A\"\n  property \"K\" = \"TRU\"\n"},
+        {"OBJECT=A\nA:K=x/", "element 0 \"A\"\n  property \"K\" = \"x\"\n"},
+        // A wrapped block keeps its carriage returns.
+        {"OBJECT=A\r\nA:K=1\r\n", "element 0 \"A\\r\"\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(parse(c.text), c.dump) << c.text;
+}
+
+TEST(CMElementsLoaderTest, LogicalLinesOneByOne) {
+    const std::string text = " A:B=1/\n\t C \nD\n\n";
+    CTextCoder coder(nullptr, new CTextFileReader(nullptr, text.data(), static_cast<int>(text.size())), true);
+    EXPECT_EQ(CMElementsLoader::getLine(&coder), "A:B=1 C");
+    EXPECT_EQ(CMElementsLoader::getLine(&coder), "D");
+    EXPECT_FALSE(coder._eof());
+    EXPECT_EQ(CMElementsLoader::getLine(&coder), "\n");
+    EXPECT_TRUE(coder._eof());
+}
+
+TEST(CMElementsLoaderTest, LookupsFindTheFirstOfRepeatedNames) {
+    const std::string text = "OBJECT=A\nDEF:A(B=1)\nA:C=2\n";
+    std::unique_ptr<CMElements> list(
+        CMElementsLoader::load(nullptr, new CTextFileReader(nullptr, text.data(), static_cast<int>(text.size()))));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->getSize(), 2);
+    EXPECT_EQ(list->get(CXString("A")), list->getAt(0));
+    EXPECT_EQ(list->getAt(0)->getPropertyIntValue(CXString("C")), 2);
+    EXPECT_FALSE(list->getAt(1)->isPropertyAvailable(CXString("C")));
+}
+
+TEST(CMElementsLoaderTest, CodedTextParsesAsItsPlainForm) {
+    const std::string plain = "# scene\nOBJECT=A\n\tA:TYPE=IMAGE\nA:FILENAME=a/\n.img\nDEF:P(X=1|Y=a:b)\nA:ADD=A\n";
+    CTextCoder source(nullptr, new CTextFileReader(nullptr, plain.data(), static_cast<int>(plain.size())), true);
+    std::string coded;
+    ASSERT_TRUE(CTextCoder::codedCopy(source, 3, coded));
+    EXPECT_EQ(parse(coded), parse(plain));
+    EXPECT_NE(parse(plain), "");
+}
+
+TEST(CMElementsLoaderTest, UnreadableTextGivesNull) {
+    EXPECT_EQ(parse("{<C:0>}\n<E>\n"), "null\n");
+    EXPECT_EQ(parse("{<C:7\n"), "null\n");
+    EXPECT_EQ(CMElementsLoader::load(nullptr, CXString("no such file.cnv")), nullptr);
+
+    std::unique_ptr<CMElements> fromNothing(CMElementsLoader::load(static_cast<CTextCoder*>(nullptr)));
+    ASSERT_NE(fromNothing, nullptr);
+    EXPECT_EQ(fromNothing->getSize(), 0);
+    EXPECT_TRUE(CMElementsLoader::save(CXString("x.cnv"), fromNothing.get()));
+}
+
+TEST(CMElementsLoaderTest, FilesByName) {
+    tandrel::test::TempDir dir;
+    tandrel::test::CurrentFolderGuard here(dir.path());
+    dir.write("empty.cnv", "");
+    dir.write("stop.cnv", "!\r\nOBJECT=A\r\n");
+    dir.write("crlf.cnv", "OBJECT=A\r\nA:K=1\r\n");
+    dir.write("lf.cnv", "OBJECT=A\nA:K=1\n");
+
+    for (const char* name : {"empty.cnv", "stop.cnv"}) {
+        std::unique_ptr<CMElements> list(CMElementsLoader::load(nullptr, CXString(name)));
+        ASSERT_NE(list, nullptr) << name;
+        EXPECT_EQ(list->getSize(), 0) << name;
+    }
+    std::unique_ptr<CMElements> crlf(CMElementsLoader::load(nullptr, CXString("CRLF.CNV")));
+    std::unique_ptr<CMElements> lf(CMElementsLoader::load(nullptr, CXString("lf.cnv")));
+    EXPECT_EQ(dumpElements(crlf.get()), "element 0 \"A\"\n  property \"K\" = \"1\"\n");
+    EXPECT_EQ(dumpElements(crlf.get()), dumpElements(lf.get()));
+}
+
+TEST(CMElementsLoaderTest, LongValuesArriveWhole) {
+    const std::string value(300000, 'v');
+    std::string text = "OBJECT=A\nA:K=" + value + "\n";
+    for (int i = 0; i < 2000; ++i) text += "A:L=" + std::to_string(i) + "/\n";
+    text += "\n";
+    std::unique_ptr<CMElements> list(
+        CMElementsLoader::load(nullptr, new CTextFileReader(nullptr, text.data(), static_cast<int>(text.size()))));
+    ASSERT_EQ(list->getSize(), 1);
+    EXPECT_EQ(list->getAt(0)->getPropertyValue(CXString("K")).str(), value);
+    const std::string joined = list->getAt(0)->getPropertyValue(CXString("L")).str();
+    EXPECT_EQ(joined.substr(0, 12), "0A L 1A L 2A");
+}
+
+} // namespace
