@@ -1,0 +1,223 @@
+#pragma once
+#include "core/CXObject.h"
+#include "core/CXString.h"
+
+#include <cstdint>
+#include <initializer_list>
+#include <memory>
+#include <unordered_set>
+#include <vector>
+
+class CHashtable;
+class CMC_Behaviour;
+class CMC_Class;
+class CMC_ObjectsContainer;
+class CMC_Runner;
+class CMC_Variable;
+class CMElement;
+class CXArchive;
+class CXArray;
+class CXTriple;
+class CXVector;
+
+// The base of every script object: its name, type number, clone state and
+// owning container, and the bindings of its events to behaviours.
+//
+// A binding is a CXTriple of (behaviour CMC_Object*, argument list CXArray*
+// of CXString*, owner container CMC_ObjectsContainer*); the bindings of an
+// event key live in a CXVector in the behaviour table. A binding owns its
+// argument list. Only an object of type BEHAVIOUR (13) is ever run as a
+// behaviour; a binding with a null or other behaviour counts as bound but
+// runs nothing.
+//
+// Bindings stay safe to change while events fire: while any event of the
+// object is firing, removed bindings, their argument lists and emptied key
+// vectors are kept aside and freed once the outermost firing ends.
+//
+// A type that overrides one form of onSignal brings the other into scope
+// with `using CMC_Object::onSignal;`.
+class CMC_Object : public CXObject {
+public:
+    /// The control codes a method or statement may give instead of a value: break, one-break, continue.
+    static constexpr intptr_t BREAK_CODE = -1;
+    static constexpr intptr_t ONE_BREAK_CODE = -2;
+    static constexpr intptr_t CONTINUE_CODE = -3;
+
+    /// An object with that name and type, override flag on, no container and no bindings.
+    CMC_Object(const CXString& name, int type);
+    /// An object named after the element, owned by the container (nothing is bound yet).
+    CMC_Object(CMC_ObjectsContainer* container, CMElement* element, int type);
+    /// Frees every binding and the event list; fires no event.
+    ~CMC_Object() override;
+    CMC_Object(const CMC_Object&) = delete;
+    CMC_Object& operator=(const CMC_Object&) = delete;
+
+    using CXObject::clone;
+
+    /// The name.
+    CXString toString() override;
+
+    /// Fires "ONINIT" when a binding was made for it.
+    virtual void init();
+    /// Whether the object is finalised before the others when its container unloads; false here.
+    virtual bool doneFirst();
+    /// Fires "ONDONE" when a binding was made for it; true.
+    virtual bool done(bool flag);
+    /// Sets the owner container.
+    virtual void setScene(CMC_ObjectsContainer* container);
+    /// The owner container.
+    virtual CMC_ObjectsContainer* getScene();
+    /// The number of clone names handed out so far.
+    virtual int getClonesNo();
+    /// The number after the last "_" of the name, 0 when there is none.
+    virtual int getCloneIdx();
+    /// Advances the clone counter and gives name + "_" + counter.
+    virtual CXString getCloneName();
+    /// The next clone is numbered 1 again.
+    virtual void resetClones();
+    /// Per-frame hook; nothing here.
+    virtual void flush();
+    /// The index of the first event name with which the key begins, or -1.
+    virtual int getBehaviourIndex(const CXString& key);
+    /// Builds the bindings from the element's event properties, or, without an element, resolves the
+    /// placeholders a binary load left.
+    virtual void initializeBehaviours(CMC_ObjectsContainer* container, CMElement* element);
+    /// A new null-terminated array of new event names (the caller frees it with deleteEventList); null here.
+    virtual CXString** getBehavioursList();
+    /// The runner of an object whose type the runner factory does not serve; null here.
+    virtual CMC_Runner* getRunner();
+    /// Whether a binding to the key is accepted; true here.
+    virtual bool verifyBehaviour(const CXString& key);
+    /// Binds the behaviour (may be null) to the key; the binding takes over the argument list, which is
+    /// released at once when the binding is refused.
+    virtual void addBehaviour(const CXString& key, CMC_Object* behaviour, CXArray* arguments,
+                              CMC_ObjectsContainer* container);
+    /// Removes the key's bindings made by that container (the key's vector stays).
+    virtual void removeBehaviour(const CXString& key, CMC_ObjectsContainer* container);
+    /// Removes every binding of the key.
+    virtual void removeBehaviourForce(const CXString& key);
+    /// Removes every binding, the event list and the temporary behaviour list; flags become 0.
+    virtual void removeAllBehaviours();
+    /// The key's vector of bindings (CXTriple), or null.
+    virtual CXVector* getBehaviour(const CXString& key);
+    /// The binding at that index of the key's vector, or null outside it.
+    virtual CXTriple* getSingleBehaviour(const CXString& key, int index);
+    /// The anonymous behaviours made from this object's inline code (the vector, not the behaviours, is owned).
+    virtual CXVector* getTmpBehList();
+    /// The script class the object belongs to.
+    virtual CMC_Class* getClass();
+    /// Sets the script class.
+    virtual void setClass(CMC_Class* cls);
+    /// Runs every behaviour bound to exactly the key with the given list in place of the bindings' own;
+    /// true when the key had at least one binding.
+    virtual bool onSignal(const CXString& key, CXArray* arguments);
+    /// Runs every behaviour bound to exactly the key with the bindings' own lists; true when bound.
+    virtual bool onSignal(const CXString& key);
+    /// Writes or reads the common head (name and bindings) by the archive's direction.
+    virtual void serialize(CXArchive* archive);
+    /// Takes back every binding made by that container; empty keys go.
+    virtual void onSceneDone(CMC_ObjectsContainer* scene);
+
+    /// Makes the copy a clone of this object (name, events, bindings but "ONINIT") and registers it in
+    /// the owner container, which then owns it; without an owner container the copy is destroyed.
+    /// (Not virtual, so that a type overriding the copy operation clone() hides nothing.)
+    void clone(CMC_Object* copy);
+    /// Makes that many clones with the type's own copy (none for 0 or less, or when the type cannot copy).
+    void clone(int count);
+    /// A copy of the name.
+    CXString getName() const { return m_name; }
+    /// Replaces the name.
+    void setName(const CXString& name) { m_name = name; }
+    /// The type number.
+    int getType() const { return m_typeId; }
+    /// Whether the object was made by cloning.
+    bool isClone() const { return m_clone; }
+    /// Whether the object was marked temporary.
+    bool isTemporary() const { return m_temporary; }
+    /// Marks the object temporary for good.
+    void setAsTemporary() { m_temporary = true; }
+    /// Sets the override flag (binding a key first removes its bindings while it is on).
+    void overideSignals(bool value) { m_override = value; }
+    /// The override flag.
+    bool getOverideSignals() const { return m_override; }
+    /// The index of the event name equal to the key cut at its first "^", or -1.
+    int getSignalIndex(const CXString& key);
+    /// Whether the event flag at that index is set (false without flags or outside them).
+    bool getEventFlag(int index) const;
+    /// The number of event flags.
+    int getEventFlagCount() const { return m_flagCount; }
+
+    /// The text of a type number, or its decimal digits.
+    static CXString typeToString(int type);
+    /// The type number of an exact type keyword, or -1.
+    static int getTypeId(const CXString& keyword);
+    /// Hands a pooled value back to its pool; null, control codes and unpooled values are left alone.
+    static void flush(CMC_Variable* result, bool flag);
+    /// Whether a method result is one of the control codes -1, -2, -3.
+    static bool isControlCode(const void* result);
+    /// A new null-terminated array of new strings holding the names.
+    static CXString** newEventList(std::initializer_list<const char*> names);
+    /// Frees an array that getBehavioursList gave (null is ignored).
+    static void deleteEventList(CXString** list);
+    /// A new argument list holding copies of the texts (null for null).
+    static CXArray* copyArguments(CXArray* arguments);
+
+protected:
+    /// Drops the event list (unless the object is a clone) and the event flags (their count stays).
+    void flushBehList();
+    /// Sets the clone flag (a type's own copy operation marks its copies).
+    void markAsClone() { m_clone = true; }
+    /// Every binding whose behaviour is one of the objects keeps counting but no longer points at it.
+    void forgetBehaviours(const std::unordered_set<CMC_Object*>& gone);
+
+private:
+    using EventList = std::vector<CXString>;
+
+    // Takes the event list from getBehavioursList when none is set; false when the type has none.
+    bool ensureEventList();
+    // Creates the event flags (all 0) when they do not exist.
+    void ensureEventFlags();
+    // Sets the flag at the index when the flags exist and the index lies inside them.
+    void setEventFlag(int index);
+    // Binds one property value of a definition (inline code or a behaviour name with arguments).
+    void bindDefinitionValue(CMC_ObjectsContainer* container, const CXString& key, CXString value);
+    // Runs the bindings of the key; own lists unless `arguments` is used.
+    bool fire(const CXString& key, CXArray* arguments, bool useGiven);
+    // A placeholder of the binary form carrying a behaviour's name: a plain
+    // type-0 object that this object owns until the behaviour is found.
+    CMC_Object* newPlaceholder(const CXString& name);
+    // Whether the binding's behaviour is one of this object's placeholders (compares addresses only).
+    bool isPlaceholder(CMC_Object* behaviour) const;
+    // Destroys the object when it is one of this object's placeholders.
+    void deletePlaceholder(CMC_Object* behaviour);
+    // Frees a binding now, or after the outermost firing while events fire.
+    void freeBinding(CXTriple* binding);
+    // Frees an emptied key vector now, or after the outermost firing.
+    void freeVector(CXVector* vector);
+    // Frees the whole behaviour table (every binding and vector).
+    void freeTable();
+    // Frees what was kept aside during firing.
+    void flushDeferred();
+    // Removes the key's bindings for which the test holds.
+    template <typename Test>
+    void removeBindings(const CXString& key, Test test);
+
+    CXString m_name;
+    int m_typeId;
+    bool m_clone;
+    bool m_temporary;
+    bool m_override;
+    std::shared_ptr<EventList> m_events;  // shared with clones; freed with its last user
+    CHashtable* m_behaviours;             // key -> CXVector of CXTriple; null without bindings
+    CXVector* m_tmpBehaviours;            // the vector is owned, its behaviours belong to the container
+    std::unique_ptr<uint8_t[]> m_flags;
+    int m_flagCount;
+    CMC_ObjectsContainer* m_container;
+    CMC_Class* m_class;
+    int m_cloneCounter;
+
+    int m_firing;                          // depth of nested firings of this object's events
+    std::vector<CXTriple*> m_deadBindings; // freed when the outermost firing ends
+    std::vector<CXVector*> m_deadVectors;
+    std::unordered_set<CMC_Object*> m_placeholders;
+};

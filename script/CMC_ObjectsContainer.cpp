@@ -1,0 +1,348 @@
+#include "script/CMC_ObjectsContainer.h"
+
+#include "core/CHashtable.h"
+#include "core/CStringHashCode.h"
+#include "core/CXVector.h"
+#include "script/CMC_Behaviour.h"
+#include "script/CMC_ObjectTypes.h"
+#include "script/CMC_Variable.h"
+#include "script/CMElement.h"
+#include "script/CMElements.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr int kNameBuckets = 10001;
+constexpr double kNameLoad = 1.0;
+constexpr int kListCapacity = 1001;
+constexpr int kVectorCapacity = 101;
+constexpr float kGrowth = 0.75f;
+constexpr int kPasses = 6;
+
+CMC_Object* makeBehaviour(CMC_ObjectsContainer* owner, CMElement* element) {
+    return new CMC_Behaviour(owner, element);
+}
+
+// The registration table: the creator of each type, by its position in the type table.
+std::vector<CMC_ObjectsContainer::Creator>& creators() {
+    static std::vector<CMC_ObjectsContainer::Creator> table = [] {
+        std::vector<CMC_ObjectsContainer::Creator> made(static_cast<std::size_t>(CMC_ObjectTypes::count()), nullptr);
+        for (int i = 0; i < CMC_ObjectTypes::count(); ++i) {
+            if (CMC_ObjectTypes::at(i)->id == CMC_ObjectTypes::BEHAVIOUR) made[static_cast<std::size_t>(i)] = makeBehaviour;
+        }
+        return made;
+    }();
+    return table;
+}
+
+// The position in the type table of the entry, or -1.
+int positionOf(const CMC_ObjectTypes::Entry* entry) {
+    for (int i = 0; entry != nullptr && i < CMC_ObjectTypes::count(); ++i) {
+        if (CMC_ObjectTypes::at(i) == entry) return i;
+    }
+    return -1;
+}
+
+CMC_ObjectsContainer::Creator creatorOf(const CMC_ObjectTypes::Entry* entry) {
+    int position = positionOf(entry);
+    return position >= 0 ? creators()[static_cast<std::size_t>(position)] : nullptr;
+}
+
+// The "TYPE" value of an element, or false when it has none.
+bool typeOf(CMElement* element, CXString* type) {
+    static const CXString kType("TYPE");
+    if (element == nullptr || !element->isPropertyAvailable(kType)) return false;
+    *type = element->getPropertyValue(kType);
+    return true;
+}
+
+// A new list, not owning its elements, holding the same elements.
+CMElements* shallowCopy(CMElements* elements) {
+    auto* copy = new CMElements(false);
+    for (int i = 0; elements != nullptr && i < elements->getSize(); ++i) copy->add(elements->at(i));
+    return copy;
+}
+
+} // namespace
+
+CMC_ObjectsContainer::CMC_ObjectsContainer(CWindow* window, CMC_ObjectsContainer* owner, CMElement* element, int type)
+    : CMC_Object(owner, element, type),
+      m_lookupKey(new CStringHashCode()),
+      m_objects(new CXVector(kListCapacity, kGrowth)),
+      m_names(newNameTable()),
+      m_parent(nullptr),
+      m_window(window) {}
+
+CMC_ObjectsContainer::CMC_ObjectsContainer(CWindow* window, CMC_ObjectsContainer* owner, const CXString& name, int type)
+    : CMC_Object(name, type),
+      m_lookupKey(new CStringHashCode()),
+      m_objects(new CXVector(kListCapacity, kGrowth)),
+      m_names(newNameTable()),
+      m_parent(nullptr),
+      m_window(window) {
+    setScene(owner);
+}
+
+CMC_ObjectsContainer::~CMC_ObjectsContainer() {
+    emptyTrash();
+    delete m_lookupKey;
+    delete m_names;
+    delete m_objects;
+}
+
+CHashtable* CMC_ObjectsContainer::newNameTable() { return new CHashtable(kNameBuckets, kNameLoad, true); }
+
+bool CMC_ObjectsContainer::isStructural(CMC_Object* object) {
+    int type = object->getType();
+    return type == CMC_ObjectTypes::APPLICATION || type == CMC_ObjectTypes::EPISODE || type == CMC_ObjectTypes::SCENE;
+}
+
+// --- Registration -------------------------------------------------------------------------------
+
+bool CMC_ObjectsContainer::removeObject(CMC_Object* object) {
+    if (object == nullptr || !m_objects->contains(object)) return false;
+    m_names->remove(object);
+    m_objects->remove(object);
+    return true;
+}
+
+void CMC_ObjectsContainer::addObject(CMC_Object* object) {
+    if (object == nullptr) return;
+    CXString name = object->getName();
+    m_lookupKey->set(name.c_str());
+    auto* existing = static_cast<CMC_Object*>(m_names->get(m_lookupKey));
+    if (existing == object) return;
+    // An object registered under another name (renamed since) keeps one entry only.
+    removeObject(object);
+    // An object taken back from the trash must not be destroyed with it.
+    m_trash.erase(std::remove(m_trash.begin(), m_trash.end(), object), m_trash.end());
+    if (existing != nullptr) {
+        removeObject(existing);
+        // Statements and groups may still point at the replaced object: it is
+        // destroyed when the trash is emptied, not now.
+        if (!isStructural(existing)) m_trash.push_back(existing);
+    }
+    m_names->put(new CStringHashCode(name), object);
+    m_objects->add(object);
+}
+
+void CMC_ObjectsContainer::keepInTrash(CMC_Object* object) {
+    if (object == nullptr || object == this || isStructural(object)) return;
+    if (std::find(m_trash.begin(), m_trash.end(), object) == m_trash.end()) m_trash.push_back(object);
+}
+
+void CMC_ObjectsContainer::emptyTrash() {
+    std::vector<CMC_Object*> trash;
+    trash.swap(m_trash);
+    for (CMC_Object* object : trash) delete object;
+}
+
+bool CMC_ObjectsContainer::setParent(CMC_ObjectsContainer* parent) {
+    for (CMC_ObjectsContainer* link = parent; link != nullptr; link = link->m_parent) {
+        if (link == this) return false;
+    }
+    if (m_parent != nullptr) {
+        if (m_parent->m_parent != nullptr) removeObject(m_parent->m_parent);
+        removeObject(m_parent);
+    }
+    m_parent = parent;
+    if (m_parent != nullptr) {
+        if (m_parent->m_parent != nullptr) addObject(m_parent->m_parent);
+        addObject(m_parent);
+    }
+    return true;
+}
+
+// --- Lookup -------------------------------------------------------------------------------------
+
+CMC_Object* CMC_ObjectsContainer::getObject(const CXString& name) {
+    m_lookupKey->set(name.c_str());
+    auto* found = static_cast<CMC_Object*>(m_names->get(m_lookupKey));
+    if (found != nullptr) return found;
+    // Clone 0 of an object is the object itself.
+    if (name.endsWith(CXString("_0"))) {
+        found = getObject(name.Left(name.GetLength() - 2));
+        if (found != nullptr) return found;
+    }
+    return m_parent != nullptr ? m_parent->getObject(name) : nullptr;
+}
+
+CMC_Variable* CMC_ObjectsContainer::getVariable(const CXString& name) {
+    CMC_Object* object = getObject(name);
+    if (object == nullptr || !CMC_ObjectTypes::isBasicValue(object->getType())) return nullptr;
+    return dynamic_cast<CMC_Variable*>(object);
+}
+
+CMC_Object* CMC_ObjectsContainer::getObject(int index) { return static_cast<CMC_Object*>(m_objects->at(index)); }
+
+int CMC_ObjectsContainer::getObjectId(const CXString& name) {
+    for (int i = 0; i < m_objects->getSize(); ++i) {
+        if (static_cast<CMC_Object*>(m_objects->at(i))->getName() == name) return i;
+    }
+    return -1;
+}
+
+int CMC_ObjectsContainer::getElementsNo() { return m_names->getSize(); }
+
+CXVector* CMC_ObjectsContainer::getObjects() { return m_objects; }
+
+CXVector* CMC_ObjectsContainer::getObjectsOfType(int type) {
+    auto* found = new CXVector(kVectorCapacity, kGrowth);
+    for (int i = 0; i < m_objects->getSize(); ++i) {
+        auto* object = static_cast<CMC_Object*>(m_objects->at(i));
+        if (object->getType() == type) found->add(object);
+    }
+    return found;
+}
+
+// --- Creation from definitions ------------------------------------------------------------------
+
+bool CMC_ObjectsContainer::registerCreator(const CXString& keyword, Creator creator) {
+    int position = positionOf(CMC_ObjectTypes::byDefinitionKeyword(keyword));
+    if (position < 0) return false;
+    creators()[static_cast<std::size_t>(position)] = creator;
+    return true;
+}
+
+CMC_ObjectsContainer::Creator CMC_ObjectsContainer::getCreator(const CXString& keyword) {
+    return creatorOf(CMC_ObjectTypes::byDefinitionKeyword(keyword));
+}
+
+CMC_Object* CMC_ObjectsContainer::resolveEx(CMElement* element) { return nullptr; }
+
+CMC_ObjectsContainer* CMC_ObjectsContainer::sceneOrSelf() {
+    CMC_ObjectsContainer* scene = getScene();
+    return scene != nullptr ? scene : this;
+}
+
+CMElements* CMC_ObjectsContainer::resolveObjects(CMElements* elements) {
+    CMElements* working = shallowCopy(elements);
+    for (int pass = 1; pass <= kPasses; ++pass) {
+        if (pass == 1) {
+            runPass(pass, elements, working);
+        } else {
+            CMElements* visit = shallowCopy(working);
+            runPass(pass, visit, working);
+            delete visit;
+        }
+        if (pass == 4) {
+            // Conditions can be found now that every object of the file exists.
+            CXVector* registered = m_names->getElements();
+            for (int i = 0; i < registered->getSize(); ++i) {
+                auto* object = static_cast<CMC_Object*>(registered->at(i));
+                if (object->getType() != CMC_ObjectTypes::BEHAVIOUR) continue;
+                if (auto* behaviour = dynamic_cast<CMC_Behaviour*>(object)) behaviour->resolveCondition();
+            }
+        }
+    }
+    return working;
+}
+
+void CMC_ObjectsContainer::runPass(int pass, CMElements* visit, CMElements* working) {
+    for (int i = 0; visit != nullptr && i < visit->getSize(); ++i) {
+        auto* element = static_cast<CMElement*>(visit->at(i));
+        CMC_Object* object = createInPass(pass, element);
+        if (object == nullptr) continue;
+        working->remove(element);
+        addObject(object);
+    }
+}
+
+CMC_Object* CMC_ObjectsContainer::createInPass(int pass, CMElement* element) {
+    CXString type;
+    if (!typeOf(element, &type)) return nullptr;
+    const CMC_ObjectTypes::Entry* entry = CMC_ObjectTypes::byDefinitionKeyword(type);
+    if (entry == nullptr || entry->pass == 0) {
+        // A keyword of no pass: offered to the extension modules in the last pass.
+        if (pass != kPasses) return nullptr;
+        CMC_ObjectsContainer* scene = getScene();
+        return scene != nullptr ? scene->resolveEx(element) : nullptr;
+    }
+    if (entry->pass != pass) return nullptr;
+    if (entry->mergeName != nullptr) {
+        CXString mergeName(entry->mergeName);
+        CMC_Object* existing = getObject(mergeName);
+        if (existing != nullptr && (!entry->mergeNeedsSameName || element->getName() == mergeName)) {
+            // The element's events go to the one existing object; the element stays among the leftovers.
+            existing->initializeBehaviours(this, element);
+            return nullptr;
+        }
+    }
+    Creator creator = creatorOf(entry);
+    if (creator == nullptr) return nullptr;
+    return creator(entry->sceneOwnedInPasses ? sceneOrSelf() : this, element);
+}
+
+CXVector* CMC_ObjectsContainer::resolve(CMElement* element, CMC_Groupped* group) {
+    auto* result = new CXVector(kVectorCapacity, kGrowth);
+    CXString type;
+    if (!typeOf(element, &type)) return result;
+    const CMC_ObjectTypes::Entry* entry = CMC_ObjectTypes::byDefinitionKeyword(type);
+    CMC_Object* object = nullptr;
+    if (entry == nullptr || entry->pass == 0) {
+        CMC_ObjectsContainer* scene = getScene();
+        object = scene != nullptr ? scene->resolveEx(element) : nullptr;
+    } else if (Creator creator = creatorOf(entry)) {
+        object = creator(entry->sceneOwnedAlone ? sceneOrSelf() : this, element);
+    }
+    if (object != nullptr) result->add(object);
+    // The object's anonymous "beh_" behaviours join the group (CMC_Groupped::add) once GROUP exists.
+    return result;
+}
+
+// --- Notifications and unloading ----------------------------------------------------------------
+
+void CMC_ObjectsContainer::onSubSceneDone(CMC_ObjectsContainer* container) {
+    for (int i = 0; i < m_objects->getSize(); ++i) static_cast<CMC_Object*>(m_objects->at(i))->onSceneDone(container);
+    if (m_parent != nullptr) m_parent->onSubSceneDone(container);
+}
+
+void CMC_ObjectsContainer::unload() {
+    if (m_objects->getSize() > 0) {
+        // Class instances first, while every other object still exists, then the
+        // objects that ask to go first, then the rest. The list is walked live: a
+        // finalisation may change it. Application, episode and scene objects held
+        // here are finalised by their own owners, never by this walk.
+        for (int i = 0; i < m_objects->getSize(); ++i) {
+            auto* object = static_cast<CMC_Object*>(m_objects->at(i));
+            if (object->getType() == CMC_ObjectTypes::CLASS) object->done(true);
+        }
+        for (int i = 0; i < m_objects->getSize(); ++i) {
+            auto* object = static_cast<CMC_Object*>(m_objects->at(i));
+            if (object->getType() != CMC_ObjectTypes::CLASS && !isStructural(object) && object->doneFirst())
+                object->done(true);
+        }
+        for (int i = 0; i < m_objects->getSize(); ++i) {
+            auto* object = static_cast<CMC_Object*>(m_objects->at(i));
+            if (object->getType() != CMC_ObjectTypes::CLASS && !isStructural(object) && !object->doneFirst())
+                object->done(true);
+        }
+    }
+    std::unordered_set<CMC_Object*> gone(m_trash.begin(), m_trash.end());
+    std::vector<CMC_Object*> survivors;
+    std::vector<CMC_Object*> doomed;
+    for (int i = 0; i < m_objects->getSize(); ++i) {
+        auto* object = static_cast<CMC_Object*>(m_objects->at(i));
+        if (isStructural(object)) {
+            survivors.push_back(object);
+        } else {
+            doomed.push_back(object);
+            gone.insert(object);
+        }
+    }
+    delete m_names;
+    m_names = newNameTable();
+    m_objects->removeAll();
+    for (CMC_Object* object : doomed) delete object;
+    emptyTrash();
+    // Bindings that still point at a destroyed behaviour keep counting but run nothing.
+    forgetBehaviours(gone);
+    for (CMC_Object* object : survivors) {
+        if (object != this && gone.count(object) == 0) {
+            if (auto* container = dynamic_cast<CMC_ObjectsContainer*>(object)) container->forgetBehaviours(gone);
+        }
+    }
+    onSignal(CXString("ONDONE"));
+}

@@ -1,0 +1,114 @@
+#pragma once
+#include "script/CMC_Object.h"
+
+#include <vector>
+
+class CHashtable;
+class CMC_Groupped;
+class CMElements;
+class CStringHashCode;
+class CWindow;
+
+// A named scope of script objects: the application, an episode, a scene or
+// a script-class instance. It registers objects under exact, case-sensitive
+// names in registration order, finds them through itself, the "_0" rule and
+// its parent chain, creates them from definition elements by their "TYPE"
+// keyword in six fixed passes, and finalises and destroys them when it
+// unloads. It owns every registered object except APPLICATION, EPISODE and
+// SCENE objects.
+//
+// An object replaced under its name by addObject is not destroyed at once:
+// statements and groups may still point at it. It waits in the container's
+// trash, which unload, the destructor and emptyTrash empty.
+//
+// Types are created by creators registered per definition keyword; a
+// keyword without a creator is skipped (its element stays among the
+// leftovers) until its type registers one.
+class CMC_ObjectsContainer : public CMC_Object {
+public:
+    /// Builds the object of a definition element for its owner container; null when it makes none.
+    using Creator = CMC_Object* (*)(CMC_ObjectsContainer* owner, CMElement* element);
+
+    /// An empty container named after the element, owned by the owner container, without a parent.
+    CMC_ObjectsContainer(CWindow* window, CMC_ObjectsContainer* owner, CMElement* element, int type);
+    /// An empty container of that name, owned by the owner container, without a parent.
+    CMC_ObjectsContainer(CWindow* window, CMC_ObjectsContainer* owner, const CXString& name, int type);
+    /// Destroys the trash and the tables, never the registered objects (owners unload first).
+    ~CMC_ObjectsContainer() override;
+
+    /// Unregisters the object (by identity) without destroying it; false when it is not registered here.
+    virtual bool removeObject(CMC_Object* object);
+    /// Registers the object under its name; an object already registered under that name is unregistered
+    /// and goes to the trash (APPLICATION, EPISODE and SCENE objects are only unregistered).
+    virtual void addObject(CMC_Object* object);
+    /// Takes back the bindings made by that container from every object here, then asks the parent.
+    virtual void onSubSceneDone(CMC_ObjectsContainer* container);
+    /// Finalises (classes, then doneFirst objects, then the rest) and destroys the objects, empties the
+    /// tables and the trash, then fires "ONDONE" when bound.
+    virtual void unload();
+    /// The object that an extension module makes of an element of unknown type; none here.
+    virtual CMC_Object* resolveEx(CMElement* element);
+
+    /// Replaces the parent: the old parent and grandparent are unregistered, the new ones registered.
+    /// A parent that would make the chain a loop is refused (false).
+    bool setParent(CMC_ObjectsContainer* parent);
+    /// The next container of the lookup chain, or null.
+    CMC_ObjectsContainer* getParent() const { return m_parent; }
+    /// The object of that name here, else of the name without a trailing "_0", else from the parent; or null.
+    CMC_Object* getObject(const CXString& name);
+    /// getObject of the name when it is an INTEGER, STRING, BOOL or DOUBLE, else null.
+    CMC_Variable* getVariable(const CXString& name);
+    /// The object at that position of the registration order, or null outside it.
+    CMC_Object* getObject(int index);
+    /// The position of the first object of exactly that name here, or -1.
+    int getObjectId(const CXString& name);
+    /// The number of registered objects.
+    int getElementsNo();
+    /// The registered objects in registration order (the container's own list).
+    CXVector* getObjects();
+    /// A new vector of this container's objects of that type, in registration order (the caller owns it).
+    CXVector* getObjectsOfType(int type);
+    /// The engine window.
+    CWindow* getWindow() const { return m_window; }
+
+    /// Creates and registers the objects of a definition file in the six passes; a new list (not owning
+    /// the elements) of the elements from which no object was made.
+    CMElements* resolveObjects(CMElements* elements);
+    /// Creates (without registering) the object of one element; a new vector holding it, or empty.
+    /// The group, which collects the object's inline behaviours, is honoured once GROUP exists.
+    CXVector* resolve(CMElement* element, CMC_Groupped* group);
+
+    /// Destroys the objects replaced since the trash was last emptied.
+    void emptyTrash();
+    /// Keeps an object that has left the container (a behaviour that received BREAK) until the trash is
+    /// emptied, since statements may still hold it; an object kept already is not added twice.
+    void keepInTrash(CMC_Object* object);
+    /// The number of objects waiting in the trash.
+    int getTrashSize() const { return static_cast<int>(m_trash.size()); }
+
+    /// Sets the creator of a definition keyword (null takes it away); false for a keyword no type has.
+    static bool registerCreator(const CXString& keyword, Creator creator);
+    /// The creator of a definition keyword, or null.
+    static Creator getCreator(const CXString& keyword);
+
+private:
+    // The lookup chain without the "_0" rule for the own table.
+    CMC_Object* lookupOwn(const CXString& name);
+    // One creation pass over the list; removes made elements from the working list.
+    void runPass(int pass, CMElements* visit, CMElements* working);
+    // Creates the object of an element for resolveObjects (merges and the scene rule included).
+    CMC_Object* createInPass(int pass, CMElement* element);
+    // The owner to give a type that is built with the container's scene.
+    CMC_ObjectsContainer* sceneOrSelf();
+    // Whether the object is an APPLICATION, EPISODE or SCENE.
+    static bool isStructural(CMC_Object* object);
+    // A new, empty name table.
+    static CHashtable* newNameTable();
+
+    CStringHashCode* m_lookupKey;
+    CXVector* m_objects;
+    CHashtable* m_names;
+    CMC_ObjectsContainer* m_parent;
+    CWindow* m_window;
+    std::vector<CMC_Object*> m_trash;
+};

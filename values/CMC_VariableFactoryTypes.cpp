@@ -1,0 +1,33 @@
+// The part of the value pools that knows the four value types: building
+// their members and handing them out with their own classes. The pools'
+// bookkeeping lives with the script core (script/CMC_VariableFactory.cpp).
+#include "script/CMC_ObjectTypes.h"
+#include "script/CMC_VariableFactory.h"
+#include "values/CMC_Bool.h"
+#include "values/CMC_Double.h"
+#include "values/CMC_Integer.h"
+#include "values/CMC_String.h"
+
+namespace {
+
+// Every member and extra is named "f" and knows its index.
+const CXString kMemberName("f");
+
+} // namespace
+
+void CMC_VariableFactory::initialize() {
+    build(CMC_ObjectTypes::BOOL, [](int index) -> CMC_Variable* { return new CMC_Bool(kMemberName, index); });
+    build(CMC_ObjectTypes::DOUBLE, [](int index) -> CMC_Variable* { return new CMC_Double(kMemberName, index); });
+    build(CMC_ObjectTypes::INTEGER, [](int index) -> CMC_Variable* { return new CMC_Integer(kMemberName, index); });
+    build(CMC_ObjectTypes::STRING, [](int index) -> CMC_Variable* { return new CMC_String(kMemberName, index); });
+}
+
+CMC_Bool* CMC_VariableFactory::allocBool() { return static_cast<CMC_Bool*>(alloc(CMC_ObjectTypes::BOOL)); }
+
+CMC_Double* CMC_VariableFactory::allocDouble() { return static_cast<CMC_Double*>(alloc(CMC_ObjectTypes::DOUBLE)); }
+
+CMC_Integer* CMC_VariableFactory::allocInteger() {
+    return static_cast<CMC_Integer*>(alloc(CMC_ObjectTypes::INTEGER));
+}
+
+CMC_String* CMC_VariableFactory::allocString() { return static_cast<CMC_String*>(alloc(CMC_ObjectTypes::STRING)); }
