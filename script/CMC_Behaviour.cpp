@@ -1,39 +1,433 @@
 #include "script/CMC_Behaviour.h"
 
+#include "core/CXArray.h"
+#include "core/CXVector.h"
+#include "script/CMC_BasicCondition.h"
+#include "script/CMC_Behaviour_Entry.h"
+#include "script/CMC_Expression.h"
+#include "script/CMC_ObjectTypes.h"
 #include "script/CMC_ObjectsContainer.h"
+#include "script/CMC_Runner.h"
+#include "script/CMC_RunnerFactory.h"
+#include "script/CMC_Variable.h"
 #include "script/CMElement.h"
+#include "shell/CPublicTrash.h"
+#include "shell/CWindow.h"
+#include "shell/CXTimer.h"
+
+CXVector* CMC_Behaviour::s_trash = nullptr;
 
 namespace {
-constexpr int kBehaviourType = 13;
+
+CXString part(const CXString& text, int start, int end) { return CMC_Behaviour_Entry::part(text, start, end); }
+
+constexpr int kVectorCapacity = 101;
+constexpr float kVectorGrowth = 0.75f;
+
+// Deletes every text of an argument list and the list (CMC_Behaviour_Runner::flushParams).
+void releaseArguments(CXArray* arguments) {
+    if (arguments == nullptr) return;
+    for (int i = 0; i < arguments->getSize(); ++i) delete static_cast<CXString*>(arguments->at(i));
+    delete arguments;
+}
+
+// The window's timers of the behaviour's container, or null.
+CXTimer* timersOf(CMC_ObjectsContainer* container) {
+    CWindow* window = container != nullptr ? container->getWindow() : nullptr;
+    return window != nullptr ? window->GetTimerInterface() : nullptr;
+}
+
+// Whether a statement result is a control code.
+bool isCode(CMC_Variable* result) { return CMC_Object::isControlCode(result); }
+
+} // namespace
+
+// --- Construction -------------------------------------------------------------------------------
+
+CXString CMC_Behaviour::unbrace(const CXString& code) {
+    CXString text = code;
+    if (!text.IsString()) return text;
+    text.AllTrim();
+    if (text.GetAt(0) == '{') text.right(1);
+    if (text.IsString() && text.lastChar() == '}') text.left(text.GetLength() - 1);
+    text.AllTrim();
+    return text;
 }
 
 CMC_Behaviour::CMC_Behaviour(CMC_ObjectsContainer* container)
-    : CMC_Object(CXString(), kBehaviourType), m_condition(nullptr) {
+    : CMC_Object(CXString(), CMC_ObjectTypes::BEHAVIOUR), m_condition(nullptr) {
     setScene(container);
 }
 
 CMC_Behaviour::CMC_Behaviour(CMC_ObjectsContainer* container, CMElement* element)
-    : CMC_Object(container, element, kBehaviourType), m_condition(nullptr) {
+    : CMC_Object(container, element, CMC_ObjectTypes::BEHAVIOUR), m_condition(nullptr) {
     if (element != nullptr) {
-        m_code = element->getPropertyValue(CXString("CODE"));
+        m_code = unbrace(element->getPropertyValue(CXString("CODE")));
         m_conditionName = element->getPropertyValue(CXString("CONDITION"));
     }
     initializeBehaviours(container, element);
 }
 
 CMC_Behaviour::CMC_Behaviour(CMC_ObjectsContainer* container, const CXString& name, const CXString& code)
-    : CMC_Object(name, kBehaviourType), m_code(code), m_condition(nullptr) {
+    : CMC_Object(name, CMC_ObjectTypes::BEHAVIOUR), m_code(unbrace(code)), m_condition(nullptr) {
     setScene(container);
 }
 
-CMC_Behaviour::~CMC_Behaviour() = default;
+CMC_Behaviour::~CMC_Behaviour() {
+    if (m_timerId != 0 && m_timers != nullptr) m_timers->remove(m_timerId);
+    // Deleted by its container while still in the window's trash (a timer run cut short by an
+    // unloading scene): the trash must not reach it later.
+    if (m_windowTrash != nullptr) m_windowTrash->remove(this);
+    releaseLines(false);
+    for (CMC_Behaviour_Entry** lines : m_retiredLines) CMC_Behaviour_Entry::deleteCodeLines(lines);
+    m_retiredLines.clear();
+    flushTempObjects(0);
+    delete m_tempObjects;
+    releaseArguments(m_timerArguments);
+    releaseArguments(m_pendingArguments);
+}
 
 CXString** CMC_Behaviour::getBehavioursList() { return newEventList({"ONINIT", "ONDONE", "ONSIGNAL"}); }
 
-bool CMC_Behaviour::run(CMC_Object*, CXArray*, bool) { return false; }
+// --- Parsing ------------------------------------------------------------------------------------
+
+void CMC_Behaviour::init() {
+    CMC_Object::init();
+    if (m_code.GetAt(0) == '{') m_code = part(m_code, 1, m_code.GetLength() - 1);
+    done(false);
+    if (m_code.IsString()) m_lines = CMC_Behaviour_Entry::getCodeLines(this, m_code);
+}
+
+bool CMC_Behaviour::done(bool flag) {
+    releaseLines(flag);
+    // Finalised by its unloading container, which destroys the temporary objects registered there
+    // itself: the behaviour forgets them.
+    if (flag && m_tempObjects != nullptr && m_runDepth == 0) m_tempObjects->removeAll();
+    return CMC_Object::done(flag);
+}
+
+void CMC_Behaviour::releaseLines(bool keepTempBehaviours) {
+    if (m_lines == nullptr) return;
+    for (CMC_Behaviour_Entry** line = m_lines; *line != nullptr; ++line) (*line)->releaseTempBeh(!keepTempBehaviours);
+    CMC_Behaviour_Entry** lines = m_lines;
+    m_lines = nullptr;
+    // A run of this behaviour may be walking the old statements (a code block re-parsed from inside its
+    // own run): they are kept until the outermost run ends.
+    if (m_runDepth > 0) {
+        m_retiredLines.push_back(lines);
+    } else {
+        CMC_Behaviour_Entry::deleteCodeLines(lines);
+    }
+}
+
+void CMC_Behaviour::setParams(CXArray* arguments) {
+    // The substituted code grows as needed (the original cut it at 10240 bytes).
+    CXString code = CMC_Behaviour_Entry::fillParams(m_code, arguments);
+    done(false);
+    m_lines = CMC_Behaviour_Entry::getCodeLines(this, code);
+}
+
+int CMC_Behaviour::getLinesCount() const {
+    int count = 0;
+    for (CMC_Behaviour_Entry** line = m_lines; line != nullptr && *line != nullptr; ++line) ++count;
+    return count;
+}
 
 void CMC_Behaviour::resolveCondition() {
-    m_condition = nullptr;
+    if (m_conditionName.IsString() && getScene() != nullptr) m_condition = getScene()->getObject(m_conditionName);
+}
+
+CMC_BasicCondition* CMC_Behaviour::getConditionInterface() const {
+    return dynamic_cast<CMC_BasicCondition*>(m_condition);
+}
+
+// --- Running ------------------------------------------------------------------------------------
+
+bool CMC_Behaviour::run(CMC_Object* object, CXArray* arguments, bool useCondition) {
+    if (!m_enabled || m_lines == nullptr) return false;
+    if (useCondition && m_condition != nullptr) {
+        // A CONDITION that names something other than a condition guards nothing.
+        CMC_BasicCondition* condition = getConditionInterface();
+        if (condition != nullptr && !condition->valid(true)) return false;
+    }
+    bool broken = false;
+    // A run releases every temporary object at its end, except that a nested run of the same behaviour
+    // releases only the ones added during it: the outer run may still be using its own.
+    int firstTemp = m_runDepth > 0 && m_tempObjects != nullptr ? m_tempObjects->getSize() : 0;
+    ++m_runDepth;
+    for (CMC_Behaviour_Entry** line = m_lines; *line != nullptr; ++line) {
+        CMC_Variable* result = (*line)->run(object, arguments);
+        if (isCode(result)) {
+            broken = reinterpret_cast<intptr_t>(result) == BREAK_CODE;
+            break;
+        }
+        CMC_Behaviour_Entry::releaseResult(result);
+    }
+    --m_runDepth;
+    flushTempObjects(firstTemp);
+    if (m_runDepth == 0) finishOutermostRun();
+    return broken;
+}
+
+void CMC_Behaviour::finishOutermostRun() {
+    for (CMC_Behaviour_Entry** lines : m_retiredLines) CMC_Behaviour_Entry::deleteCodeLines(lines);
+    m_retiredLines.clear();
+    if (m_pendingArguments != nullptr) {
+        releaseArguments(m_pendingArguments);
+        m_pendingArguments = nullptr;
+    }
+    if (m_left) leftContainer();
+}
+
+void CMC_Behaviour::addTempObject(CMC_Object* object) {
+    if (object == nullptr) return;
+    if (m_tempObjects == nullptr) m_tempObjects = new CXVector(kVectorCapacity, kVectorGrowth);
+    m_tempObjects->add(object);
+}
+
+int CMC_Behaviour::getTempObjectsCount() const { return m_tempObjects != nullptr ? m_tempObjects->getSize() : 0; }
+
+void CMC_Behaviour::flushTempObjects(int from) {
+    if (m_tempObjects == nullptr) return;
+    // Taken out before they are deleted, so a destructor that reaches this behaviour finds them gone.
+    while (m_tempObjects->getSize() > from) {
+        auto* object = static_cast<CMC_Object*>(m_tempObjects->at(from));
+        m_tempObjects->removeAt(from);
+        if (object == nullptr) continue;
+        if (CMC_ObjectsContainer* container = getScene()) {
+            if (!m_left) container->removeObject(object);
+        }
+        delete object;
+    }
+}
+
+// --- Timer runs ---------------------------------------------------------------------------------
+
+void CMC_Behaviour::runOnTimer(int interval, int tickLimit, CXArray* arguments, CMC_Behaviour* endBehaviour) {
+    m_tickLimit = tickLimit;
+    if (m_timerArguments != nullptr && m_timerArguments != arguments) releaseArguments(m_timerArguments);
+    m_timerArguments = arguments;
+    m_tickCount = 0;
+    m_endBehaviour = endBehaviour;
+    CXTimer* timers = timersOf(getScene());
+    if (timers == nullptr) return;
+    if (m_timerId != 0 && m_timers != nullptr) m_timers->remove(m_timerId);
+    // The id is a counter, never the behaviour's address.
+    m_timerId = CXTimer::newId();
+    m_timers = timers;
+    timers->add(m_timerId, static_cast<uint32_t>(interval < 0 ? 0 : interval), this);
+    CWindow* window = getScene()->getWindow();
+    if (CPublicTrash* trash = window->getPublicTrashInterface()) {
+        trash->add(this);
+        m_windowTrash = trash;
+    }
+}
+
+void CMC_Behaviour::onTimer(int id) {
+    if (m_left) return;
+    ++m_tickCount;
+    if (m_timerArguments != nullptr && m_timerArguments->getSize() > 0) {
+        if (auto* first = static_cast<CXString*>(m_timerArguments->at(0))) *first = CXString::toString(m_tickCount);
+    }
+    bool broken = run(this, m_timerArguments, false);
+    if (m_left) return;  // the run took the behaviour out (BREAK on itself)
+    if (!broken && (m_tickLimit <= 0 || m_tickCount != m_tickLimit)) return;
+    if (m_timers != nullptr) m_timers->remove(m_timerId);
+    if (CMC_Behaviour* end = m_endBehaviour) {
+        m_endBehaviour = nullptr;
+        end->run(this, m_timerArguments, true);
+        if (end->getName() == "temp") {
+            if (CMC_ObjectsContainer* container = end->getScene()) container->removeObject(end);
+            delete end;
+        }
+    }
+    leaveTimer();
+}
+
+void CMC_Behaviour::_break() { leaveTimer(); }
+
+void CMC_Behaviour::leaveTimer() {
+    if (m_timerId != 0 && m_timers != nullptr) m_timers->remove(m_timerId);
+    setToDelete();
     CMC_ObjectsContainer* container = getScene();
-    if (container != nullptr && m_conditionName.GetLength() > 0) m_condition = container->getObject(m_conditionName);
+    bool wasRegistered = container != nullptr && container->removeObject(this);
+    // Arguments that a run in progress still reads are released when it ends.
+    if (m_timerArguments != nullptr) {
+        if (m_runDepth > 0) {
+            if (m_pendingArguments != nullptr) releaseArguments(m_pendingArguments);
+            m_pendingArguments = m_timerArguments;
+        } else {
+            releaseArguments(m_timerArguments);
+        }
+        m_timerArguments = nullptr;
+    }
+    if (m_windowTrash != nullptr) {
+        // The window's trash deletes it within ten seconds; it must not touch its container then (the
+        // scene may be gone), so what it holds there is released now, or when the current run ends.
+        m_left = true;
+        if (m_runDepth == 0) leftContainer();
+    } else if (wasRegistered) {
+        // A behaviour that was never on a timer has no one to delete it, and statements may still hold
+        // it: the container keeps it until it unloads.
+        container->keepInTrash(this);
+    }
+}
+
+void CMC_Behaviour::leftContainer() {
+    releaseLines(false);
+    flushTempObjects(0);
+}
+
+// --- The trash ----------------------------------------------------------------------------------
+
+void CMC_Behaviour::initTrash() {
+    if (s_trash == nullptr) s_trash = new CXVector(kVectorCapacity, kVectorGrowth);
+}
+
+void CMC_Behaviour::doneTrash() {
+    flushTrash();
+    delete s_trash;
+    s_trash = nullptr;
+}
+
+void CMC_Behaviour::addToTrash(CXObject* object) {
+    if (object == nullptr) return;
+    initTrash();
+    if (!s_trash->contains(object)) s_trash->add(object);
+}
+
+void CMC_Behaviour::flushTrash() {
+    if (s_trash == nullptr) return;
+    // A destructor may hand new objects to the trash: they wait for the next flush.
+    CXVector* doomed = new CXVector(kVectorCapacity, kVectorGrowth);
+    s_trash->copyInto(doomed);
+    s_trash->removeAll();
+    for (int i = 0; i < doomed->getSize(); ++i) delete doomed->at(i);
+    delete doomed;
+}
+
+int CMC_Behaviour::getTrashSize() { return s_trash != nullptr ? s_trash->getSize() : 0; }
+
+// --- Immediate evaluation -----------------------------------------------------------------------
+
+CMC_Variable* CMC_Behaviour::resolveParameter(CMC_ObjectsContainer* container, CMC_Object* object,
+                                              const CXString& text, CMC_Behaviour* behaviour) {
+    CXString t = text;
+    int caret = t.Find('^');
+    t.AllTrim();
+    char first = t.GetAt(0);
+    if (first == '[') {
+        CXString inner = t.GetLength() >= 2 ? part(t, 1, t.GetLength() - 1) : CXString();
+        inner.AllTrim();
+        auto* expression = new CMC_Expression(container, inner);
+        addToTrash(expression);
+        return expression;
+    }
+    if (t.startsWith(CXString("CONV"))) return runLine(container, object, CXString("@") + t, behaviour);
+    if (caret >= 0 && first != '"') return runLine(container, object, t, behaviour);
+    if (first == '-' || (first >= '0' && first <= '9')) return CMC_Variable::resolve(t);
+    if (t.Find('|') >= 0) return nullptr;  // STRUCTURE fields resolve nothing until STRUCTURE exists
+    CMC_Object* found = container != nullptr ? container->getObject(t) : nullptr;
+    if (found != nullptr && CMC_ObjectTypes::isBasicValue(found->getType())) return static_cast<CMC_Variable*>(found);
+    return CMC_Variable::resolve(t);
+}
+
+CXVector* CMC_Behaviour::resolveParameters(CMC_ObjectsContainer* container, CMC_Object* object, const CXString& text,
+                                           CMC_Behaviour* behaviour) {
+    if (!text.IsString()) return nullptr;
+    auto* values = new CXVector(kVectorCapacity, kVectorGrowth);
+    int depth = 0;
+    int start = 0;
+    int length = text.GetLength();
+    for (int i = 0; i <= length; ++i) {
+        char c = i < length ? text.GetAt(i) : ',';
+        if (c == '(') ++depth;
+        if (c == ')') --depth;
+        if (c != ',' || (depth != 0 && i < length)) continue;
+        CXString piece = part(text, start, i);
+        start = i + 1;
+        if (!piece.IsString()) continue;
+        CMC_Variable* value = resolveParameter(container, object, piece, behaviour);
+        if (value != nullptr && !isCode(value)) values->add(reinterpret_cast<CMC_Object*>(value));
+    }
+    return values;
+}
+
+CMC_Object* CMC_Behaviour::resolveObject(CMC_ObjectsContainer* container, CMC_Object* object, const CXString& text,
+                                         CXString* method, CMC_Behaviour* behaviour) {
+    int caret = text.Find('^');
+    CXString objectPart = caret > 0 ? part(text, 0, caret) : CXString();
+    if (method != nullptr) {
+        int last = text.FindLast('^');
+        *method = last >= 0 ? part(text, last + 1, text.GetLength()) : text;
+    }
+    if (container == nullptr) return objectPart == "THIS" ? object : nullptr;
+    char first = objectPart.GetAt(0);
+    if (first == '#') {
+        // The index is the code of the third character with bit 7 cleared; a shorter text or an index
+        // outside the container names nothing.
+        if (objectPart.GetLength() < 3) return nullptr;
+        return container->getObject(static_cast<int>(static_cast<unsigned char>(objectPart.GetAt(2)) & 0x7f));
+    }
+    if (first == '*') {
+        CMC_Variable* value = resolveParameter(container, object, part(objectPart, 1, objectPart.GetLength()), behaviour);
+        if (value == nullptr || isCode(value)) return nullptr;
+        CXString name = CMC_Behaviour_Entry::getStringValue(value);
+        CMC_Behaviour_Entry::releaseResult(value);
+        return container->getObject(name);
+    }
+    if (objectPart == "THIS") return object;
+    if (!objectPart.IsString()) return nullptr;
+    return container->getObject(objectPart);
+}
+
+CMC_Variable* CMC_Behaviour::runLine(CMC_ObjectsContainer* container, CMC_Object* object, const CXString& line,
+                                     CMC_Behaviour* behaviour) {
+    int open = line.Find('(');
+    int head = open >= 0 ? open : line.GetLength();
+    CMC_Object* target = nullptr;
+    CMC_Runner* runner = nullptr;
+    CXString method;
+    char first = line.GetAt(0);
+    if (first == '@') {
+        target = behaviour;
+        runner = CMC_RunnerFactory::getRunner(CMC_ObjectTypes::FUNCTIONS);
+        method = part(line, 1, head);
+    } else if (first == '*') {
+        CMC_Object* source = resolveObject(container, object, part(line, 1, head), &method, behaviour);
+        if (source == nullptr || source->getType() != CMC_ObjectTypes::STRING) return nullptr;
+        CXString name = CMC_Behaviour_Entry::getStringValue(static_cast<CMC_Variable*>(source));
+        target = container != nullptr ? container->getObject(name) : nullptr;
+        if (target == nullptr) return nullptr;
+        runner = CMC_Behaviour_Entry::runnerOf(target);
+    } else {
+        target = resolveObject(container, object, part(line, 0, head), &method, behaviour);
+        if (target != nullptr) {
+            runner = CMC_Behaviour_Entry::runnerOf(target);
+        } else {
+            method = part(line, 0, head);
+            runner = CMC_RunnerFactory::getRunner(CMC_ObjectTypes::FUNCTIONS);
+        }
+    }
+    if (runner == nullptr) return nullptr;
+    CXString text = open >= 0 ? part(line, open, line.GetLength()) : CXString();
+    text.AllTrim();
+    if (text.GetAt(0) == '(') text.right(1);
+    if (text.IsString() && text.lastChar() == ')') text.left(text.GetLength() - 1);
+    text.AllTrim();
+    CXVector* parameters = text.IsString() ? resolveParameters(container, object, text, behaviour) : nullptr;
+    CMC_Variable* result;
+    if (method.GetAt(0) == '#') {
+        int id = static_cast<int>(static_cast<unsigned char>(method.GetAt(1)) & 0x7f);
+        result = runner->run(id, target, container, parameters);
+    } else {
+        result = runner->run(method, target, container, parameters);
+    }
+    if (parameters != nullptr) {
+        for (int i = 0; i < parameters->getSize(); ++i) {
+            CMC_Behaviour_Entry::releaseResult(reinterpret_cast<CMC_Variable*>(static_cast<CMC_Object*>(parameters->at(i))));
+        }
+        delete parameters;
+    }
+    return result;
 }

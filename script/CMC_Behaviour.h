@@ -1,40 +1,161 @@
 #pragma once
 #include "script/CMC_Object.h"
+#include "shell/CTimerNotificator.h"
 
+#include <vector>
+
+class CMC_Behaviour_Entry;
+class CMC_BasicCondition;
 class CXArray;
+class CXTimer;
+class CXVector;
+class CPublicTrash;
 
-// A named block of script code (type 13, keyword "BEHAVIOUR") that runs when
-// an event bound to it fires. This holds what bindings and containers need:
-// the code text, the condition's name and the object it resolves to, and
-// the run entry point; the interpreter turns the code into statements.
-class CMC_Behaviour : public CMC_Object {
+// A named block of script code (type 13, keyword "BEHAVIOUR"). It holds the
+// code text and an optional condition, splits the code into statements once
+// (at init or setParams; CMC_Behaviour_Entry) and runs them in order with an
+// object as THIS and argument texts as $1 ... $9. A run owns the objects
+// declared for its own duration (addTempObject) and releases them when it
+// ends; a behaviour can run itself on the window's software timer; and the
+// class keeps the engine's deferred-deletion list (the trash).
+//
+// Results of statements and methods are CMC_Variable pointers or one of the
+// control codes CMC_Object::BREAK_CODE (-1), ONE_BREAK_CODE (-2) and
+// CONTINUE_CODE (-3), each of which ends the run; only -1 is reported (run
+// gives true).
+//
+// The static runLine / resolveParameter family evaluates a text at once
+// without keeping a parsed form (the operands of inline comparisons).
+class CMC_Behaviour : public CMC_Object, public CTimerNotificator {
 public:
     /// An empty behaviour (empty name and code) owned by the container, for the binary form.
     explicit CMC_Behaviour(CMC_ObjectsContainer* container);
-    /// A behaviour from a definition element: name, "CODE", "CONDITION", then its event bindings.
+    /// A behaviour from a definition element: name, "CODE" (trimmed, one pair of braces dropped),
+    /// "CONDITION", then its event bindings.
     CMC_Behaviour(CMC_ObjectsContainer* container, CMElement* element);
-    /// A behaviour made in code with that name and code text, owned by (not registered in) the container.
+    /// A behaviour made in code with that name and code text (trimmed, one pair of braces dropped),
+    /// owned by (not registered in) the container. It has no statements until init or setParams.
     CMC_Behaviour(CMC_ObjectsContainer* container, const CXString& name, const CXString& code);
+    /// Removes its timer, releases the statements and the remaining temporary objects.
     ~CMC_Behaviour() override;
 
     /// "ONINIT", "ONDONE", "ONSIGNAL".
     CXString** getBehavioursList() override;
+    /// Fires ONINIT when bound, then parses the code into statements (earlier ones released first).
+    void init() override;
+    /// Releases the statements (with flag false also the temporary behaviours of their code blocks), then
+    /// CMC_Object::done.
+    bool done(bool flag) override;
 
-    /// Runs the code with the object as THIS and the texts as $1, $2, ...; true when a statement broke the
-    /// run. The statements come with the interpreter; until then nothing runs and this gives false.
+    /// Runs the statements with the object as THIS and the texts as $1, $2, ...; with useCondition the
+    /// condition must hold first. True only when a statement broke the run with -1.
     virtual bool run(CMC_Object* object, CXArray* arguments, bool useCondition);
+    /// Hands an object to the current run: at the end of the run it is removed from the container and
+    /// deleted.
+    virtual void addTempObject(CMC_Object* object);
+    /// Runs the behaviour every interval ms on the window's timers until tickLimit runs (0 or less: until
+    /// a break); takes over the argument list (its first element receives the tick count). The end
+    /// behaviour (may be null) runs once when the timer run ends.
+    virtual void runOnTimer(int interval, int tickLimit, CXArray* arguments, CMC_Behaviour* endBehaviour);
+    /// The BEHAVIOUR method BREAK: removes the timer, marks the behaviour for deletion, takes it out of
+    /// its container and releases the timer arguments.
+    virtual void _break();
+    /// One timer tick (CTimerNotificator).
+    void onTimer(int id) override;
+
+    /// Re-parses the code with $1 ... $9 replaced by the texts of the arguments (the code stays).
+    void setParams(CXArray* arguments);
     /// Looks the condition name up through the owner container (null when it names nothing).
     virtual void resolveCondition();
 
     /// The code text.
     const CXString& getCode() const { return m_code; }
+    /// The name of the condition ("CONDITION"), empty when none. (Spelled as the original.)
+    CXString getCodition() const { return m_conditionName; }
     /// The name of the condition ("CONDITION"), empty when none.
     const CXString& getConditionName() const { return m_conditionName; }
     /// The condition object found by resolveCondition, or null.
     CMC_Object* getCondition() const { return m_condition; }
+    /// The condition object as a condition, or null when there is none or it is no condition.
+    CMC_BasicCondition* getConditionInterface() const;
+    /// The parsed statements: a null-terminated array, or null before init / for empty code.
+    CMC_Behaviour_Entry** getLines() const { return m_lines; }
+    /// The number of parsed statements.
+    int getLinesCount() const;
+    /// Whether runs do anything.
+    bool isEnabled() const { return m_enabled; }
+    /// Switches runs on or off.
+    void enable(bool on) { m_enabled = on; }
+    /// The debugger's breakpoint line (-1 none); the engine never reads it.
+    int getBreakpoint() const { return m_breakpoint; }
+    void setBreakpoint(int line) { m_breakpoint = line; }
+    void resetBreakpoint() { m_breakpoint = -1; }
+    /// The id of the behaviour's window timer (a counter value; 0 before runOnTimer).
+    int getTimerId() const { return m_timerId; }
+    /// The number of temporary objects the current run holds.
+    int getTempObjectsCount() const;
+
+    /// The trash: objects whose deletion waits for the next frame.
+    static void initTrash();
+    static void doneTrash();
+    /// Appends the object unless it is there already (creates the trash when missing).
+    static void addToTrash(CXObject* object);
+    /// Deletes every object in the trash, in order, and empties it.
+    static void flushTrash();
+    /// The number of objects in the trash (0 without one).
+    static int getTrashSize();
+
+    /// Immediate evaluation of a parameter text (an inline comparison's operand): a variable, a literal,
+    /// an expression (put in the trash), a call; null when it yields nothing.
+    static CMC_Variable* resolveParameter(CMC_ObjectsContainer* container, CMC_Object* object, const CXString& text,
+                                          CMC_Behaviour* behaviour);
+    /// The parameter texts split at top-level commas and evaluated; a new vector (the caller owns it and
+    /// releases its values) or null for an empty text.
+    static CXVector* resolveParameters(CMC_ObjectsContainer* container, CMC_Object* object, const CXString& text,
+                                       CMC_Behaviour* behaviour);
+    /// The object named by the part before the first "^" ("#x" index, "*name" indirect, THIS, a name) and
+    /// in method the text after the last "^".
+    static CMC_Object* resolveObject(CMC_ObjectsContainer* container, CMC_Object* object, const CXString& text,
+                                     CXString* method, CMC_Behaviour* behaviour);
+    /// Parses and runs one call text at once.
+    static CMC_Variable* runLine(CMC_ObjectsContainer* container, CMC_Object* object, const CXString& line,
+                                 CMC_Behaviour* behaviour);
+
+    /// The code trimmed of blanks with one leading "{" and one trailing "}" dropped.
+    static CXString unbrace(const CXString& code);
 
 private:
+    // Releases the temporary objects from that position on: removed from the container and deleted, in
+    // order.
+    void flushTempObjects(int from);
+    // Releases the statements (see done); kept aside while a run of this behaviour is in progress.
+    void releaseLines(bool keepTempBehaviours);
+    // Ends a timer run (or a BREAK): timer removed, marked for deletion, out of the container, arguments
+    // released.
+    void leaveTimer();
+    // Releases what the behaviour holds in its container once it has left it for the window's trash.
+    void leftContainer();
+    // The work deferred to the end of the outermost run: retired statements, released arguments.
+    void finishOutermostRun();
+
     CXString m_code;
     CXString m_conditionName;
     CMC_Object* m_condition;  // belongs to the container
+    CMC_Behaviour_Entry** m_lines = nullptr;
+    int m_tickCount = 0;
+    int m_tickLimit = 0;
+    CXArray* m_timerArguments = nullptr;
+    CMC_Behaviour* m_endBehaviour = nullptr;
+    CXVector* m_tempObjects = nullptr;
+    bool m_enabled = true;
+    int m_breakpoint = -1;
+    int m_timerId = 0;                 // a CXTimer::newId value, 0 before runOnTimer
+    CXTimer* m_timers = nullptr;       // the window's timers that runOnTimer registered with
+    CPublicTrash* m_windowTrash = nullptr;  // the window's trash that runOnTimer handed it to
+    int m_runDepth = 0;                // nested runs of this behaviour in progress
+    bool m_left = false;               // left its container for the window's trash
+    std::vector<CMC_Behaviour_Entry**> m_retiredLines;  // replaced while running; freed after the run
+    CXArray* m_pendingArguments = nullptr;  // timer arguments released when the current run ends
+
+    static CXVector* s_trash;
 };

@@ -1,18 +1,23 @@
 #include "shell/CWindow.h"
 
 #include "core/CFile.h"
+#include "shell/CPublicTrash.h"
+#include "shell/CXTimer.h"
 
 CXString CWindow::exePath;
 CXString CWindow::rootPath;
 CXString CWindow::s_cdPath;
 
-CWindow::CWindow(CLanguageOSVer* language, const CXString& startFolder) : m_language(language) {
+CWindow::CWindow(CLanguageOSVer* language, const CXString& startFolder)
+    : m_language(language), m_timer(new CXTimer(this)), m_trash(new CPublicTrash(m_timer)) {
     exePath = startFolder;
     rootPath = CFile::getCurrentDirectory();
     CFile::setSearchHost(&m_fileSearch);
 }
 
 CWindow::~CWindow() {
+    delete m_trash;
+    delete m_timer;
     if (&CFile::searchHost() == &m_fileSearch) CFile::setSearchHost(nullptr);
 }
 

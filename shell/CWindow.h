@@ -5,6 +5,8 @@
 
 class CApplication;
 class CLanguageOSVer;
+class CPublicTrash;
+class CXTimer;
 
 // The engine window: one per run, handed to nearly every engine object. So
 // far it holds the shared paths and the language object, and answers the
@@ -34,11 +36,17 @@ public:
     CApplication* GetApplicationInterface();
     /// Registers the engine application (null takes it out).
     void SetApplicationInterface(CApplication* application);
+    /// The window's software timers (owned by the window); the frame's tick runs their pass.
+    CXTimer* GetTimerInterface() const { return m_timer; }
+    /// The window's trash (owned): marked members are deleted by its own 10-second timer.
+    CPublicTrash* getPublicTrashInterface() const { return m_trash; }
 
 private:
     CLanguageOSVer* m_language;
     CWindowFileSearch m_fileSearch;
     CApplication* m_application = nullptr;
+    CXTimer* m_timer;
+    CPublicTrash* m_trash;
 
     static CXString s_cdPath;
 };

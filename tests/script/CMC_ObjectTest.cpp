@@ -141,7 +141,7 @@ TEST_F(CMC_ObjectTest, InlineCodeBecomesANamedBehaviourOfTheContainer) {
     TestObject* t = defined({{"ONINIT", " {@RETURN(1);} "}});
     auto* code = dynamic_cast<CMC_Behaviour*>(scene.getObject(CXString("beh_T_ONINIT")));
     ASSERT_NE(code, nullptr);
-    EXPECT_EQ(code->getCode(), "{@RETURN(1);}");
+    EXPECT_EQ(code->getCode(), "@RETURN(1);");
     EXPECT_EQ(t->getSingleBehaviour(CXString("ONINIT"), 0)->getFirst(), code);
     ASSERT_EQ(t->getTmpBehList()->getSize(), 1);
     EXPECT_EQ(t->getTmpBehList()->at(0), code);

@@ -1,0 +1,206 @@
+#include "script/CMC_Condition.h"
+
+#include "core/CXArchive.h"
+#include "script/CMC_Behaviour.h"
+#include "script/CMC_Behaviour_Entry.h"
+#include "script/CMC_ObjectTypes.h"
+#include "script/CMC_ObjectsContainer.h"
+#include "script/CMC_Variable.h"
+#include "script/CMElement.h"
+
+#include <array>
+
+namespace {
+
+// The operator keywords in the order they are tried; the first equal one decides.
+constexpr std::array<const char*, 7> kKeywords = {"EQUAL",   "NOTEQUAL", "LESS",      "LESSEQUAL",
+                                                  "GREATER", "GREATEREQUAL", "INSTANCEOF"};
+
+// A statement's result as a value: control codes count as no value.
+CMC_Variable* valueOf(CMC_Variable* result) { return CMC_Object::isControlCode(result) ? nullptr : result; }
+
+// Runs an operand statement (none before init) without an object or arguments.
+CMC_Variable* runOperand(CMC_Behaviour_Entry* operand) {
+    return operand != nullptr ? valueOf(operand->run(nullptr, nullptr)) : nullptr;
+}
+
+// The truth of a comparison code 1 to 6 of two values (the left one converts the right one itself).
+bool compareValues(CMC_Variable* left, CMC_Variable* right, int code) {
+    switch (code) {
+    case CMC_Condition::EQUAL: return left->equals(right);
+    case CMC_Condition::NOTEQUAL: return !left->equals(right);
+    case CMC_Condition::LESS: return left->compare(right) < 0;
+    case CMC_Condition::LESSEQUAL: return left->compare(right) <= 0;
+    case CMC_Condition::GREATER: return left->compare(right) > 0;
+    case CMC_Condition::GREATEREQUAL: return left->compare(right) >= 0;
+    default: return false;
+    }
+}
+
+} // namespace
+
+CMC_Condition::CMC_Condition(CMC_ObjectsContainer* container, CMElement* element)
+    : CMC_BasicCondition(container, element, kType), m_operator(EQUAL) {
+    if (element != nullptr) {
+        m_operatorText = element->getPropertyValue(CXString("OPERATOR"));
+        m_operand1 = element->getPropertyValue(CXString("OPERAND1"));
+        m_operand2 = element->getPropertyValue(CXString("OPERAND2"));
+    }
+    resolveCondition();
+    m_holder = std::make_unique<CMC_Behaviour>(container, CXString("temp"), CXString());
+}
+
+CMC_Condition::CMC_Condition(CMC_ObjectsContainer* container) : CMC_BasicCondition(container, kType), m_operator(EQUAL) {
+    m_holder = std::make_unique<CMC_Behaviour>(container, CXString("temp"), CXString());
+}
+
+CMC_Condition::~CMC_Condition() {
+    // The statements go before the behaviour that scopes them.
+    m_left.reset();
+    m_right.reset();
+    m_holder.reset();
+}
+
+void CMC_Condition::init() {
+    CMC_Object::init();
+    if (m_holder == nullptr) m_holder = std::make_unique<CMC_Behaviour>(getScene(), CXString("temp"), CXString());
+    m_left.reset();
+    m_right.reset();
+    m_left = std::make_unique<CMC_Behaviour_Entry>(m_holder.get(), m_operand1);
+    m_right = std::make_unique<CMC_Behaviour_Entry>(m_holder.get(), m_operand2);
+}
+
+bool CMC_Condition::done(bool flag) {
+    m_left.reset();
+    m_right.reset();
+    m_holder.reset();
+    return CMC_Object::done(flag);
+}
+
+void CMC_Condition::serialize(CXArchive* archive) {
+    if (archive == nullptr) return;
+    CMC_BasicCondition::serialize(archive);
+    if (archive->isStoring()) {
+        *archive << m_operand1 << m_operand2 << m_operatorText;
+    } else {
+        *archive >> &m_operand1 >> &m_operand2 >> &m_operatorText;
+        resolveCondition();
+    }
+}
+
+bool CMC_Condition::valid(bool fire) {
+    // A condition re-entered past the nesting limit (an operand that checks it again) is false.
+    if (!enterEvaluation()) return false;
+    bool runEvents = true;
+    bool result = evaluate(&runEvents);
+    leaveEvaluation();
+    if (fire && runEvents) fireResult(result);
+    return result;
+}
+
+bool CMC_Condition::evaluate(bool* runEvents) {
+    CMC_Variable* left = runOperand(m_left.get());
+    CMC_Variable* right = runOperand(m_right.get());
+    CMC_Variable* other = right;
+    bool result = false;
+    if (left != nullptr && right != nullptr) {
+        // An expression converts inside its own comparison; other values are converted here.
+        bool expression = left->getType() == CMC_ObjectTypes::EXPRESSION || right->getType() == CMC_ObjectTypes::EXPRESSION;
+        if (!expression && left->getType() != right->getType()) {
+            other = right->convert(left->getType());
+            if (other == nullptr) {
+                *runEvents = false;
+                CMC_Object::flush(left, false);
+                CMC_Object::flush(right, false);
+                return false;
+            }
+        }
+        result = compareValues(left, other, m_operator);
+    }
+    CMC_Object::flush(left, false);
+    if (other != right) CMC_Object::flush(other, false);
+    CMC_Object::flush(right, false);
+    return result;
+}
+
+void CMC_Condition::registerType() {
+    CMC_ObjectsContainer::registerCreator(CXString("CONDITION"), [](CMC_ObjectsContainer* owner, CMElement* element) -> CMC_Object* {
+        return new CMC_Condition(owner, element);
+    });
+}
+
+int CMC_Condition::operatorCode(const CXString& keyword) {
+    for (std::size_t i = 0; i < kKeywords.size(); ++i) {
+        if (keyword.equals(CXString(kKeywords[i]))) return static_cast<int>(i) + 1;
+    }
+    return 0;
+}
+
+void CMC_Condition::resolveCondition() {
+    int code = operatorCode(m_operatorText);
+    if (code != 0) m_operator = code;
+}
+
+bool CMC_Condition::valid(CMC_ObjectsContainer* container, const CXString& text) {
+    int code = EQUAL;
+    int start = -1;  // where the operator begins
+    int end = -1;    // where the second operand begins
+    int p = text.Find('\'');
+    if (p >= 0) {
+        // A mark directly before the apostrophe joins it into a two-character operator.
+        char before = p > 0 ? text.GetAt(p - 1) : '\0';
+        code = before == '!' ? NOTEQUAL : before == '<' ? LESSEQUAL : before == '>' ? GREATEREQUAL : EQUAL;
+        start = code == EQUAL ? p : p - 1;
+        end = p + 1;
+    } else {
+        const std::array<std::pair<char, int>, 3> signs = {{{'<', LESS}, {'>', GREATER}, {'?', INSTANCEOF}}};
+        for (const auto& [sign, signCode] : signs) {
+            p = text.Find(sign);
+            if (p < 0) continue;
+            code = signCode;
+            start = p;
+            end = p + 1;
+            break;
+        }
+    }
+    // Without any operator the whole text is the second operand and the first is empty.
+    CXString first = start > 0 ? text.Left(start) : CXString();
+    CXString second = end >= 0 ? text.Mid(end, text.GetLength()) : text;
+    return valid(container, first, second, code);
+}
+
+bool CMC_Condition::valid(CMC_ObjectsContainer* container, const CXString& first, const CXString& second,
+                          const CXString& sign) {
+    const std::array<std::pair<const char*, int>, 8> signs = {{{"_", EQUAL},
+                                                               {"!_", NOTEQUAL},
+                                                               {"<>", NOTEQUAL},
+                                                               {"<", LESS},
+                                                               {"<_", LESSEQUAL},
+                                                               {">", GREATER},
+                                                               {">_", GREATEREQUAL},
+                                                               {"?", INSTANCEOF}}};
+    int code = EQUAL;
+    for (const auto& [text, signCode] : signs) {
+        if (sign.equals(CXString(text))) {
+            code = signCode;
+            break;
+        }
+    }
+    return valid(container, first, second, code);
+}
+
+bool CMC_Condition::valid(CMC_ObjectsContainer* container, const CXString& first, const CXString& second, int code) {
+    CMC_Variable* left = valueOf(CMC_Behaviour::resolveParameter(container, nullptr, first, nullptr));
+    CMC_Variable* right = valueOf(CMC_Behaviour::resolveParameter(container, nullptr, second, nullptr));
+    bool result = false;
+    if (code == INSTANCEOF) {
+        // The first text names an object; the second is the type text it must have.
+        CMC_Object* object = container != nullptr ? container->getObject(first) : nullptr;
+        result = object != nullptr && CMC_Object::typeToString(object->getType()).equals(second);
+    } else {
+        result = left != nullptr && right != nullptr && compareValues(left, right, code);
+    }
+    CMC_Object::flush(left, false);
+    CMC_Object::flush(right, false);
+    return result;
+}
