@@ -24,13 +24,15 @@ constexpr int kStatementType = -100;
 int g_tempCounter = 0;
 
 // Statements built at run time from substituted parameter texts, nested in one another: an argument
-// whose text refers to an argument ($1 standing for "X^Y($1)") would otherwise nest for ever, or
-// branch without end. Past this depth, or past this many such statements within one outermost
-// evaluation, the parameter gets no value.
-constexpr int kMaxSubstitutedDepth = 16;
-constexpr int kSubstitutedBudget = 4096;
+// whose text refers to an argument ($1 standing for "X^Y($1,$1)") would otherwise nest for ever, or
+// branch and grow without end. Past this depth, or past these many statements or characters (of the
+// nested ones) within one outermost evaluation, the parameter gets no value.
+constexpr int kMaxSubstitutedDepth = 8;
+constexpr int kSubstitutedBudget = 256;
+constexpr int kSubstitutedTextBudget = 8192;
 int g_substitutedDepth = 0;
 int g_substitutedBudget = 0;
+int g_substitutedTextBudget = 0;
 
 // A statement result as the object it is (results may be any script object).
 CMC_Object* objectOf(CMC_Variable* value) { return reinterpret_cast<CMC_Object*>(value); }
@@ -435,9 +437,16 @@ CMC_Variable* CMC_Behaviour_Entry::evaluateAtRun(const CXString& text, CMC_Objec
             *made = Made::XCODE_BLOCK;
             return new CMC_String(CXString("xtemp"), name);
         }
-        if (g_substitutedDepth == 0) g_substitutedBudget = kSubstitutedBudget;
-        if (g_substitutedDepth >= kMaxSubstitutedDepth || g_substitutedBudget <= 0) return nullptr;
+        if (g_substitutedDepth == 0) {
+            g_substitutedBudget = kSubstitutedBudget;
+            g_substitutedTextBudget = kSubstitutedTextBudget;
+        }
+        // The first substitution may be as long as its arguments make it; only the nested ones count.
+        int counted = g_substitutedDepth > 0 ? text.GetLength() : 0;
+        if (g_substitutedDepth >= kMaxSubstitutedDepth || g_substitutedBudget <= 0 || g_substitutedTextBudget < counted)
+            return nullptr;
         --g_substitutedBudget;
+        g_substitutedTextBudget -= counted;
         ++g_substitutedDepth;
         CMC_Variable* value;
         {

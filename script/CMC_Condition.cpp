@@ -16,8 +16,8 @@ namespace {
 constexpr std::array<const char*, 7> kKeywords = {"EQUAL",   "NOTEQUAL", "LESS",      "LESSEQUAL",
                                                   "GREATER", "GREATEREQUAL", "INSTANCEOF"};
 
-// A statement's result as a value: control codes count as no value.
-CMC_Variable* valueOf(CMC_Variable* result) { return CMC_Object::isControlCode(result) ? nullptr : result; }
+// A statement's result as a value: control codes and objects that are not values count as none.
+CMC_Variable* valueOf(CMC_Variable* result) { return CMC_Behaviour_Entry::valueOf(result); }
 
 // Runs an operand statement (none before init) without an object or arguments.
 CMC_Variable* runOperand(CMC_Behaviour_Entry* operand) {

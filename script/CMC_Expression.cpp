@@ -108,8 +108,9 @@ CMC_Variable* CMC_Expression::evaluate() {
 CMC_Variable* CMC_Expression::runOperand(std::size_t index) {
     if (index >= m_operands.size() || m_operands[index] == nullptr) return nullptr;
     CMC_Variable* value = m_operands[index]->run(this, nullptr);
-    if (CMC_Object::isControlCode(value) || value == this) return nullptr;
-    return value;
+    if (value == this) return nullptr;
+    // A statement may yield any script object; only values take part in the arithmetic.
+    return CMC_Behaviour_Entry::valueOf(value);
 }
 
 CMC_Variable* CMC_Expression::current() { return calculate(); }

@@ -243,6 +243,23 @@ TEST_F(BehaviourTest, DollarParametersAreResolvedAtRunTime) {
     EXPECT_EQ(take(), (Lines{"A.CALL(s:$1,s:$2,s:$3,s:$4)"}));
 }
 
+TEST_F(BehaviourTest, ArgumentsThatReferToArgumentsNestABoundedNumberOfTimes) {
+    // $1 stands for a call whose parameter is $1 again: each level substitutes anew, as the original
+    // did, but the nesting ends (the innermost parameter gets no value) instead of recursing for ever.
+    addBehaviour("BB", "A^CALL($1);");
+    run("BB", nullptr, {"A^GET($1,$1)"});
+    Lines lines = take();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back().rfind("A.CALL(i:", 0), 0u) << lines.back();
+    EXPECT_LE(lines.size(), 300u);
+    // An argument naming another argument is still substituted at the next level.
+    run("BB", nullptr, {"A^GET($2)", "7"});
+    lines = take();
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "A.GET(i:7)");
+    EXPECT_EQ(lines[1].rfind("A.CALL(i:", 0), 0u);
+}
+
 // --- Code blocks --------------------------------------------------------------------------------
 
 TEST_F(BehaviourTest, CodeBlocksBecomeTempBehavioursPassedByName) {
@@ -426,6 +443,12 @@ TEST_F(BehaviourTest, ObjectIndexIsBoundsChecked) {
     EXPECT_EQ(CMC_Behaviour::resolveObject(s, nullptr, S("#x^CALL"), &method, nullptr), nullptr);
     EXPECT_EQ(CMC_Behaviour::resolveObject(s, nullptr, S("#^CALL"), &method, nullptr), nullptr);
     EXPECT_EQ(CMC_Behaviour::runLine(s, nullptr, far + "()", nullptr), nullptr);
+    // A method name "#x" calls by number: the second character's code with bit 7 cleared.
+    CXString byNumber("A^#");
+    byNumber += static_cast<char>(0x80 | RecRunner::CALL);
+    byNumber += "(5)";
+    CMC_Behaviour::runLine(s, nullptr, byNumber, nullptr);
+    EXPECT_EQ(take(), (Lines{"A.CALL(i:5)"}));
 }
 
 TEST_F(BehaviourTest, TrashKeepsEachObjectOnceUntilTheFlush) {

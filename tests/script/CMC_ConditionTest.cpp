@@ -222,6 +222,17 @@ TEST_F(CMC_ConditionTest, StaticFormsCompareInlineText) {
     EXPECT_TRUE(ScriptLog::lines().empty());
 }
 
+TEST_F(CMC_ConditionTest, OperandsNamingObjectsThatAreNotValuesNeverHold) {
+    // A name yields its object, whatever its type; a condition compared as a value has no value.
+    load(std::string(kValues) + condition("C", "A", "EQUAL", "1") + condition("X", "C", "EQUAL", "C") +
+         condition("Y", "A", "NOTEQUAL", "C"));
+    EXPECT_FALSE(cond("X")->valid(false));
+    EXPECT_FALSE(cond("Y")->valid(false));
+    // The inline form reads a name that is no value as its text.
+    EXPECT_TRUE(CMC_Condition::valid(&scene, CXString("C'C")));
+    EXPECT_TRUE(CMC_Condition::valid(&scene, CXString("C?CONDITION")));
+}
+
 TEST_F(CMC_ConditionTest, BinaryFormCarriesTheTextsAndResolvesTheOperatorAgain) {
     load(std::string(kValues) + condition("LT", "A", "LESS", "B") + complexCondition("BOTH", "LT", "OR", "LT"));
     // Written through a file, read back from its bytes into objects built for the binary form.

@@ -196,4 +196,16 @@ TEST_F(CMC_ExpressionTest, SelfReferringExpressionsHaveNoResult) {
     }
 }
 
+TEST_F(CMC_ExpressionTest, OperandsNamingObjectsThatAreNotValuesHaveNoValue) {
+    // A name yields its object, whatever its type: a condition is no value to calculate with.
+    load(std::string("OBJECT=CND\nCND:TYPE=CONDITION\nCND:OPERAND1=A\nCND:OPERATOR=EQUAL\nCND:OPERAND2=1\n"));
+    ASSERT_NE(object("CND"), nullptr);
+    const std::vector<std::pair<const char*, const char*>> cases = {
+        {"CND", "<none>"}, {"CND+A", "<none>"}, {"A+CND", "1"}, {"A+CND*B", "2"}};
+    for (const auto& [textOf, value] : cases) {
+        auto e = inline_(textOf);
+        EXPECT_EQ(text(e->calculate()), value) << textOf;
+    }
+}
+
 } // namespace
