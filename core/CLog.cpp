@@ -1,10 +1,6 @@
 #include "core/CLog.h"
 
-#include <atomic>
-
-namespace {
-std::atomic<CLogSink*> s_sink{nullptr};
-}
+std::atomic<CLogSink*> CLog::s_sink{nullptr};
 
 CLogSink* CLog::setSink(CLogSink* sink) { return s_sink.exchange(sink); }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 
 class CXString;
 
@@ -18,4 +19,8 @@ public:
     static CLogSink* setSink(CLogSink* sink);
     /// Hands the text to the sink, if there is one.
     static void write(const CXString& text, bool flag);
+
+private:
+    // The registered sink, or null.
+    static std::atomic<CLogSink*> s_sink;
 };

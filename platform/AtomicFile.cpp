@@ -38,6 +38,35 @@ void syncFolder(const std::string& folder) {
 } // namespace
 
 bool AtomicFile::replace(const std::string& path, std::string_view data) {
+    return replaceBy(path, [data](int fd) { return writeAll(fd, data); });
+}
+
+bool AtomicFile::replaceWithCopy(const std::string& path, const std::string& source) {
+    const int in = open(source.c_str(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) return false;
+    struct stat info {};
+    // Only a regular file is copied: a folder, a device or a pipe is no file to copy.
+    if (fstat(in, &info) != 0 || !S_ISREG(info.st_mode)) {
+        close(in);
+        return false;
+    }
+    const bool copied = replaceBy(path, [in](int fd) {
+        char buffer[64 * 1024];
+        for (;;) {
+            const ssize_t n = ::read(in, buffer, sizeof buffer);
+            if (n == 0) return true;
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return false;
+            }
+            if (!writeAll(fd, std::string_view(buffer, static_cast<std::size_t>(n)))) return false;
+        }
+    });
+    close(in);
+    return copied;
+}
+
+bool AtomicFile::replaceBy(const std::string& path, const std::function<bool(int fd)>& fill) {
     const std::size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
     const std::string stem = path.substr(slash == std::string::npos ? 0 : slash + 1).substr(0, kMaxStemBytes);
@@ -54,7 +83,7 @@ bool AtomicFile::replace(const std::string& path, std::string_view data) {
 
     struct stat old {};
     if (stat(path.c_str(), &old) == 0) fchmod(fd, old.st_mode & 07777);
-    const bool written = writeAll(fd, data) && fsync(fd) == 0;
+    const bool written = fill(fd) && fsync(fd) == 0;
     const bool closed = close(fd) == 0;
     if (!written || !closed) {
         unlink(temporary.c_str());

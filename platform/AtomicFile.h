@@ -1,5 +1,6 @@
 #pragma once
 #include <atomic>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -13,11 +14,19 @@ class AtomicFile {
 public:
     /// Replaces (or creates) the file at a Linux path with data; false, the old file untouched, on any failure.
     static bool replace(const std::string& path, std::string_view data);
+    /// Replaces (or creates) the file at a Linux path with the bytes of the regular file at another Linux path,
+    /// read in pieces (never whole into memory); false, the old file untouched, when the source cannot be read
+    /// to its end or the new file cannot be written.
+    static bool replaceWithCopy(const std::string& path, const std::string& source);
 
     /// For tests: while set, replace() stops after writing the temporary file, as a crash before the rename would.
     static void stopBeforeRenameForTesting(bool stop) { s_stopBeforeRename = stop; }
 
 private:
+    // The common steps: a temporary file beside the path, filled by the writer (given the open descriptor;
+    // false aborts), flushed, then renamed over the path.
+    static bool replaceBy(const std::string& path, const std::function<bool(int fd)>& fill);
+
     static std::atomic<bool> s_stopBeforeRename;
     static std::atomic<unsigned> s_counter;
 };

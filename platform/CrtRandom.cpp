@@ -2,9 +2,7 @@
 
 namespace platform {
 
-namespace {
-thread_local uint32_t t_seed = 1;
-}
+thread_local uint32_t CrtRandom::t_seed = 1;
 
 void CrtRandom::srand(uint32_t seed) { t_seed = seed; }
 

@@ -15,6 +15,10 @@ public:
     static void srand(uint32_t seed);
     /// The next number of this thread's sequence, in 0 … kRandMax.
     static int rand();
+
+private:
+    // The seed of the calling thread's sequence.
+    static thread_local uint32_t t_seed;
 };
 
 } // namespace platform

@@ -1,10 +1,12 @@
 #include "platform/FileSystem.h"
 
+#include "platform/AtomicFile.h"
 #include "platform/Cp1250.h"
 #include "platform/PathResolver.h"
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -110,6 +112,49 @@ bool FileSystem::removeDirectory(std::string_view name) {
     if (rmdir(path.c_str()) != 0) return false;
     PathResolver::instance().noteRemoved(path);
     return true;
+}
+
+bool FileSystem::copyFile(std::string_view from, std::string_view to) {
+    std::string source;
+    struct stat sourceInfo {};
+    if (!findExisting(from, source, sourceInfo) || !S_ISREG(sourceInfo.st_mode)) return false;
+    PathResolver& resolver = PathResolver::instance();
+    const std::string target = resolver.resolve(to);
+    if (target.empty()) return false;
+    struct stat targetInfo {};
+    if (stat(target.c_str(), &targetInfo) == 0) {
+        if (S_ISDIR(targetInfo.st_mode)) return false;
+        // Windows refuses to copy a file onto itself (the source is open while the target is written).
+        if (targetInfo.st_dev == sourceInfo.st_dev && targetInfo.st_ino == sourceInfo.st_ino) return false;
+    }
+    if (!AtomicFile::replaceWithCopy(target, source)) return false;
+    resolver.noteCreated(target);
+    return true;
+}
+
+bool FileSystem::isInside(std::string_view folder, std::string_view name) {
+    if (folder.empty() || name.empty()) return false;
+    PathResolver& resolver = PathResolver::instance();
+    const std::string base = resolver.resolve(folder);
+    const std::string path = resolver.resolve(name);
+    if (base.empty() || path.empty()) return false;
+    // The real paths: every link of the existing part followed, the rest taken as written.
+    std::error_code error;
+    const std::filesystem::path realBase = std::filesystem::weakly_canonical(base, error);
+    if (error) return false;
+    const std::filesystem::path realPath = std::filesystem::weakly_canonical(path, error);
+    if (error) return false;
+    auto at = realPath.begin();
+    for (auto part = realBase.begin(); part != realBase.end(); ++part, ++at) {
+        // A trailing separator of the folder leaves an empty last part, which matches anything.
+        if (part->empty() && std::next(part) == realBase.end()) break;
+        if (at == realPath.end() || *at != *part) return false;
+    }
+    // Something must remain below the folder (not just an empty part left by a trailing separator).
+    for (; at != realPath.end(); ++at) {
+        if (!at->empty()) return true;
+    }
+    return false;
 }
 
 std::string FileSystem::currentDirectory() {

@@ -7,8 +7,9 @@ namespace platform {
 // File-system operations on Windows-style names, through PathResolver, so
 // the engine's own changes keep the resolver's cache current. Windows rules
 // where Linux differs: remove() does not remove folders, rename() does not
-// replace an existing file (a change of case only is allowed), and a name's
-// case on disk is found as for opening.
+// replace an existing file (a change of case only is allowed), copyFile()
+// refuses to copy a file onto itself, and a name's case on disk is found as
+// for opening.
 class FileSystem {
 public:
     /// Whether a file or folder of that name exists.
@@ -23,6 +24,15 @@ public:
     static bool makeDirectory(std::string_view name);
     /// Removes an empty folder; true on success.
     static bool removeDirectory(std::string_view name);
+    /// Copies a regular file's bytes to another name, replacing a file already there (the Windows file copy
+    /// with overwriting). The new contents reach the target through a temporary file and a rename, so a
+    /// failure leaves an existing target as it was. False when the source is no readable regular file, the
+    /// target is a folder or its folder does not exist, or both names are the same file.
+    static bool copyFile(std::string_view from, std::string_view to);
+    /// Whether the name lies strictly below the folder once every symbolic link on the way is followed (the
+    /// folder's own included), so no link leads out of it; parts that do not exist yet count as written.
+    /// False for an empty name or folder and for the folder itself.
+    static bool isInside(std::string_view folder, std::string_view name);
     /// The process's current folder in Windows form ("C:\home\x", no trailing '\' but for a drive root); empty when unknown.
     static std::string currentDirectory();
     /// Changes the process's current folder; true on success.

@@ -4,6 +4,7 @@
 #include "core/CXVector.h"
 #include "script/CMC_BasicCondition.h"
 #include "script/CMC_Behaviour_Entry.h"
+#include "script/CMC_Behaviour_Runner.h"
 #include "script/CMC_Expression.h"
 #include "script/CMC_ObjectTypes.h"
 #include "script/CMC_ObjectsContainer.h"
@@ -16,6 +17,7 @@
 #include "shell/CXTimer.h"
 
 CXVector* CMC_Behaviour::s_trash = nullptr;
+int CMC_Behaviour::s_runNesting = 0;
 
 namespace {
 
@@ -24,12 +26,8 @@ CXString part(const CXString& text, int start, int end) { return CMC_Behaviour_E
 constexpr int kVectorCapacity = 101;
 constexpr float kVectorGrowth = 0.75f;
 
-// Deletes every text of an argument list and the list (CMC_Behaviour_Runner::flushParams).
-void releaseArguments(CXArray* arguments) {
-    if (arguments == nullptr) return;
-    for (int i = 0; i < arguments->getSize(); ++i) delete static_cast<CXString*>(arguments->at(i));
-    delete arguments;
-}
+// Deletes every text of an argument list and the list.
+void releaseArguments(CXArray* arguments) { CMC_Behaviour_Runner::flushParams(arguments); }
 
 // The window's timers of the behaviour's container, or null.
 CXTimer* timersOf(CMC_ObjectsContainer* container) {
@@ -145,6 +143,9 @@ CMC_BasicCondition* CMC_Behaviour::getConditionInterface() const {
 
 bool CMC_Behaviour::run(CMC_Object* object, CXArray* arguments, bool useCondition) {
     if (!m_enabled || m_lines == nullptr) return false;
+    // Runs nest on the C++ stack (B^RUN, bodies of @IF and @LOOP, events): a script that calls itself
+    // without end is refused past this depth, as a disabled behaviour would be, instead of overflowing it.
+    if (s_runNesting >= MAX_RUN_NESTING) return false;
     if (useCondition && m_condition != nullptr) {
         // A CONDITION that names something other than a condition guards nothing.
         CMC_BasicCondition* condition = getConditionInterface();
@@ -155,6 +156,7 @@ bool CMC_Behaviour::run(CMC_Object* object, CXArray* arguments, bool useConditio
     // releases only the ones added during it: the outer run may still be using its own.
     int firstTemp = m_runDepth > 0 && m_tempObjects != nullptr ? m_tempObjects->getSize() : 0;
     ++m_runDepth;
+    ++s_runNesting;
     for (CMC_Behaviour_Entry** line = m_lines; *line != nullptr; ++line) {
         CMC_Variable* result = (*line)->run(object, arguments);
         if (isCode(result)) {
@@ -163,6 +165,7 @@ bool CMC_Behaviour::run(CMC_Object* object, CXArray* arguments, bool useConditio
         }
         CMC_Behaviour_Entry::releaseResult(result);
     }
+    --s_runNesting;
     --m_runDepth;
     flushTempObjects(firstTemp);
     if (m_runDepth == 0) finishOutermostRun();

@@ -28,6 +28,10 @@ class CPublicTrash;
 // without keeping a parsed form (the operands of inline comparisons).
 class CMC_Behaviour : public CMC_Object, public CTimerNotificator {
 public:
+    /// The deepest nesting of behaviour runs (of any behaviours) in progress at once; a run that would
+    /// go deeper is refused (runs nothing, gives false), so endless recursion cannot overflow the stack.
+    static constexpr int MAX_RUN_NESTING = 256;
+
     /// An empty behaviour (empty name and code) owned by the container, for the binary form.
     explicit CMC_Behaviour(CMC_ObjectsContainer* container);
     /// A behaviour from a definition element: name, "CODE" (trimmed, one pair of braces dropped),
@@ -48,7 +52,8 @@ public:
     bool done(bool flag) override;
 
     /// Runs the statements with the object as THIS and the texts as $1, $2, ...; with useCondition the
-    /// condition must hold first. True only when a statement broke the run with -1.
+    /// condition must hold first. True only when a statement broke the run with -1. Nothing runs (false)
+    /// while disabled, without statements, or when MAX_RUN_NESTING runs are already in progress.
     virtual bool run(CMC_Object* object, CXArray* arguments, bool useCondition);
     /// Hands an object to the current run: at the end of the run it is removed from the container and
     /// deleted.
@@ -94,6 +99,9 @@ public:
     int getTimerId() const { return m_timerId; }
     /// The number of temporary objects the current run holds.
     int getTempObjectsCount() const;
+
+    /// The number of behaviour runs in progress (nested in one another).
+    static int getRunNesting() { return s_runNesting; }
 
     /// The trash: objects whose deletion waits for the next frame.
     static void initTrash();
@@ -158,4 +166,5 @@ private:
     CXArray* m_pendingArguments = nullptr;  // timer arguments released when the current run ends
 
     static CXVector* s_trash;
+    static int s_runNesting;  // behaviour runs in progress, of all behaviours
 };

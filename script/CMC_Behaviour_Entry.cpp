@@ -20,9 +20,6 @@ constexpr int kVectorCapacity = 101;
 constexpr float kVectorGrowth = 0.75f;
 constexpr int kStatementType = -100;
 
-// The shared counter of code-block behaviours ("temp_N", "xtemp_N").
-int g_tempCounter = 0;
-
 // Statements built at run time from substituted parameter texts, nested in one another: an argument
 // whose text refers to an argument ($1 standing for "X^Y($1,$1)") would otherwise nest for ever, or
 // branch and grow without end. Past this depth, or past these many statements or characters (of the
@@ -30,9 +27,6 @@ int g_tempCounter = 0;
 constexpr int kMaxSubstitutedDepth = 8;
 constexpr int kSubstitutedBudget = 256;
 constexpr int kSubstitutedTextBudget = 8192;
-int g_substitutedDepth = 0;
-int g_substitutedBudget = 0;
-int g_substitutedTextBudget = 0;
 
 // A statement result as the object it is (results may be any script object).
 CMC_Object* objectOf(CMC_Variable* value) { return reinterpret_cast<CMC_Object*>(value); }
@@ -59,6 +53,12 @@ CMC_Variable* pooledLiteral(const CXString& text) {
 }
 
 } // namespace
+
+int CMC_Behaviour_Entry::s_tempCounter = 0;
+int CMC_Behaviour_Entry::s_substitutedDepth = 0;
+int CMC_Behaviour_Entry::s_substitutedBudget = 0;
+int CMC_Behaviour_Entry::s_substitutedTextBudget = 0;
+
 
 CXString CMC_Behaviour_Entry::part(const CXString& text, int start, int end) {
     // A fresh string of its own size (CXString::Mid would give it the whole source's capacity).
@@ -302,7 +302,7 @@ CMC_Behaviour* CMC_Behaviour_Entry::makeCodeBlock(const char* prefix, const CXSt
     return block;
 }
 
-int CMC_Behaviour_Entry::nextTempNumber() { return g_tempCounter++; }
+int CMC_Behaviour_Entry::nextTempNumber() { return s_tempCounter++; }
 
 // --- Destruction --------------------------------------------------------------------------------
 
@@ -437,23 +437,23 @@ CMC_Variable* CMC_Behaviour_Entry::evaluateAtRun(const CXString& text, CMC_Objec
             *made = Made::XCODE_BLOCK;
             return new CMC_String(CXString("xtemp"), name);
         }
-        if (g_substitutedDepth == 0) {
-            g_substitutedBudget = kSubstitutedBudget;
-            g_substitutedTextBudget = kSubstitutedTextBudget;
+        if (s_substitutedDepth == 0) {
+            s_substitutedBudget = kSubstitutedBudget;
+            s_substitutedTextBudget = kSubstitutedTextBudget;
         }
         // The first substitution may be as long as its arguments make it; only the nested ones count.
-        int counted = g_substitutedDepth > 0 ? text.GetLength() : 0;
-        if (g_substitutedDepth >= kMaxSubstitutedDepth || g_substitutedBudget <= 0 || g_substitutedTextBudget < counted)
+        int counted = s_substitutedDepth > 0 ? text.GetLength() : 0;
+        if (s_substitutedDepth >= kMaxSubstitutedDepth || s_substitutedBudget <= 0 || s_substitutedTextBudget < counted)
             return nullptr;
-        --g_substitutedBudget;
-        g_substitutedTextBudget -= counted;
-        ++g_substitutedDepth;
+        --s_substitutedBudget;
+        s_substitutedTextBudget -= counted;
+        ++s_substitutedDepth;
         CMC_Variable* value;
         {
             CMC_Behaviour_Entry nested(m_owner, text);
             value = nested.run(obj, args);
         }
-        --g_substitutedDepth;
+        --s_substitutedDepth;
         *made = Made::RESULT;
         return value;
     }

@@ -125,6 +125,14 @@ private:
     // The method number for a runner found at run time (kept for the last runner seen).
     int cachedMethod(CMC_Runner* runner);
 
+    // The shared counter of code-block behaviours ("temp_N", "xtemp_N").
+    static int s_tempCounter;
+    // The nesting and the budgets (statements, characters) of statements built at run time from
+    // substituted parameter texts within one outermost evaluation.
+    static int s_substitutedDepth;
+    static int s_substitutedBudget;
+    static int s_substitutedTextBudget;
+
     CXString m_line;
     CMC_Behaviour* m_owner;
     Form m_form = VALUE;

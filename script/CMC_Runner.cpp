@@ -5,6 +5,7 @@
 #include "core/CStringHashCode.h"
 #include "core/CXArray.h"
 #include "core/CXVector.h"
+#include "script/CMC_Expression.h"
 #include "script/CMC_Object.h"
 #include "script/CMC_ObjectTypes.h"
 #include "script/CMC_ObjectsContainer.h"
@@ -92,6 +93,16 @@ int CMC_Runner::resolveMethod(const CXString& method) {
     return number != nullptr ? number->toInt() : -1;
 }
 
+std::vector<CXString> CMC_Runner::getMethodNames() {
+    std::vector<CXString> names;
+    CXVector* keys = m_methods != nullptr ? m_methods->getKeys() : nullptr;
+    if (keys == nullptr) return names;
+    // The vector is the caller's; its keys stay the table's.
+    for (int i = 0; i < keys->getSize(); ++i) names.push_back(static_cast<CStringHashCode*>(keys->at(i))->getString());
+    delete keys;
+    return names;
+}
+
 void CMC_Runner::toDebug(const CXString& text, CXVector* parameters) {}
 
 // --- Parameters ---------------------------------------------------------------------------------
@@ -100,8 +111,14 @@ int CMC_Runner::parameterCount(CXVector* parameters) { return parameters != null
 
 CMC_Variable* CMC_Runner::getParameter(CXVector* parameters, int index) {
     if (parameters == nullptr || index < 0 || index >= parameters->getSize()) return nullptr;
+    CXObject* element = parameters->at(index);
+    // An expression stands for its freshly calculated result.
+    if (auto* expression = dynamic_cast<CMC_Expression*>(element)) {
+        expression->calculate();
+        return expression->getResult();
+    }
     // A statement that names an object of another kind hands over that object: it is no value.
-    return dynamic_cast<CMC_Variable*>(parameters->at(index));
+    return dynamic_cast<CMC_Variable*>(element);
 }
 
 CMC_Bool* CMC_Runner::getParameterBool(CXVector* parameters, int index) {
@@ -117,7 +134,18 @@ CMC_Integer* CMC_Runner::getParameterInteger(CXVector* parameters, int index) {
 }
 
 CMC_String* CMC_Runner::getParameterString(CXVector* parameters, int index) {
-    return converted<CMC_String>(getParameter(parameters, index), CMC_ObjectTypes::STRING);
+    CMC_Variable* value = getParameter(parameters, index);
+    if (value != nullptr) return converted<CMC_String>(value, CMC_ObjectTypes::STRING);
+    // An object that is no value reads as its text form, its name (a behaviour named without quotes).
+    auto* object = parameters != nullptr && index >= 0 && index < parameters->getSize()
+                       ? dynamic_cast<CMC_Object*>(parameters->at(index))
+                       : nullptr;
+    if (object == nullptr || dynamic_cast<CMC_Expression*>(object) != nullptr) return nullptr;
+    CMC_String* name = CMC_VariableFactory::allocString();
+    if (name == nullptr) return nullptr;
+    name->setValue(object->getName());
+    CMC_VariableFactory::free(name);
+    return name;
 }
 
 bool CMC_Runner::parameterText(CXVector* parameters, int index, CXString* text) {

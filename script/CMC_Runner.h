@@ -2,6 +2,8 @@
 #include "core/CXObject.h"
 #include "core/CXString.h"
 
+#include <vector>
+
 class CHashtable;
 class CMC_Bool;
 class CMC_Double;
@@ -20,8 +22,9 @@ class CXVector;
 // every number it does not know to CMC_Runner::run.
 //
 // Parameters are read through getParameter only: an index outside the list,
-// a missing list, or an element that is not a value object gives null, and
-// every method treats null as its missing-parameter case.
+// a missing list, or an element that is not a value object gives null (read
+// as a STRING, such an object gives its name), and every method treats null
+// as its missing-parameter case. An EXPRESSION stands for its fresh result.
 //
 // A derived runner that overrides one form of run brings the other into
 // scope with `using CMC_Runner::run;`.
@@ -64,7 +67,8 @@ public:
     virtual CMC_Double* getParameterDouble(CXVector* parameters, int index);
     /// The parameter as an INTEGER (itself, or a conversion already handed back to its pool), or null.
     virtual CMC_Integer* getParameterInteger(CXVector* parameters, int index);
-    /// The parameter as a STRING (itself, or a conversion already handed back to its pool), or null.
+    /// The parameter as a STRING (itself, or a conversion already handed back to its pool); an object that
+    /// is no value gives its name the same way; null when there is none.
     virtual CMC_String* getParameterString(CXVector* parameters, int index);
     /// Runs a common method (96 to 109) on the target; any other number gives null and does nothing.
     virtual CMC_Variable* run(int method, CMC_Object* target, CMC_ObjectsContainer* container,
@@ -74,6 +78,8 @@ public:
                               CXVector* parameters);
     /// The number of the exact method name, or -1.
     virtual int resolveMethod(const CXString& method);
+    /// Every name of the method table, in the table's bucket order (empty before prepareMthHashSet).
+    std::vector<CXString> getMethodNames();
 
 protected:
     /// Adds a name and its number to the table (the first registration of a name wins).

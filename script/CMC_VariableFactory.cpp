@@ -43,6 +43,7 @@ void CMC_VariableFactory::destroy(Pool& pool) {
     for (CMC_Variable* extra : pool.extras) delete extra;
     pool.members.clear();
     pool.states.clear();
+    pool.freeMembers = 0;
     pool.extras.clear();
     pool.extraStates.clear();
     pool.freeExtras.clear();
@@ -58,6 +59,7 @@ void CMC_VariableFactory::build(int type, CMC_Variable* (*make)(int index)) {
     pool->members.reserve(static_cast<std::size_t>(size));
     for (int i = 0; i < size; ++i) pool->members.push_back(make(i));
     pool->states.assign(static_cast<std::size_t>(size), State::Free);
+    pool->freeMembers = size;
 }
 
 void CMC_VariableFactory::done() {
@@ -82,6 +84,7 @@ CMC_Variable* CMC_VariableFactory::takeInRing(Pool& pool, State state) {
         c = c < n - 1 ? c + 1 : 0;
         if (pool.states[static_cast<std::size_t>(c)] == state) {
             pool.cursor = c;
+            if (state == State::Free) --pool.freeMembers;
             pool.states[static_cast<std::size_t>(c)] = State::Taken;
             return pool.members[static_cast<std::size_t>(c)];
         }
@@ -91,7 +94,10 @@ CMC_Variable* CMC_VariableFactory::takeInRing(Pool& pool, State state) {
 
 CMC_Variable* CMC_VariableFactory::take(Pool& pool) {
     if (pool.members.empty()) return nullptr;
-    if (CMC_Variable* member = takeInRing(pool, State::Free)) return member;
+    // Within a busy frame the ring runs out of free members; counting them spares a full scan per value.
+    if (pool.freeMembers > 0) {
+        if (CMC_Variable* member = takeInRing(pool, State::Free)) return member;
+    }
 
     // Every ring member is in use this frame: an extra, reused or new.
     if (!pool.freeExtras.empty()) {
@@ -132,7 +138,10 @@ void CMC_VariableFactory::changeState(CMC_Variable* variable, State state) {
     // Only the pool's own taken member at that index: a stray index or a
     // second release changes nothing.
     if (i < pool->members.size()) {
-        if (pool->members[i] == variable && pool->states[i] == State::Taken) pool->states[i] = state;
+        if (pool->members[i] == variable && pool->states[i] == State::Taken) {
+            pool->states[i] = state;
+            if (state == State::Free) ++pool->freeMembers;
+        }
         return;
     }
     i -= pool->members.size();
@@ -145,6 +154,7 @@ void CMC_VariableFactory::changeState(CMC_Variable* variable, State state) {
 void CMC_VariableFactory::clearPool() {
     for (Pool* pool : {&s_bool, &s_double, &s_integer, &s_string}) {
         pool->states.assign(pool->states.size(), State::Free);
+        pool->freeMembers = static_cast<int>(pool->states.size());
         pool->extraStates.assign(pool->extraStates.size(), State::Free);
         // Extras are handed out lowest index first.
         pool->freeExtras.clear();

@@ -90,6 +90,7 @@ private:
         std::vector<CMC_Variable*> extras;
         std::vector<State> extraStates;
         std::vector<int> freeExtras;  // indexes of free extras, the lowest last
+        int freeMembers = 0;          // ring members in the Free state
     };
 
     // The pool of the type 1 to 4, else null.

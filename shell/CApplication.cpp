@@ -1,12 +1,146 @@
 #include "shell/CApplication.h"
 
+#include "core/CConfig.h"
+#include "core/CFile.h"
+#include "core/CFolder.h"
+#include "platform/Drives.h"
+#include "script/CMC_Application.h"
+#include "script/CMC_StructureParser.h"
+#include "script/CMC_Variable.h"
+#include "shell/CCommandLine6.h"
+#include "shell/CPath.h"
 #include "shell/CWindow.h"
+
+namespace {
+
+const CXString kBinaryApplication("application.bin");
+const CXString kDefinition("application.def");
+const CXString kSoundFolder("Wavs");
+
+} // namespace
 
 CApplication::CApplication(CWindow* window, CCommandLine6* commandLine) : m_window(window), m_commandLine(commandLine) {
     if (m_window != nullptr) m_window->SetApplicationInterface(this);
 }
 
+CApplication::CApplication(CWindow* window, const CXString& iniFileName, const CXString& bigFileName,
+                           CCommandLine6* commandLine)
+    : m_window(window), m_commandLine(commandLine), m_iniFileName(iniFileName), m_bigFileName(bigFileName) {
+    if (m_bigFileName.IsString()) {
+        CFile::openBigFile(m_bigFileName);
+        m_bigFileOpened = true;
+    }
+    if (m_window != nullptr) m_window->SetApplicationInterface(this);
+    if (m_iniFileName.IsString()) {
+        m_config = new CConfig(CWindow::rootPath + m_iniFileName);
+        CMC_Variable::setGameIni(m_config);
+    }
+}
+
 CApplication::~CApplication() {
+    deleteScriptApplication();
+    if (m_config != nullptr && CMC_Variable::getGameIni() == m_config) CMC_Variable::setGameIni(nullptr);
+    delete m_config;
+    if (m_bigFileOpened) CFile::closeBigFile();
     // The window must not keep a pointer to an application that is gone.
     if (m_window != nullptr && m_window->GetApplicationInterface() == this) m_window->SetApplicationInterface(nullptr);
+}
+
+bool CApplication::isGameName(const CXString& name) {
+    if (!name.IsString() || name == CXString(".") || name == CXString("..")) return false;
+    for (int i = 0; i < name.GetLength(); ++i) {
+        const auto c = static_cast<unsigned char>(name.GetAt(i));
+        if (c == '\\' || c == '/' || c == ':' || c < 0x20) return false;
+    }
+    return true;
+}
+
+bool CApplication::findCD(const CXString& fileName, bool noChangeDir) {
+    const platform::Drives drives = platform::Drives::system();
+    for (const platform::Drive& drive : drives.list()) {
+        if (drive.type != platform::DriveType::CdRom) continue;
+        const CXString root(std::string(1, drive.letter) + ":\\");
+        CFile probe;
+        if (probe.Open(nullptr, root + fileName, CFile::MODE_READ | CFile::MODE_BINARY) != 0) continue;
+        probe.Close();
+        if (!noChangeDir) CFile::chDir(root);
+        return true;
+    }
+    return false;
+}
+
+void CApplication::setGamePaths() {
+    CPath path(m_window);
+    CWindow::setCDPath(path.GetFullPath(CXString()));
+    if (m_window != nullptr) m_window->SetSoundFXPath(path.GetFullPath(kSoundFolder));
+}
+
+bool CApplication::preinitializeApplication(bool skipDriveSearch) {
+    if (!skipDriveSearch && m_iniFileName.IsString()) findCD(m_iniFileName, false);
+    const CXString gamePath = m_commandLine != nullptr ? m_commandLine->getPath() : CXString();
+    if (gamePath.IsString()) CFile::chDir(gamePath);
+    setGamePaths();
+    CFile::chDir(CFolder::DATA_FOLDER);
+
+    const bool forceText = m_commandLine != nullptr && m_commandLine->isForceCNV();
+    buildScriptApplication(!forceText);
+    if (m_scriptApplication == nullptr) {
+        setErrorCode(NO_SCRIPT_APPLICATION);
+        return false;
+    }
+    if (m_commandLine != nullptr && m_commandLine->is2Bin())
+        m_scriptApplication->storeBinary();
+    else
+        m_scriptApplication->initialize(nullptr);
+    return true;
+}
+
+void CApplication::buildScriptApplication(bool allowBinary) {
+    if (allowBinary && CFile::fileExists(kBinaryApplication)) {
+        CMC_StructureParser::initializeMachinery();
+        m_ownMachinery = true;
+        m_scriptApplication = new CMC_Application(m_window);
+        if (m_scriptApplication->LastError() == 0) return;
+        // A binary form that cannot be read gives way to the definition.
+        delete m_scriptApplication;
+        m_scriptApplication = nullptr;
+        CMC_StructureParser::doneMachinery();
+        m_ownMachinery = false;
+    }
+    m_parser = new CMC_StructureParser(m_window, kDefinition);
+    m_scriptApplication = m_parser->getMCApplication();
+}
+
+void CApplication::deleteScriptApplication() {
+    delete m_scriptApplication;
+    m_scriptApplication = nullptr;
+    delete m_parser;
+    m_parser = nullptr;
+    if (m_ownMachinery) CMC_StructureParser::doneMachinery();
+    m_ownMachinery = false;
+}
+
+bool CApplication::domodal() {
+    if (m_scriptApplication == nullptr || !m_scriptApplication->domodal()) return false;
+    const CXString name = m_scriptApplication->getNextGame();
+    // A request that cannot be met is dropped, so it is not tried again every frame.
+    if (!switchGame(name)) m_scriptApplication->setNextGame(CXString());
+    return false;
+}
+
+bool CApplication::switchGame(const CXString& name) {
+    // A game is one folder under the root path, never a path of its own.
+    if (!isGameName(name)) return false;
+    const CXString folder = CWindow::rootPath + name;
+    if (!CFile::dirExists(folder)) return false;
+    if (m_window != nullptr) m_window->BeginWaitCursor();
+    CFile::chDir(folder);
+    deleteScriptApplication();
+    setGamePaths();
+    CFile::chDir(CFolder::DATA_FOLDER);
+    // Another game is always built from its definition.
+    buildScriptApplication(false);
+    if (m_scriptApplication != nullptr) m_scriptApplication->initialize(nullptr);
+    if (m_window != nullptr) m_window->EndWaitCursor();
+    return true;
 }

@@ -1,25 +1,79 @@
 #pragma once
 #include "core/CXObject.h"
+#include "core/CXString.h"
 
 class CCommandLine6;
+class CConfig;
+class CMC_Application;
+class CMC_StructureParser;
 class CWindow;
 
 // The engine application, which stands between the window and the script
-// application. So far it holds the launcher's command line and registers
-// itself with the window, through which engine objects reach it.
+// application. It opens the big-file archive and the game's ini file, finds
+// the game's data, builds the script application (from "application.def"
+// through the structure parser), steps it once per frame after the window's
+// tick, and replaces it with another game's when a script asks for one.
+//
+// It owns the game's ini file, the script application and the parser that
+// built it; it deletes the script application before the parser, since the
+// parser's end releases the value pools and the runners every script needs.
 class CApplication : public CXObject {
 public:
+    /// The error code when no script application could be built.
+    static constexpr int NO_SCRIPT_APPLICATION = 3000;
+
     /// Keeps the window and the command line (neither is owned) and registers itself with the window.
     CApplication(CWindow* window, CCommandLine6* commandLine);
-    /// Takes itself out of the window when it is still the window's application.
+    /// As above; also opens the big-file archive when its name is not empty and the game's ini file
+    /// (the window's root path followed by the ini name) when that name is not empty.
+    CApplication(CWindow* window, const CXString& iniFileName, const CXString& bigFileName, CCommandLine6* commandLine);
+    /// Deletes the script application, then its parser, then the ini file; closes the big file; takes itself
+    /// out of the window when it is still the window's application.
     ~CApplication() override;
     CApplication(const CApplication&) = delete;
     CApplication& operator=(const CApplication&) = delete;
 
+    /// Finds the game (the disc unless skipped, then the command line's path), sets the CD and sound-effects
+    /// paths, enters "Dane" and builds the script application; then initialises it, or with "2bin" stores
+    /// its binary form instead. False, with the error code NO_SCRIPT_APPLICATION, when none was built.
+    virtual bool preinitializeApplication(bool skipDriveSearch);
+    /// The frame step after the window's tick: steps the script application and performs a requested
+    /// switch to another game. Always false.
+    virtual bool domodal();
+
     /// The launcher's command line (may be null).
     CCommandLine6* getCommandLine() const { return m_commandLine; }
+    /// The game's ini file (null when no name was given).
+    CConfig* GetConfigInterface() const { return m_config; }
+    /// The script application (null before preinitializeApplication or when none could be built).
+    CMC_Application* getMCApplicationIfc() const { return m_scriptApplication; }
+    /// The parser that built the script application (null on the binary path).
+    CMC_StructureParser* getStructureParser() const { return m_parser; }
+
+    /// Whether the name can name a game: one folder name, no "\" or "/", no drive, not "." or "..".
+    static bool isGameName(const CXString& name);
+    /// Looks for the file on the CD-ROM drives from A to Z; the first drive that holds it becomes the
+    /// current folder unless noChangeDir. False when no drive holds it.
+    static bool findCD(const CXString& fileName, bool noChangeDir);
 
 private:
+    // Takes the current folder as the CD path (with a trailing "\") and its "Wavs" as the sound-effects path.
+    void setGamePaths();
+    // Builds the script application in the current folder ("Dane"): binary form when allowed, else the
+    // definition through a new parser.
+    void buildScriptApplication(bool allowBinary);
+    // Deletes the script application, then the parser (or the pools and runners the binary path made).
+    void deleteScriptApplication();
+    // Performs a requested switch to the game in that folder under the root path; false when refused.
+    bool switchGame(const CXString& name);
+
     CWindow* m_window;
     CCommandLine6* m_commandLine;
+    CConfig* m_config = nullptr;
+    CXString m_iniFileName;
+    CXString m_bigFileName;
+    CMC_Application* m_scriptApplication = nullptr;
+    CMC_StructureParser* m_parser = nullptr;
+    bool m_ownMachinery = false;  // the binary path made the pools and runners without a parser
+    bool m_bigFileOpened = false;
 };

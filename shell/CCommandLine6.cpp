@@ -52,4 +52,9 @@ void CCommandLine6::parse() {
     m_code = findToken("code");
     m_decode = findToken("decode");
     m_binary = findToken("2bin");
+    m_forceCnv = findToken("forceCNV");
+    // "game" is evaluated after "path", so it wins when both are given.
+    if (findToken("path")) m_path = getNextToken("path");
+    if (findToken("game")) m_path = getNextToken("game");
+    if (findToken("player")) m_player = getNextToken("player");
 }

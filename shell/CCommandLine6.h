@@ -25,6 +25,13 @@ public:
     bool isToDecode() const { return m_decode; }
     /// Whether "2bin" was given: the script application is stored in binary form instead of run.
     bool is2Bin() const { return m_binary; }
+    /// Whether "forceCNV" was given: the script application is built from "application.def" even when
+    /// "application.bin" exists.
+    bool isForceCNV() const { return m_forceCnv; }
+    /// The game path: the value of "game" when given, else of "path"; empty when neither was given.
+    CXString getPath() const { return m_path; }
+    /// The player's name given after "player"; empty when the switch was not given.
+    CXString getPlayer() const { return m_player; }
 
     /// Whether "-word" or "/word" is one of the words (exact comparison).
     bool isParameter(const CXString& word) const;
@@ -44,4 +51,7 @@ private:
     bool m_code = false;
     bool m_decode = false;
     bool m_binary = false;
+    bool m_forceCnv = false;
+    CXString m_path;
+    CXString m_player;
 };

@@ -2,7 +2,36 @@
 
 #include "core/CFile.h"
 #include "core/CStringTokenizer.h"
+#include "platform/FileSystem.h"
 #include "shell/CWindow.h"
+
+#include <string_view>
+
+namespace {
+
+bool isSeparator(char c) { return c == '\\' || c == '/'; }
+
+// Whether the relative text never climbs above where it starts: its parts
+// (split at "\", "/" and "?") taken in order, ".." one folder up, "." and
+// empty parts nowhere, any other part one folder down.
+bool staysBelowStart(std::string_view text) {
+    int depth = 0;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = start;
+        while (end < text.size() && !isSeparator(text[end]) && text[end] != '?') ++end;
+        const std::string_view part = text.substr(start, end - start);
+        if (part == "..") {
+            if (--depth < 0) return false;
+        } else if (!part.empty() && part != ".") {
+            ++depth;
+        }
+        start = end + 1;
+    }
+    return true;
+}
+
+} // namespace
 
 CPath::CPath(CWindow*) : m_path(CFile::getCurrentDirectory()) {}
 
@@ -36,10 +65,36 @@ CXString CPath::getFullPath(const CXString& a, const CXString& b, const CXString
     return path;
 }
 
-CXString CPath::resolveFileName(CWindow*, const CXString& name) {
+CXString CPath::resolveFileName(CWindow*, const CXString& name) { return resolveWith(CWindow::getCDPath(), name); }
+
+CXString CPath::resolveFileNameEx(CWindow*, const CXString& name) { return resolveWith(CWindow::rootPath, name); }
+
+bool CPath::resolveGameFileNameEx(CWindow* window, const CXString& name, CXString* path) {
+    if (path == nullptr || !name.IsString()) return false;
+    std::string_view text = name.view();
+    const bool fromRoot = text.front() == '$' || text.front() == '&';
+    if (fromRoot) {
+        // The rest continues the root path: separators right after the sign are part of the join.
+        text.remove_prefix(1);
+        while (!text.empty() && isSeparator(text.front())) text.remove_prefix(1);
+        if (text.find('?') != std::string_view::npos) return false;
+    } else if (isSeparator(text.front())) {
+        return false;
+    }
+    if (text.find(':') != std::string_view::npos || !staysBelowStart(text)) return false;
+
+    const CXString resolved = resolveFileNameEx(window, name);
+    CXString folder = fromRoot ? CWindow::rootPath : CXString();
+    if (!folder.IsString()) folder = CXString(platform::FileSystem::currentDirectory());
+    if (!platform::FileSystem::isInside(folder.view(), resolved.view())) return false;
+    *path = resolved;
+    return true;
+}
+
+CXString CPath::resolveWith(const CXString& prefixFolder, const CXString& name) {
     CXString resolved = name;
     const char first = name.GetAt(0);
-    if (first == '$' || first == '&') resolved = CWindow::getCDPath() + name.Right(1);
+    if (first == '$' || first == '&') resolved = prefixFolder + name.Right(1);
     if (resolved.Find('?') < 0) return resolved;
     CStringTokenizer parts(resolved, "?");
     CXString folder = parts.nextToken();

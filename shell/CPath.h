@@ -6,8 +6,13 @@ class CWindow;
 
 // The engine's path utility: a folder held by the object, and the static
 // joins and script-name rules. Script file names may start with "$" or "&"
-// (the game's CD path) and may hold one "?" between a folder and a file
-// name (taken from the current folder).
+// (the game's CD path, or for the "Ex" rule the engine's root path) and may
+// hold one "?" between a folder and a file name (taken from the current
+// folder).
+//
+// So far the class holds what the engine's file search and the script
+// methods need; the file-name object (file name, extension, isCD,
+// SetExtension) comes with its first user.
 class CPath : public CXObject {
 public:
     /// Holds the current folder (CFile::getCurrentDirectory, ending with "\").
@@ -28,7 +33,21 @@ public:
     /// A leading "$" or "&" becomes the CD path; a name with "?" becomes current folder, "\", folder, "\",
     /// file; any other name comes back unchanged.
     static CXString resolveFileName(CWindow* window, const CXString& name);
+    /// As resolveFileName, but a leading "$" or "&" stands for CWindow::rootPath (the folder that was current
+    /// when the window was built) instead of the CD path. The window is not used.
+    static CXString resolveFileNameEx(CWindow* window, const CXString& name);
+    /// resolveFileNameEx for a script name that must stay inside the game's folders (the conventions'
+    /// safety rule for names that come from scripts). The name counts from CWindow::rootPath when it starts
+    /// with "$" or "&" (from the current folder while no root path is set), else from the current folder.
+    /// Refused, with false and the path untouched: an empty name; an absolute one (a leading "\" or "/"
+    /// other than right after "$" or "&"); a ":" anywhere (a drive or a stream); a "$" or "&" name that also
+    /// holds "?"; a ".." that climbs above the folder the name counts from; and a name whose path leaves that
+    /// folder through a symbolic link. Otherwise true with the resolved name in path.
+    static bool resolveGameFileNameEx(CWindow* window, const CXString& name, CXString* path);
 
 private:
+    // resolveFileName's steps with the folder that a leading "$" or "&" stands for.
+    static CXString resolveWith(const CXString& prefixFolder, const CXString& name);
+
     CXString m_path;
 };

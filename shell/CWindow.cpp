@@ -1,6 +1,7 @@
 #include "shell/CWindow.h"
 
 #include "core/CFile.h"
+#include "shell/CApplication.h"
 #include "shell/CPublicTrash.h"
 #include "shell/CXTimer.h"
 
@@ -28,3 +29,18 @@ CXString CWindow::getCDPath() { return s_cdPath; }
 CApplication* CWindow::GetApplicationInterface() { return m_application; }
 
 void CWindow::SetApplicationInterface(CApplication* application) { m_application = application; }
+
+void CWindow::StartMusic(const CXString& fileName) {
+    if (!m_musicOn) return;
+    m_musicName = fileName;
+    m_musicPlaying = true;
+    ++m_musicStarts;
+}
+
+bool CWindow::domodal() {
+    m_timer->tick();
+    if (m_application != nullptr) m_application->domodal();
+    return m_quit;
+}
+
+CCommandLine6* CWindow::getCommandLineIfc() { return m_application != nullptr ? m_application->getCommandLine() : nullptr; }

@@ -78,3 +78,53 @@ TEST_F(FileSystemTest, CurrentFolderIsReadAndSetInWindowsForm) {
     ASSERT_TRUE(FileSystem::setCurrentDirectory("C:\\"));
     EXPECT_EQ(FileSystem::currentDirectory(), "C:\\");
 }
+
+TEST_F(FileSystemTest, CopiesAFileAndReplacesTheTarget) {
+    ASSERT_TRUE(FileSystem::copyFile("DANE\\SCENES\\A.CNV", "dane\\copy.cnv"));
+    EXPECT_EQ(tmp.read("Dane/copy.cnv"), "a");
+    // A name made by the copy is found at once (the resolver's cache knows it).
+    EXPECT_TRUE(FileSystem::exists("DANE\\COPY.CNV"));
+    ASSERT_TRUE(FileSystem::copyFile("dane\\scenes\\b.cnv", "Dane\\COPY.cnv"));
+    EXPECT_EQ(tmp.read("Dane/copy.cnv"), "b");
+    EXPECT_FALSE(onDisk("Dane/COPY.cnv") && !onDisk("Dane/copy.cnv"));
+    // A longer file, copied in pieces.
+    std::string big(300 * 1024, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7);
+    tmp.write("Dane/big.bin", big);
+    ASSERT_TRUE(FileSystem::copyFile("dane\\big.bin", "dane\\scenes\\big2.bin"));
+    EXPECT_EQ(tmp.read("Dane/Scenes/big2.bin"), big);
+}
+
+TEST_F(FileSystemTest, CopyFailsWithoutChangingTheTarget) {
+    EXPECT_FALSE(FileSystem::copyFile("dane\\missing.cnv", "dane\\scenes\\b.cnv"));
+    EXPECT_FALSE(FileSystem::copyFile("dane\\scenes", "dane\\x.cnv"));
+    EXPECT_FALSE(FileSystem::copyFile("dane\\scenes\\a.cnv", "dane\\scenes"));
+    EXPECT_FALSE(FileSystem::copyFile("dane\\scenes\\a.cnv", "dane\\nofolder\\x.cnv"));
+    EXPECT_FALSE(FileSystem::copyFile("dane\\scenes\\a.cnv", "DANE\\Scenes\\A.cnv"));
+    EXPECT_FALSE(FileSystem::copyFile("", "dane\\x.cnv"));
+    EXPECT_EQ(tmp.read("Dane/Scenes/a.cnv"), "a");
+    EXPECT_EQ(tmp.read("Dane/Scenes/b.cnv"), "b");
+    EXPECT_FALSE(onDisk("Dane/x.cnv"));
+    // No temporary file is left behind.
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(tmp.path()))
+        EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
+}
+
+TEST_F(FileSystemTest, InsideFollowsLinks) {
+    tmp.write("outside/secret.txt", "s");
+    std::filesystem::create_directory_symlink(tmp / "outside", tmp / "Dane/out");
+    std::filesystem::create_directory_symlink(tmp / "Dane/Scenes", tmp / "Dane/in");
+    EXPECT_TRUE(FileSystem::isInside("dane", "dane\\scenes\\a.cnv"));
+    EXPECT_TRUE(FileSystem::isInside("Dane\\", "DANE\\new\\file.txt"));
+    EXPECT_TRUE(FileSystem::isInside("dane", "dane\\in\\a.cnv"));
+    EXPECT_FALSE(FileSystem::isInside("dane", "dane\\out\\secret.txt"));
+    EXPECT_FALSE(FileSystem::isInside("dane", "dane\\out\\new.txt"));
+    EXPECT_FALSE(FileSystem::isInside("dane", "dane"));
+    EXPECT_FALSE(FileSystem::isInside("dane", "dane\\..\\outside\\secret.txt"));
+    EXPECT_FALSE(FileSystem::isInside("dane", "danex\\a"));
+    EXPECT_FALSE(FileSystem::isInside("dane", ""));
+    EXPECT_FALSE(FileSystem::isInside("", "dane\\a"));
+    const std::string here = FileSystem::currentDirectory();
+    EXPECT_TRUE(FileSystem::isInside(here, "Dane\\Scenes"));
+    EXPECT_TRUE(FileSystem::isInside(here + "\\", here + "\\Dane"));
+}

@@ -1,8 +1,11 @@
 #include "script/CMC_Expression.h"
 
+#include "core/CXVector.h"
 #include "script/CMC_ObjectTypes.h"
+#include "script/CMC_Runner.h"
 #include "values/CMC_Double.h"
 #include "values/CMC_Integer.h"
+#include "values/CMC_String.h"
 #include "tests/script/ConditionTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -206,6 +209,21 @@ TEST_F(CMC_ExpressionTest, OperandsNamingObjectsThatAreNotValuesHaveNoValue) {
         auto e = inline_(textOf);
         EXPECT_EQ(text(e->calculate()), value) << textOf;
     }
+}
+
+TEST_F(CMC_ExpressionTest, MethodParametersTakeAnExpressionAsItsFreshResult) {
+    auto e = inline_("A+B");
+    CXVector parameters;
+    parameters.add(e.get());
+    CMC_Runner runner;
+    CMC_Variable* value = runner.getParameter(&parameters, 0);
+    EXPECT_EQ(text(value), "3");
+    EXPECT_EQ(value, e->getResult());
+    // Recalculated on every read: the operands' changes show.
+    dynamic_cast<CMC_Integer*>(object("A"))->setValue(5);
+    EXPECT_EQ(text(runner.getParameterInteger(&parameters, 0)), "7");
+    EXPECT_EQ(text(runner.getParameterString(&parameters, 0)), "7");
+    parameters.removeAll();
 }
 
 } // namespace

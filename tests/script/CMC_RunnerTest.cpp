@@ -169,7 +169,7 @@ TEST_F(CMC_RunnerTest, AddAndRemoveBehaviourFromScripts) {
     ASSERT_EQ(arguments->getSize(), 3);
     EXPECT_EQ(*arguments->stringAt(0), "7");
     EXPECT_EQ(*arguments->stringAt(1), "x");
-    EXPECT_EQ(*arguments->stringAt(2), "");  // a parameter that is no value gives an empty text
+    EXPECT_EQ(*arguments->stringAt(2), "S");  // an object that is no value reads as its name
 
     // A missing behaviour still binds; too few parameters bind nothing.
     Parameters missing;
@@ -182,10 +182,12 @@ TEST_F(CMC_RunnerTest, AddAndRemoveBehaviourFromScripts) {
     one.text("ONUPDATE");
     call("ADDBEHAVIOUR", one);
     EXPECT_EQ(target->getBehaviour(CXString("ONUPDATE")), nullptr);
-    Parameters wrong;
-    wrong.object(&scene).text("B1");
-    call("ADDBEHAVIOUR", wrong);
-    EXPECT_EQ(target->getBehaviour(CXString("S")), nullptr);
+    // Behaviours and events named without quotes hand over objects, which read as their names.
+    Parameters named;
+    named.object(&scene).object(scene.getObject(CXString("B2")));
+    call("ADDBEHAVIOUR", named);
+    ASSERT_NE(target->getSingleBehaviour(CXString("S"), 0), nullptr);
+    EXPECT_EQ(target->getSingleBehaviour(CXString("S"), 0)->getFirst(), scene.getObject(CXString("B2")));
 
     // Another container's REMOVEBEHAVIOUR leaves the binding; the forced one removes it.
     TestScene other("O", 1002);
@@ -278,6 +280,10 @@ TEST_F(CMC_RunnerTest, ParameterGettersAreBoundsCheckedAndConvert) {
     EXPECT_EQ(runner.getParameterInteger(nullptr, 0), nullptr);
     EXPECT_EQ(runner.getParameter(list, 3), nullptr);
     EXPECT_EQ(runner.getParameterBool(list, 3), nullptr);
+    // Read as text, an object that is no value gives its name.
+    CMC_String* name = runner.getParameterString(list, 3);
+    ASSERT_NE(name, nullptr);
+    EXPECT_EQ(name->getValue(), scene.getName());
 }
 
 TEST_F(CMC_RunnerTest, AddToGroupAndArrayDoNothingYet) {
@@ -297,13 +303,14 @@ TEST_F(CMC_RunnerTest, AddToGroupAndArrayDoNothingYet) {
 }
 
 TEST(CMC_RunnerFactoryTest, RunnersServeTheirTypes) {
+    // Slots nobody registers here, so the test holds whatever else the program registered before.
     CMC_RunnerFactory::initialize();
-    for (int type : {0, 1, 13, 2018, 1002, 5, 2010, 10060, -1, 99999}) EXPECT_EQ(CMC_RunnerFactory::getRunner(type), nullptr) << type;
+    for (int type : {2016, 2017, 2018, 2019, 5, 2010, 10060, -1, 99999}) EXPECT_EQ(CMC_RunnerFactory::getRunner(type), nullptr) << type;
     CMC_RunnerFactory::done();
 
     // A runner class registers its maker; the factory prepares its table when it creates it.
     ASSERT_TRUE(CMC_RunnerFactory::registerRunner(&CMC_RunnerFactory::pQueneRunner, CMC_RunnerFactory::make<PingRunner>));
-    ASSERT_TRUE(CMC_RunnerFactory::registerRunner(&CMC_RunnerFactory::pVariableRunner, CMC_RunnerFactory::make<PingRunner>));
+    ASSERT_TRUE(CMC_RunnerFactory::registerRunner(&CMC_RunnerFactory::pVectorRunner, CMC_RunnerFactory::make<PingRunner>));
     CMC_Runner* notASlot = nullptr;
     EXPECT_FALSE(CMC_RunnerFactory::registerRunner(&notASlot, CMC_RunnerFactory::make<PingRunner>));
     CMC_RunnerFactory::initialize();
@@ -313,19 +320,19 @@ TEST(CMC_RunnerFactoryTest, RunnersServeTheirTypes) {
     EXPECT_EQ(CMC_RunnerFactory::getRunner(2019), queue);
     EXPECT_EQ(queue->resolveMethod(CXString("SEND")), 96);
     EXPECT_EQ(queue->resolveMethod(CXString("PING")), 1);
-    for (int type : {1, 2, 3, 4, 12}) EXPECT_EQ(CMC_RunnerFactory::getRunner(type), CMC_RunnerFactory::pVariableRunner);
-    EXPECT_NE(CMC_RunnerFactory::pVariableRunner, queue);
+    EXPECT_EQ(CMC_RunnerFactory::getRunner(2016), CMC_RunnerFactory::pVectorRunner);
+    EXPECT_NE(CMC_RunnerFactory::pVectorRunner, queue);
     EXPECT_EQ(CMC_RunnerFactory::getRunner(2010), nullptr);
     EXPECT_EQ(CMC_RunnerFactory::getRunner(5), nullptr);
 
     // Registered while the factory runs: made at once.
-    ASSERT_TRUE(CMC_RunnerFactory::registerRunner(&CMC_RunnerFactory::pDummyRunner, CMC_RunnerFactory::make<PingRunner>));
-    EXPECT_NE(CMC_RunnerFactory::getRunner(0), nullptr);
+    ASSERT_TRUE(CMC_RunnerFactory::registerRunner(&CMC_RunnerFactory::pPathRunner, CMC_RunnerFactory::make<PingRunner>));
+    EXPECT_NE(CMC_RunnerFactory::getRunner(2017), nullptr);
 
     CMC_RunnerFactory::done();
     EXPECT_EQ(CMC_RunnerFactory::pQueneRunner, nullptr);
     EXPECT_EQ(CMC_RunnerFactory::getRunner(2019), nullptr);
-    for (CMC_Runner** slot : {&CMC_RunnerFactory::pQueneRunner, &CMC_RunnerFactory::pVariableRunner, &CMC_RunnerFactory::pDummyRunner})
+    for (CMC_Runner** slot : {&CMC_RunnerFactory::pQueneRunner, &CMC_RunnerFactory::pVectorRunner, &CMC_RunnerFactory::pPathRunner})
         CMC_RunnerFactory::registerRunner(slot, nullptr);
 }
 

@@ -439,6 +439,16 @@ TEST_F(GlobalFunctionsTest, ADefinedBehaviourLoopsDeclaresAndReturns) {
     EXPECT_EQ(result->getValue().str(), "done");
 }
 
+TEST_F(GlobalFunctionsTest, ABodyNamedWithoutQuotesIsTheBehaviourOfThatName) {
+    // The name of a behaviour that exists hands over the behaviour; read as text it is its name.
+    load("OBJECT=BODY\nBODY:TYPE=BEHAVIOUR\nBODY:CODE={REC^HIT(_I_);}\n"
+         "OBJECT=MAIN\nMAIN:TYPE=BEHAVIOUR\nMAIN:CODE={@LOOP(BODY,0,2,1);}\n");
+    auto* main = dynamic_cast<CMC_Behaviour*>(object("MAIN"));
+    ASSERT_NE(main, nullptr);
+    EXPECT_FALSE(main->run(nullptr, nullptr, false));
+    EXPECT_EQ(ScriptLog::lines(), (Lines{"hit 0", "hit 1"}));
+}
+
 } // namespace
 
 namespace {

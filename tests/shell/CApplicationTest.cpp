@@ -32,4 +32,23 @@ TEST(CApplicationTest, RegistersWithItsWindowForItsLifetime) {
     EXPECT_EQ(windowless.getCommandLine(), &line);
 }
 
+// A game name is one folder name under the games' root: never a path, a drive or a parent folder.
+TEST(CApplicationTest, AGameNameIsOneFolderName) {
+    for (const char* name : {"GAME", "My Game", "gra-2", "..x", "a.b"}) EXPECT_TRUE(CApplication::isGameName(CXString(name))) << name;
+    for (const char* name : {"", ".", "..", "a\\b", "a/b", "\\GAME", "/tmp", "C:GAME", "C:\\GAME", "GAME\\", "a\tb"})
+        EXPECT_FALSE(CApplication::isGameName(CXString(name))) << name;
+}
+
+// Without a game there is no script application: the step does nothing and no error is set before it.
+TEST(CApplicationTest, WithoutAScriptApplicationTheStepDoesNothing) {
+    CWindow window(nullptr, CXString("C:\\"));
+    CApplication application(&window, CXString(), CXString(), nullptr);
+    EXPECT_EQ(application.GetConfigInterface(), nullptr);
+    EXPECT_EQ(application.getMCApplicationIfc(), nullptr);
+    EXPECT_FALSE(application.domodal());
+    EXPECT_FALSE(window.domodal());
+    window.quit();
+    EXPECT_TRUE(window.domodal());
+}
+
 } // namespace

@@ -59,4 +59,22 @@ TEST(CCommandLine6Test, ParametersAndTheirValues) {
     EXPECT_EQ(CCommandLine6("-path -window").getParameter(CXString("path")), "-window");
 }
 
+TEST(CCommandLine6Test, GamePathPlayerAndForcedText) {
+    struct Case {
+        const char* line;
+        const char* path;
+        const char* player;
+        bool forceCnv;
+    };
+    for (const Case& c : {Case{"", "", "", false}, Case{"-path a", "a", "", false}, Case{"-path a -game b", "b", "", false},
+                          Case{"-game b -path a", "b", "", false}, Case{"/player Ann -forceCNV", "", "Ann", true},
+                          Case{"-forcecnv -player", "", "", false}}) {
+        SCOPED_TRACE(c.line);
+        CCommandLine6 line(c.line);
+        EXPECT_EQ(line.getPath(), c.path);
+        EXPECT_EQ(line.getPlayer(), c.player);
+        EXPECT_EQ(line.isForceCNV(), c.forceCnv);
+    }
+}
+
 } // namespace

@@ -1,0 +1,79 @@
+// Entering and leaving a scene: one switch between two scenes of an episode,
+// each holding 500 script objects from its definition file (values,
+// conditions, expressions and behaviours with ONINIT bindings). A switch
+// destroys the left scene's objects and parses and builds the entered one's.
+#include "script/CMC_Application.h"
+#include "script/CMC_Episode.h"
+#include "script/CMC_StructureParser.h"
+#include "shell/CWindow.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace {
+
+void writeFile(const std::filesystem::path& path, const std::string& text) {
+    std::filesystem::create_directories(path.parent_path());
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// 500 objects: 100 each of INTEGER, STRING, BOOL, EXPRESSION and BEHAVIOUR.
+std::string sceneObjects(const std::string& scene) {
+    std::string text = "OBJECT=" + scene + "\n" + scene + ":ONINIT={I0^SET(1);}\n";
+    for (int i = 0; i < 100; ++i) {
+        const std::string n = std::to_string(i);
+        text += "OBJECT=I" + n + "\nI" + n + ":TYPE=INTEGER\nI" + n + ":VALUE=" + n + "\n";
+        text += "OBJECT=T" + n + "\nT" + n + ":TYPE=STRING\nT" + n + ":VALUE=text" + n + "\n";
+        text += "OBJECT=F" + n + "\nF" + n + ":TYPE=BOOL\nF" + n + ":VALUE=TRUE\n";
+        text += "OBJECT=X" + n + "\nX" + n + ":TYPE=EXPRESSION\nX" + n + ":OPERAND1=I" + n +
+                "\nX" + n + ":OPERATOR=ADD\nX" + n + ":OPERAND2=1\n";
+        text += "OBJECT=B" + n + "\nB" + n + ":TYPE=BEHAVIOUR\nB" + n + ":CODE={I" + n + "^INC();T" + n +
+                "^ADD(\"x\");}\n";
+    }
+    return text;
+}
+
+void SceneSwitch(benchmark::State& state) {
+    char pattern[] = "/tmp/SceneSwitchBench.XXXXXX";
+    if (mkdtemp(pattern) == nullptr) {
+        state.SkipWithError("no scratch folder");
+        return;
+    }
+    const std::filesystem::path root(pattern);
+    writeFile(root / "Dane/application.def",
+              "OBJECT=GAME\nGAME:TYPE=APPLICATION\nGAME:EPISODES=E\n"
+              "OBJECT=E\nE:TYPE=EPISODE\nE:SCENES=A,B\n"
+              "OBJECT=A\nA:TYPE=SCENE\nA:PATH=A\nOBJECT=B\nB:TYPE=SCENE\nB:PATH=B\n");
+    writeFile(root / "Dane/A/A.cnv", sceneObjects("A"));
+    writeFile(root / "Dane/B/B.cnv", sceneObjects("B"));
+    const std::filesystem::path previous = std::filesystem::current_path();
+    std::filesystem::current_path(root);
+    {
+        CWindow window(nullptr, CXString(root.string().c_str()));
+        CWindow::setCDPath(CWindow::rootPath);
+        std::filesystem::current_path(root / "Dane");
+        auto* parser = new CMC_StructureParser(&window, CXString("application.def"));
+        CMC_Application* application = parser->getMCApplication();
+        application->initialize(nullptr);
+        auto* episode = static_cast<CMC_Episode*>(application->getCurrentScene());
+        bool toB = true;
+        for (auto _ : state) {
+            episode->_goto(CXString(toB ? "B" : "A"));
+            application->domodal();
+            toB = !toB;
+        }
+        state.SetItemsProcessed(state.iterations());
+        delete application;
+        delete parser;
+        CWindow::setCDPath(CXString());
+    }
+    std::filesystem::current_path(previous);
+    std::filesystem::remove_all(root);
+}
+BENCHMARK(SceneSwitch)->Unit(benchmark::kMillisecond);
+
+} // namespace

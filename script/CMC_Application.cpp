@@ -1,0 +1,191 @@
+#include "script/CMC_Application.h"
+
+#include "core/CStringTokenizer.h"
+#include "core/CXVector.h"
+#include "core/CXVersion.h"
+#include "platform/RegistryStore.h"
+#include "script/CMC_Behaviour.h"
+#include "script/CMC_ObjectTypes.h"
+#include "script/CMC_StructureParser.h"
+#include "script/CMC_VariableFactory.h"
+#include "script/CMElement.h"
+#include "shell/CApplication.h"
+#include "shell/CCommandLine6.h"
+#include "shell/CWindow.h"
+
+#include <string>
+
+namespace {
+
+const CXString kListSeparators(", ");
+const char kWebKey[] = "Software\\Orvenstead\\TandrelWeb";
+
+// Whether the object is a scene or an episode that no container has taken yet (each has one owner).
+bool isFreeSubScene(CMC_Object* object) {
+    if (object == nullptr) return false;
+    const int type = object->getType();
+    if (type != CMC_ObjectTypes::SCENE && type != CMC_ObjectTypes::EPISODE) return false;
+    return static_cast<CMC_Scene*>(object)->getParent() == nullptr;
+}
+
+} // namespace
+
+CMC_Application::CMC_Application(CWindow* window, CMC_StructureParser* parser, CMElement* element,
+                                 CCommandLine6* commandLine)
+    : CMC_Scene(window, nullptr, element, CMC_ObjectTypes::APPLICATION), m_window(window), m_commandLine(commandLine) {
+    m_platformVersion = new CXVersion(element != nullptr ? element->getPropertyValue(CXString("TANDREL_VERSION"))
+                                                         : CXString());
+    if (CXVersion::getCurrentVersion() != nullptr && CXVersion::getCurrentVersion()->getType() == CXVersion::kWeb)
+        updateRegistry(element);
+    CMC_Behaviour::initTrash();
+
+    if (element != nullptr && parser != nullptr) {
+        adoptSubScenes(parser, element->getPropertyValue(CXString("EPISODES")), true);
+        adoptSubScenes(parser, element->getPropertyValue(CXString("SCENES")), false);
+        // The start episode must be one of the application's own sub-scenes; any other name falls back
+        // to the first, as a name of nothing does.
+        const CXString start = element->getPropertyValue(CXString("STARTWITH"));
+        if (start.IsString()) {
+            auto* named = dynamic_cast<CMC_Scene*>(parser->get(start));
+            if (named != nullptr && getSubId(named) >= 0) m_startEpisode = named;
+        }
+    }
+    if (m_startEpisode == nullptr && getSubScenes()->getSize() > 0)
+        m_startEpisode = static_cast<CMC_Scene*>(getSubScenes()->at(0));
+
+    enterDataFolder(CWindow::getCDPath());
+    loadCnv();
+}
+
+CMC_Application::CMC_Application(CWindow* window)
+    : CMC_Scene(window, CMC_ObjectTypes::APPLICATION), m_window(window), m_platformVersion(new CXVersion(0, 0, 0, 0)) {
+    CMC_Behaviour::initTrash();
+    // The reader of "application.bin" is not built yet: the engine application sees the failure and
+    // builds the game from its definition instead.
+    setErrorCode(BINARY_FORM_UNREADABLE);
+}
+
+CMC_Application::~CMC_Application() {
+    delete m_platformVersion;
+    m_platformVersion = nullptr;
+    if (getCurrentScene() != nullptr) {
+        onSignal(CXString("ONDONE"));
+        if (getCurrentScene() != nullptr) getCurrentScene()->unload(nullptr);
+    }
+    setCurrentScene(nullptr);
+    unloadObjects();
+    CXVector* subScenes = getSubScenes();
+    for (int i = 0; i < subScenes->getSize(); ++i) delete static_cast<CMC_Scene*>(subScenes->at(i));
+    subScenes->removeAll();
+    // Objects that the last ONDONE behaviours handed to the trash go with it.
+    CMC_Behaviour::doneTrash();
+    CMC_Scene::doneDefUnit();
+    setUnit(nullptr);
+}
+
+void CMC_Application::adoptSubScenes(CMC_StructureParser* parser, const CXString& list, bool withTheirScenes) {
+    CStringTokenizer names(list, kListSeparators);
+    while (names.hasMoreTokens()) {
+        const CXString name = names.nextToken();
+        if (!name.IsString()) continue;
+        CMC_Object* found = parser->get(name);
+        // A name listed twice, or a scene another episode holds already, is skipped: a sub-scene has one owner.
+        if (!isFreeSubScene(found) || found == this) continue;
+        auto* scene = static_cast<CMC_Scene*>(found);
+        if (!scene->setParent(this)) continue;
+        addSubScene(scene);
+        if (withTheirScenes) {
+            CXVector* scenes = scene->getSubScenes();
+            for (int i = 0; i < scenes->getSize(); ++i) addObject(static_cast<CMC_Object*>(scenes->at(i)));
+        } else {
+            addObject(scene);
+        }
+    }
+}
+
+void CMC_Application::releaseSubScenes() {
+    CXVector* subScenes = getSubScenes();
+    for (int i = 0; i < subScenes->getSize(); ++i) {
+        auto* scene = static_cast<CMC_Scene*>(subScenes->at(i));
+        CXVector* scenes = scene->getSubScenes();
+        for (int j = 0; j < scenes->getSize(); ++j) removeObject(static_cast<CMC_Object*>(scenes->at(j)));
+        removeObject(scene);
+        if (scene->getParent() == this) scene->setParent(nullptr);
+    }
+    subScenes->removeAll();
+    m_startEpisode = nullptr;
+}
+
+void CMC_Application::updateRegistry(CMElement* element) {
+    if (m_commandLine == nullptr || element == nullptr) return;
+    const CXString game = m_commandLine->getPath();
+    // Only a game named by one folder name has a key of its own; anything else would write into the
+    // engine's own key or outside the web edition's keys.
+    if (!CApplication::isGameName(game)) return;
+    std::string key(kWebKey);
+    key += '\\';
+    key += game.str();
+    platform::RegistryStore store;
+    store.setString(key, "Version", element->getPropertyValue(CXString("VERSION")).str());
+}
+
+CXString** CMC_Application::getBehavioursList() {
+    return newEventList({"ONINIT", "ONDONE", "ONSIGNAL", "ONDOMODAL", "ONRESTART", "ONMUSICLOOPED", "ONACTIVATE",
+                         "ONDEACTIVATE", "ONUPGRADE"});
+}
+
+void CMC_Application::serialize(CXArchive*) {}
+
+bool CMC_Application::initialize(CMC_Scene*) {
+    setUnit(CMC_Scene::getDefUnit());
+    // The built-in objects. SYSTEM and the CNV loader join once their types exist.
+    addObject(new CMC_Object(CXString("RANDOM"), 102));
+    onInit();
+    if (auto* init = dynamic_cast<CMC_Behaviour*>(getObject(CXString("__INIT__")))) init->run(this, nullptr, true);
+    if (m_startEpisode == nullptr) return false;
+    _goto(m_startEpisode, nullptr);
+    return true;
+}
+
+bool CMC_Application::domodal() {
+    CMC_VariableFactory::clearPool();
+    CMC_Behaviour::flushTrash();
+    CMC_Scene::domodal();
+    return m_nextGame.IsString();
+}
+
+CMC_Application* CMC_Application::getMCApplication() { return this; }
+
+void CMC_Application::restart() {
+    if (m_startEpisode == nullptr) return;
+    CMC_Scene* current = getCurrentScene();
+    if (current == m_startEpisode) {
+        m_startEpisode->restart();
+        return;
+    }
+    if (current != nullptr) current->unload(current);
+    setCurrentScene(m_startEpisode);
+    m_startEpisode->initialize(m_startEpisode);
+}
+
+void CMC_Application::unload(CMC_Scene* next) {
+    if (getCurrentScene() != nullptr) {
+        onSignal(CXString("ONDONE"));
+        // An ONDONE behaviour may have switched already.
+        if (CMC_Scene* current = getCurrentScene()) current->unload(next);
+    }
+    setCurrentScene(nullptr);
+}
+
+void CMC_Application::exit() {
+    if (m_window != nullptr) m_window->quit();
+    onSignal(CXString("ONEXIT"));
+}
+
+void CMC_Application::storeBinary() {}
+
+CXString CMC_Application::getNextGame() { return m_nextGame; }
+
+void CMC_Application::setNextGame(const CXString& name) { m_nextGame = name; }
+
+bool CMC_Application::check4Upgrade(bool) { return false; }

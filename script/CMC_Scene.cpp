@@ -1,0 +1,423 @@
+#include "script/CMC_Scene.h"
+
+#include "core/CConfig.h"
+#include "core/CFile.h"
+#include "core/CFolder.h"
+#include "core/CStringTokenizer.h"
+#include "core/CXVector.h"
+#include "platform/Clock.h"
+#include "script/CMC_Behaviour.h"
+#include "script/CMC_ObjectTypes.h"
+#include "script/CMElement.h"
+#include "script/CMElements.h"
+#include "script/CMElementsLoader.h"
+#include "shell/CApplication.h"
+#include "shell/CUnit6.h"
+#include "shell/CWindow.h"
+
+#include <vector>
+
+CUnit6* CMC_Scene::s_defUnit = nullptr;
+
+namespace {
+
+// A folder or file name that stays inside the folder it is joined to: not
+// absolute, no drive, no ".." component.
+bool staysInside(const CXString& name) {
+    std::string text = name.str();
+    if (!text.empty() && (text[0] == '\\' || text[0] == '/')) return false;
+    if (text.find(':') != std::string::npos) return false;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find_first_of("\\/", start);
+        if (end == std::string::npos) end = text.size();
+        if (text.compare(start, end - start, "..") == 0) return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+// The definition file of a scene: its name + ".cnv"; empty when the name would leave the folder.
+CXString definitionFileName(const CXString& name) {
+    if (!name.IsString() || name.Find('\\') >= 0 || name.Find('/') >= 0 || !staysInside(name)) return CXString();
+    return name + ".cnv";
+}
+
+} // namespace
+
+// --- Construction ------------------------------------------------------------------------------------------
+
+CMC_Scene::CMC_Scene(CWindow* window, CMC_Scene* parent, CMElement* element, int type)
+    : CMC_ObjectsContainer(window, nullptr, element, type) {
+    if (element != nullptr) {
+        m_dlls = element->getPropertyValue(CXString("DLLS"));
+        m_description = element->getPropertyValue(CXString("DESCRIPTION"));
+        m_creationTime = element->getPropertyValue(CXString("CREATIONTIME"));
+        m_lastModifyTime = element->getPropertyValue(CXString("LASTMODIFYTIME"));
+        m_author = element->getPropertyValue(CXString("AUTHOR"));
+        m_coauthors = element->getPropertyValue(CXString("COAUTHORS"));
+        m_path = element->getPropertyValue(CXString("PATH"));
+        m_background = element->getPropertyValue(CXString("BACKGROUND"));
+        m_music = element->getPropertyValue(CXString("MUSIC"));
+        m_deamon = element->getPropertyBoolValue(CXString("DEAMON"));
+    }
+    setUp(window);
+    // The parent is only remembered here; the episode or the application links
+    // it properly (setParent) when it takes the scene.
+    if (parent != nullptr) setParent(parent);
+}
+
+CMC_Scene::CMC_Scene(CWindow* window, int type) : CMC_ObjectsContainer(window, nullptr, CXString(), type) {
+    m_binary = true;
+    setUp(window);
+}
+
+void CMC_Scene::setUp(CWindow* window) {
+    if (s_defUnit == nullptr) s_defUnit = new CUnit6(window, CXString("Default"));
+    m_subScenes = new CXVector(101, 0.75f);
+    m_history = new CXVector(101, 0.75f);
+    m_monitored = new CXVector(101, 0.75f);
+    setScene(this);
+    addObject(this);
+}
+
+CMC_Scene::~CMC_Scene() {
+    unloadScene(nullptr);
+    delete m_subScenes;
+    m_subScenes = nullptr;
+    delete m_history;
+    m_history = nullptr;
+    doneDLLs();
+    // Collision monitoring is not built yet, so the list holds nothing to take off.
+    delete m_monitored;
+    m_monitored = nullptr;
+}
+
+// --- Events ------------------------------------------------------------------------------------------------
+
+CXString** CMC_Scene::getBehavioursList() {
+    return newEventList({"ONINIT", "ONDONE", "ONSIGNAL", "ONDOMODAL", "ONRESTART", "ONMUSICLOOPED", "ONACTIVATE",
+                         "ONDEACTIVATE"});
+}
+
+bool CMC_Scene::onSignal(const CXString& key) {
+    // The container part fires "ONDONE" after unloading its objects; scenes
+    // fire their own "ONDONE" where they leave, so that one stays silent.
+    if (m_quietDone && key.equals(CXString("ONDONE"))) return false;
+    bool bound = CMC_Object::onSignal(key);
+    if (bound) return true;
+    if (runNamedBehaviour(CXString("__") + key + "__", false)) return true;
+    return bound;
+}
+
+bool CMC_Scene::runNamedBehaviour(const CXString& name, bool useCondition) {
+    CMC_Object* object = CMC_ObjectsContainer::getObject(name);
+    if (object == nullptr || object->getType() != CMC_ObjectTypes::BEHAVIOUR) return false;
+    auto* behaviour = dynamic_cast<CMC_Behaviour*>(object);
+    if (behaviour == nullptr) return false;
+    behaviour->run(this, nullptr, useCondition);
+    return true;
+}
+
+void CMC_Scene::serialize(CXArchive* /*archive*/) {
+    // The scene's binary form is not built yet: nothing is read or written.
+}
+
+// --- Extension modules (not built yet) ---------------------------------------------------------------------
+
+void CMC_Scene::resolveDLLs(const CXString& /*list*/) {
+    // Extension modules come later; the names stay in DLLS.
+}
+
+void CMC_Scene::doneDLLs() {
+    delete m_modules;
+    m_modules = nullptr;
+}
+
+CMC_Object* CMC_Scene::serializeEx(CXArchive* /*archive*/, int /*type*/) { return nullptr; }
+
+CMC_Object* CMC_Scene::resolveEx(CMElement* /*element*/) { return nullptr; }
+
+// --- Statistics --------------------------------------------------------------------------------------------
+
+int32_t CMC_Scene::nowSeconds() { return static_cast<int32_t>(platform::Clock::ticks() / 1000u); }
+
+void CMC_Scene::saveStats() {
+    CWindow* window = getWindow();
+    CApplication* application = window != nullptr ? window->GetApplicationInterface() : nullptr;
+    CConfig* config = application != nullptr ? application->GetConfigInterface() : nullptr;
+    if (config != nullptr) {
+        CXString section = getName();
+        int played = config->GetInt(section, CXString("Played"));
+        int time = config->GetInt(section, CXString("Time"));
+        if (m_entered) {
+            int32_t spent = nowSeconds() - m_startTime;
+            played += 1;
+            time += spent > 0 ? spent : 0;
+        }
+        config->PutInt(section, CXString("Time"), time);
+        config->PutInt(section, CXString("Played"), played);
+    }
+    m_startTime = 0;
+    m_entered = false;
+}
+
+// --- Queries -----------------------------------------------------------------------------------------------
+
+bool CMC_Scene::isBinary() { return m_binary; }
+
+CXString CMC_Scene::getPath() { return m_path; }
+
+bool CMC_Scene::isDeamon() { return m_deamon; }
+
+CMC_Scene* CMC_Scene::getCurrentScene() { return m_currentScene; }
+
+CMC_Scene* CMC_Scene::getScene(const CXString& name) {
+    if (getName().equals(name)) return this;
+    for (int i = 0; i < m_subScenes->getSize(); ++i) {
+        CMC_Scene* found = static_cast<CMC_Scene*>(m_subScenes->at(i))->getScene(name);
+        if (found != nullptr) return found;
+    }
+    return nullptr;
+}
+
+CMC_Scene* CMC_Scene::find(const CXString& name) {
+    for (int i = 0; i < m_subScenes->getSize(); ++i) {
+        auto* scene = static_cast<CMC_Scene*>(m_subScenes->at(i));
+        if (scene->getName().equals(name)) return scene;
+    }
+    return nullptr;
+}
+
+int CMC_Scene::getSubId(CMC_Scene* scene) const { return scene != nullptr ? m_subScenes->find(scene) : -1; }
+
+void CMC_Scene::addSubScene(CMC_Scene* scene) {
+    if (scene != nullptr) m_subScenes->add(scene);
+}
+
+CMC_Application* CMC_Scene::getMCApplication() {
+    // The application is the top of the chain; it answers itself.
+    for (CMC_ObjectsContainer* link = getParent(); link != nullptr; link = link->getParent()) {
+        if (link->getType() == CMC_ObjectTypes::APPLICATION) {
+            auto* scene = dynamic_cast<CMC_Scene*>(link);
+            return scene != nullptr ? scene->getMCApplication() : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+// --- Entering ----------------------------------------------------------------------------------------------
+
+bool CMC_Scene::enterDataFolder(const CXString& base) {
+    m_folderOk = staysInside(m_path);
+    if (!m_folderOk) return false;
+    if (base.IsString()) CFile::chDir(base);
+    CFile::chDir(dataFolder());
+    return true;
+}
+
+CXString CMC_Scene::dataFolder() const {
+    CXString folder = CFolder::DATA_FOLDER;
+    if (m_path.IsString()) folder += CXString("\\") + m_path;
+    return folder;
+}
+
+bool CMC_Scene::initialize(CMC_Scene* previous) {
+    CWindow* window = getWindow();
+    if (window != nullptr) window->BeginWaitCursor();
+    m_unit = getDefUnit();
+
+    CFile::chDir(CWindow::rootPath);
+    if (m_dlls.IsString()) resolveDLLs(m_dlls);
+
+    // The scene's folder on the hard disk, else on the CD. A folder that would
+    // leave the data folder is not entered, and the scene then loads nothing.
+    m_folderOk = staysInside(m_path);
+    if (m_folderOk) {
+        CXString folder = dataFolder();
+        CXString file = definitionFileName(getName());
+        if (CFile::chDir(folder) != 0 || !file.IsString() || !CFile::fileExists(file)) {
+            CFile::chDir(CWindow::getCDPath());
+            CFile::chDir(folder);
+        }
+    }
+
+    if (m_unit != nullptr) {
+        m_savedUnitName = m_unit->getUnitName();
+        m_unit->setUnitName(getName());
+    }
+    loadCnv();
+    if (m_unit != nullptr) {
+        m_unit->setBackgroundFileName(m_background);
+        m_unit->initialize(this, getDefUnit());
+    }
+
+    CMC_ObjectsContainer* parent = getParent();
+    if (parent != nullptr) {
+        parent->setScene(this);
+        if (parent->getParent() != nullptr) parent->getParent()->setScene(this);
+    }
+
+    // The scene's own "ONINIT" fires once, below; its parents were initialised
+    // when they were entered.
+    initObjects(false);
+    runNamedBehaviour(CXString("__INIT__"), true);
+    if (getEventFlag(0)) onSignal(CXString("ONINIT"));
+
+    m_musicStart = true;
+    if (previous != nullptr && previous->getMusicFilename().equals(getMusicFilename())) m_musicStart = false;
+
+    if (window != nullptr) window->EndWaitCursor();
+    m_startTime = nowSeconds();
+    m_entered = true;
+    return true;
+}
+
+void CMC_Scene::onInit() { initObjects(true); }
+
+void CMC_Scene::initObjects(bool includeSelf) {
+    if (getElementsNo() == 0) return;
+    // A copy: objects made by an "ONINIT" are not visited, and one destroyed by
+    // it is not touched afterwards (the container keeps it in its trash).
+    std::vector<CMC_Object*> objects;
+    CXVector* list = getObjects();
+    for (int i = 0; i < list->getSize(); ++i) objects.push_back(static_cast<CMC_Object*>(list->at(i)));
+    for (CMC_Object* object : objects) {
+        if (object == this) {
+            if (includeSelf) object->init();
+            continue;
+        }
+        if (isParentLink(object)) continue;
+        object->init();
+    }
+}
+
+bool CMC_Scene::isParentLink(CMC_Object* object) {
+    for (CMC_ObjectsContainer* link = getParent(); link != nullptr; link = link->getParent()) {
+        if (link == object) return true;
+    }
+    return false;
+}
+
+bool CMC_Scene::loadCnv() {
+    if (m_binary) {
+        // The scene's binary object file is not built yet: the scene loads nothing.
+        return false;
+    }
+    if (!m_folderOk) return false;
+    CXString file = definitionFileName(getName());
+    if (!file.IsString() || !CFile::fileExists(file)) return false;
+    CMElements* elements = CMElementsLoader::load(getWindow(), file);
+    if (elements == nullptr) return false;
+    CMElements* handed = m_unit != nullptr ? m_unit->resolveObjects(this, elements) : elements;
+    if (handed != nullptr) delete resolveObjects(handed);
+    initializeBehaviours(this, elements->get(getName()));
+    if (handed != elements) delete handed;
+    delete elements;
+    return false;
+}
+
+// --- Leaving -----------------------------------------------------------------------------------------------
+
+void CMC_Scene::unload(CMC_Scene* next) { unloadScene(next); }
+
+void CMC_Scene::unload() { unloadObjects(); }
+
+void CMC_Scene::unloadObjects() {
+    m_quietDone = true;
+    CMC_ObjectsContainer::unload();
+    m_quietDone = false;
+}
+
+void CMC_Scene::unloadScene(CMC_Scene* next) {
+    if (getParent() != nullptr) getParent()->onSubSceneDone(this);
+    saveStats();
+    // The mouse clipping is released here once the MOUSE object exists.
+    flushBehList();
+    unloadObjects();
+    doneDLLs();
+    if (m_unit != nullptr) {
+        m_unit->done(this, next != nullptr ? getDefUnit() : nullptr);
+        m_unit->flushEditBoxes();
+        m_unit->setUnitName(m_savedUnitName);
+    }
+    if (next == nullptr || !next->getMusicFilename().equals(getMusicFilename())) stopMusic();
+    // A scene that has left no longer shows on the unit.
+    m_unit = nullptr;
+}
+
+// --- Sub-scenes and the frame step -------------------------------------------------------------------------
+
+void CMC_Scene::_goto(const CXString& name) { m_gotoTarget = find(name); }
+
+void CMC_Scene::_goto(CMC_Scene* target, CMC_Scene* previous) {
+    if (target == nullptr) return;
+    unload(target);
+    m_currentScene = target;
+    target->initialize(previous);
+    m_history->add(target);
+}
+
+bool CMC_Scene::domodal() {
+    if (m_gotoTarget != nullptr) {
+        CMC_Scene* target = m_gotoTarget;
+        m_gotoTarget = nullptr;
+        _goto(target, m_currentScene);
+    }
+    return m_currentScene != nullptr ? m_currentScene->domodal() : false;
+}
+
+void CMC_Scene::restart() {
+    if (m_subScenes->getSize() > 0) m_gotoTarget = static_cast<CMC_Scene*>(m_subScenes->at(0));
+    if (getEventFlag(4)) onSignal(CXString("ONRESTART"));
+}
+
+// --- Music -------------------------------------------------------------------------------------------------
+
+CXString CMC_Scene::getMusicFilename() {
+    if (m_music.IsString()) return m_music;
+    auto* parent = dynamic_cast<CMC_Scene*>(getParent());
+    return parent != nullptr ? parent->getMusicFilename() : CXString();
+}
+
+bool CMC_Scene::shouldMusicBeStarted() { return m_musicStart; }
+
+void CMC_Scene::startMusic(const CXString* fileName, bool force) {
+    if (m_unit == nullptr) return;
+    if (fileName != nullptr && !fileName->equals(getMusicFilename())) {
+        m_music = *fileName;
+        m_musicStart = true;
+    }
+    m_unit->startMusic(fileName, force);
+}
+
+void CMC_Scene::stopMusic() {
+    if (m_unit == nullptr) return;
+    m_unit->stopMusic();
+    m_musicStart = true;
+}
+
+// --- Collision monitoring, object queries and run-time objects (not built yet) ----------------------------
+
+void CMC_Scene::monitorCollisions(CGraphicsObject* /*object*/, bool /*alpha*/, CCollisionObserver* /*observer*/) {}
+
+void CMC_Scene::removeMonitorCollisions(CGraphicsObject* /*object*/, CCollisionObserver* /*observer*/) {}
+
+void CMC_Scene::getPlayingSeq(CMC_Array* /*array*/) {}
+
+void CMC_Scene::getPlayingAnimo(CMC_Groupped* /*group*/) {}
+
+void CMC_Scene::resumeExcept(CMC_Array* /*array*/) {}
+
+void CMC_Scene::getRunningTimers(CMC_Groupped* /*group*/) {}
+
+void CMC_Scene::createObject(const CXString& /*type*/, const CXString& /*name*/) {}
+
+// --- The shared unit ---------------------------------------------------------------------------------------
+
+CUnit6* CMC_Scene::getDefUnit() { return s_defUnit; }
+
+void CMC_Scene::doneDefUnit() {
+    delete s_defUnit;
+    s_defUnit = nullptr;
+}

@@ -1,0 +1,227 @@
+#pragma once
+#include "script/CMC_ObjectsContainer.h"
+#include "shell/CUnitScene.h"
+
+#include <cstdint>
+
+class CCollisionObserver;
+class CGraphicsObject;
+class CMC_Application;
+class CMC_Array;
+class CMC_Groupped;
+class CMElement;
+class CUnit6;
+class CWindow;
+class CXArchive;
+class CXVector;
+
+// One screen of a game (type SCENE, 1002), and the base of episodes and of
+// the script application. A scene is an objects container whose script
+// objects are loaded from its definition file (its name + ".cnv", in its
+// folder "Dane\" + PATH) when the scene is entered and destroyed when it is
+// left. While entered it holds the shared scene unit ("Default"), which
+// carries the background, the listeners and the music.
+//
+// Episodes and the application use the sub-scene machinery: the list of
+// sub-scenes, the current one, a go-to target that scripts record and the
+// frame step (domodal) performs, and the history of every entered sub-scene.
+// A plain scene has no sub-scenes.
+//
+// Entering fires the scene's own "ONINIT" once; leaving never fires its
+// own "ONDONE" (its event flags are dropped before its objects end). The
+// containers above a scene are initialised and ended by their own entry and
+// leave, never through the scene. An event that has no binding runs the
+// behaviour "__" + event + "__" found through the container chain instead.
+// A PATH that would leave the data folder is not entered: such a scene
+// loads nothing.
+//
+// Leaving a scene writes its play statistics ("Played", "Time" in the
+// section of its name) to the game's ini file, when the engine application
+// offers one.
+//
+// Not built yet: the binary object file (a scene built for binary loading
+// loads nothing and serialize reads and writes no scene part), extension
+// modules (DLLS names are kept, no module is loaded), collision monitoring
+// and the queries over sequences, animations and timers, and run-time
+// BUTTON and VGO creation. Each of those operations is a seam that does
+// nothing until its subsystem exists.
+class CMC_Scene : public CMC_ObjectsContainer, public CUnitScene {
+public:
+    /// A scene of the definition element: the nine text properties and "DEAMON" read, the shared unit
+    /// made when there is none, the scene registered in its own container, a given parent linked with
+    /// setParent (the engine passes none: episodes and the application link their scenes). Binds no
+    /// events (loadCnv does).
+    CMC_Scene(CWindow* window, CMC_Scene* parent, CMElement* element, int type);
+    /// An empty scene for binary loading (no name, binary flag set), registered in its own container.
+    CMC_Scene(CWindow* window, int type);
+    /// Leaves the scene (this class's unload with no next scene), frees the lists, releases the modules
+    /// and the collision monitoring.
+    ~CMC_Scene() override;
+
+    using CMC_Object::getScene;
+    using CMC_Object::onSignal;
+
+    /// "ONINIT", "ONDONE", "ONSIGNAL", "ONDOMODAL", "ONRESTART", "ONMUSICLOOPED", "ONACTIVATE",
+    /// "ONDEACTIVATE".
+    CXString** getBehavioursList() override;
+    /// Fires the event; an event without a binding runs, instead, the behaviour "__" + event + "__" found
+    /// through the container chain (condition not checked). True when a binding or the fallback ran.
+    bool onSignal(const CXString& key) override;
+    /// The scene part of a stored tree; not built yet: the archive is left untouched.
+    void serialize(CXArchive* archive) override;
+
+    /// Loads the extension modules named in the list (separated by ","); not built yet: nothing loads.
+    virtual void resolveDLLs(const CXString& list);
+    /// Releases the extension modules.
+    virtual void doneDLLs();
+    /// The object an extension module reads for an unknown type id; null (no modules yet).
+    virtual CMC_Object* serializeEx(CXArchive* archive, int type);
+    /// Adds this visit to "Played" and its seconds to "Time" in the game's ini file (section = name).
+    virtual void saveStats();
+    /// Whether the scene's objects come from its binary object file.
+    virtual bool isBinary();
+    /// This scene when the name equals its own, else the first match depth-first among the sub-scenes.
+    virtual CMC_Scene* getScene(const CXString& name);
+    /// The entered sub-scene, or null.
+    virtual CMC_Scene* getCurrentScene();
+    /// Enters the scene: unit taken, folder entered, objects loaded and initialised, "__INIT__" run,
+    /// "ONINIT" fired when bound, the music-start flag decided, the start time set. Always true.
+    virtual bool initialize(CMC_Scene* previous);
+    /// The frame step: performs a recorded go-to, then the current sub-scene's step; false without one.
+    virtual bool domodal();
+    /// Sets the music (when a name is given and differs) and asks the unit to start it.
+    virtual void startMusic(const CXString* fileName, bool force);
+    /// Stops the unit's music; the next entry may start music again.
+    virtual void stopMusic();
+    /// MUSIC, else the parent's music, else empty.
+    CXString getMusicFilename() override;
+    /// Whether the unit should start the music at its first update.
+    bool shouldMusicBeStarted() override;
+    /// The object an extension module makes of an element of unknown type; null (no modules yet).
+    CMC_Object* resolveEx(CMElement* element) override;
+    /// Loads the scene's objects from name + ".cnv" in the current folder and binds its own events;
+    /// true only when they came from the binary form (never yet).
+    virtual bool loadCnv();
+    /// The script application above this container, or null when it has none.
+    virtual CMC_Application* getMCApplication();
+    /// Records the first sub-scene as the go-to target (when there is one), then fires "ONRESTART" when bound.
+    virtual void restart();
+    /// Leaves the scene: bindings it made dropped from its parents, statistics written, its objects
+    /// finalised and destroyed, the unit detached, the music stopped unless the next scene plays the same.
+    virtual void unload(CMC_Scene* next);
+    /// The first sub-scene with exactly that name, or null.
+    virtual CMC_Scene* find(const CXString& name);
+    /// At once: leaves the current sub-scene, enters the target (with the previous scene), appends the
+    /// target to the history.
+    virtual void _goto(CMC_Scene* target, CMC_Scene* previous);
+    /// Records the sub-scene of that name as the go-to target; a name that is none clears the target.
+    virtual void _goto(const CXString& name);
+    /// Puts a graphics object under collision monitoring; not built yet: nothing happens.
+    virtual void monitorCollisions(CGraphicsObject* object, bool alpha, CCollisionObserver* observer);
+    /// Takes a graphics object off collision monitoring; not built yet: nothing happens.
+    virtual void removeMonitorCollisions(CGraphicsObject* object, CCollisionObserver* observer);
+    /// Appends the names of the playing sequences to the array; not built yet: nothing is appended.
+    virtual void getPlayingSeq(CMC_Array* array);
+    /// Fills the group with the playing animations; not built yet: nothing happens.
+    virtual void getPlayingAnimo(CMC_Groupped* group);
+    /// Resumes the paused sequences named in the array; not built yet: nothing happens.
+    virtual void resumeExcept(CMC_Array* array);
+    /// Fills the group with the running timers; not built yet: nothing happens.
+    virtual void getRunningTimers(CMC_Groupped* group);
+    /// Creates a "BUTTON" or "VGO" object at run time; not built yet: nothing is created.
+    virtual void createObject(const CXString& type, const CXString& name);
+    /// The scene's folder under "Dane".
+    virtual CXString getPath();
+    /// The "DEAMON" flag.
+    virtual bool isDeamon();
+    /// init on every object of the container, in registration order (objects added meanwhile are skipped),
+    /// the scene itself included, the containers above it left out (they were initialised when entered).
+    virtual void onInit();
+
+    /// The container's unload (objects finalised and destroyed, tables emptied) without firing this
+    /// scene's own "ONDONE": a scene, an episode and the application fire it themselves where they leave.
+    void unload() override;
+
+    /// The free-text description.
+    CXString getDesc() const { return m_description; }
+    /// The unit that shows the scene, or null.
+    CUnit6* getUnit() const { return m_unit; }
+    /// Sets the unit (not owned).
+    void setUnit(CUnit6* unit) { m_unit = unit; }
+    /// The sub-scenes in declaration order (the vector belongs to the scene).
+    CXVector* getSubScenes() const { return m_subScenes; }
+    /// Every entered sub-scene in order (the vector belongs to the scene).
+    CXVector* getHistory() const { return m_history; }
+    /// The position of the scene in the sub-scene list, -1 when absent.
+    int getSubId(CMC_Scene* scene) const;
+    /// The recorded go-to target, or null.
+    CMC_Scene* getGotoTarget() const { return m_gotoTarget; }
+    /// Sets the name of the object being dragged.
+    void setDraggedName(const CXString& name) { m_draggedName = name; }
+    /// The name of the object being dragged.
+    CXString getDraggedName() const { return m_draggedName; }
+
+    /// The unit all scenes share, or null before the first scene was built.
+    static CUnit6* getDefUnit();
+    /// Deletes the shared unit.
+    static void doneDefUnit();
+
+protected:
+    /// Appends a sub-scene (not registered anywhere).
+    void addSubScene(CMC_Scene* scene);
+    /// Records the go-to target (null clears it).
+    void setGotoTarget(CMC_Scene* scene) { m_gotoTarget = scene; }
+    /// Makes the scene the current sub-scene (null for none), without entering or leaving anything.
+    void setCurrentScene(CMC_Scene* scene) { m_currentScene = scene; }
+    /// Changes to the base folder (when not empty), then to "Dane" + "\" + PATH (failures ignored); a PATH
+    /// that would leave the data folder is not entered, loadCnv then loads nothing, and the result is false.
+    bool enterDataFolder(const CXString& base);
+    /// Runs the behaviour of that name, found through the container chain, with this scene as THIS;
+    /// false when there is none.
+    bool runNamedBehaviour(const CXString& name, bool useCondition);
+    /// The seconds of the millisecond tick, as the statistics measure them.
+    static int32_t nowSeconds();
+    /// The same as unload() with no arguments; named for readers of derived destructors.
+    void unloadObjects();
+
+private:
+    // The leaving steps of a plain scene (the destructor calls them whatever the dynamic type).
+    void unloadScene(CMC_Scene* next);
+    // Common construction after the strings are set.
+    void setUp(CWindow* window);
+    // init on the container's objects (a copy of the list), never on the parent chain's containers;
+    // on the scene itself only when asked.
+    void initObjects(bool includeSelf);
+    // "Dane" + "\" + PATH ("Dane" without a PATH).
+    CXString dataFolder() const;
+    // Whether the object is one of the containers above this one.
+    bool isParentLink(CMC_Object* object);
+
+    CXString m_dlls;
+    CXString m_description;
+    CXString m_creationTime;
+    CXString m_lastModifyTime;
+    CXString m_author;
+    CXString m_coauthors;
+    CXString m_path;
+    CXString m_background;
+    CXString m_music;
+    CUnit6* m_unit = nullptr;
+    CXVector* m_subScenes = nullptr;
+    CMC_Scene* m_currentScene = nullptr;
+    CMC_Scene* m_gotoTarget = nullptr;
+    CXVector* m_history = nullptr;
+    CXVector* m_monitored = nullptr;
+    CXVector* m_modules = nullptr;
+    CXString m_draggedName;
+    CXString m_savedUnitName;
+    bool m_musicStart = true;
+    bool m_binary = false;
+    bool m_deamon = false;
+    bool m_quietDone = false;  // set while the container part unloads: its "ONDONE" stays silent
+    bool m_entered = false;    // entered since the statistics were last written
+    bool m_folderOk = true;    // PATH stays inside the data folder
+    int32_t m_startTime = 0;
+
+    static CUnit6* s_defUnit;
+};

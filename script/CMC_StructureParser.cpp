@@ -1,0 +1,115 @@
+#include "script/CMC_StructureParser.h"
+
+#include "core/CXVector.h"
+#include "script/CMC_Application.h"
+#include "script/CMC_Episode.h"
+#include "script/CMC_ObjectTypes.h"
+#include "script/CMC_RunnerFactory.h"
+#include "script/CMC_Scene.h"
+#include "script/CMC_VariableFactory.h"
+#include "script/CMElement.h"
+#include "script/CMElements.h"
+#include "script/CMElementsLoader.h"
+#include "shell/CApplication.h"
+#include "shell/CWindow.h"
+#include "values/CMC_ScriptTypes.h"
+
+#include <memory>
+#include <unordered_set>
+
+namespace {
+
+constexpr int kListCapacity = 101;
+constexpr float kListGrowth = 0.75f;
+
+const CXString kType("TYPE");
+
+// Whether the element's "TYPE" is exactly the keyword (a missing TYPE reads as empty text).
+bool isOfType(CMElement* element, const char* keyword) {
+    return element != nullptr && element->getPropertyValue(kType) == CXString(keyword);
+}
+
+} // namespace
+
+CMC_StructureParser::CMC_StructureParser(CWindow* window, const CXString& fileName)
+    : m_window(window),
+      m_application(nullptr),
+      m_objects(new CXVector(kListCapacity, kListGrowth)),
+      m_orphans(new CXVector(kListCapacity, kListGrowth)) {
+    initializeMachinery();
+    load(fileName);
+    collectOrphans();
+}
+
+CMC_StructureParser::~CMC_StructureParser() {
+    // While the runners still exist: an ending object may run its ONDONE behaviour.
+    for (int i = 0; i < m_orphans->getSize(); ++i) delete static_cast<CMC_Scene*>(m_orphans->at(i));
+    delete m_orphans;
+    // Without an application nobody else releases the scene unit the scenes share.
+    if (m_application == nullptr) CMC_Scene::doneDefUnit();
+    doneMachinery();
+    delete m_objects;
+}
+
+void CMC_StructureParser::collectOrphans() {
+    std::unordered_set<CXObject*> held;
+    for (int i = 0; i < m_objects->getSize(); ++i) {
+        CXVector* list = static_cast<CMC_Scene*>(m_objects->at(i))->getSubScenes();
+        for (int j = 0; j < list->getSize(); ++j) held.insert(list->at(j));
+    }
+    for (int i = 0; i < m_objects->getSize(); ++i) {
+        CXObject* object = m_objects->at(i);
+        if (object != m_application && held.count(object) == 0) m_orphans->add(object);
+    }
+}
+
+void CMC_StructureParser::initializeMachinery() {
+    CMC_ScriptTypes::registerAll();
+    CMC_VariableFactory::initialize();
+    CMC_RunnerFactory::initialize();
+}
+
+void CMC_StructureParser::doneMachinery() {
+    CMC_VariableFactory::done();
+    CMC_RunnerFactory::done();
+}
+
+CMC_Object* CMC_StructureParser::get(const CXString& name) {
+    for (int i = 0; i < m_objects->getSize(); ++i) {
+        auto* object = static_cast<CMC_Object*>(m_objects->at(i));
+        if (object->getName() == name) return object;
+    }
+    return nullptr;
+}
+
+int CMC_StructureParser::getObjectsNo() const { return m_objects->getSize(); }
+
+CMC_Application* CMC_StructureParser::load(const CXString& fileName) {
+    std::unique_ptr<CMElements> elements(CMElementsLoader::load(m_window, fileName));
+    if (elements == nullptr) return m_application;
+    const int count = elements->getSize();
+
+    // Scenes first, then episodes, then the application: each finds the ones before it by name.
+    for (int i = 0; i < count; ++i) {
+        CMElement* element = elements->getAt(i);
+        if (isOfType(element, "SCENE"))
+            m_objects->add(new CMC_Scene(m_window, nullptr, element, CMC_ObjectTypes::SCENE));
+    }
+    for (int i = 0; i < count; ++i) {
+        CMElement* element = elements->getAt(i);
+        if (isOfType(element, "EPISODE")) m_objects->add(new CMC_Episode(m_window, this, element));
+    }
+    CApplication* engine = m_window != nullptr ? m_window->GetApplicationInterface() : nullptr;
+    for (int i = 0; i < count; ++i) {
+        CMElement* element = elements->getAt(i);
+        if (!isOfType(element, "APPLICATION")) continue;
+        if (element->getName() == CXString("DEMO")) element->setName(CXString("GAME"));
+        // The later application takes the game over: the earlier one gives its episodes back first, so
+        // that every episode and scene has one owner.
+        if (m_application != nullptr) m_application->releaseSubScenes();
+        m_application =
+            new CMC_Application(m_window, this, element, engine != nullptr ? engine->getCommandLine() : nullptr);
+        m_objects->add(m_application);
+    }
+    return m_application;
+}

@@ -1,0 +1,52 @@
+#include "shell/CUnit6.h"
+
+#include "core/CXString.h"
+#include "shell/CUnitScene.h"
+#include "shell/CWindow.h"
+
+CUnit6::CUnit6(CWindow* window, const CXString& name) : m_window(window), m_name(name) {}
+
+CUnit6::~CUnit6() = default;
+
+void CUnit6::initialize(CUnitScene* scene, CUnit6* unit) {
+    // Scenes hand over the shared unit, which is this one, so the music name
+    // survives a switch of scene.
+    m_music = unit != nullptr ? unit->m_music : CXString();
+    m_scene = scene;
+    m_initiallyUpdated = false;
+}
+
+void CUnit6::done(CUnitScene* scene, CUnit6* /*unit*/) {
+    if (scene != nullptr && scene != m_scene) return;
+    m_background = CXString();
+    m_scene = nullptr;
+    m_initiallyUpdated = false;
+}
+
+void CUnit6::onInitialUpdate() {
+    m_initiallyUpdated = true;
+    startMusic(nullptr, false);
+}
+
+void CUnit6::startMusic(const CXString* fileName, bool force) {
+    if (!force && (m_scene == nullptr || !m_scene->shouldMusicBeStarted())) return;
+    CXString name;
+    if (fileName != nullptr) {
+        name = *fileName;
+    } else if (m_scene != nullptr) {
+        name = m_scene->getMusicFilename();
+    }
+    if (!name.IsString()) return;
+    bool playing = m_window != nullptr && m_window->isMusicPlaying();
+    if (playing && name.equalsIgnoreCase(m_music)) return;
+    m_music = name;
+    if (m_window != nullptr) m_window->StartMusic(name);
+}
+
+void CUnit6::stopMusic() {
+    if (m_window != nullptr) m_window->StopMusic();
+}
+
+void CUnit6::flushEditBoxes() {}
+
+CMElements* CUnit6::resolveObjects(CUnitScene* /*scene*/, CMElements* elements) { return elements; }

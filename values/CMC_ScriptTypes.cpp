@@ -1,0 +1,45 @@
+#include "values/CMC_ScriptTypes.h"
+
+#include "script/CMC_Application_Runner.h"
+#include "script/CMC_BasicCondition_Runner.h"
+#include "script/CMC_Behaviour_Runner.h"
+#include "script/CMC_ComplexCondition.h"
+#include "script/CMC_Condition.h"
+#include "script/CMC_Dummy_Runner.h"
+#include "script/CMC_Episode_Runner.h"
+#include "script/CMC_Expression.h"
+#include "script/CMC_ObjectsContainer.h"
+#include "values/CMC_Bool.h"
+#include "values/CMC_Double.h"
+#include "values/CMC_Integer.h"
+#include "values/CMC_String.h"
+#include "values/CMC_Variable_Runner.h"
+
+namespace {
+
+// The creator of a value type from its definition element.
+template <typename Value>
+CMC_Object* makeValue(CMC_ObjectsContainer* owner, CMElement* element) {
+    return new Value(owner, element);
+}
+
+} // namespace
+
+void CMC_ScriptTypes::registerAll() {
+    // Object types made from definition files.
+    CMC_ObjectsContainer::registerCreator(CXString("INTEGER"), makeValue<CMC_Integer>);
+    CMC_ObjectsContainer::registerCreator(CXString("STRING"), makeValue<CMC_String>);
+    CMC_ObjectsContainer::registerCreator(CXString("BOOL"), makeValue<CMC_Bool>);
+    CMC_ObjectsContainer::registerCreator(CXString("DOUBLE"), makeValue<CMC_Double>);
+    CMC_Condition::registerType();
+    CMC_ComplexCondition::registerType();
+    CMC_Expression::registerType();
+
+    // Runners of the factory's slots.
+    CMC_Dummy_Runner::registerWithFactory();
+    CMC_BasicCondition_Runner::registerRunner();
+    CMC_Behaviour_Runner::registerWithFactory();
+    CMC_Application_Runner::registerWithFactory();
+    CMC_Episode_Runner::registerWithFactory();
+    CMC_Variable_Runner::registerWithFactory();
+}

@@ -1,0 +1,18 @@
+#pragma once
+
+// The one start-up place that tells the script machinery which object types
+// and runners the engine has: the creators of the definition keywords
+// (INTEGER, STRING, BOOL, DOUBLE, CONDITION, COMPLEXCONDITION, EXPRESSION;
+// BEHAVIOUR is built into the container) and the runner makers of the
+// runner factory's slots. It lives with the value types because this is the
+// highest script layer: it sees the script core and every value type.
+//
+// Registering only fills the tables; the runners themselves are made by
+// CMC_RunnerFactory::initialize, which must come after registerAll.
+class CMC_ScriptTypes {
+public:
+    CMC_ScriptTypes() = delete;
+
+    /// Registers every creator and runner maker the engine has; calling it again changes nothing.
+    static void registerAll();
+};
