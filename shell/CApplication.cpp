@@ -140,7 +140,11 @@ bool CApplication::switchGame(const CXString& name) {
     CFile::chDir(CFolder::DATA_FOLDER);
     // Another game is always built from its definition.
     buildScriptApplication(false);
-    if (m_scriptApplication != nullptr) m_scriptApplication->initialize(nullptr);
+    if (m_scriptApplication != nullptr) {
+        m_scriptApplication->initialize(nullptr);
+    } else {
+        setErrorCode(NO_SCRIPT_APPLICATION);
+    }
     if (m_window != nullptr) m_window->EndWaitCursor();
     return true;
 }

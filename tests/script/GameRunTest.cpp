@@ -245,6 +245,18 @@ TEST_F(GameRunTest, AnUnusableNextGameIsRefusedAndForgotten) {
     }
 }
 
+// A next game whose description builds no application ends the running one and reports it; the frames
+// that follow do nothing.
+TEST_F(GameRunTest, ANextGameWithoutApplicationReportsError3000) {
+    game.writeDefinition("BROKEN", "OBJECT=NOTHING\nNOTHING:TYPE=SCENE\n");
+    ASSERT_TRUE(game.start("GAME1"));
+    game.application()->setNextGame(CXString("BROKEN"));
+    game.frame();
+    EXPECT_EQ(game.application(), nullptr);
+    EXPECT_EQ(game.engine()->LastError(), CApplication::NO_SCRIPT_APPLICATION);
+    game.frames(3);
+}
+
 TEST_F(GameRunTest, SwitchingGamesFiftyTimesLeavesNothingBehind) {
     writeGame(game, "GAME2");
     ASSERT_TRUE(game.start("GAME1"));
