@@ -110,6 +110,8 @@ CXVector* CHashtable::getKeys() {
 
 void CHashtable::clear() {
     for (Bucket& bucket : m_buckets) {
+        // Most buckets of a large table are empty: nothing to free or reset there.
+        if (bucket.key == nullptr && bucket.chain.empty()) continue;
         if (m_ownsKeys && bucket.key != nullptr) {
             delete bucket.key;
             for (Entry& entry : bucket.chain) delete entry.key;

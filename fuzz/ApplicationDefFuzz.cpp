@@ -7,6 +7,7 @@
 // other ".cnv" files, so such inputs are skipped.
 #include "script/CMC_Application.h"
 #include "script/CMC_StructureParser.h"
+#include "script/CMC_VariableFactory.h"
 #include "shell/CWindow.h"
 
 #include <cstddef>
@@ -20,6 +21,7 @@ namespace {
 
 std::filesystem::path g_folder;
 CWindow* g_window = nullptr;
+constexpr int kPoolRing = 8;
 
 } // namespace
 
@@ -27,6 +29,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     char pattern[] = "/tmp/ApplicationDefFuzz.XXXXXX";
     if (mkdtemp(pattern) == nullptr) std::abort();
     g_folder = pattern;
+    // Every input builds the value pools anew with its parser. Small rings keep that cheap; a frame that
+    // needs more values takes extras beyond the ring, as a game's frame would.
+    CMC_VariableFactory::iVariablesBoolNo = kPoolRing;
+    CMC_VariableFactory::iVariablesDoubleNo = kPoolRing;
+    CMC_VariableFactory::iVariablesIntegerNo = kPoolRing;
+    CMC_VariableFactory::iVariablesStringNo = kPoolRing;
     std::filesystem::current_path(g_folder);
     g_window = new CWindow(nullptr, CXString(g_folder.string().c_str()));
     CWindow::setCDPath(CWindow::rootPath);

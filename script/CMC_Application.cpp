@@ -150,6 +150,10 @@ bool CMC_Application::initialize(CMC_Scene*) {
 bool CMC_Application::domodal() {
     CMC_VariableFactory::clearPool();
     CMC_Behaviour::flushTrash();
+    if (m_restartPending) {
+        m_restartPending = false;
+        restart();
+    }
     CMC_Scene::domodal();
     return m_nextGame.IsString();
 }
@@ -161,6 +165,12 @@ void CMC_Application::restart() {
     CMC_Scene* current = getCurrentScene();
     if (current == m_startEpisode) {
         m_startEpisode->restart();
+        return;
+    }
+    // Leaving the episode destroys its objects and its scene's, among them, most likely, the behaviour
+    // that asked for the restart: while a behaviour runs, the switch waits for the frame step.
+    if (CMC_Behaviour::getRunNesting() > 0) {
+        m_restartPending = true;
         return;
     }
     if (current != nullptr) current->unload(current);

@@ -44,12 +44,13 @@ public:
     /// Starts the game: built-in objects registered, objects initialised, "__INIT__" run, the start
     /// episode entered. False (nothing entered) without a start episode. The argument is not used.
     bool initialize(CMC_Scene* previous) override;
-    /// The frame step: pools cleared, trash emptied, recorded switches performed; true when another game
-    /// was asked for.
+    /// The frame step: pools cleared, trash emptied, a postponed restart and the recorded switches
+    /// performed; true when another game was asked for.
     bool domodal() override;
     /// The application itself.
     CMC_Application* getMCApplication() override;
-    /// At once: restarts the start episode when it is current, else switches back to it (history kept).
+    /// Restarts the start episode when it is current, else switches back to it (history kept): at once, but
+    /// while a behaviour runs the switch back waits for the next frame step (leaving destroys behaviours).
     void restart() override;
     /// Leaves the current episode: "ONDONE" fired, the episode unloaded; no current episode afterwards.
     void unload(CMC_Scene* next) override;
@@ -87,4 +88,5 @@ private:
     CCommandLine6* m_commandLine = nullptr;
     CXVersion* m_platformVersion = nullptr;
     CXString m_nextGame;
+    bool m_restartPending = false;  // a switch back to the start episode asked for during a behaviour run
 };

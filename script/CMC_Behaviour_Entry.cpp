@@ -12,6 +12,7 @@
 #include "script/CMC_VariableFactory.h"
 #include "values/CMC_String.h"
 
+#include <optional>
 #include <string>
 
 namespace {
@@ -50,6 +51,17 @@ CMC_Variable* pooledLiteral(const CXString& text) {
     CMC_Variable* copy = CMC_VariableFactory::copyVariable(literal);
     CMC_Object::flush(literal, false);
     return copy;
+}
+
+// A private copy of the literal's value, in no pool (null when no value could be made).
+CMC_Variable* privateLiteral(const CXString& text) {
+    CMC_Variable* literal = CMC_Variable::resolve(text);
+    if (literal == nullptr) return nullptr;
+    CXObject* copy = static_cast<CXObject*>(literal)->clone();
+    CMC_Object::flush(literal, false);
+    auto* value = dynamic_cast<CMC_Variable*>(copy);
+    if (value == nullptr) delete copy;
+    return value;
 }
 
 } // namespace
@@ -185,6 +197,9 @@ CMC_Behaviour_Entry::CMC_Behaviour_Entry(CMC_Behaviour* owner, const CXString& t
         }
         m_valueHasDollar = hasDollar(m_valueText);
         m_structField = m_valueText.Find('|') >= 0;
+        // What the statement yields when no variable bears its name: the literal is read once, here, and
+        // each run hands out a pooled copy of it.
+        if (m_valueObject == nullptr && !m_valueHasDollar && m_valueText.IsString()) m_literal = privateLiteral(m_line);
         return;
     }
     m_form = CALL;
@@ -270,16 +285,18 @@ void CMC_Behaviour_Entry::parseParameters(const CXString& text) {
         } else if (first == '&') {
             CXString name = part(t, 1, t.GetLength());
             CMC_Variable* variable = container != nullptr ? container->getVariable(name) : nullptr;
-            if (variable != nullptr) {
+            if (variable != nullptr && !variable->isTemporary()) {
                 value = variable;
                 param.made = Made::REFERENCE;
+            } else if (variable != nullptr) {
+                // A temporary variable (a run's local) goes when its run ends, and the statement may live
+                // on: it is looked up by name at each run instead of being kept.
+                param.referenceName = name;
+                param.lookupReference = true;
+                m_fixedParams = false;
             } else {
                 // A private copy of the literal: a pooled one would be handed out again after the frame.
-                CMC_Variable* literal = CMC_Variable::resolve(name);
-                CXObject* copy = literal != nullptr ? static_cast<CXObject*>(literal)->clone() : nullptr;
-                CMC_Object::flush(literal, false);
-                value = dynamic_cast<CMC_Object*>(copy);
-                if (value == nullptr) delete copy;
+                value = privateLiteral(name);
                 param.made = value != nullptr ? Made::PRIVATE : Made::NOTHING;
             }
         } else {
@@ -296,9 +313,15 @@ void CMC_Behaviour_Entry::parseParameters(const CXString& text) {
 CMC_Behaviour* CMC_Behaviour_Entry::makeCodeBlock(const char* prefix, const CXString& code, CXString* name) {
     *name = CXString(prefix);
     *name += nextTempNumber();
-    auto* block = new CMC_Behaviour(getScene(), *name, code);
+    // A block is reached through its container by name: without one nobody could run or release it.
+    CMC_ObjectsContainer* container = getScene();
+    if (container == nullptr) return nullptr;
+    auto* block = new CMC_Behaviour(container, *name, code);
+    // The block goes with its statement (or, from an argument, after the call), so it is temporary: no
+    // statement keeps a pointer to it, and a timer takes its code rather than the behaviour itself.
+    block->setAsTemporary();
     block->init();
-    if (CMC_ObjectsContainer* container = getScene()) container->addObject(block);
+    container->addObject(block);
     return block;
 }
 
@@ -339,6 +362,7 @@ CMC_Behaviour_Entry::~CMC_Behaviour_Entry() {
     delete m_paramStatements;
     if (m_ownsValueObject) delete m_valueObject;
     if (m_ownsIndirectSource) delete m_indirectSource;
+    delete m_literal;
 }
 
 // --- Text helpers -------------------------------------------------------------------------------
@@ -416,7 +440,7 @@ CMC_Variable* CMC_Behaviour_Entry::runValue(CXArray* args) {
             if (result == nullptr) result = pooledLiteral(text);
         }
     }
-    if (result == nullptr) result = pooledLiteral(m_line);
+    if (result == nullptr) result = m_literal != nullptr ? CMC_VariableFactory::copyVariable(m_literal) : pooledLiteral(m_line);
     return result;
 }
 
@@ -532,6 +556,12 @@ CMC_Variable* CMC_Behaviour_Entry::run(CMC_Object* obj, CXArray* args) {
                 // A parameter statement that yields a code gives its parameter no value.
                 if (isControlCode(value)) value = nullptr;
                 values->setAt(i, objectOf(value));
+            } else if (m_params[static_cast<std::size_t>(i)].lookupReference) {
+                // &NAME of a run's local: the variable itself when it exists now, else the literal.
+                const CXString& name = m_params[static_cast<std::size_t>(i)].referenceName;
+                CMC_Variable* variable = container != nullptr ? container->getVariable(name) : nullptr;
+                made[i] = variable != nullptr ? Made::NOTHING : Made::RESULT;
+                values->setAt(i, objectOf(variable != nullptr ? variable : pooledLiteral(name)));
             } else if (m_params[static_cast<std::size_t>(i)].blockHasDollar && args != nullptr && container != nullptr) {
                 // The code block is parsed again with this run's arguments.
                 CMC_Object* block = container->getObject(m_params[static_cast<std::size_t>(i)].blockName);
@@ -545,7 +575,7 @@ CMC_Variable* CMC_Behaviour_Entry::run(CMC_Object* obj, CXArray* args) {
     CMC_Object* target = nullptr;
     CMC_Runner* runner = nullptr;
     const CXString* methodName = &m_methodName;
-    CXString substitutedMethod;
+    std::optional<CXString> substitutedMethod;  // made only for a "$" call whose method name has "$"
     int method = -1;
     switch (m_form) {
         case GLOBAL:
@@ -574,12 +604,13 @@ CMC_Variable* CMC_Behaviour_Entry::run(CMC_Object* obj, CXArray* args) {
                 target = container->getObject(fillParams(m_objectName, args));
                 runner = runnerOf(target);
                 if (m_methodHasDollar) {
-                    substitutedMethod = fillParams(m_methodName, args);
-                    methodName = &substitutedMethod;
+                    substitutedMethod.emplace(fillParams(m_methodName, args));
+                    methodName = &*substitutedMethod;
                 } else {
                     method = cachedMethod(runner);
                 }
             }
+            m_target = target;
             break;
         case THIS_CALL:
             if (container != nullptr && container->getType() == CMC_ObjectTypes::CLASS) {
@@ -620,7 +651,7 @@ CMC_Variable* CMC_Behaviour_Entry::run(CMC_Object* obj, CXArray* args) {
     if (!m_fixedParams) {
         int count = static_cast<int>(m_params.size());
         for (int i = 0; i < count; ++i) {
-            if (m_paramStatements->at(i) == nullptr) continue;
+            if (m_paramStatements->at(i) == nullptr && !m_params[static_cast<std::size_t>(i)].lookupReference) continue;
             releaseRunValue(valueAt(values, i), made[i]);
             values->setAt(i, nullptr);
             made[i] = Made::NOTHING;

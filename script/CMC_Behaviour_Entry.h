@@ -33,7 +33,7 @@ class CXVector;
 // inline expression), and value statements (a name, a number, a quoted
 // text). Parameters add {CODE} and "{CODE}" (code blocks, made into
 // behaviours "temp_N", passed as a STRING "temp" holding that name) and
-// &NAME (the variable itself).
+// &NAME (the variable itself; a temporary one is looked up at each run).
 class CMC_Behaviour_Entry : public CMC_Object {
 public:
     /// The form the statement was parsed into.
@@ -106,6 +106,8 @@ private:
         CMC_Behaviour* block = nullptr;  // the code block's behaviour (compared, never dereferenced late)
         CXString blockName;
         bool blockHasDollar = false;     // re-parsed with the run's arguments before each call
+        bool lookupReference = false;    // &NAME of a temporary variable: looked up at each run
+        CXString referenceName;
     };
 
     // The parameter text of a statement whose first "(" is at open.
@@ -156,6 +158,7 @@ private:
     bool m_valueHasDollar = false;
     bool m_structField = false;             // a value "STRUCT|FIELD" (resolves nothing until STRUCTURE)
     bool m_ownsValueObject = false;
+    CMC_Variable* m_literal = nullptr;      // a value statement's literal, read once (owned, in no pool)
     CMC_Object* m_indirectSource = nullptr;
     bool m_ownsIndirectSource = false;
     bool m_releaseTempBeh = true;

@@ -300,6 +300,9 @@ CMC_Variable* CMC_Dummy_Runner::_return(CMC_Object* subject, CMC_ObjectsContaine
     if (owner != nullptr && owner->removeObject(earlier)) CMC_Behaviour::addToTrash(earlier);
     auto* result = new CMC_String(kReturnName);
     result->setValue(value);
+    // The next RETURN replaces it while its scope runs on, so no statement may keep a pointer to it: as a
+    // temporary object it is looked up by name wherever it is used.
+    result->setAsTemporary();
     result->setScene(scope);
     scope->addObject(result);
     return CMC_VariableFactory::copyVariable(result);
@@ -368,7 +371,17 @@ CMC_Variable* CMC_Dummy_Runner::runOnTimer(CMC_Object* subject, CMC_ObjectsConta
 
     CMC_Behaviour* end = nullptr;
     if (namedEnd != nullptr) {
-        if (namedEnd->getType() == CMC_ObjectTypes::BEHAVIOUR) end = static_cast<CMC_Behaviour*>(namedEnd);
+        if (namedEnd->getType() == CMC_ObjectTypes::BEHAVIOUR) {
+            auto* named = static_cast<CMC_Behaviour*>(namedEnd);
+            // A code block goes with the statement that made it (from an argument, right after this call),
+            // long before the timer ends: the end behaviour is made from its code instead.
+            if (named->isTemporary()) {
+                end = makeBehaviour(container, newTimerName(container), named->getCode());
+                container->addObject(end);
+            } else {
+                end = named;
+            }
+        }
     } else if (endText.IsString()) {
         end = makeBehaviour(container, newTimerName(container), endText);
         container->addObject(end);

@@ -75,8 +75,15 @@ CMC_Application* CMC_Episode::getMCApplication() {
 
 void CMC_Episode::unload(CMC_Scene* next) {
     CMC_Scene* current = getCurrentScene();
+    if (current != nullptr && getEventFlag(1) && !m_firingDone) {
+        // An "ONDONE" behaviour that leaves the episode at once (the application's RESTART) comes back
+        // here: that inner call leaves the scene without firing again, and this one then finds it gone.
+        m_firingDone = true;
+        onSignal(CXString("ONDONE"));
+        m_firingDone = false;
+        current = getCurrentScene();
+    }
     if (current != nullptr) {
-        if (getEventFlag(1)) onSignal(CXString("ONDONE"));
         current->unload(next);
         m_latestScene = current->getName();
     }

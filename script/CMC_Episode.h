@@ -57,4 +57,5 @@ public:
 private:
     CMC_Scene* m_startScene = nullptr;
     CXString m_latestScene;
+    bool m_firingDone = false;  // "ONDONE" of a scene switch is running
 };

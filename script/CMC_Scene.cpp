@@ -15,6 +15,8 @@
 #include "shell/CUnit6.h"
 #include "shell/CWindow.h"
 
+#include <algorithm>
+#include <limits>
 #include <vector>
 
 CUnit6* CMC_Scene::s_defUnit = nullptr;
@@ -35,6 +37,11 @@ bool staysInside(const CXString& name) {
         start = end + 1;
     }
     return true;
+}
+
+// A counter of the statistics, kept within the range of the ini file's integers.
+int clampToInt(int64_t value) {
+    return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 // The definition file of a scene: its name + ".cnv"; empty when the name would leave the folder.
@@ -148,15 +155,16 @@ void CMC_Scene::saveStats() {
     CConfig* config = application != nullptr ? application->GetConfigInterface() : nullptr;
     if (config != nullptr) {
         CXString section = getName();
-        int played = config->GetInt(section, CXString("Played"));
-        int time = config->GetInt(section, CXString("Time"));
+        // Counted wide and kept in range: a counter at the top of the range stays there.
+        int64_t played = config->GetInt(section, CXString("Played"));
+        int64_t time = config->GetInt(section, CXString("Time"));
         if (m_entered) {
             int32_t spent = nowSeconds() - m_startTime;
             played += 1;
             time += spent > 0 ? spent : 0;
         }
-        config->PutInt(section, CXString("Time"), time);
-        config->PutInt(section, CXString("Played"), played);
+        config->PutInt(section, CXString("Time"), clampToInt(time));
+        config->PutInt(section, CXString("Played"), clampToInt(played));
     }
     m_startTime = 0;
     m_entered = false;
@@ -360,9 +368,10 @@ void CMC_Scene::_goto(CMC_Scene* target, CMC_Scene* previous) {
 
 bool CMC_Scene::domodal() {
     if (m_gotoTarget != nullptr) {
-        CMC_Scene* target = m_gotoTarget;
+        // The request is forgotten only once the switch is over: one recorded while switching (by an
+        // "ONDONE" or "ONINIT" that runs meanwhile) goes with it and is not performed later.
+        _goto(m_gotoTarget, m_currentScene);
         m_gotoTarget = nullptr;
-        _goto(target, m_currentScene);
     }
     return m_currentScene != nullptr ? m_currentScene->domodal() : false;
 }

@@ -132,9 +132,9 @@ bool CApplication::switchGame(const CXString& name) {
     // A game is one folder under the root path, never a path of its own.
     if (!isGameName(name)) return false;
     const CXString folder = CWindow::rootPath + name;
-    if (!CFile::dirExists(folder)) return false;
+    // A folder that cannot be entered leaves the running game as it is.
+    if (!CFile::dirExists(folder) || CFile::chDir(folder) != 0) return false;
     if (m_window != nullptr) m_window->BeginWaitCursor();
-    CFile::chDir(folder);
     deleteScriptApplication();
     setGamePaths();
     CFile::chDir(CFolder::DATA_FOLDER);

@@ -24,7 +24,7 @@ namespace {
 
 using Runner = CMC_Variable_Runner;
 
-// The value methods in the order the Part registers them (after the common ones).
+// The value methods in their registration order (after the common ones).
 constexpr std::array<Runner::MethodName, 41> kMethods = {{
     {"SET", Runner::SET},
     {"SWITCH", Runner::SWITCH},

@@ -17,7 +17,7 @@ class CMC_Variable;
 //
 // Every argument is read through the bounds-checked getters of CMC_Runner
 // into a plain number or text before anything is assigned or a result is
-// taken from a pool. What the Part leaves open is settled so:
+// taken from a pool. Cases the methods' rules leave open are settled so:
 // - A call with fewer arguments than its method reads (or an argument with no
 //   form of the type read) does nothing and gives nothing; ISUPPERLETTER and
 //   COPYFILE then give false.
@@ -43,7 +43,7 @@ class CMC_Variable;
 //   a refused name gives false like a failed copy.
 class CMC_Variable_Runner : public CMC_Runner {
 public:
-    /// The method numbers of the Part's table (19 and 42 to 47 are none).
+    /// The script method numbers (19 and 42 to 47 are none).
     enum Method {
         SET = 1,
         SWITCH = 2,
@@ -104,7 +104,7 @@ public:
     /// The base runner's clean-up.
     ~CMC_Variable_Runner() override;
 
-    /// The common methods first, then the 41 value methods in the Part's order.
+    /// The common methods first, then the 41 value methods in their registration order.
     void prepareMthHashSet() override;
     using CMC_Runner::run;
     /// Runs the value method of that number on the target; any other number goes to CMC_Runner::run.

@@ -67,6 +67,22 @@ TEST_F(CMC_Application_RunnerTest, RunCallsAMethodOfAnyObjectByName) {
     // A behaviour's "run" in any case runs it with the texts as $1, $2 and gives no result, RETURN or not.
     EXPECT_EQ(result("GAME^RUN(\"ECHO\",\"Run\",\"a\",\"b\")"), "(null)");
     EXPECT_EQ(game.text("LOG"), "ab");
+    // Without further parameters the behaviour runs with no arguments ($1 and $2 stay as written).
+    game.run("LOG^SET(\"\")");
+    EXPECT_EQ(result("GAME^RUN(\"ECHO\",\"RUN\")"), "(null)");
+    EXPECT_EQ(game.text("LOG"), "$1$2");
+    game.run("LOG^SET(\"\")");
+    // Any other method of a behaviour goes to the BEHAVIOUR runner, with the parameters from the third on.
+    EXPECT_EQ(result("GAME^RUN(\"ECHO\",\"GETNAME\")"), "ECHO");
+    EXPECT_EQ(result("GAME^RUN(\"ECHO\",\"RUNC\",\"c\",\"d\")"), "(null)");
+    EXPECT_EQ(game.text("LOG"), "cd");
+    game.run("GAME^RUN(\"ECHO\",\"DISABLE\")");
+    EXPECT_EQ(result("GAME^RUN(\"ECHO\",\"Run\",\"e\")"), "(null)");
+    EXPECT_EQ(game.text("LOG"), "cd");
+    // Too few parameters name nothing and call nothing.
+    EXPECT_EQ(result("GAME^RUN()"), "(null)");
+    EXPECT_EQ(result("GAME^RUN(\"SCORE\")"), "(null)");
+    EXPECT_EQ(game.text("SCORE"), "5");
 }
 
 TEST_F(CMC_Application_RunnerTest, RunEnvAndExistsEnv) {
@@ -94,10 +110,17 @@ TEST_F(CMC_Application_RunnerTest, LanguageMusicDraggingAndPlayer) {
     game.run("GAME^SETLANGUAGE(\"040e\")");  // letter case counts: no change
     EXPECT_EQ(result("GAME^GETLANGUAGE()"), "POL");
 
+    // DISABLEMUSIC lets a playing music go on; the next one stays silent until ENABLEMUSIC.
+    game.window()->StartMusic(CXString("first.wav"));
     game.run("GAME^DISABLEMUSIC()");
     EXPECT_FALSE(game.window()->isMusicOn());
+    EXPECT_TRUE(game.window()->isMusicPlaying());
+    game.window()->StartMusic(CXString("second.wav"));
+    EXPECT_EQ(game.window()->getMusicFileName().str(), "first.wav");
     game.run("GAME^ENABLEMUSIC()");
     EXPECT_TRUE(game.window()->isMusicOn());
+    game.window()->StartMusic(CXString("second.wav"));
+    EXPECT_EQ(game.window()->getMusicFileName().str(), "second.wav");
 
     game.run("GAME^STARTDRAGGINGWINDOW(12,34)");
     EXPECT_TRUE(game.window()->isDraggingWindow());

@@ -166,6 +166,17 @@ TEST_F(BehaviourTest, DollarNamesAreResolvedAtEachRun) {
     EXPECT_EQ(take(), Lines{});
 }
 
+TEST_F(BehaviourTest, ADollarCallRemembersTheTargetOfItsLatestRun) {
+    CMC_Behaviour* b = addBehaviour("BB", "$1^CALL();");
+    run("BB", nullptr, {"A"});
+    EXPECT_EQ(b->getLines()[0]->getObject(), object("A"));
+    run("BB", nullptr, {"C"});
+    EXPECT_EQ(b->getLines()[0]->getObject(), object("C"));
+    run("BB", nullptr, {"NONE"});
+    EXPECT_EQ(b->getLines()[0]->getObject(), nullptr);
+    EXPECT_EQ(take(), (Lines{"A.CALL()", "C.CALL()"}));
+}
+
 TEST_F(BehaviourTest, ThisCallsUseTheRunsObject) {
     addBehaviour("BB", "THIS^CALL(1);THISBALL^CALL(2);");
     run("BB", object("C"));
@@ -300,6 +311,18 @@ TEST_F(BehaviourTest, CodeBlocksArrivingThroughArgumentsAreXtempForOneCall) {
     EXPECT_EQ(namesWith("xtemp_"), std::vector<std::string>{});
 }
 
+TEST_F(BehaviourTest, WithoutAContainerCodeBlocksMakeNoBehaviourAndLeakNothing) {
+    // Nothing could find a block by name or release it: none is made, from the code or from an argument.
+    CMC_Behaviour lone(nullptr, S("LONE"), S("A^CALL({B^CALL();},$1);"));
+    lone.init();
+    ASSERT_EQ(lone.getLinesCount(), 1);
+    CXArray* list = tandrel::test::args({"{C^CALL();}"});
+    EXPECT_FALSE(lone.run(nullptr, list, false));
+    tandrel::test::releaseArgs(list);
+    EXPECT_EQ(namesWith("temp_"), std::vector<std::string>{});
+    EXPECT_EQ(take(), Lines{});
+}
+
 // --- Control codes and temporaries --------------------------------------------------------------
 
 TEST_F(BehaviourTest, BreakCodesEndTheRunAndOnlyBreakIsReported) {
@@ -425,6 +448,22 @@ TEST_F(BehaviourTest, ResolveParameterAndRunLine) {
     CMC_Variable* got = CMC_Behaviour::resolveParameter(s, nullptr, S("A^GET()"), nullptr);
     EXPECT_EQ(describe(reinterpret_cast<CMC_Object*>(got)), "i:2");
     EXPECT_EQ(take(), (Lines{"A.CALL(i:1,i:9,s:(2,3))", "C.CALL()", "B.CALL()", "A.GET()"}));
+}
+
+TEST_F(BehaviourTest, RunLineFallsBackToTheGlobalFunctionsAndFailsQuietly) {
+    load("OBJECT=N\nN:TYPE=INTEGER\nN:VALUE=3\n");
+    CMC_ObjectsContainer* s = scene.get();
+    CMC_Behaviour* b = addBehaviour("BB", "");
+    // "@" runs with the behaviour as subject; a name that no object bears is a global function without one.
+    CMC_Behaviour::runLine(s, nullptr, S("@LOG(1)"), b);
+    CMC_Behaviour::runLine(s, nullptr, S("LOG(2)"), b);
+    // A leading CONV is a global call as well (this runner has no CONV: nothing, null).
+    EXPECT_EQ(CMC_Behaviour::resolveParameter(s, nullptr, S("CONV(N,\"STRING\")"), b), nullptr);
+    // Each of these names nothing and gives null without a call.
+    for (const char* line : {"THIS^CALL()", "*N^CALL()", "*NOPE^CALL()", "NOPE^CALL()", "*^CALL()"}) {
+        EXPECT_EQ(CMC_Behaviour::runLine(s, nullptr, S(line), b), nullptr) << line;
+    }
+    EXPECT_EQ(take(), (Lines{"@LOG(BB:i:1)", "@LOG(-:i:2)"}));
 }
 
 TEST_F(BehaviourTest, ObjectIndexIsBoundsChecked) {

@@ -160,6 +160,20 @@ TEST_F(RunOnTimerTest, RunOnTimerRunsTheCodeWithTheTickAsFirstArgument) {
     EXPECT_EQ(take(), Lines{});
 }
 
+TEST_F(RunOnTimerTest, AnEndCodeBlockOutlivesTheStatementThatMadeIt) {
+    // The end code arrives through an argument: its block goes right after the call, and a block written
+    // in the statement goes when the behaviour is parsed again; the timer's end still runs that code.
+    addBehaviour("BB", "@RUNONTIMER(50,2,\"A^CALL(&1);\",$1);");
+    EXPECT_FALSE(run("BB", nullptr, {"{B^CALL($1);}"}));
+    CMC_Behaviour* fixed = addBehaviour("FIXED", "@RUNONTIMER(50,1,\"A^CALL(&1);\",{C^CALL($1);});");
+    EXPECT_FALSE(run("FIXED"));
+    fixed->init();
+    tick(50);
+    tick(50);
+    EXPECT_EQ(take(), (Lines{"A.CALL(i:1)", "A.CALL(i:1)", "C.CALL(i:1)", "A.CALL(i:2)", "B.CALL(i:2)"}));
+    EXPECT_EQ(namesWith("xtemp_"), std::vector<std::string>{});
+}
+
 TEST_F(RunOnTimerTest, RunOnTimerTakesACodeBlock) {
     addBehaviour("BB", "@RUNONTIMER(50,2,{A^CALL(&1);C^CALL(&1);},\"\");");
     EXPECT_FALSE(run("BB"));

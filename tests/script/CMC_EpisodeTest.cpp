@@ -8,6 +8,7 @@
 #include "script/CMC_StructureParser.h"
 #include "script/CMC_ObjectTypes.h"
 #include "tests/script/SceneTestSupport.h"
+#include "tests/script/ScriptTestObjects.h"
 #include "values/CMC_String.h"
 
 #include <gtest/gtest.h>
@@ -214,6 +215,67 @@ TEST_F(EpisodeTest, EveryScenesSwitchFiresTheEpisodesOnDone) {
     EXPECT_EQ(take(), Lines{});
 }
 
+TEST_F(EpisodeTest, ReenteringBindsTheEpisodesOwnEventsOnce) {
+    writeCnv("e", "E",
+             "OBJECT=E\nE:ONINIT=EINIT\nE:ONDONE=EDONE\n"
+             "OBJECT=EINIT\nEINIT:TYPE=BEHAVIOUR\nOBJECT=EDONE\nEDONE:TYPE=BEHAVIOUR\n");
+    CMC_Episode* e = build();
+    for (int entry = 0; entry < 3; ++entry) {
+        SCOPED_TRACE(entry);
+        e->initialize(nullptr);
+        EXPECT_EQ(take(), Lines{"run EINIT on E"});
+        e->next();
+        e->domodal();
+        EXPECT_EQ(take(), Lines{"run EDONE on E"});
+        e->unload(nullptr);
+        EXPECT_EQ(take(), Lines{"run EDONE on E"});
+    }
+}
+
+TEST_F(EpisodeTest, ARequestMadeWhileSwitchingIsDropped) {
+    // The switch clears the recorded target after the new scene is entered, so a request made
+    // meanwhile (here by the episode's "ONDONE") is not performed at a later frame.
+    writeCnv("e", "E", "OBJECT=E\nE:ONDONE=EDONE\nOBJECT=EDONE\nEDONE:TYPE=BEHAVIOUR\n");
+    CMC_Episode* e = build();
+    e->initialize(nullptr);
+    auto* done = dynamic_cast<RecordingBehaviour*>(static_cast<CMC_ObjectsContainer*>(e)->getObject(CXString("EDONE")));
+    ASSERT_NE(done, nullptr);
+    done->action = [](RecordingBehaviour*, CMC_Object* object, CXArray*) {
+        if (auto* episode = dynamic_cast<CMC_Episode*>(object)) episode->_goto(CXString("C"));
+    };
+    e->next();
+    e->domodal();
+    EXPECT_EQ(current(e), "B");
+    EXPECT_EQ(e->getGotoTarget(), nullptr);
+    done->action = nullptr;
+    e->domodal();
+    EXPECT_EQ(current(e), "B");
+    EXPECT_EQ(history(e), (Lines{"A", "B"}));
+}
+
+TEST_F(EpisodeTest, AnOnDoneThatLeavesTheEpisodeAtOnceLeavesTheSceneOnce) {
+    // As the application's RESTART does from a behaviour: the episode is left while it fires "ONDONE".
+    writeCnv("e", "E", "OBJECT=E\nE:ONDONE=EDONE\nOBJECT=EDONE\nEDONE:TYPE=BEHAVIOUR\n");
+    writeCnv("a", "A", "OBJECT=X\nX:TYPE=ANIMO\n");
+    CMC_Episode* e = build();
+    e->initialize(nullptr);
+    auto* done = dynamic_cast<RecordingBehaviour*>(static_cast<CMC_ObjectsContainer*>(e)->getObject(CXString("EDONE")));
+    ASSERT_NE(done, nullptr);
+    done->action = [](RecordingBehaviour*, CMC_Object* object, CXArray*) {
+        if (auto* episode = dynamic_cast<CMC_Episode*>(object)) episode->unload(episode);
+    };
+    take(true);
+    e->next();
+    e->domodal();
+    EXPECT_EQ(take(true), (Lines{"run EDONE on E", "done X", "destroy X"}));
+    EXPECT_EQ(e->getLatestScene().str(), "A");
+    EXPECT_EQ(current(e), "B");
+    done->action = nullptr;
+    e->unload(nullptr);
+    EXPECT_EQ(take(), Lines{"run EDONE on E"});
+    EXPECT_EQ(e->getLatestScene().str(), "B");
+}
+
 TEST_F(EpisodeTest, EpisodeRunsNoInitBehaviourOfItsOwn) {
     // The episode's "__INIT__" is not run for the episode; a scene without one of its own finds it
     // through its parent and runs it for itself.
@@ -261,6 +323,20 @@ TEST_F(EpisodeTest, GotoThroughTheRunnerTakesTheNameParameter) {
     EXPECT_EQ(runner->run(CXString("GOTO"), e, e, nullptr), nullptr);
     e->domodal();
     EXPECT_EQ(current(e), "C");
+}
+
+TEST_F(EpisodeTest, TheRunnerIgnoresATargetThatIsNoEpisode) {
+    CMC_Episode* e = build();
+    e->initialize(nullptr);
+    CMC_Runner* runner = CMC_RunnerFactory::getRunner(CMC_ObjectTypes::EPISODE);
+    ASSERT_NE(runner, nullptr);
+    for (const char* method : {"NEXT", "RESTART", "GETCURRENTSCENE", "GETLATESTSCENE"}) {
+        SCOPED_TRACE(method);
+        EXPECT_EQ(runner->run(CXString(method), scene("A"), e, nullptr), nullptr);
+        EXPECT_EQ(runner->run(CXString(method), nullptr, e, nullptr), nullptr);
+    }
+    EXPECT_EQ(e->getGotoTarget(), nullptr);
+    EXPECT_EQ(scene("A")->getGotoTarget(), nullptr);
 }
 
 TEST_F(EpisodeTest, HistorySurvivesLeavingTheEpisode) {
@@ -322,6 +398,41 @@ TEST_F(EpisodeTest, ScenesAndEpisodesFindTheApplicationAboveThem) {
     EXPECT_EQ(scene("D")->getMCApplication(), application);
     EXPECT_EQ(scene("C")->getMCApplication(), nullptr);  // in no episode
     delete application;  // it owns the tree; the parser keeps only the scene of no episode
+}
+
+} // namespace
+} // namespace tandrel::test
+
+namespace tandrel::test {
+namespace {
+
+// Episodes without a definition (the binary form before it is read) or without a parser: no scenes,
+// no start scene, and every navigation request records nothing.
+TEST(EpisodeHeadlessTest, AnEpisodeWithoutScenesGoesNowhere) {
+    TempDir dir;
+    CurrentFolderGuard guard(dir.path());
+    CMC_Scene::doneDefUnit();
+    {
+        CMC_Episode binary(nullptr);
+        CMC_Episode unparsed(nullptr, nullptr, nullptr);
+        for (CMC_Episode* e : {&binary, &unparsed}) {
+            EXPECT_EQ(e->getStartScene(), nullptr);
+            EXPECT_FALSE(e->initialize(nullptr));
+            e->next();
+            e->prev();
+            e->back();
+            e->restart();
+            e->_goto(CXString());
+            EXPECT_EQ(e->getGotoTarget(), nullptr);
+            EXPECT_FALSE(e->domodal());
+            EXPECT_EQ(e->getMCApplication(), nullptr);
+            e->unload(nullptr);
+            EXPECT_EQ(e->getLatestScene().str(), "");
+        }
+        EXPECT_TRUE(binary.isBinary());
+        EXPECT_FALSE(unparsed.isBinary());
+    }
+    CMC_Scene::doneDefUnit();
 }
 
 } // namespace

@@ -95,7 +95,8 @@ TEST_F(SceneTest, DefinitionFileIsLookedForOnTheCdWhenMissingOnDisk) {
 
 TEST_F(SceneTest, UnhandledEventsRunTheFallbackBehaviour) {
     writeCnv("e", "E", "OBJECT=__ONMUSICLOOPED__\n__ONMUSICLOOPED__:TYPE=BEHAVIOUR\n"
-                       "OBJECT=__ONINIT__\n__ONINIT__:TYPE=BEHAVIOUR\n");
+                       "OBJECT=__ONINIT__\n__ONINIT__:TYPE=BEHAVIOUR\n"
+                       "OBJECT=__ONRESTART__\n__ONRESTART__:TYPE=BEHAVIOUR\n");
     writeCnv("a", "A", "OBJECT=A\nA:ONSIGNAL=ASIG\nOBJECT=ASIG\nASIG:TYPE=BEHAVIOUR\n");
     CMC_Episode* e = build();
     e->initialize(nullptr);
@@ -109,6 +110,10 @@ TEST_F(SceneTest, UnhandledEventsRunTheFallbackBehaviour) {
     EXPECT_EQ(take(), Lines{"run ASIG on A"});
     // No binding and no fallback: nothing runs.
     EXPECT_FALSE(a->onSignal(CXString("ONACTIVATE")));
+    EXPECT_EQ(take(), Lines{});
+    // "ONRESTART" is fired only when bound, so an unbound restart never reaches the fallback.
+    a->restart();
+    e->restart();
     EXPECT_EQ(take(), Lines{});
 }
 
@@ -127,6 +132,17 @@ TEST_F(SceneTest, StatisticsCountEveryVisitAndItsSeconds) {
     switchTo(e, "B");
     EXPECT_EQ(ini("A", "Played"), 2);
     EXPECT_EQ(ini("A", "Time"), 10);
+}
+
+TEST_F(SceneTest, StatisticsAtTheTopOfTheRangeStayThere) {
+    // A hand-edited or very old ini file: the counters cannot grow any more, and must not overflow.
+    dir.write("game.ini", "[A]\r\nPlayed=2147483647\r\nTime=2147483646\r\n");
+    CMC_Episode* e = build();
+    e->initialize(nullptr);
+    advance(3000);
+    switchTo(e, "B");
+    EXPECT_EQ(ini("A", "Played"), 2147483647);
+    EXPECT_EQ(ini("A", "Time"), 2147483647);
 }
 
 TEST_F(SceneTest, LeavingASceneNeverEnteredWritesItsSectionUnchanged) {

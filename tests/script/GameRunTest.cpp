@@ -94,6 +94,9 @@ TEST_F(GameRunTest, StartUpInitialisesApplicationEpisodeAndSceneInOrder) {
     ASSERT_NE(game.application()->getPlatformVersion(), nullptr);
     EXPECT_EQ(game.application()->getPlatformVersion()->getType(), 3);
     EXPECT_EQ(game.engine()->LastError(), 0);
+    // The CD path is the game's folder with a trailing backslash; the sound-effects folder has none.
+    EXPECT_EQ(CWindow::getCDPath().str(), (CWindow::rootPath + "GAME1\\").str());
+    EXPECT_EQ(game.window()->GetSoundFXPath().str(), (CWindow::rootPath + "GAME1\\Wavs").str());
 }
 
 TEST_F(GameRunTest, SwitchesHappenAtTheEndOfTheFrameWithTheirHistories) {
@@ -183,6 +186,30 @@ TEST_F(GameRunTest, RestartOfTheApplicationAndOfAnEpisode) {
     EXPECT_EQ(TestGame::history(game.application()), (std::vector<std::string>{"E1", "E2"}));
 }
 
+// Switching back to the start episode destroys the objects of the episode that is left. A behaviour of
+// that episode's scene that asks for RESTART must not be destroyed under its own run: the switch then
+// waits for the frame step (the behaviour ends its run first), and the history still stays as it was.
+TEST_F(GameRunTest, RestartFromABehaviourOfTheSceneItLeaves) {
+    game.writeCnv("GAME1", "S3", "S3",
+                  sceneObjects("S3") + "OBJECT=BACK\nBACK:TYPE=BEHAVIOUR\nBACK:CODE={LOG^ADD(\"BACK|\");"
+                                       "GAME^RESTART();LOG^ADD(\"after|\");}\n");
+    ASSERT_TRUE(game.start("GAME1"));
+    game.run("GAME^GOTO(\"E2\")");
+    game.frame();
+    take();
+    game.run("BACK^RUN()");
+    ASSERT_NE(game.episode(), nullptr);
+    EXPECT_EQ(game.episode()->getName().str(), "E2");
+    EXPECT_EQ(take(), "BACK|after|");
+    game.frame();
+    EXPECT_EQ(game.episode()->getName().str(), "E1");
+    EXPECT_EQ(game.scene()->getName().str(), "S1");
+    EXPECT_EQ(take(), "E2.ONDONE|E1.ONINIT|S1.__INIT__|S1.ONINIT|");
+    EXPECT_EQ(TestGame::history(game.application()), (std::vector<std::string>{"E1", "E2"}));
+    game.frames(2);
+    EXPECT_EQ(game.scene()->getName().str(), "S1");
+}
+
 TEST_F(GameRunTest, ExitSetsTheQuitFlagAndFiresOnExit) {
     ASSERT_TRUE(game.start("GAME1"));
     take();
@@ -223,6 +250,7 @@ TEST_F(GameRunTest, AnotherGameReplacesTheWholeScriptTree) {
     EXPECT_EQ(game.text("MARK"), "second");
     EXPECT_EQ(game.text("LOG"), "GAME.ONINIT|GAME.__INIT__|E1.ONINIT|S1.__INIT__|S1.ONINIT|");
     EXPECT_EQ(CWindow::getCDPath().str(), (CWindow::rootPath + "GAME2\\").str());
+    EXPECT_EQ(game.window()->GetSoundFXPath().str(), (CWindow::rootPath + "GAME2\\Wavs").str());
     EXPECT_EQ(game.application()->getNextGame().str(), "");
 }
 

@@ -1,5 +1,6 @@
 #include "script/CMC_Dummy_Runner.h"
 
+#include "core/CXArray.h"
 #include "core/CXVector.h"
 #include "platform/Clock.h"
 #include "script/CMC_Behaviour.h"
@@ -459,6 +460,39 @@ TEST_F(GlobalFunctionsTest, DivisionByZeroInParametersDoesNotStopTheRun) {
     EXPECT_FALSE(b->run(nullptr, nullptr, false));
     ASSERT_FALSE(ScriptLog::lines().empty());
     EXPECT_EQ(ScriptLog::lines().back(), "hit after");
+}
+
+} // namespace
+
+namespace {
+
+// A code block with "$" is parsed again at each run with arguments, while the run's locals exist; a run
+// without arguments runs it as last parsed. &N there must reach the local of the current run, not the one
+// that an earlier run declared and destroyed.
+TEST_F(GlobalFunctionsTest, AReferenceToARunsLocalIsLookedUpAtEachRun) {
+    CMC_Behaviour* b = behaviour("LOC", "@INT(N,$2);@IF(1,\"_\",1,\"{REC^HIT(&N,$1);}\");");
+    CXArray* list = new CXArray();
+    list->add(new CXString("x"));
+    list->add(new CXString("5"));
+    EXPECT_FALSE(b->run(nullptr, list, false));
+    EXPECT_EQ(object("N"), nullptr);
+    // Without arguments $2 reads as the text "$2", so this run's N is 0.
+    EXPECT_FALSE(b->run(nullptr, nullptr, false));
+    EXPECT_EQ(ScriptLog::lines(), (Lines{"hit 5,x", "hit 0,x"}));
+    for (int i = 0; i < list->getSize(); ++i) delete static_cast<CXString*>(list->at(i));
+    delete list;
+}
+
+// A statement parsed while "__RETURN__" exists reads the current one at each run: the next RETURN
+// replaces the variable, and the old one is destroyed with the frame's trash.
+TEST_F(GlobalFunctionsTest, AStatementReadsTheLatestReturnValue) {
+    callTexts("RETURN", {"5"});
+    CMC_Behaviour* b = behaviour("READ", "REC^HIT(__RETURN__);");
+    EXPECT_FALSE(b->run(nullptr, nullptr, false));
+    callTexts("RETURN", {"6"});
+    CMC_Behaviour::flushTrash();
+    EXPECT_FALSE(b->run(nullptr, nullptr, false));
+    EXPECT_EQ(ScriptLog::lines(), (Lines{"hit 5", "hit 6"}));
 }
 
 } // namespace

@@ -59,6 +59,19 @@ TEST_F(CUnit6Test, FirstUpdateStartsTheScenesMusicWhenTheSceneWantsIt) {
     EXPECT_EQ(unit.getMusicName().str(), "a.wav");  // kept across the switch
 }
 
+TEST_F(CUnit6Test, DoneForAnotherSceneLeavesTheUnitAttached) {
+    MusicScene shown;
+    MusicScene other;
+    unit.setBackgroundFileName(CXString("bg.img"));
+    unit.initialize(&shown, &unit);
+    unit.done(&other, nullptr);
+    EXPECT_EQ(unit.getScene(), &shown);
+    EXPECT_EQ(unit.getBackgroundFileName().str(), "bg.img");
+    unit.done(&shown, nullptr);
+    EXPECT_EQ(unit.getScene(), nullptr);
+    EXPECT_EQ(unit.getBackgroundFileName().str(), "");
+}
+
 TEST_F(CUnit6Test, TheSameMusicIsNotRestartedWhilePlaying) {
     MusicScene scene;
     scene.music = "Theme.WAV";

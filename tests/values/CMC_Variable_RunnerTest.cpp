@@ -2,6 +2,7 @@
 
 #include "core/CXVector.h"
 #include "platform/PathResolver.h"
+#include "script/CMC_Expression.h"
 #include "script/CMC_ObjectTypes.h"
 #include "script/CMC_ObjectsContainer.h"
 #include "script/CMC_RunnerFactory.h"
@@ -119,7 +120,7 @@ struct Row {
     const char* result;
 };
 
-// The Part's edge cases and this runner's choices for what the Part leaves open, each run by name.
+// The methods' edge cases and this runner's choices for the cases their rules leave open, each run by name.
 const std::vector<Row> kRows = {
     // Value operations.
     {'I', "3", "ADD", {"5"}, "8", "I:8"},
@@ -185,7 +186,7 @@ const std::vector<Row> kRows = {
     {'D', "0", "MINA", {"3", "1", "2"}, "1.00000", "D:1.00000"},
     {'D', "0", "MAXA", {"3", "1", "7.5"}, "7.50000", "D:7.50000"},
     {'D', "9", "MINA", {"4"}, "4.00000", "D:4.00000"},
-    {'D', "0", "ARCTANEX", {"1", "0", "100"}, "189.00000", "D:189.00000"},  // the Part's example says 190
+    {'D', "0", "ARCTANEX", {"1", "0", "100"}, "189.00000", "D:189.00000"},  // 90 by the engine's factor lies just below 90
     {'D', "0", "ARCTANEX", {"1", "0", "-200"}, "-110.00000", "D:-110.00000"},
     {'D', "0", "ARCTANEX", {"0", "1", "360"}, "0", "D:0"},
     {'D', "0", "ARCTANEX", {"0", "1", "725"}, "5.00000", "D:5.00000"},
@@ -194,6 +195,8 @@ const std::vector<Row> kRows = {
     {'D', "2.499", "ROUND", {}, "2.49900", "I:2"},
     {'D', "-2.7", "ROUND", {}, "-2.70000", "I:-2"},
     {'D', "7", "ROUND", {}, "7.00000", "I:7"},
+    {'D', "3000000000", "ROUND", {}, "3000000000.00000", "I:-2147483648"},  // beyond 32 bits
+    {'D', "0", "ARCTANEX", {"1", "0", "10000000000.0"}, "-128.00000", "D:-128.00000"},  // -2147483648 % 360
     {'I', "7", "ROUND", {}, "7", "-"},
     {'I', "3", "RANDOM", {}, "0", "I:0"},
     {'I', "3", "RANDOM", {"0"}, "0", "I:0"},
@@ -323,7 +326,7 @@ TEST_F(CMC_Variable_RunnerTest, EdgeTableRunsByName) {
     }
 }
 
-// Results that are compared as numbers, with the tolerance the Part gives or the engine's constants imply.
+// Results that are compared as numbers, with the tolerance the engine's constants imply.
 TEST_F(CMC_Variable_RunnerTest, AnglesRunByName) {
     struct Case {
         const char* method;
@@ -372,7 +375,7 @@ TEST_F(CMC_Variable_RunnerTest, EngineConstantsAreTheOriginalOnes) {
     EXPECT_NE(result->getValue(), 0.1);
 }
 
-TEST_F(CMC_Variable_RunnerTest, MethodTableIsThePartsTable) {
+TEST_F(CMC_Variable_RunnerTest, MethodTableHoldsTheScriptNumbers) {
     const std::pair<const char*, int> table[] = {
         {"SET", 1},       {"SWITCH", 2},    {"CLEAR", 3},    {"INC", 4},      {"DEC", 5},
         {"ADD", 6},       {"MUL", 7},       {"RESETINI", 8}, {"SETDEFAULT", 9}, {"SUB", 10},
@@ -492,6 +495,61 @@ TEST_F(CMC_Variable_RunnerTest, GetOnABoolOrAnExpressionGivesTheTargetItself) {
     CMC_Bool flag(S("b"));
     EXPECT_EQ(call(&flag, "GET"), &flag);
     EXPECT_EQ(call(&flag, "GET", {"1", "2"}), &flag);
+    CMC_ObjectsContainer scene(nullptr, nullptr, S("scene"), CMC_ObjectTypes::SCENE);
+    CMC_Expression expression(&scene, S("1"));
+    EXPECT_EQ(call(&expression, "GET"), &expression);
+    EXPECT_EQ(call(&expression, "GET", {"0"}), &expression);
+}
+
+TEST_F(CMC_Variable_RunnerTest, LogSqrtAndPowerGiveTheIeeeResults) {
+    CMC_Double target(S("t"));
+    auto value = [](CMC_Variable* result) {
+        EXPECT_NE(result, nullptr);
+        return result != nullptr ? static_cast<CMC_Double*>(result)->getValue() : 0.0;
+    };
+    EXPECT_EQ(value(call(&target, "LOG", {"0"})), -HUGE_VAL);
+    EXPECT_EQ(target.getValue(), -HUGE_VAL);
+    EXPECT_TRUE(std::isnan(value(call(&target, "LOG", {"-1"}))));
+    EXPECT_TRUE(std::isnan(target.getValue()));
+    target.setValue(-4.0);
+    EXPECT_TRUE(std::isnan(value(call(&target, "SQRT"))));
+    EXPECT_TRUE(std::isnan(target.getValue()));
+    target.setValue(10.0);
+    EXPECT_EQ(value(call(&target, "POWER", {"400"})), HUGE_VAL);
+    EXPECT_EQ(target.getValue(), HUGE_VAL);
+}
+
+TEST_F(CMC_Variable_RunnerTest, CaseChangesAndOverwritesNotifyAsTheStringDoes) {
+    RecordingString target("AB");
+    // UPPER and LOWER count a change even when no letter changes.
+    call(&target, "UPPER");
+    call(&target, "LOWER");
+    EXPECT_EQ(target.getValue(), "ab");
+    // REPLACEAT assigns once; writing the same letters counts no change.
+    call(&target, "REPLACEAT", {"0", "ab"});
+    call(&target, "REPLACEAT", {"1", "xy"});
+    EXPECT_EQ(target.getValue(), "axy");
+    EXPECT_EQ(target.flags, (std::vector<bool>{true, true, false, true}));
+}
+
+TEST_F(CMC_Variable_RunnerTest, NumericMethodsOnADoubleAssignWithoutCountingAChange) {
+    struct RecordingDouble : CMC_Double {
+        RecordingDouble() : CMC_Double(S("d")) {}
+        void onChange(bool changed) override {
+            flags.push_back(changed);
+            CMC_Double::onChange(changed);
+        }
+        std::vector<bool> flags;
+    } target;
+    target.setValue(16.0);
+    target.flags.clear();
+    call(&target, "SQRT");
+    call(&target, "MAXA", {"1", "9"});
+    call(&target, "ARCTANEX", {"1", "1"});
+    call(&target, "SGN");
+    call(&target, "ROUND");  // SGN and ROUND only read the target
+    EXPECT_EQ(target.flags, (std::vector<bool>{false, false, false}));
+    EXPECT_NEAR(target.getValue(), 45.0, 1e-6);
 }
 
 TEST_F(CMC_Variable_RunnerTest, SetDefaultChangesOnlyTheDefault) {
