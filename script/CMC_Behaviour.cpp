@@ -26,9 +26,6 @@ CXString part(const CXString& text, int start, int end) { return CMC_Behaviour_E
 constexpr int kVectorCapacity = 101;
 constexpr float kVectorGrowth = 0.75f;
 
-// Deletes every text of an argument list and the list.
-void releaseArguments(CXArray* arguments) { CMC_Behaviour_Runner::flushParams(arguments); }
-
 // The window's timers of the behaviour's container, or null.
 CXTimer* timersOf(CMC_ObjectsContainer* container) {
     CWindow* window = container != nullptr ? container->getWindow() : nullptr;
@@ -81,8 +78,8 @@ CMC_Behaviour::~CMC_Behaviour() {
     m_retiredLines.clear();
     flushTempObjects(0);
     delete m_tempObjects;
-    releaseArguments(m_timerArguments);
-    releaseArguments(m_pendingArguments);
+    CMC_Behaviour_Runner::flushParams(m_timerArguments);
+    CMC_Behaviour_Runner::flushParams(m_pendingArguments);
 }
 
 CXString** CMC_Behaviour::getBehavioursList() { return newEventList({"ONINIT", "ONDONE", "ONSIGNAL"}); }
@@ -176,7 +173,7 @@ void CMC_Behaviour::finishOutermostRun() {
     for (CMC_Behaviour_Entry** lines : m_retiredLines) CMC_Behaviour_Entry::deleteCodeLines(lines);
     m_retiredLines.clear();
     if (m_pendingArguments != nullptr) {
-        releaseArguments(m_pendingArguments);
+        CMC_Behaviour_Runner::flushParams(m_pendingArguments);
         m_pendingArguments = nullptr;
     }
     if (m_left) leftContainer();
@@ -208,7 +205,7 @@ void CMC_Behaviour::flushTempObjects(int from) {
 
 void CMC_Behaviour::runOnTimer(int interval, int tickLimit, CXArray* arguments, CMC_Behaviour* endBehaviour) {
     m_tickLimit = tickLimit;
-    if (m_timerArguments != nullptr && m_timerArguments != arguments) releaseArguments(m_timerArguments);
+    if (m_timerArguments != nullptr && m_timerArguments != arguments) CMC_Behaviour_Runner::flushParams(m_timerArguments);
     m_timerArguments = arguments;
     m_tickCount = 0;
     m_endBehaviour = endBehaviour;
@@ -257,10 +254,10 @@ void CMC_Behaviour::leaveTimer() {
     // Arguments that a run in progress still reads are released when it ends.
     if (m_timerArguments != nullptr) {
         if (m_runDepth > 0) {
-            if (m_pendingArguments != nullptr) releaseArguments(m_pendingArguments);
+            if (m_pendingArguments != nullptr) CMC_Behaviour_Runner::flushParams(m_pendingArguments);
             m_pendingArguments = m_timerArguments;
         } else {
-            releaseArguments(m_timerArguments);
+            CMC_Behaviour_Runner::flushParams(m_timerArguments);
         }
         m_timerArguments = nullptr;
     }

@@ -19,9 +19,8 @@ const CXString kSoundFolder("Wavs");
 
 } // namespace
 
-CApplication::CApplication(CWindow* window, CCommandLine6* commandLine) : m_window(window), m_commandLine(commandLine) {
-    if (m_window != nullptr) m_window->SetApplicationInterface(this);
-}
+CApplication::CApplication(CWindow* window, CCommandLine6* commandLine)
+    : CApplication(window, CXString(), CXString(), commandLine) {}
 
 CApplication::CApplication(CWindow* window, const CXString& iniFileName, const CXString& bigFileName,
                            CCommandLine6* commandLine)
