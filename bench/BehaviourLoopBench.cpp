@@ -12,8 +12,8 @@
 #include "script/CMC_ObjectsContainer.h"
 #include "script/CMC_RunnerFactory.h"
 #include "script/CMC_VariableFactory.h"
-#include "values/CMC_Integer.h"
-#include "values/CMC_Variable_Runner.h"
+#include "script/CMC_Integer.h"
+#include "script/CMC_Variable_Runner.h"
 
 #include <benchmark/benchmark.h>
 

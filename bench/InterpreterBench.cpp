@@ -7,7 +7,7 @@
 #include "script/CMC_ObjectsContainer.h"
 #include "script/CMC_Runner.h"
 #include "script/CMC_VariableFactory.h"
-#include "values/CMC_Integer.h"
+#include "script/CMC_Integer.h"
 
 #include <benchmark/benchmark.h>
 

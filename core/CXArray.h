@@ -43,9 +43,6 @@ public:
     virtual int find(void* p);
     /// Whether p is an element.
     virtual bool contains(void* p);
-    /// Whether an element, read as a STRING value object, holds the text ignoring case (elements of
-    /// another type never match). Defined with the value types (values/), which a caller links.
-    bool containsString(const CXString& text);
     /// Forgets every element (the count becomes 0).
     virtual void removeAll();
     /// The element at i taken as a string; null outside [0, count).

@@ -12,8 +12,8 @@
 #include "script/CMC_Behaviour_Entry.h"
 #include "script/CMC_ObjectsContainer.h"
 #include "script/CMC_VariableFactory.h"
-#include "values/CMC_Integer.h"
-#include "values/CMC_String.h"
+#include "script/CMC_Integer.h"
+#include "script/CMC_String.h"
 
 #include <cstddef>
 #include <cstdlib>

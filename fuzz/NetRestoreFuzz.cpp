@@ -3,10 +3,10 @@
 // buffer form, fed both to that type's netrestore and to the pools', which
 // read its type word. What is accepted must write and read back the same.
 #include "script/CMC_VariableFactory.h"
-#include "values/CMC_Bool.h"
-#include "values/CMC_Double.h"
-#include "values/CMC_Integer.h"
-#include "values/CMC_String.h"
+#include "script/CMC_Bool.h"
+#include "script/CMC_Double.h"
+#include "script/CMC_Integer.h"
+#include "script/CMC_String.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -13,9 +13,9 @@
 #include "shell/CCommandLine6.h"
 #include "shell/CLanguageOSVer.h"
 #include "shell/CWindow.h"
-#include "values/CMC_Bool.h"
-#include "values/CMC_Integer.h"
-#include "values/CMC_String.h"
+#include "script/CMC_Bool.h"
+#include "script/CMC_Integer.h"
+#include "script/CMC_String.h"
 
 #include <algorithm>
 

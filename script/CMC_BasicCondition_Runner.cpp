@@ -3,7 +3,7 @@
 #include "script/CMC_BasicCondition.h"
 #include "script/CMC_RunnerFactory.h"
 #include "script/CMC_VariableFactory.h"
-#include "values/CMC_Bool.h"
+#include "script/CMC_Bool.h"
 
 #include <cstdint>
 

@@ -10,7 +10,7 @@
 #include "script/CMC_RunnerFactory.h"
 #include "script/CMC_Variable.h"
 #include "script/CMC_VariableFactory.h"
-#include "values/CMC_String.h"
+#include "script/CMC_String.h"
 
 #include <optional>
 #include <string>

@@ -8,8 +8,8 @@
 #include "script/CMC_RunnerFactory.h"
 #include "script/CMC_Variable.h"
 #include "script/CMC_VariableFactory.h"
-#include "values/CMC_Integer.h"
-#include "values/CMC_String.h"
+#include "script/CMC_Integer.h"
+#include "script/CMC_String.h"
 
 #include <algorithm>
 #include <climits>

@@ -11,10 +11,10 @@
 #include "script/CMC_VariableFactory.h"
 #include "script/CMElement.h"
 #include "shell/CXTimer.h"
-#include "values/CMC_Bool.h"
-#include "values/CMC_Double.h"
-#include "values/CMC_Integer.h"
-#include "values/CMC_String.h"
+#include "script/CMC_Bool.h"
+#include "script/CMC_Double.h"
+#include "script/CMC_Integer.h"
+#include "script/CMC_String.h"
 
 #include <algorithm>
 #include <climits>

@@ -3,7 +3,7 @@
 #include "script/CMC_Episode.h"
 #include "script/CMC_RunnerFactory.h"
 #include "script/CMC_VariableFactory.h"
-#include "values/CMC_String.h"
+#include "script/CMC_String.h"
 
 namespace {
 

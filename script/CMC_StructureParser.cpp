@@ -12,7 +12,7 @@
 #include "script/CMElementsLoader.h"
 #include "shell/CApplication.h"
 #include "shell/CWindow.h"
-#include "values/CMC_ScriptTypes.h"
+#include "script/CMC_ScriptTypes.h"
 
 #include <memory>
 #include <unordered_set>

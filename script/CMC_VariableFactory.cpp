@@ -1,5 +1,5 @@
 // The pools' bookkeeping. The members themselves are made by the value
-// types (values/CMC_VariableFactoryTypes.cpp), which hand their makers to
+// types (CMC_VariableFactoryTypes.cpp), which hand their makers to
 // build when the pools are initialised.
 #include "script/CMC_VariableFactory.h"
 

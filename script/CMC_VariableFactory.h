@@ -29,7 +29,7 @@ class CXArchive;
 // ends.
 //
 // The members are made by the value types' library: initialize and the four
-// typed requests are defined there (values/), the rest here.
+// typed requests are defined with the value types, the rest here.
 class CMC_VariableFactory {
 public:
     /// The ring size of each kind.

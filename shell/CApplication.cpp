@@ -4,20 +4,30 @@
 #include "core/CFile.h"
 #include "core/CFolder.h"
 #include "platform/Drives.h"
-#include "script/CMC_Application.h"
-#include "script/CMC_StructureParser.h"
-#include "script/CMC_Variable.h"
 #include "shell/CCommandLine6.h"
 #include "shell/CPath.h"
+#include "shell/CScriptSession.h"
 #include "shell/CWindow.h"
 
 namespace {
 
-const CXString kBinaryApplication("application.bin");
-const CXString kDefinition("application.def");
 const CXString kSoundFolder("Wavs");
 
 } // namespace
+
+CScriptSessionMaker* CApplication::s_sessionMaker = nullptr;
+
+void CApplication::setScriptSessionMaker(CScriptSessionMaker* maker) { s_sessionMaker = maker; }
+
+CScriptSessionMaker* CApplication::getScriptSessionMaker() { return s_sessionMaker; }
+
+CMC_Application* CApplication::getMCApplicationIfc() const {
+    return m_session != nullptr ? m_session->application() : nullptr;
+}
+
+CMC_StructureParser* CApplication::getStructureParser() const {
+    return m_session != nullptr ? m_session->parser() : nullptr;
+}
 
 CApplication::CApplication(CWindow* window, CCommandLine6* commandLine)
     : CApplication(window, CXString(), CXString(), commandLine) {}
@@ -32,13 +42,14 @@ CApplication::CApplication(CWindow* window, const CXString& iniFileName, const C
     if (m_window != nullptr) m_window->SetApplicationInterface(this);
     if (m_iniFileName.IsString()) {
         m_config = new CConfig(CWindow::rootPath + m_iniFileName);
-        CMC_Variable::setGameIni(m_config);
+        if (s_sessionMaker != nullptr) s_sessionMaker->setGameIni(m_config);
     }
 }
 
 CApplication::~CApplication() {
     deleteScriptApplication();
-    if (m_config != nullptr && CMC_Variable::getGameIni() == m_config) CMC_Variable::setGameIni(nullptr);
+    if (m_config != nullptr && s_sessionMaker != nullptr && s_sessionMaker->getGameIni() == m_config)
+        s_sessionMaker->setGameIni(nullptr);
     delete m_config;
     if (m_bigFileOpened) CFile::closeBigFile();
     // The window must not keep a pointer to an application that is gone.
@@ -83,47 +94,31 @@ bool CApplication::preinitializeApplication(bool skipDriveSearch) {
 
     const bool forceText = m_commandLine != nullptr && m_commandLine->isForceCNV();
     buildScriptApplication(!forceText);
-    if (m_scriptApplication == nullptr) {
+    if (m_session == nullptr) {
         setErrorCode(NO_SCRIPT_APPLICATION);
         return false;
     }
     if (m_commandLine != nullptr && m_commandLine->is2Bin())
-        m_scriptApplication->storeBinary();
+        m_session->storeBinary();
     else
-        m_scriptApplication->initialize(nullptr);
+        m_session->initialize();
     return true;
 }
 
 void CApplication::buildScriptApplication(bool allowBinary) {
-    if (allowBinary && CFile::fileExists(kBinaryApplication)) {
-        CMC_StructureParser::initializeMachinery();
-        m_ownMachinery = true;
-        m_scriptApplication = new CMC_Application(m_window);
-        if (m_scriptApplication->LastError() == 0) return;
-        // A binary form that cannot be read gives way to the definition.
-        delete m_scriptApplication;
-        m_scriptApplication = nullptr;
-        CMC_StructureParser::doneMachinery();
-        m_ownMachinery = false;
-    }
-    m_parser = new CMC_StructureParser(m_window, kDefinition);
-    m_scriptApplication = m_parser->getMCApplication();
+    if (s_sessionMaker != nullptr) m_session = s_sessionMaker->build(m_window, allowBinary);
 }
 
 void CApplication::deleteScriptApplication() {
-    delete m_scriptApplication;
-    m_scriptApplication = nullptr;
-    delete m_parser;
-    m_parser = nullptr;
-    if (m_ownMachinery) CMC_StructureParser::doneMachinery();
-    m_ownMachinery = false;
+    delete m_session;
+    m_session = nullptr;
 }
 
 bool CApplication::domodal() {
-    if (m_scriptApplication == nullptr || !m_scriptApplication->domodal()) return false;
-    const CXString name = m_scriptApplication->getNextGame();
+    if (m_session == nullptr || !m_session->domodal()) return false;
+    const CXString name = m_session->getNextGame();
     // A request that cannot be met is dropped, so it is not tried again every frame.
-    if (!switchGame(name)) m_scriptApplication->setNextGame(CXString());
+    if (!switchGame(name) && m_session != nullptr) m_session->setNextGame(CXString());
     return false;
 }
 
@@ -139,8 +134,8 @@ bool CApplication::switchGame(const CXString& name) {
     CFile::chDir(CFolder::DATA_FOLDER);
     // Another game is always built from its definition.
     buildScriptApplication(false);
-    if (m_scriptApplication != nullptr) {
-        m_scriptApplication->initialize(nullptr);
+    if (m_session != nullptr) {
+        m_session->initialize();
     } else {
         setErrorCode(NO_SCRIPT_APPLICATION);
     }

@@ -6,6 +6,8 @@ class CCommandLine6;
 class CConfig;
 class CMC_Application;
 class CMC_StructureParser;
+class CScriptSession;
+class CScriptSessionMaker;
 class CWindow;
 
 // The engine application, which stands between the window and the script
@@ -14,9 +16,9 @@ class CWindow;
 // through the structure parser), steps it once per frame after the window's
 // tick, and replaces it with another game's when a script asks for one.
 //
-// It owns the game's ini file, the script application and the parser that
-// built it; it deletes the script application before the parser, since the
-// parser's end releases the value pools and the runners every script needs.
+// It owns the game's ini file and the script session (the script application
+// with the parser that built it). The script layer lives above the shell and
+// hands over its session maker at start-up; without one no game builds.
 class CApplication : public CXObject {
 public:
     /// The error code when no script application could be built.
@@ -46,9 +48,14 @@ public:
     /// The game's ini file (null when no name was given).
     CConfig* GetConfigInterface() const { return m_config; }
     /// The script application (null before preinitializeApplication or when none could be built).
-    CMC_Application* getMCApplicationIfc() const { return m_scriptApplication; }
+    CMC_Application* getMCApplicationIfc() const;
     /// The parser that built the script application (null on the binary path).
-    CMC_StructureParser* getStructureParser() const { return m_parser; }
+    CMC_StructureParser* getStructureParser() const;
+
+    /// Takes the script layer's session maker (not owned; null: no game can be built).
+    static void setScriptSessionMaker(CScriptSessionMaker* maker);
+    /// The script layer's session maker (null until the script layer registered it).
+    static CScriptSessionMaker* getScriptSessionMaker();
 
     /// Whether the name can name a game: one folder name, no "\" or "/", no drive, not "." or "..".
     static bool isGameName(const CXString& name);
@@ -62,7 +69,7 @@ private:
     // Builds the script application in the current folder ("Dane"): binary form when allowed, else the
     // definition through a new parser.
     void buildScriptApplication(bool allowBinary);
-    // Deletes the script application, then the parser (or the pools and runners the binary path made).
+    // Deletes the script session: the application, then the parser (or the binary path's pools and runners).
     void deleteScriptApplication();
     // Performs a requested switch to the game in that folder under the root path; false when refused.
     bool switchGame(const CXString& name);
@@ -72,8 +79,8 @@ private:
     CConfig* m_config = nullptr;
     CXString m_iniFileName;
     CXString m_bigFileName;
-    CMC_Application* m_scriptApplication = nullptr;
-    CMC_StructureParser* m_parser = nullptr;
-    bool m_ownMachinery = false;  // the binary path made the pools and runners without a parser
+    CScriptSession* m_session = nullptr;
     bool m_bigFileOpened = false;
+
+    static CScriptSessionMaker* s_sessionMaker;
 };

@@ -10,8 +10,8 @@
 #include "script/CMC_Variable.h"
 #include "tests/script/InterpreterTestSupport.h"
 #include "tests/script/ScriptTestObjects.h"
-#include "values/CMC_Integer.h"
-#include "values/CMC_String.h"
+#include "script/CMC_Integer.h"
+#include "script/CMC_String.h"
 
 #include <string>
 #include <vector>

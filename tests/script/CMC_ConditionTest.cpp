@@ -9,7 +9,7 @@
 #include "script/CMC_ComplexCondition.h"
 #include "script/CMC_Runner.h"
 #include "script/CMC_RunnerFactory.h"
-#include "values/CMC_Bool.h"
+#include "script/CMC_Bool.h"
 #include "tests/script/ConditionTestSupport.h"
 #include "tests/support/TempDir.h"
 

@@ -9,7 +9,7 @@
 #include "script/CMC_ObjectTypes.h"
 #include "tests/script/SceneTestSupport.h"
 #include "tests/script/ScriptTestObjects.h"
-#include "values/CMC_String.h"
+#include "script/CMC_String.h"
 
 #include <gtest/gtest.h>
 

@@ -3,9 +3,9 @@
 #include "core/CXVector.h"
 #include "script/CMC_ObjectTypes.h"
 #include "script/CMC_Runner.h"
-#include "values/CMC_Double.h"
-#include "values/CMC_Integer.h"
-#include "values/CMC_String.h"
+#include "script/CMC_Double.h"
+#include "script/CMC_Integer.h"
+#include "script/CMC_String.h"
 #include "tests/script/ConditionTestSupport.h"
 
 #include <gtest/gtest.h>

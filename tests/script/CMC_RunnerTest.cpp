@@ -6,10 +6,10 @@
 #include "script/CMC_RunnerFactory.h"
 #include "script/CMC_VariableFactory.h"
 #include "tests/script/ScriptTestObjects.h"
-#include "values/CMC_Bool.h"
-#include "values/CMC_Double.h"
-#include "values/CMC_Integer.h"
-#include "values/CMC_String.h"
+#include "script/CMC_Bool.h"
+#include "script/CMC_Double.h"
+#include "script/CMC_Integer.h"
+#include "script/CMC_String.h"
 
 #include <gtest/gtest.h>
 

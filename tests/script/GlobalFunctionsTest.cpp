@@ -8,8 +8,8 @@
 #include "script/CMElement.h"
 #include "shell/CWindow.h"
 #include "shell/CXTimer.h"
-#include "values/CMC_Integer.h"
-#include "values/CMC_String.h"
+#include "script/CMC_Integer.h"
+#include "script/CMC_String.h"
 #include "tests/script/ConditionTestSupport.h"
 
 #include <gtest/gtest.h>

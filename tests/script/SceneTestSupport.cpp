@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "script/CMC_Episode.h"
 #include "script/CMC_ObjectTypes.h"
+#include "script/CMC_ScriptTypes.h"
 #include "script/CMC_StructureParser.h"
 #include "script/CMElement.h"
 #include "shell/CApplication.h"
@@ -33,6 +34,7 @@ SceneTreeTest::SceneTreeTest() {
     folder = std::make_unique<CurrentFolderGuard>(dir.path());
     window = std::make_unique<CWindow>(nullptr, CXString(dir.path().string().c_str()));
     CWindow::setCDPath(CWindow::rootPath);
+    CMC_ScriptTypes::registerAll();
     engine = std::make_unique<CApplication>(window.get(), CXString("game.ini"), CXString(), nullptr);
     ScriptLog::clear();
 }

@@ -6,6 +6,7 @@
 #include "script/CMC_Application.h"
 #include "script/CMC_Behaviour.h"
 #include "script/CMC_Scene.h"
+#include "script/CMC_ScriptTypes.h"
 #include "script/CMC_Variable.h"
 #include "shell/CApplication.h"
 #include "shell/CCommandLine6.h"
@@ -53,6 +54,7 @@ bool TestGame::start(const std::string& game, const std::string& switches) {
     const std::string line = "-path " + game + (switches.empty() ? std::string() : " " + switches);
     m_commandLine = std::make_unique<CCommandLine6>(line.c_str());
     m_window = std::make_unique<CWindow>(m_language.get(), CXString(m_root.path().string().c_str()));
+    CMC_ScriptTypes::registerAll();
     m_engine = std::make_unique<CApplication>(m_window.get(), CXString("game.ini"), CXString(), m_commandLine.get());
     return m_engine->preinitializeApplication(true);
 }

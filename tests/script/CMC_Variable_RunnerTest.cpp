@@ -1,4 +1,4 @@
-#include "values/CMC_Variable_Runner.h"
+#include "script/CMC_Variable_Runner.h"
 
 #include "core/CXVector.h"
 #include "platform/PathResolver.h"
@@ -10,11 +10,11 @@
 #include "script/CMC_VariableFactory.h"
 #include "shell/CWindow.h"
 #include "tests/support/TempDir.h"
-#include "tests/values/ValueTestSupport.h"
-#include "values/CMC_Bool.h"
-#include "values/CMC_Double.h"
-#include "values/CMC_Integer.h"
-#include "values/CMC_String.h"
+#include "tests/script/ValueTestSupport.h"
+#include "script/CMC_Bool.h"
+#include "script/CMC_Double.h"
+#include "script/CMC_Integer.h"
+#include "script/CMC_String.h"
 
 #include <gtest/gtest.h>
 

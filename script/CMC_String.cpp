@@ -1,12 +1,13 @@
-#include "values/CMC_String.h"
+#include "script/CMC_String.h"
 
 #include "core/CXArchive.h"
+#include "core/CXArray.h"
 #include "script/CMC_ObjectTypes.h"
 #include "script/CMC_VariableFactory.h"
 #include "script/CMElement.h"
-#include "values/CMC_Bool.h"
-#include "values/CMC_Double.h"
-#include "values/CMC_Integer.h"
+#include "script/CMC_Bool.h"
+#include "script/CMC_Double.h"
+#include "script/CMC_Integer.h"
 
 #include <cstring>
 
@@ -198,4 +199,14 @@ void CMC_String::serializeValue(CXArchive* archive) {
     } else {
         *archive >> &m_value >> &m_default;
     }
+}
+
+bool CMC_String::containsString(CXArray& array, const CXString& text) {
+    for (int i = 0; i < array.getSize(); ++i) {
+        // The elements are value objects; only STRING values take part.
+        auto* value = static_cast<CMC_Variable*>(array.at(i));
+        if (value == nullptr || value->getType() != CMC_ObjectTypes::STRING) continue;
+        if (static_cast<CMC_String*>(value)->getValue().equalsIgnoreCase(text)) return true;
+    }
+    return false;
 }

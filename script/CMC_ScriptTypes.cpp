@@ -1,4 +1,4 @@
-#include "values/CMC_ScriptTypes.h"
+#include "script/CMC_ScriptTypes.h"
 
 #include "script/CMC_Application_Runner.h"
 #include "script/CMC_BasicCondition_Runner.h"
@@ -9,11 +9,13 @@
 #include "script/CMC_Episode_Runner.h"
 #include "script/CMC_Expression.h"
 #include "script/CMC_ObjectsContainer.h"
-#include "values/CMC_Bool.h"
-#include "values/CMC_Double.h"
-#include "values/CMC_Integer.h"
-#include "values/CMC_String.h"
-#include "values/CMC_Variable_Runner.h"
+#include "script/CMC_Bool.h"
+#include "script/CMC_Double.h"
+#include "script/CMC_Integer.h"
+#include "script/CMC_String.h"
+#include "script/CMC_ScriptSession.h"
+#include "script/CMC_Variable_Runner.h"
+#include "shell/CApplication.h"
 
 namespace {
 
@@ -42,4 +44,7 @@ void CMC_ScriptTypes::registerAll() {
     CMC_Application_Runner::registerWithFactory();
     CMC_Episode_Runner::registerWithFactory();
     CMC_Variable_Runner::registerWithFactory();
+
+    // The engine application builds its games through the script layer.
+    CApplication::setScriptSessionMaker(&CMC_ScriptSessionMaker::instance());
 }

@@ -3,10 +3,10 @@
 // bookkeeping lives with the script core (script/CMC_VariableFactory.cpp).
 #include "script/CMC_ObjectTypes.h"
 #include "script/CMC_VariableFactory.h"
-#include "values/CMC_Bool.h"
-#include "values/CMC_Double.h"
-#include "values/CMC_Integer.h"
-#include "values/CMC_String.h"
+#include "script/CMC_Bool.h"
+#include "script/CMC_Double.h"
+#include "script/CMC_Integer.h"
+#include "script/CMC_String.h"
 
 namespace {
 

@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+class CXArray;
+
 // STRING (type 2): an 8-bit text in the Windows code page. equals ignores
 // letter case; every other comparison (compare, change detection, SWITCH)
 // compares the bytes exactly.
@@ -17,6 +19,10 @@ public:
     /// A variable of a definition: VALUE, and DEFAULT when it is not empty (else the value).
     CMC_String(CMC_ObjectsContainer* container, CMElement* element);
     ~CMC_String() override;
+
+    /// Whether an element of the array, read as a STRING value object, holds the text ignoring case
+    /// (elements of another type never match).
+    static bool containsString(CXArray& array, const CXString& text);
 
     /// A copy of the text.
     CXString getValue() const { return m_value; }

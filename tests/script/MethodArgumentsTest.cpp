@@ -27,11 +27,11 @@
 #include "shell/CPublicTrash.h"
 #include "shell/CWindow.h"
 #include "tests/support/TempDir.h"
-#include "values/CMC_Bool.h"
-#include "values/CMC_Double.h"
-#include "values/CMC_Integer.h"
-#include "values/CMC_String.h"
-#include "values/CMC_Variable_Runner.h"
+#include "script/CMC_Bool.h"
+#include "script/CMC_Double.h"
+#include "script/CMC_Integer.h"
+#include "script/CMC_String.h"
+#include "script/CMC_Variable_Runner.h"
 
 #include <gtest/gtest.h>
 

@@ -1,12 +1,12 @@
-#include "values/CMC_Bool.h"
+#include "script/CMC_Bool.h"
 
 #include "core/CXArchive.h"
 #include "script/CMC_ObjectTypes.h"
 #include "script/CMC_VariableFactory.h"
 #include "script/CMElement.h"
-#include "values/CMC_Double.h"
-#include "values/CMC_Integer.h"
-#include "values/CMC_String.h"
+#include "script/CMC_Double.h"
+#include "script/CMC_Integer.h"
+#include "script/CMC_String.h"
 
 namespace {
 

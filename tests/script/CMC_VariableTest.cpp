@@ -7,11 +7,11 @@
 #include "script/CMElement.h"
 #include "tests/support/LocaleGuard.h"
 #include "tests/support/TempDir.h"
-#include "tests/values/ValueTestSupport.h"
-#include "values/CMC_Bool.h"
-#include "values/CMC_Double.h"
-#include "values/CMC_Integer.h"
-#include "values/CMC_String.h"
+#include "tests/script/ValueTestSupport.h"
+#include "script/CMC_Bool.h"
+#include "script/CMC_Double.h"
+#include "script/CMC_Integer.h"
+#include "script/CMC_String.h"
 
 #include <functional>
 #include <memory>

@@ -1,4 +1,4 @@
-#include "tests/values/ValueTestSupport.h"
+#include "tests/script/ValueTestSupport.h"
 
 #include "core/CFile.h"
 #include "core/CFile_Stream.h"

@@ -4,8 +4,9 @@
 // and runners the engine has: the creators of the definition keywords
 // (INTEGER, STRING, BOOL, DOUBLE, CONDITION, COMPLEXCONDITION, EXPRESSION;
 // BEHAVIOUR is built into the container) and the runner makers of the
-// runner factory's slots. It lives with the value types because this is the
-// highest script layer: it sees the script core and every value type.
+// runner factory's slots, and the session maker through which the engine
+// application builds games. Start-up code calls it before the engine
+// application builds a game.
 //
 // Registering only fills the tables; the runners themselves are made by
 // CMC_RunnerFactory::initialize, which must come after registerAll.

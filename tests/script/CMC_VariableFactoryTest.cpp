@@ -1,11 +1,11 @@
 #include "core/CXArchive.h"
 #include "script/CMC_ObjectTypes.h"
 #include "script/CMC_VariableFactory.h"
-#include "tests/values/ValueTestSupport.h"
-#include "values/CMC_Bool.h"
-#include "values/CMC_Double.h"
-#include "values/CMC_Integer.h"
-#include "values/CMC_String.h"
+#include "tests/script/ValueTestSupport.h"
+#include "script/CMC_Bool.h"
+#include "script/CMC_Double.h"
+#include "script/CMC_Integer.h"
+#include "script/CMC_String.h"
 
 #include <set>
 #include <vector>

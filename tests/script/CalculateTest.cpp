@@ -1,10 +1,10 @@
 #include "script/CMC_ObjectTypes.h"
 #include "tests/support/LocaleGuard.h"
-#include "tests/values/ValueTestSupport.h"
-#include "values/CMC_Bool.h"
-#include "values/CMC_Double.h"
-#include "values/CMC_Integer.h"
-#include "values/CMC_String.h"
+#include "tests/script/ValueTestSupport.h"
+#include "script/CMC_Bool.h"
+#include "script/CMC_Double.h"
+#include "script/CMC_Integer.h"
+#include "script/CMC_String.h"
 
 #include <climits>
 #include <cmath>

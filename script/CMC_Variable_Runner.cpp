@@ -1,4 +1,4 @@
-#include "values/CMC_Variable_Runner.h"
+#include "script/CMC_Variable_Runner.h"
 
 #include "core/CXRandom.h"
 #include "core/CXVector.h"
@@ -9,10 +9,10 @@
 #include "script/CMC_Variable.h"
 #include "script/CMC_VariableFactory.h"
 #include "shell/CPath.h"
-#include "values/CMC_Bool.h"
-#include "values/CMC_Double.h"
-#include "values/CMC_Integer.h"
-#include "values/CMC_String.h"
+#include "script/CMC_Bool.h"
+#include "script/CMC_Double.h"
+#include "script/CMC_Integer.h"
+#include "script/CMC_String.h"
 
 #include <array>
 #include <cmath>
