@@ -21,7 +21,7 @@ public:
         registerMethod("NOP", 1);
     }
     using CMC_Runner::run;
-    CMC_Variable* run(int method, CMC_Object* target, CMC_ObjectsContainer* container, CXVector* parameters) override {
+    CMC_Result run(int method, CMC_Object* target, CMC_ObjectsContainer* container, CXVector* parameters) override {
         return method == 1 ? nullptr : CMC_Runner::run(method, target, container, parameters);
     }
 };

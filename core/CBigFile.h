@@ -25,11 +25,16 @@ struct CFindData;
 // most MAX_DEPTH deep; a table that fails any check is refused whole, and the
 // object is left without file and table.
 //
-// Threads: the table does not change while the archive is open, so lookups
-// may run on any thread. The archive's own file (GetFile, Seek, Tell) has one
-// position and belongs to one thread at a time, as the engine uses it. A
+// Threads: the table does not change while the object lives, so lookups
+// (FileExists, GetSize, FindFirst, GetCurrentDirectoryA, OpenMember) may run
+// on any thread as long as nobody deletes the object meanwhile. The archive
+// the engine opens (CFile::openBigFile) is held by each use (CFile's services,
+// CFile::BigFileUse), so closing it on one thread waits for no one and pulls
+// it from under no lookup. The archive's own file (GetFile, Seek, Tell) has
+// one position and belongs to one thread at a time, as the engine uses it. A
 // reader on another thread takes a member of its own (OpenMember): it reads
-// through its own stream with its own position and never moves the archive's.
+// through its own stream with its own position, never moves the archive's,
+// and stays usable after the archive closes.
 class CBigFile : public CXObject {
 public:
     /// The deepest folder nesting a table may have (the root folder is depth 0).

@@ -18,7 +18,7 @@ int CConfig::GetInt(const CXString& section, const CXString& key) {
 CXString CConfig::GetString(const CXString& section, const CXString& key) {
     std::string value = platform::PrivateProfile::getString(section.view(), key.view(), "", m_fileName.view());
     if (value.size() > static_cast<std::size_t>(MAX_VALUE)) value.resize(MAX_VALUE);
-    // The value ends at a zero byte, as the engine's fixed buffer did.
+    // The value ends at its first zero byte: to the engine an ini value is a terminated text.
     return CXString(value.c_str());
 }
 

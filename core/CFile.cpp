@@ -16,6 +16,8 @@
 
 CBigFile* CFile::pBigFile = nullptr;
 CFileSearchHost* CFile::s_searchHost = nullptr;
+std::mutex CFile::s_bigFileLock;
+std::shared_ptr<CBigFile> CFile::s_bigFile;
 
 namespace {
 
@@ -154,7 +156,7 @@ void CFile::GetLine(char* buffer, int size) {
 
 CXString CFile::getLine() {
     if (!m_stream.isOpen()) return CXString();
-    // The text ends at a zero byte, as the engine's fixed line buffer did.
+    // The text ends at its first zero byte: to the engine a line is a terminated text.
     return CXString(m_stream.readLine(LINE_BUFFER - 1).c_str());
 }
 
@@ -192,8 +194,8 @@ CXString CFile::getCDPath(const CXString& path) { return mapOntoRoot(path, searc
 
 bool CFile::isHdd(const CXString& path) {
     if (!path.IsString()) return false;
-    // The drive root of the first character, as the engine always built it:
-    // a relative name is only on a fixed disk when its first letter is C.
+    // The drive root of the first character, whatever the name: so a relative
+    // name is only on a fixed disk when its first letter is C (callers rely on it).
     const std::string root = std::string(1, path.GetAt(0)) + ":\\";
     return platform::PathResolver::instance().drives().isHdd(root);
 }
@@ -201,20 +203,24 @@ bool CFile::isHdd(const CXString& path) {
 // --- Folders and searches ----------------------------------------------------
 
 int CFile::chDir(const CXString& path) {
-    if (pBigFile) return pBigFile->ChDir(path);
+    const BigFileUse use;
+    if (CBigFile* archive = use.archive()) return archive->ChDir(path);
     return platform::FileSystem::setCurrentDirectory(path.view()) ? 0 : -1;
 }
 
 CXString CFile::getCurrentDirectory() {
-    if (!pBigFile) return currentFolderWithSlash();
-    CXString folder = pBigFile->GetCurrentDirectoryA();
+    const BigFileUse use;
+    if (use.archive() == nullptr) return currentFolderWithSlash();
+    CXString folder = use.archive()->GetCurrentDirectoryA();
     if (folder.lastChar() != '\\') folder += "\\";
     return folder;
 }
 
 void CFile::getCurrentDirectory(int size, char* buffer) {
     if (size < 1 || buffer == nullptr) return;
-    const std::string folder = pBigFile ? pBigFile->GetCurrentDirectoryA().str() : platform::FileSystem::currentDirectory();
+    const BigFileUse use;
+    const std::string folder =
+        use.archive() ? use.archive()->GetCurrentDirectoryA().str() : platform::FileSystem::currentDirectory();
     const std::size_t n = std::min(folder.size(), static_cast<std::size_t>(size - 1));
     std::memcpy(buffer, folder.data(), n);
     buffer[n] = '\0';
@@ -222,7 +228,8 @@ void CFile::getCurrentDirectory(int size, char* buffer) {
 
 int CFile::findFirst(const CXString& pattern, CFindData* entry) {
     if (entry == nullptr) return -1;
-    if (pBigFile) return pBigFile->FindFirst(pattern, entry);
+    const BigFileUse use;
+    if (CBigFile* archive = use.archive()) return archive->FindFirst(pattern, entry);
     platform::DirectoryEntry first;
     const int handle = CFindHandles::open(pattern.view(), (entry->attrib & CFindData::SUBDIR) != 0, first);
     if (handle != -1) fill(entry, first);
@@ -230,7 +237,8 @@ int CFile::findFirst(const CXString& pattern, CFindData* entry) {
 }
 
 int CFile::findNext(int handle, CFindData* entry) {
-    if (pBigFile) return pBigFile->FindNext(handle, entry);
+    const BigFileUse use;
+    if (CBigFile* archive = use.archive()) return archive->FindNext(handle, entry);
     platform::DirectoryEntry next;
     if (!CFindHandles::next(handle, next)) return -1;
     if (entry != nullptr) fill(entry, next);
@@ -241,46 +249,68 @@ void CFile::findClose(int handle) { CFindHandles::close(handle); }
 
 int CFile::fSeek(CFile* file, int offset, int origin) {
     if (file == nullptr) return -1;
-    if (pBigFile && file == pBigFile->GetFile()) return pBigFile->Seek(offset, origin);
+    const BigFileUse use;
+    if (CBigFile* archive = use.archive(); archive && file == archive->GetFile()) return archive->Seek(offset, origin);
     return file->Seek(offset, origin);
 }
 
 int CFile::fTell(CFile* file) {
     if (file == nullptr) return 0;
-    if (pBigFile && file == pBigFile->GetFile()) return pBigFile->Tell();
+    const BigFileUse use;
+    if (CBigFile* archive = use.archive(); archive && file == archive->GetFile()) return archive->Tell();
     return file->Tell();
 }
 
 bool CFile::dirExists(const CXString& path) {
-    if (pBigFile) return pBigFile->DirExists(path);
+    const BigFileUse use;
+    if (CBigFile* archive = use.archive()) return archive->DirExists(path);
     return platform::FileSystem::isDirectory(path.view());
 }
 
 bool CFile::fileExists(const CXString& name) {
-    if (pBigFile) return pBigFile->FileExists(name);
+    const BigFileUse use;
+    if (CBigFile* archive = use.archive()) return archive->FileExists(name);
     return opens(name, "rb");
 }
 
 // --- The big-file archive -----------------------------------------------------
 
+CFile::BigFileUse::BigFileUse() {
+    const std::lock_guard<std::mutex> lock(s_bigFileLock);
+    m_archive = s_bigFile;
+}
+
 void CFile::openBigFile(const CXString& name) {
     closeBigFile();
-    auto* archive = new CBigFile(name, false, CXString());
-    if (archive->LastError() != 0) {
-        delete archive;
-        return;
-    }
-    pBigFile = archive;
+    // Read whole before it is published, so no other thread sees it half made.
+    auto archive = std::make_shared<CBigFile>(name, false, CXString());
+    if (archive->LastError() != 0) return;
+    // One opened by another thread meanwhile is closed in its turn (outside the lock).
+    std::shared_ptr<CBigFile> previous = std::move(archive);
+    const std::lock_guard<std::mutex> lock(s_bigFileLock);
+    previous.swap(s_bigFile);
+    pBigFile = s_bigFile.get();
 }
 
 void CFile::closeBigFile() {
-    delete pBigFile;
-    pBigFile = nullptr;
+    std::shared_ptr<CBigFile> closing;
+    {
+        const std::lock_guard<std::mutex> lock(s_bigFileLock);
+        closing.swap(s_bigFile);
+        pBigFile = nullptr;
+    }
+    // Deleted here, outside the lock, unless a use on another thread still holds it.
 }
 
-CFile* CFile::getBigFileHandle() { return pBigFile ? pBigFile->GetFile() : nullptr; }
+CFile* CFile::getBigFileHandle() {
+    const BigFileUse use;
+    return use.archive() ? use.archive()->GetFile() : nullptr;
+}
 
-CBigFile* CFile::getBigFileIfc() { return pBigFile; }
+CBigFile* CFile::getBigFileIfc() {
+    const std::lock_guard<std::mutex> lock(s_bigFileLock);
+    return pBigFile;
+}
 
 // --- The window's part ----------------------------------------------------------
 

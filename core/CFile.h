@@ -4,6 +4,8 @@
 #include "platform/StdioFile.h"
 
 #include <cstdio>
+#include <memory>
+#include <mutex>
 
 class CBigFile;
 class CFileSearchHost;
@@ -22,8 +24,27 @@ struct CFindData;
 // (localised, as given, then the localised and plain copies under the CD
 // path); a name on a CD drive or an unknown letter is opened in the other
 // order (the copies under the root folder first, then the name as given).
+//
+// Threads: the open big-file archive is shared. Every service that consults
+// it holds it for the call (a BigFileUse), so closeBigFile on one thread
+// never deletes it under a lookup on another: the archive goes at once when
+// nobody uses it, else as the last use ends.
 class CFile : public CXObject {
 public:
+    /// Holds the open big-file archive for as long as it lives: closeBigFile meanwhile detaches the archive
+    /// (the services stop answering from it) but deletes it only after the last use has ended, so the archive
+    /// this use gives may be looked up (CBigFile's lookups, OpenMember) on any thread until then.
+    class BigFileUse {
+    public:
+        /// Takes hold of the archive open now, if any.
+        BigFileUse();
+        /// The archive held, or null when none was open.
+        CBigFile* archive() const { return m_archive.get(); }
+
+    private:
+        std::shared_ptr<CBigFile> m_archive;
+    };
+
     /// Open mode bits.
     static constexpr int MODE_READ = 0x01;
     static constexpr int MODE_WRITE = 0x02;
@@ -107,11 +128,11 @@ public:
     static bool fileExists(const CXString& name);
     /// Opens the big-file archive (closing one already open); a failed archive is discarded.
     static void openBigFile(const CXString& name);
-    /// Closes the open archive, if any.
+    /// Closes the open archive, if any: deleted at once, or as the last BigFileUse of it on another thread ends.
     static void closeBigFile();
-    /// The open archive's own file, or null.
+    /// The open archive's own file, or null; valid until the archive closes (hold a BigFileUse across a close).
     static CFile* getBigFileHandle();
-    /// The open archive, or null.
+    /// The open archive, or null; valid until the archive closes (hold a BigFileUse across a close).
     static CBigFile* getBigFileIfc();
 
     /// Installs what the search asks of the engine window (null: the current folder for both roots,
@@ -120,7 +141,8 @@ public:
     /// The host in use (the default one when none is installed).
     static CFileSearchHost& searchHost();
 
-    /// The open big-file archive, or null.
+    /// The open big-file archive, or null. Written under the archive's lock; other threads read it through
+    /// getBigFileIfc or a BigFileUse.
     static CBigFile* pBigFile;
 
 protected:
@@ -133,7 +155,10 @@ private:
     platform::StdioFile m_stream;
     CXString m_fileName;
     int m_mode;
-    CWindow* m_window;
+    [[maybe_unused]] CWindow* m_window;  // the window it was opened for; no service reads it yet
 
     static CFileSearchHost* s_searchHost;
+    // The open archive as held by its uses, with pBigFile guarded by the lock.
+    static std::mutex s_bigFileLock;
+    static std::shared_ptr<CBigFile> s_bigFile;
 };

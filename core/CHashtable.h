@@ -1,6 +1,7 @@
 #pragma once
 #include "core/CXObject.h"
 
+#include <memory>
 #include <vector>
 
 class CXVector;
@@ -47,15 +48,13 @@ public:
     CXObject* clone() override;
 
 private:
+    // An entry of a bucket's chain. Positions are kept plus one, so that 0 means none: `next` is the
+    // bucket's next entry (or, once removed, the next free slot), 0 at the end.
     struct Entry {
-        CXObject* key;
+        CXObject* key;  // null once removed
         CXObject* value;
-    };
-    // An empty bucket has no key; a chain keeps the entries after the first.
-    struct Bucket {
-        CXObject* key = nullptr;
-        CXObject* value = nullptr;
-        std::vector<Entry> chain;
+        int next;
+        int bucket;  // the bucket it is chained in
     };
 
     /// The bucket index of a hash code, in [0, size).
@@ -64,11 +63,19 @@ private:
     void insert(int hash, CXObject* key, CXObject* value);
     /// Doubles the bucket count and re-puts every entry in bucket order.
     void grow();
+    /// Every entry's position, bucket by bucket, each bucket in its order.
+    std::vector<int> inBucketOrder() const;
+    /// Destroys the keys when the table owns them.
+    void destroyKeys();
 
     int m_size;
     int m_count;
     double m_loadFactor;
-    std::vector<Bucket> m_buckets;
+    // Per bucket, its first entry (0 when empty): m_size slots, made at the first put. Small and zeroed
+    // in one go: a container's name table has 10001 buckets and is often made and dropped.
+    std::unique_ptr<int[]> m_heads;
+    std::vector<Entry> m_entries;  // the entries, and removed slots waiting for reuse
+    int m_free;                    // the first removed slot, or 0
     bool m_ownsKeys;
     CXVector* m_elements;
 };

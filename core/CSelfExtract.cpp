@@ -1,6 +1,7 @@
 #include "core/CSelfExtract.h"
 
 #include "core/CFile.h"
+#include "core/CSafeName.h"
 #include "core/CSelfExtractInfo.h"
 #include "platform/AtomicFile.h"
 #include "platform/DirectorySearch.h"
@@ -67,31 +68,6 @@ void putU32(std::string& out, uint32_t value) {
     for (int i = 0; i < 4; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
-// Whether the Linux path lies below the folder `inside` with no symbolic
-// link on the way from there (parts that do not exist yet are fine).
-bool staysInside(const std::string& inside, const std::string& path) {
-    std::string base = inside;
-    if (base.empty()) return false;
-    if (base.back() != '/') base += '/';
-    if (path.size() <= base.size() || path.compare(0, base.size(), base) != 0) return false;
-    std::size_t at = base.size();
-    for (;;) {
-        const std::size_t slash = path.find('/', at);
-        const std::string part = path.substr(0, slash);
-        std::error_code error;
-        if (std::filesystem::is_symlink(std::filesystem::symlink_status(part, error))) return false;
-        if (slash == std::string::npos) return true;
-        at = slash + 1;
-    }
-}
-
-// The Linux path of a Windows-style folder name (a trailing separator dropped).
-std::string folderPath(const CXString& folder) {
-    std::string name = folder.str();
-    while (name.size() > 1 && isSeparator(name.back()) && !(name.size() == 3 && name[1] == ':')) name.pop_back();
-    return platform::PathResolver::instance().resolve(name);
-}
-
 // Reads a whole file for packing; false when it cannot be read or is too long.
 bool readWhole(const CXString& name, std::string& bytes) {
     CFile file(nullptr, name, CFile::MODE_READ | CFile::MODE_BINARY);
@@ -146,7 +122,7 @@ bool CSelfExtract::ReadTOC() {
         info->SetFileLength(fileLength);
         info->SetCompressionLength(storedLength);
         info->SetCompressionType(type);
-        // The name ends at a zero byte, as the engine's terminated name buffer did.
+        // The name ends at its first zero byte: to the engine an entry name is a terminated text.
         info->SetFilename(CXString(name.c_str()));
         read.push_back(std::move(info));
     }
@@ -183,26 +159,11 @@ bool CSelfExtract::unpackEntry(int i, std::string& data) const {
     return result == Z_OK && unpacked == fileLength;
 }
 
-bool CSelfExtract::isSafeName(const CXString& name) {
-    const std::string_view text = name.view();
-    // A colon names a drive (or a stream); no file name holds one.
-    if (text.empty() || isSeparator(text.front()) || text.find(':') != std::string_view::npos) return false;
-    std::size_t start = 0;
-    for (;;) {
-        std::size_t end = start;
-        while (end < text.size() && !isSeparator(text[end])) ++end;
-        const std::string_view part = text.substr(start, end - start);
-        if (part == "..") return false;
-        if (end == text.size()) return !part.empty() && part != ".";
-        start = end + 1;
-    }
-}
-
 bool CSelfExtract::MakeSureDirectoryPathExists(const CXString& path, int checkedFrom,
                                                 std::vector<std::string>& made) {
     const std::string full = path.str();
+    const std::string destination = full.substr(0, static_cast<std::size_t>(std::max(checkedFrom, 0)));
     platform::PathResolver& resolver = platform::PathResolver::instance();
-    std::string inside;
     std::size_t partStart = 0;
     for (std::size_t j = 0; j < full.size(); ++j) {
         if (!isSeparator(full[j])) continue;
@@ -219,9 +180,8 @@ bool CSelfExtract::MakeSureDirectoryPathExists(const CXString& path, int checked
             continue;
         }
         // The entry's folders: below the destination, never through a link or a file.
-        if (inside.empty()) inside = folderPath(CXString(full.substr(0, static_cast<std::size_t>(checkedFrom))));
+        if (!platform::FileSystem::isInside(destination, prefix, platform::FileSystem::Links::Refused)) return false;
         const std::string linuxPath = resolver.resolve(prefix);
-        if (!staysInside(inside, linuxPath)) return false;
         std::error_code error;
         const auto status = std::filesystem::symlink_status(linuxPath, error);
         if (std::filesystem::is_directory(status)) continue;
@@ -234,7 +194,7 @@ bool CSelfExtract::MakeSureDirectoryPathExists(const CXString& path, int checked
 bool CSelfExtract::ExtractOne(int i, const CXString& destination) {
     if (i < 0 || i >= GetCount()) return false;
     const CXString name = m_entries[static_cast<std::size_t>(i)]->GetFilename();
-    if (!isSafeName(name)) return false;
+    if (!CSafeName::isFileBelow(name.view())) return false;
 
     // An empty destination is the current folder (not the root of the disk).
     CXString folder = destination.IsString() ? destination : CXString(platform::FileSystem::currentDirectory());
@@ -252,7 +212,7 @@ bool CSelfExtract::ExtractOne(int i, const CXString& destination) {
         const std::string path = platform::PathResolver::instance().resolve(target.view());
         std::error_code error;
         const auto status = std::filesystem::symlink_status(path, error);
-        written = staysInside(folderPath(folder), path) &&
+        written = platform::FileSystem::isInside(folder.view(), target.view(), platform::FileSystem::Links::Refused) &&
                   (status.type() == std::filesystem::file_type::not_found ||
                    status.type() == std::filesystem::file_type::regular) &&
                   platform::AtomicFile::replace(path, data);

@@ -63,8 +63,6 @@ private:
     // Makes the folders of path exist, one inside the other; below the first `checkedFrom` characters no
     // part may be a symbolic link or a file. The folders it made are added to `made`.
     static bool MakeSureDirectoryPathExists(const CXString& path, int checkedFrom, std::vector<std::string>& made);
-    // Whether an entry name is a relative path that names a file below the destination.
-    static bool isSafeName(const CXString& name);
 
     static constexpr int MAX_DEPTH = 64;
 

@@ -25,8 +25,8 @@ CXString CStringHashCode::getString() const { return CXString(m_text.c_str()); }
 
 int CStringHashCode::hash(const char* text) {
     if (text == nullptr) return 0;
-    // Unsigned arithmetic gives the 32-bit wrap-around of the original without
-    // undefined behaviour; the bytes are signed whatever char is on this platform.
+    // Unsigned arithmetic gives the 32-bit wrap-around the hash is defined by,
+    // without undefined behaviour; the bytes are signed whatever char is on this platform.
     uint32_t sum = 0;
     for (uint32_t i = 0; text[i] != '\0'; ++i) {
         auto c = static_cast<int32_t>(static_cast<int8_t>(static_cast<unsigned char>(text[i])));

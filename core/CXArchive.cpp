@@ -171,7 +171,7 @@ CXArchive& CXArchive::operator>>(CXString* text) {
     int32_t n = 0;
     std::string bytes;
     if (getInt(n) && n > 0) getText(n, bytes);
-    // The text ends at its first zero byte, as the engine's terminated buffer did.
+    // The text ends at its first zero byte: to the engine a stored text is a terminated text.
     if (text) *text = m_failed ? "" : bytes.c_str();
     return *this;
 }

@@ -2,6 +2,7 @@
 
 #include "core/CLog.h"
 #include "core/CXString.h"
+#include "core/WrapInt.h"
 #include "platform/Clock.h"
 #include "platform/DebugOutput.h"
 
@@ -99,6 +100,6 @@ void CXObject::profile(const char* name, bool flag) {
 }
 
 int absolute(int value) {
-    // Unsigned negation: the magnitude of the smallest int wraps to itself, as on the hardware.
-    return value < 0 ? static_cast<int>(0u - static_cast<unsigned>(value)) : value;
+    // The magnitude of the smallest int wraps to itself, as on the hardware.
+    return value < 0 ? tandrel::wrapNeg(value) : value;
 }

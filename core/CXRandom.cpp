@@ -1,5 +1,6 @@
 #include "core/CXRandom.h"
 
+#include "core/WrapInt.h"
 #include "platform/Clock.h"
 #include "platform/CrtRandom.h"
 #include "platform/DebugOutput.h"
@@ -24,7 +25,7 @@ int CXRandom::drawBelow(int span) {
 int CXRandom::random(int n) { return drawBelow(n); }
 
 int CXRandom::random(int first, int span) {
-    return static_cast<int>(static_cast<uint32_t>(first) + static_cast<uint32_t>(drawBelow(span)));
+    return tandrel::wrapAdd(first, drawBelow(span));
 }
 
 int* CXRandom::random_vector(int first, int span, int count, bool unique) {

@@ -65,7 +65,7 @@ public:
     CXString& operator+=(char c);
     /// Appends the decimal text, doubling the capacity when length ≥ capacity − 20.
     CXString& operator+=(int value);
-    /// Leaves the string unchanged (as the engine always did).
+    /// Leaves the string unchanged: a double is never appended (callers rely on that).
     CXString& operator+=(double value);
 
     // --- Plain access -------------------------------------------------------

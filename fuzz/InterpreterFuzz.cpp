@@ -1,84 +1,324 @@
-// Statement text through the interpreter without any runner that could loop:
-// the input is split at byte 0x01 into code, up to three argument texts and
-// an immediate-evaluation text. The code is parsed into statements, run with
-// and without the arguments, re-parsed with them (setParams), and the last
-// piece goes through the immediate evaluation (runLine, resolveParameter).
-// Every form is exercised: calls, "@", "*", "$", THIS, "#", "|", code
-// blocks, references, inline expressions and values; nothing touches files,
-// the network or a window.
+// Script text through the interpreter the way a scene runs it, over several
+// frames of a fake clock. The input is split at byte 0x01 into up to six
+// pieces:
+//   0  the code of the behaviour CODE
+//   1-3  argument texts ($1 $2 $3)
+//   4  a line for the immediate evaluation (runLine, resolveParameter, ...)
+//   5  definition text of further scene objects ("OBJECT=X", "X:TYPE=...")
+// A fresh scene gets the fixed objects V (STRING "N"), N (INTEGER), A (an
+// object of no value type) and CODE, then the defined ones, which are
+// initialised as a scene initialises its objects. CODE is run with and
+// without the arguments, re-parsed with them (setParams), the immediate line
+// is evaluated, and then the window steps frames on the fake clock, whose
+// steps run past the window trash's ten-second purge, so software timers
+// (@RUNONTIMER), their ends and the trash all take part. Every runner of the
+// engine serves its objects, the global "@" functions included.
+//
+// Scripts may loop for as long as they like (a @WHILE whose condition stays
+// true never ends; @LOOP may count to two thousand million; a behaviour may
+// call itself twice per level). So that one input stays short, every
+// runner call is charged to a budget per input (a loop's call is charged
+// its rounds, a CLONE its copies) and refused once the budget is spent; a
+// @WHILE is never run (its statement still parses), and a method on a
+// STRING that has grown past 64 KiB is refused. Nothing else differs from
+// a game's run.
+//
+// Needs -max_len=65536; the target adds it to its own flags when none is
+// given. The game folder (the window's root, empty) is made once, under
+// /dev/shm when there is one; each input ends by checking that nothing
+// appeared in it.
 #include "core/CXArray.h"
 #include "core/CXVector.h"
+#include "platform/Clock.h"
+#include "platform/CrtRandom.h"
+#include "script/CMC_BasicCondition_Runner.h"
 #include "script/CMC_Behaviour.h"
 #include "script/CMC_Behaviour_Entry.h"
-#include "script/CMC_ObjectsContainer.h"
-#include "script/CMC_VariableFactory.h"
+#include "script/CMC_Behaviour_Runner.h"
+#include "script/CMC_Dummy_Runner.h"
 #include "script/CMC_Integer.h"
+#include "script/CMC_ObjectTypes.h"
+#include "script/CMC_ObjectsContainer.h"
+#include "script/CMC_RunnerFactory.h"
+#include "script/CMC_ScriptTypes.h"
 #include "script/CMC_String.h"
+#include "script/CMC_VariableFactory.h"
+#include "script/CMC_Variable_Runner.h"
+#include "script/CMElements.h"
+#include "script/CMElementsLoader.h"
+#include "script/CTextFileReader.h"
+#include "shell/CPublicTrash.h"
+#include "shell/CWindow.h"
+#include "shell/CXTimer.h"
 
+#include <algorithm>
 #include <cstddef>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <string>
+#include <sys/stat.h>
+#include <type_traits>
+#include <utility>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
-std::vector<std::string> split(const std::string& text) {
+// --- The work budget of one input -------------------------------------------------------------------
+
+constexpr int64_t kBudget = 1000;         // runner calls and loop rounds per input
+constexpr int kLongText = 64 * 1024;      // a STRING this long takes no more method calls
+
+int64_t g_budget = 0;
+
+// Takes that much from the budget; false (nothing taken) when it does not hold that much.
+bool charge(int64_t amount) {
+    if (amount > g_budget) return false;
+    g_budget -= amount;
+    return true;
+}
+
+// The rounds of a loop from start over length by step, as the loops count them.
+int64_t rounds(int64_t start, int64_t length, int64_t step) {
+    const int64_t end = std::clamp<int64_t>(start + length, INT32_MIN, INT32_MAX);
+    if (start < end && step > 0) return (end - start + step - 1) / step;
+    if (start > end && step < 0) return (start - end - step - 1) / -step;
+    return 0;
+}
+
+// A runner that charges each call to the budget before the engine's runner runs it.
+template <typename Runner>
+class Budgeted : public Runner {
+public:
+    // What the runner's methods give back (a refused call gives its "nothing").
+    using Result = decltype(std::declval<Runner&>().run(0, nullptr, nullptr, nullptr));
+
+    using CMC_Runner::run;
+    Result run(int method, CMC_Object* target, CMC_ObjectsContainer* container, CXVector* parameters) override {
+        if (!charge(1 + extraCost(method, target, parameters))) return Result{};
+        return Runner::run(method, target, container, parameters);
+    }
+
+private:
+    int integer(CXVector* parameters, int index, int missing) {
+        CMC_Integer* value = this->getParameterInteger(parameters, index);
+        return value != nullptr ? value->getValue() : missing;
+    }
+
+    // What the call costs besides itself: its rounds or copies; the whole budget when it must not run.
+    int64_t extraCost(int method, CMC_Object* target, CXVector* parameters) {
+        constexpr int64_t kRefused = kBudget + 1;
+        if (target != nullptr && target->getType() == CMC_ObjectTypes::STRING &&
+            static_cast<CMC_String*>(target)->getValue().GetLength() > kLongText)
+            return kRefused;
+        if (method == CMC_Runner::CLONE) return std::max(integer(parameters, 0, 1), 0);
+        if constexpr (std::is_same_v<Runner, CMC_Dummy_Runner>) {
+            switch (method) {
+                case CMC_Dummy_Runner::WHILE: return kRefused;
+                case CMC_Dummy_Runner::LOOP:
+                    return rounds(integer(parameters, 1, 0), integer(parameters, 2, 0), integer(parameters, 3, 0));
+                case CMC_Dummy_Runner::FOR:
+                    return rounds(integer(parameters, 2, 0), integer(parameters, 3, 0), integer(parameters, 4, 0));
+                default: break;
+            }
+        }
+        if constexpr (std::is_same_v<Runner, CMC_Behaviour_Runner>) {
+            if (method == CMC_Behaviour_Runner::RUNLOOPED && target != nullptr &&
+                target->getType() == CMC_ObjectTypes::BEHAVIOUR) {
+                return rounds(integer(parameters, 0, 0), integer(parameters, 1, 0), integer(parameters, 2, 1));
+            }
+        }
+        return 0;
+    }
+};
+
+// --- The game folder, the window, the scene and the frames -----------------------------------------
+
+std::string g_folder;
+platform::FakeClock* g_clock = nullptr;
+CWindow* g_window = nullptr;
+CMC_ObjectsContainer* g_scene = nullptr;
+int g_windowTimers = 0;  // the window's own timers (its trash's purge)
+
+constexpr uint32_t kStartMs = 5000;
+// The clock's steps between frames, short and long. The window's trash purges at the fourth and the last
+// frame (every ten seconds from its start), so most timer runs span a purge, and each input ends as the
+// window began: the next input meets the same timing. (The window and the scene serve every input,
+// which keeps an input cheap.)
+constexpr uint32_t kFrameSteps[] = {0, 1, 16, 10000, 1, 16, 250, 3000, 7000};
+
+// Runs f with the game folder as the current folder (scripts name files relative to it).
+template <typename F>
+void inGameFolder(F f) {
+    char here[4096];
+    if (getcwd(here, sizeof here) == nullptr || chdir(g_folder.c_str()) != 0) std::abort();
+    f();
+    if (chdir(here) != 0) std::abort();
+}
+
+std::vector<std::string> split(const char* data, std::size_t size) {
     std::vector<std::string> pieces(1);
-    for (char c : text) {
-        if (c == '\x01' && pieces.size() < 5) {
+    for (std::size_t i = 0; i < size; ++i) {
+        if (data[i] == '\x01' && pieces.size() < 6) {
             pieces.emplace_back();
         } else {
-            pieces.back().push_back(c);
+            pieces.back().push_back(data[i]);
         }
     }
     return pieces;
 }
 
+// Whether the game folder is still empty; read again only when its time of change moved.
+bool folderIsEmpty() {
+    static timespec seen{};
+    struct stat status {};
+    if (stat(g_folder.c_str(), &status) != 0) return false;
+    if (status.st_mtim.tv_sec == seen.tv_sec && status.st_mtim.tv_nsec == seen.tv_nsec) return true;
+    seen = status.st_mtim;
+    DIR* folder = opendir(g_folder.c_str());
+    if (folder == nullptr) return false;
+    bool empty = true;
+    while (const dirent* entry = readdir(folder)) {
+        if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0) empty = false;
+    }
+    closedir(folder);
+    return empty;
+}
+
+// Registers the fixed objects and the defined ones, then initialises the defined ones as a scene would.
+void populate(CMC_ObjectsContainer* scene, const std::string& definitions) {
+    auto* v = new CMC_String(CXString("V"), CXString("N"));
+    auto* n = new CMC_Integer(CXString("N"));
+    auto* plain = new CMC_Object(CXString("A"), 20001);
+    for (CMC_Object* object : {static_cast<CMC_Object*>(v), static_cast<CMC_Object*>(n), plain}) {
+        object->setScene(scene);
+        scene->addObject(object);
+    }
+    if (definitions.empty()) return;
+    CMElements* elements = CMElementsLoader::load(
+        nullptr, new CTextFileReader(nullptr, definitions.data(), static_cast<int>(definitions.size())));
+    if (elements == nullptr) return;
+    const int fixed = scene->getElementsNo();
+    delete scene->resolveObjects(elements);
+    delete elements;
+    // A copy: an ONINIT may add or remove objects.
+    std::vector<CMC_Object*> made;
+    CXVector* list = scene->getObjects();
+    for (int i = fixed; i < list->getSize(); ++i) made.push_back(static_cast<CMC_Object*>(list->at(i)));
+    for (CMC_Object* object : made) {
+        if (scene->getObjects()->contains(object)) object->init();
+    }
+}
+
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+// Freed memory stays with the allocator instead of going back to the system every few seconds, so that
+// the next inputs do not fault it in again (this costs more than the scripts themselves). Detection is
+// unchanged; an ASAN_OPTIONS setting still wins.
+extern "C" const char* __asan_default_options() { return "allocator_release_to_os_interval_ms=-1"; }
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    // Inputs of up to 64 KiB unless the command line says otherwise.
+    bool hasMaxLen = false;
+    for (int i = 1; i < *argc; ++i) hasMaxLen = hasMaxLen || std::strncmp((*argv)[i], "-max_len=", 9) == 0;
+    if (!hasMaxLen) {
+        static std::vector<char*> arguments;
+        static char maxLen[] = "-max_len=65536";
+        arguments.assign(*argv, *argv + *argc);
+        arguments.insert(arguments.begin() + 1, maxLen);
+        arguments.push_back(nullptr);
+        *argv = arguments.data();
+        *argc += 1;
+    }
+
+    std::string pattern = (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + std::string("/InterpreterFuzz.XXXXXX");
+    if (mkdtemp(pattern.data()) == nullptr) std::abort();
+    g_folder = pattern;
+    g_clock = new platform::FakeClock(kStartMs);
+
+    CMC_ScriptTypes::registerAll();
+    CMC_RunnerFactory::registerRunner(&CMC_RunnerFactory::pDummyRunner,
+                                      &CMC_RunnerFactory::make<Budgeted<CMC_Dummy_Runner>>);
+    CMC_RunnerFactory::registerRunner(&CMC_RunnerFactory::pBehaviourRunner,
+                                      &CMC_RunnerFactory::make<Budgeted<CMC_Behaviour_Runner>>);
+    CMC_RunnerFactory::registerRunner(&CMC_RunnerFactory::pVariableRunner,
+                                      &CMC_RunnerFactory::make<Budgeted<CMC_Variable_Runner>>);
+    CMC_RunnerFactory::registerRunner(&CMC_RunnerFactory::pConditionRunner,
+                                      &CMC_RunnerFactory::make<Budgeted<CMC_BasicCondition_Runner>>);
     CMC_VariableFactory::initialize();
-    // The pools go before their static vectors do, so the leak check at exit sees nothing left.
-    std::atexit([] { CMC_VariableFactory::done(); });
+    CMC_RunnerFactory::initialize();
+    inGameFolder([] { g_window = new CWindow(nullptr, CXString(g_folder.c_str())); });
+    g_windowTimers = g_window->GetTimerInterface()->getCount();
+    g_scene = new CMC_ObjectsContainer(g_window, nullptr, CXString("S"), 1002);
+    g_scene->setScene(g_scene);
+    std::atexit([] {
+        delete g_scene;
+        delete g_window;
+        CMC_Behaviour::doneTrash();
+        CMC_RunnerFactory::done();
+        // The pools go before their static vectors do, so the leak check at exit sees nothing left.
+        CMC_VariableFactory::done();
+        delete g_clock;
+        rmdir(g_folder.c_str());
+    });
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > 4096) return 0;
-    std::vector<std::string> pieces = split(std::string(reinterpret_cast<const char*>(data), size));
-    {
-        CMC_ObjectsContainer scene(nullptr, nullptr, CXString("S"), 1002);
-        scene.setScene(&scene);
-        auto* v = new CMC_String(CXString("V"), CXString("N"));
-        auto* n = new CMC_Integer(CXString("N"));
-        auto* plain = new CMC_Object(CXString("A"), 20001);
-        for (CMC_Object* object : {static_cast<CMC_Object*>(v), static_cast<CMC_Object*>(n), plain}) {
-            object->setScene(&scene);
-            scene.addObject(object);
-        }
-        auto* code = new CMC_Behaviour(&scene, CXString("CODE"), CXString(pieces[0].c_str()));
-        scene.addObject(code);
+    if (size > 65536) return 0;
+    std::vector<std::string> pieces = split(reinterpret_cast<const char*>(data), size);
+    pieces.resize(6);
+    CMC_ObjectsContainer* scene = g_scene;
+    // What the last input left behind would make this one behave otherwise.
+    if (scene->getElementsNo() != 0 || scene->getTrashSize() != 0 || g_window->GetTimerInterface()->getCount() != g_windowTimers ||
+        g_window->getPublicTrashInterface()->getSize() != 0)
+        std::abort();
+    g_budget = kBudget;
+    platform::CrtRandom::srand(kStartMs);
+
+    inGameFolder([&] {
+        populate(scene, pieces[5]);
+        auto* code = new CMC_Behaviour(scene, CXString("CODE"), CXString(pieces[0].c_str()));
+        scene->addObject(code);
         code->init();
         CXArray arguments;
-        for (std::size_t i = 1; i < pieces.size() && i < 4; ++i) arguments.add(new CXString(pieces[i].c_str()));
-        code->run(plain, nullptr, false);
-        code->run(plain, &arguments, true);
-        code->setParams(&arguments);
-        code->run(nullptr, &arguments, false);
-        if (pieces.size() > 4) {
-            CXString line(pieces[4].c_str());
-            CMC_Behaviour_Entry::releaseResult(CMC_Behaviour::runLine(&scene, plain, line, code));
-            CMC_Behaviour_Entry::releaseResult(CMC_Behaviour::resolveParameter(&scene, plain, line, code));
-            CXVector* values = CMC_Behaviour::resolveParameters(&scene, plain, line, code);
-            delete values;
+        for (std::size_t i = 1; i < 4; ++i) arguments.add(new CXString(pieces[i].c_str()));
+        // A run may replace or remove CODE or A: they are looked up again each time.
+        auto current = [&]() -> CMC_Behaviour* {
+            CMC_Object* found = scene->getObject(CXString("CODE"));
+            return found != nullptr && found->getType() == CMC_ObjectTypes::BEHAVIOUR
+                       ? static_cast<CMC_Behaviour*>(found)
+                       : nullptr;
+        };
+        auto plain = [&] { return scene->getObject(CXString("A")); };
+        if (CMC_Behaviour* behaviour = current()) behaviour->run(plain(), &arguments, true);
+        if (CMC_Behaviour* behaviour = current()) behaviour->setParams(&arguments);
+        if (CMC_Behaviour* behaviour = current()) behaviour->run(nullptr, nullptr, false);
+        if (!pieces[4].empty()) {
+            const CXString line(pieces[4].c_str());
+            CMC_Behaviour_Entry::releaseResult(CMC_Behaviour::runLine(scene, plain(), line, current()));
+            CMC_Behaviour_Entry::releaseResult(CMC_Behaviour::resolveParameter(scene, plain(), line, current()));
+            delete CMC_Behaviour::resolveParameters(scene, plain(), line, current());
             CXString method;
-            CMC_Behaviour::resolveObject(&scene, plain, line, &method, code);
+            CMC_Behaviour::resolveObject(scene, plain(), line, &method, current());
         }
+
+        for (uint32_t step : kFrameSteps) {
+            g_clock->advance(step);
+            g_window->domodal();
+            CMC_Behaviour::flushTrash();
+        }
+
+        scene->unload();
+        // What left its timer waits in the window's trash, whose purge has just run: anything the unload
+        // marked goes now.
+        g_window->getPublicTrashInterface()->onTimer(0);
+        CMC_Behaviour::flushTrash();
         for (int i = 0; i < arguments.getSize(); ++i) delete static_cast<CXString*>(arguments.at(i));
-        scene.unload();
-    }
-    CMC_Behaviour::flushTrash();
-    CMC_VariableFactory::clearPool();
+        CMC_VariableFactory::clearPool();
+    });
+    if (!folderIsEmpty()) std::abort();  // scripts may copy files only inside the game folder, which is empty
     return 0;
 }

@@ -3,9 +3,9 @@
 
 namespace platform {
 
-// The pseudo-random generator of the C runtime the engine's games were made
-// with: a linear congruential generator whose results lie in 0 … 32767, so a
-// seed gives the same sequence a game saw there. Like that runtime, every
+// The pseudo-random generator of the Windows C runtime the games are written
+// against: a linear congruential generator whose results lie in 0 … 32767, so
+// a seed gives the sequence a game expects. Like that runtime, every
 // thread keeps its own seed, which starts at 1.
 class CrtRandom {
 public:

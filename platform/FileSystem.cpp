@@ -40,6 +40,44 @@ std::string_view lastComponent(std::string_view name) {
     return name;
 }
 
+// Whether the Linux path lies below the Linux folder as written, with no
+// symbolic link on the way from there (parts that do not exist yet are fine).
+bool belowWithoutLinks(const std::string& folder, const std::string& path) {
+    std::string base = folder;
+    if (base.back() != '/') base += '/';
+    if (path.size() <= base.size() || path.compare(0, base.size(), base) != 0) return false;
+    std::size_t at = base.size();
+    for (;;) {
+        const std::size_t slash = path.find('/', at);
+        const std::string part = path.substr(0, slash);
+        std::error_code error;
+        if (std::filesystem::is_symlink(std::filesystem::symlink_status(part, error))) return false;
+        if (slash == std::string::npos) return true;
+        at = slash + 1;
+    }
+}
+
+// Whether the Linux path lies below the Linux folder once every link of the
+// existing part of either is followed (the rest taken as written).
+bool belowFollowingLinks(const std::string& folder, const std::string& path) {
+    std::error_code error;
+    const std::filesystem::path realBase = std::filesystem::weakly_canonical(folder, error);
+    if (error) return false;
+    const std::filesystem::path realPath = std::filesystem::weakly_canonical(path, error);
+    if (error) return false;
+    auto at = realPath.begin();
+    for (auto part = realBase.begin(); part != realBase.end(); ++part, ++at) {
+        // A trailing separator of the folder leaves an empty last part, which matches anything.
+        if (part->empty() && std::next(part) == realBase.end()) break;
+        if (at == realPath.end() || *at != *part) return false;
+    }
+    // Something must remain below the folder (not just an empty part left by a trailing separator).
+    for (; at != realPath.end(); ++at) {
+        if (!at->empty()) return true;
+    }
+    return false;
+}
+
 bool renameNoReplace(const std::string& from, const std::string& to) {
 #ifdef RENAME_NOREPLACE
     if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
@@ -132,29 +170,13 @@ bool FileSystem::copyFile(std::string_view from, std::string_view to) {
     return true;
 }
 
-bool FileSystem::isInside(std::string_view folder, std::string_view name) {
+bool FileSystem::isInside(std::string_view folder, std::string_view name, Links links) {
     if (folder.empty() || name.empty()) return false;
     PathResolver& resolver = PathResolver::instance();
     const std::string base = resolver.resolve(folder);
     const std::string path = resolver.resolve(name);
     if (base.empty() || path.empty()) return false;
-    // The real paths: every link of the existing part followed, the rest taken as written.
-    std::error_code error;
-    const std::filesystem::path realBase = std::filesystem::weakly_canonical(base, error);
-    if (error) return false;
-    const std::filesystem::path realPath = std::filesystem::weakly_canonical(path, error);
-    if (error) return false;
-    auto at = realPath.begin();
-    for (auto part = realBase.begin(); part != realBase.end(); ++part, ++at) {
-        // A trailing separator of the folder leaves an empty last part, which matches anything.
-        if (part->empty() && std::next(part) == realBase.end()) break;
-        if (at == realPath.end() || *at != *part) return false;
-    }
-    // Something must remain below the folder (not just an empty part left by a trailing separator).
-    for (; at != realPath.end(); ++at) {
-        if (!at->empty()) return true;
-    }
-    return false;
+    return links == Links::Refused ? belowWithoutLinks(base, path) : belowFollowingLinks(base, path);
 }
 
 std::string FileSystem::currentDirectory() {

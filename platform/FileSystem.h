@@ -12,6 +12,12 @@ namespace platform {
 // for opening.
 class FileSystem {
 public:
+    /// How isInside treats symbolic links below the folder.
+    enum class Links {
+        Followed,  // followed: the name is inside when the place a link leads to is
+        Refused,   // refused: no part of the name below the folder may be a link, wherever it leads
+    };
+
     /// Whether a file or folder of that name exists.
     static bool exists(std::string_view name);
     /// Whether a folder of that name exists.
@@ -29,10 +35,12 @@ public:
     /// failure leaves an existing target as it was. False when the source is no readable regular file, the
     /// target is a folder or its folder does not exist, or both names are the same file.
     static bool copyFile(std::string_view from, std::string_view to);
-    /// Whether the name lies strictly below the folder once every symbolic link on the way is followed (the
-    /// folder's own included), so no link leads out of it; parts that do not exist yet count as written.
-    /// False for an empty name or folder and for the folder itself.
-    static bool isInside(std::string_view folder, std::string_view name);
+    /// The engine's one test that a name stays inside a folder on the disk. Followed: the name lies strictly
+    /// below the folder once every symbolic link on the way is followed (the folder's own included), so no link
+    /// leads out of it. Refused: the name lies strictly below the folder as resolved, and no part of it below
+    /// the folder is a symbolic link (the folder's own path may hold links). Components that do not exist yet
+    /// count as written. False for an empty name or folder and for the folder itself.
+    static bool isInside(std::string_view folder, std::string_view name, Links links = Links::Followed);
     /// The process's current folder in Windows form ("C:\home\x", no trailing '\' but for a drive root); empty when unknown.
     static std::string currentDirectory();
     /// Changes the process's current folder; true on success.

@@ -3,8 +3,9 @@
 
 namespace platform {
 
-// Numbers to text and back the way the C runtime of the engine's games did
-// it, but never through the user's locale: the decimal point is always '.'.
+// Numbers to text and back the way the Windows C runtime does it, which the
+// games' scripts rely on, but never through the user's locale: the decimal
+// point is always '.'.
 class NumberText {
 public:
     /// Decimal text of a number, with '-' for negative values (as _itoa, base 10).
@@ -18,9 +19,9 @@ public:
     /// decimal point relative to the first digit, `negative` the sign.
     static std::string fcvt(double value, int decimals, int* point, bool* negative);
     /// The leading integer of a text (blanks, sign, digits), 0 when there is none;
-    /// digits beyond 32 bits wrap around as the old runtime's did.
+    /// digits beyond 32 bits wrap around (kept for scripts written against that runtime).
     static int atoi(const char* text);
-    /// As atoi; long is 32-bit on the engine's original platform.
+    /// As atoi; the engine's long is 32 bits wide.
     static int atol(const char* text);
     /// The leading floating-point number of a text, 0 when there is none.
     static double atof(const char* text);

@@ -68,8 +68,8 @@ bool CMC_Application_Runner::registerWithFactory() {
                                              CMC_RunnerFactory::make<CMC_Application_Runner>);
 }
 
-CMC_Variable* CMC_Application_Runner::run(int method, CMC_Object* target, CMC_ObjectsContainer* container,
-                                          CXVector* parameters) {
+CMC_Result CMC_Application_Runner::run(int method, CMC_Object* target, CMC_ObjectsContainer* container,
+                                       CXVector* parameters) {
     if (method < EXIT || method > GETPLAYER || method == 13 || method == 14)
         return CMC_Runner::run(method, target, container, parameters);
     auto* application = dynamic_cast<CMC_Application*>(target);
@@ -189,8 +189,8 @@ CMC_Variable* CMC_Application_Runner::disableMusic(CMC_Application* application,
     return nullptr;
 }
 
-CMC_Variable* CMC_Application_Runner::run(CMC_Application* application, CMC_ObjectsContainer* container,
-                                          CXVector* parameters) {
+CMC_Result CMC_Application_Runner::run(CMC_Application* application, CMC_ObjectsContainer* container,
+                                       CXVector* parameters) {
     if (container == nullptr) return nullptr;
     CMC_Object* target = container->getObject(text(parameters, 0));
     if (target == nullptr) return nullptr;

@@ -45,8 +45,8 @@ public:
     using CMC_Runner::run;
     /// Runs the method of that number on the application; numbers it does not know go to CMC_Runner::run.
     /// A target that is not the script application is refused (null, nothing done).
-    CMC_Variable* run(int method, CMC_Object* target, CMC_ObjectsContainer* container,
-                      CXVector* parameters) override;
+    CMC_Result run(int method, CMC_Object* target, CMC_ObjectsContainer* container,
+                   CXVector* parameters) override;
 
     /// The part of the screen PRINT prints: the whole screen, the bounding box of the graphics object one
     /// parameter names (the whole screen while it names none), or four integer parameters (left, top,
@@ -66,7 +66,7 @@ private:
     CMC_Variable* print(CMC_Application* application, CMC_ObjectsContainer* container, CXVector* parameters);
     CMC_Variable* enableMusic(CMC_Application* application, CMC_ObjectsContainer* container, CXVector* parameters);
     CMC_Variable* disableMusic(CMC_Application* application, CMC_ObjectsContainer* container, CXVector* parameters);
-    CMC_Variable* run(CMC_Application* application, CMC_ObjectsContainer* container, CXVector* parameters);
+    CMC_Result run(CMC_Application* application, CMC_ObjectsContainer* container, CXVector* parameters);
     CMC_Variable* storeBinary(CMC_Application* application, CMC_ObjectsContainer* container, CXVector* parameters);
     CMC_Variable* runEnv(CMC_Application* application, CMC_ObjectsContainer* container, CXVector* parameters);
     CMC_Variable* existsEnv(CMC_Application* application, CMC_ObjectsContainer* container, CXVector* parameters);

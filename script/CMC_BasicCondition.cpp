@@ -1,7 +1,6 @@
 #include "script/CMC_BasicCondition.h"
 
 #include "core/CXArray.h"
-#include "core/CXTriple.h"
 #include "script/CMC_Behaviour.h"
 #include "script/CMC_ObjectTypes.h"
 
@@ -13,14 +12,14 @@ const char kFailure[] = "ONRUNTIMEFAILED";
 } // namespace
 
 CMC_BasicCondition::CMC_BasicCondition(CMC_ObjectsContainer* container, CMElement* element, int type)
-    : CMC_Object(container, element, type), m_hasSuccess(false), m_hasFailure(false), m_nesting(0) {
+    : CMC_Object(container, element, type), m_hasSuccess(false), m_hasFailure(false) {
     initializeBehaviours(container, element);
     m_hasSuccess = getSingleBehaviour(CXString(kSuccess), 0) != nullptr;
     m_hasFailure = getSingleBehaviour(CXString(kFailure), 0) != nullptr;
 }
 
 CMC_BasicCondition::CMC_BasicCondition(CMC_ObjectsContainer* container, int type)
-    : CMC_Object(CXString("temp"), type), m_hasSuccess(false), m_hasFailure(false), m_nesting(0) {
+    : CMC_Object(CXString("temp"), type), m_hasSuccess(false), m_hasFailure(false) {
     setScene(container);
 }
 
@@ -32,16 +31,6 @@ CXString** CMC_BasicCondition::getBehavioursList() {
 
 void CMC_BasicCondition::serialize(CXArchive* archive) { CMC_Object::serialize(archive); }
 
-bool CMC_BasicCondition::enterEvaluation() {
-    if (m_nesting >= MAX_NESTING) return false;
-    ++m_nesting;
-    return true;
-}
-
-void CMC_BasicCondition::leaveEvaluation() {
-    if (m_nesting > 0) --m_nesting;
-}
-
 void CMC_BasicCondition::fireResult(bool result) {
     if (result && m_hasSuccess) runFirstBinding(kSuccess);
     if (!result && m_hasFailure) runFirstBinding(kFailure);
@@ -49,14 +38,14 @@ void CMC_BasicCondition::fireResult(bool result) {
 
 void CMC_BasicCondition::runFirstBinding(const char* key) {
     // The binding is read afresh: a script may have removed or replaced it since the condition was built.
-    CXTriple* binding = getSingleBehaviour(CXString(key), 0);
+    CMC_Binding* binding = getSingleBehaviour(CXString(key), 0);
     if (binding == nullptr) return;
-    auto* object = static_cast<CMC_Object*>(binding->getFirst());
+    CMC_Object* object = binding->getBehaviour();
     if (object == nullptr || object->getType() != CMC_ObjectTypes::BEHAVIOUR) return;
     auto* behaviour = dynamic_cast<CMC_Behaviour*>(object);
     if (behaviour == nullptr) return;
     // The behaviour may take the binding away while it runs, so it gets its own copy of the arguments.
-    CXArray* arguments = copyArguments(static_cast<CXArray*>(binding->getSecond()));
+    CXArray* arguments = copyArguments(binding->getArguments());
     behaviour->run(this, arguments, true);
     CXString::releaseToVector(arguments);
 }

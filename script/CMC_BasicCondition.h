@@ -11,14 +11,11 @@ class CXArchive;
 //
 // An evaluation may re-enter the same condition (a complex condition that
 // names itself, directly or through others, or an operand that checks its
-// own condition). Every condition counts its nested evaluations; past
-// MAX_NESTING an evaluation is false at once and runs no event, so such a
-// cycle ends instead of exhausting the stack.
+// own condition). Each evaluation is a level of the thread's depth budget
+// (CDepthBudget): one the stack has no room for is false at once and runs
+// no event, so such a cycle ends instead of exhausting the stack.
 class CMC_BasicCondition : public CMC_Object {
 public:
-    /// The deepest nesting of evaluations of one condition; a deeper one is false.
-    static constexpr int MAX_NESTING = 16;
-
     /// A condition from a definition element: binds its events and notes whether the two result events
     /// are bound.
     CMC_BasicCondition(CMC_ObjectsContainer* container, CMElement* element, int type);
@@ -34,10 +31,6 @@ public:
     virtual bool valid(bool fire) = 0;
 
 protected:
-    /// Counts one more nested evaluation; false (nothing counted) when the nesting is already at its limit.
-    bool enterEvaluation();
-    /// Ends an evaluation that enterEvaluation admitted.
-    void leaveEvaluation();
     /// Runs the first binding of ONRUNTIMESUCCESS (result true) or ONRUNTIMEFAILED (false) with this
     /// condition as the object, when the condition was built with such a binding.
     void fireResult(bool result);
@@ -48,5 +41,4 @@ private:
 
     bool m_hasSuccess;  // a success binding existed when the condition was built
     bool m_hasFailure;  // a failure binding existed when the condition was built
-    int m_nesting;      // evaluations of this condition in progress
 };

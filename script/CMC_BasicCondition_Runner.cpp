@@ -5,8 +5,6 @@
 #include "script/CMC_VariableFactory.h"
 #include "script/CMC_Bool.h"
 
-#include <cstdint>
-
 CMC_BasicCondition_Runner::CMC_BasicCondition_Runner() = default;
 
 CMC_BasicCondition_Runner::~CMC_BasicCondition_Runner() = default;
@@ -18,8 +16,8 @@ void CMC_BasicCondition_Runner::prepareMthHashSet() {
     registerMethod("ONE_BREAK", ONE_BREAK);
 }
 
-CMC_Variable* CMC_BasicCondition_Runner::run(int method, CMC_Object* target, CMC_ObjectsContainer* container,
-                                             CXVector* parameters) {
+CMC_Result CMC_BasicCondition_Runner::run(int method, CMC_Object* target, CMC_ObjectsContainer* container,
+                                          CXVector* parameters) {
     auto* condition = dynamic_cast<CMC_BasicCondition*>(target);
     if (condition == nullptr) return nullptr;
     switch (method) {
@@ -43,11 +41,10 @@ CMC_Variable* CMC_BasicCondition_Runner::check(CMC_BasicCondition* condition, CX
     return value;
 }
 
-CMC_Variable* CMC_BasicCondition_Runner::breakMth(CMC_BasicCondition* condition, CXVector* parameters, bool oneBreak) {
+CMC_Result CMC_BasicCondition_Runner::breakMth(CMC_BasicCondition* condition, CXVector* parameters, bool oneBreak) {
     bool fire = fireFlag(parameters);
     if (!condition->valid(fire)) return nullptr;
-    intptr_t code = oneBreak ? CMC_Object::ONE_BREAK_CODE : CMC_Object::BREAK_CODE;
-    return reinterpret_cast<CMC_Variable*>(code);
+    return CMC_Result::control(oneBreak ? CMC_Result::Code::ONE_BREAK : CMC_Result::Code::BREAK);
 }
 
 bool CMC_BasicCondition_Runner::fireFlag(CXVector* parameters) {

@@ -22,7 +22,7 @@ public:
     using CMC_Runner::run;
     /// Runs CHECK, BREAK or ONE_BREAK on the condition; null for other numbers or an object that is no
     /// condition.
-    CMC_Variable* run(int method, CMC_Object* target, CMC_ObjectsContainer* container, CXVector* parameters) override;
+    CMC_Result run(int method, CMC_Object* target, CMC_ObjectsContainer* container, CXVector* parameters) override;
 
     /// Registers the maker of the condition runner slot with the runner factory.
     static void registerRunner();
@@ -31,7 +31,7 @@ private:
     // CHECK: a pooled BOOL holding the truth.
     CMC_Variable* check(CMC_BasicCondition* condition, CXVector* parameters);
     // BREAK and ONE_BREAK: the control code when the condition holds, else null.
-    CMC_Variable* breakMth(CMC_BasicCondition* condition, CXVector* parameters, bool oneBreak);
+    CMC_Result breakMth(CMC_BasicCondition* condition, CXVector* parameters, bool oneBreak);
     // The fire flag: the first parameter as a BOOL, true without one (the parameter is released).
     bool fireFlag(CXVector* parameters);
 };

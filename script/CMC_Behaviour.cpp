@@ -1,5 +1,6 @@
 #include "script/CMC_Behaviour.h"
 
+#include "core/CDepthBudget.h"
 #include "core/CXArray.h"
 #include "core/CXVector.h"
 #include "script/CMC_BasicCondition.h"
@@ -32,9 +33,6 @@ CXTimer* timersOf(CMC_ObjectsContainer* container) {
     return window != nullptr ? window->GetTimerInterface() : nullptr;
 }
 
-// Whether a statement result is a control code.
-bool isCode(CMC_Variable* result) { return CMC_Object::isControlCode(result); }
-
 } // namespace
 
 // --- Construction -------------------------------------------------------------------------------
@@ -50,12 +48,12 @@ CXString CMC_Behaviour::unbrace(const CXString& code) {
 }
 
 CMC_Behaviour::CMC_Behaviour(CMC_ObjectsContainer* container)
-    : CMC_Object(CXString(), CMC_ObjectTypes::BEHAVIOUR), m_condition(nullptr) {
+    : CMC_Object(CXString(), CMC_ObjectTypes::BEHAVIOUR) {
     setScene(container);
 }
 
 CMC_Behaviour::CMC_Behaviour(CMC_ObjectsContainer* container, CMElement* element)
-    : CMC_Object(container, element, CMC_ObjectTypes::BEHAVIOUR), m_condition(nullptr) {
+    : CMC_Object(container, element, CMC_ObjectTypes::BEHAVIOUR) {
     if (element != nullptr) {
         m_code = unbrace(element->getPropertyValue(CXString("CODE")));
         m_conditionName = element->getPropertyValue(CXString("CONDITION"));
@@ -64,20 +62,27 @@ CMC_Behaviour::CMC_Behaviour(CMC_ObjectsContainer* container, CMElement* element
 }
 
 CMC_Behaviour::CMC_Behaviour(CMC_ObjectsContainer* container, const CXString& name, const CXString& code)
-    : CMC_Object(name, CMC_ObjectTypes::BEHAVIOUR), m_code(unbrace(code)), m_condition(nullptr) {
+    : CMC_Object(name, CMC_ObjectTypes::BEHAVIOUR), m_code(unbrace(code)) {
     setScene(container);
 }
 
 CMC_Behaviour::~CMC_Behaviour() {
+    // Whoever holds this behaviour (bindings, timers as their end, statements) sees it gone first.
+    releaseHandles();
     if (m_timerId != 0 && m_timers != nullptr) m_timers->remove(m_timerId);
+    // An end behaviour made for a timer run cut short; its container still exists unless this behaviour
+    // has left for the window's trash, when the end was released already.
+    if (!m_left) releaseEndBehaviour();
     // Deleted by its container while still in the window's trash (a timer run cut short by an
     // unloading scene): the trash must not reach it later.
     if (m_windowTrash != nullptr) m_windowTrash->remove(this);
     releaseLines(false);
     for (CMC_Behaviour_Entry** lines : m_retiredLines) CMC_Behaviour_Entry::deleteCodeLines(lines);
     m_retiredLines.clear();
+    // A behaviour that left for the window's trash released its temporary objects then; its container may
+    // be gone now.
+    if (m_left) m_tempObjects.clear();
     flushTempObjects(0);
-    delete m_tempObjects;
     CMC_Behaviour_Runner::flushParams(m_timerArguments);
     CMC_Behaviour_Runner::flushParams(m_pendingArguments);
 }
@@ -97,7 +102,7 @@ bool CMC_Behaviour::done(bool flag) {
     releaseLines(flag);
     // Finalised by its unloading container, which destroys the temporary objects registered there
     // itself: the behaviour forgets them.
-    if (flag && m_tempObjects != nullptr && m_runDepth == 0) m_tempObjects->removeAll();
+    if (flag && m_runDepth == 0) m_tempObjects.clear();
     return CMC_Object::done(flag);
 }
 
@@ -116,7 +121,7 @@ void CMC_Behaviour::releaseLines(bool keepTempBehaviours) {
 }
 
 void CMC_Behaviour::setParams(CXArray* arguments) {
-    // The substituted code grows as needed (the original cut it at 10240 bytes).
+    // The substituted code grows as needed (it is not cut at 10240 bytes).
     CXString code = CMC_Behaviour_Entry::fillParams(m_code, arguments);
     done(false);
     m_lines = CMC_Behaviour_Entry::getCodeLines(this, code);
@@ -129,21 +134,22 @@ int CMC_Behaviour::getLinesCount() const {
 }
 
 void CMC_Behaviour::resolveCondition() {
-    if (m_conditionName.IsString() && getScene() != nullptr) m_condition = getScene()->getObject(m_conditionName);
+    if (m_conditionName.IsString() && getScene() != nullptr) m_condition.reset(getScene()->getObject(m_conditionName));
 }
 
 CMC_BasicCondition* CMC_Behaviour::getConditionInterface() const {
-    return dynamic_cast<CMC_BasicCondition*>(m_condition);
+    return dynamic_cast<CMC_BasicCondition*>(m_condition.get());
 }
 
 // --- Running ------------------------------------------------------------------------------------
 
 bool CMC_Behaviour::run(CMC_Object* object, CXArray* arguments, bool useCondition) {
     if (!m_enabled || m_lines == nullptr) return false;
-    // Runs nest on the C++ stack (B^RUN, bodies of @IF and @LOOP, events): a script that calls itself
-    // without end is refused past this depth, as a disabled behaviour would be, instead of overflowing it.
-    if (s_runNesting >= MAX_RUN_NESTING) return false;
-    if (useCondition && m_condition != nullptr) {
+    // Runs nest on the C++ stack (B^RUN, bodies of @IF and @LOOP, events): a run the thread's stack has no
+    // more room for is refused, as a disabled behaviour's would be, so endless recursion ends cleanly.
+    CDepthBudget::Level level("behaviour run");
+    if (!level) return false;
+    if (useCondition && m_condition) {
         // A CONDITION that names something other than a condition guards nothing.
         CMC_BasicCondition* condition = getConditionInterface();
         if (condition != nullptr && !condition->valid(true)) return false;
@@ -151,13 +157,13 @@ bool CMC_Behaviour::run(CMC_Object* object, CXArray* arguments, bool useConditio
     bool broken = false;
     // A run releases every temporary object at its end, except that a nested run of the same behaviour
     // releases only the ones added during it: the outer run may still be using its own.
-    int firstTemp = m_runDepth > 0 && m_tempObjects != nullptr ? m_tempObjects->getSize() : 0;
+    std::size_t firstTemp = m_runDepth > 0 ? m_tempObjects.size() : 0;
     ++m_runDepth;
     ++s_runNesting;
     for (CMC_Behaviour_Entry** line = m_lines; *line != nullptr; ++line) {
-        CMC_Variable* result = (*line)->run(object, arguments);
-        if (isCode(result)) {
-            broken = reinterpret_cast<intptr_t>(result) == BREAK_CODE;
+        CMC_Result result = (*line)->run(object, arguments);
+        if (result.isControl()) {
+            broken = result.isBreak();
             break;
         }
         CMC_Behaviour_Entry::releaseResult(result);
@@ -181,34 +187,39 @@ void CMC_Behaviour::finishOutermostRun() {
 
 void CMC_Behaviour::addTempObject(CMC_Object* object) {
     if (object == nullptr) return;
-    if (m_tempObjects == nullptr) m_tempObjects = new CXVector(kVectorCapacity, kVectorGrowth);
-    m_tempObjects->add(object);
+    m_tempObjects.emplace_back(object);
 }
 
-int CMC_Behaviour::getTempObjectsCount() const { return m_tempObjects != nullptr ? m_tempObjects->getSize() : 0; }
+int CMC_Behaviour::getTempObjectsCount() const { return static_cast<int>(m_tempObjects.size()); }
 
-void CMC_Behaviour::flushTempObjects(int from) {
-    if (m_tempObjects == nullptr) return;
+void CMC_Behaviour::flushTempObjects(std::size_t from) {
     // Taken out before they are deleted, so a destructor that reaches this behaviour finds them gone.
-    while (m_tempObjects->getSize() > from) {
-        auto* object = static_cast<CMC_Object*>(m_tempObjects->at(from));
-        m_tempObjects->removeAt(from);
-        if (object == nullptr) continue;
-        if (CMC_ObjectsContainer* container = getScene()) {
-            if (!m_left) container->removeObject(object);
-        }
-        delete object;
+    while (m_tempObjects.size() > from) {
+        CMC_Object* object = m_tempObjects[from].get();
+        m_tempObjects.erase(m_tempObjects.begin() + static_cast<std::ptrdiff_t>(from));
+        if (object == nullptr) continue;  // destroyed already
+        // Taken back from the container that holds it: one that has left it meanwhile (replaced under its
+        // name, handed to a trash by RETURN) belongs to whoever holds it now.
+        CMC_ObjectsContainer* container = getScene();
+        if (container == nullptr || container->removeObject(object)) delete object;
     }
 }
 
 // --- Timer runs ---------------------------------------------------------------------------------
 
 void CMC_Behaviour::runOnTimer(int interval, int tickLimit, CXArray* arguments, CMC_Behaviour* endBehaviour) {
+    runOnTimer(interval, tickLimit, arguments, endBehaviour, false);
+}
+
+void CMC_Behaviour::runOnTimer(int interval, int tickLimit, CXArray* arguments, CMC_Behaviour* endBehaviour,
+                               bool madeForTimer) {
     m_tickLimit = tickLimit;
     if (m_timerArguments != nullptr && m_timerArguments != arguments) CMC_Behaviour_Runner::flushParams(m_timerArguments);
     m_timerArguments = arguments;
     m_tickCount = 0;
-    m_endBehaviour = endBehaviour;
+    if (endBehaviour != getEndBehaviour()) releaseEndBehaviour();
+    m_endBehaviour.reset(endBehaviour);
+    m_ownsEnd = endBehaviour != nullptr && madeForTimer;
     CXTimer* timers = timersOf(getScene());
     if (timers == nullptr) return;
     if (m_timerId != 0 && m_timers != nullptr) m_timers->remove(m_timerId);
@@ -233,21 +244,48 @@ void CMC_Behaviour::onTimer(int id) {
     if (m_left) return;  // the run took the behaviour out (BREAK on itself)
     if (!broken && (m_tickLimit <= 0 || m_tickCount != m_tickLimit)) return;
     if (m_timers != nullptr) m_timers->remove(m_timerId);
-    if (CMC_Behaviour* end = m_endBehaviour) {
-        m_endBehaviour = nullptr;
-        end->run(this, m_timerArguments, true);
-        if (end->getName() == "temp") {
-            if (CMC_ObjectsContainer* container = end->getScene()) container->removeObject(end);
-            delete end;
-        }
+    // The end is taken over first, so that nothing its run does to this timer can release it meanwhile.
+    CMC_ObjectHandle end(m_endBehaviour);
+    bool made = m_ownsEnd;
+    m_endBehaviour.reset();
+    m_ownsEnd = false;
+    if (end) {
+        // It runs on a copy of the arguments: it may end the timer run itself (BREAK on THIS), which
+        // releases them.
+        CMC_ObjectHandle self(this);
+        CXArray* arguments = copyArguments(m_timerArguments);
+        static_cast<CMC_Behaviour*>(end.get())->run(this, arguments, true);
+        CXString::releaseToVector(arguments);
+        if (made) destroyMadeEnd(static_cast<CMC_Behaviour*>(end.get()));
+        if (!self || m_left) return;
     }
     leaveTimer();
+}
+
+CMC_Behaviour* CMC_Behaviour::getEndBehaviour() const { return static_cast<CMC_Behaviour*>(m_endBehaviour.get()); }
+
+void CMC_Behaviour::releaseEndBehaviour() {
+    CMC_Behaviour* end = getEndBehaviour();
+    bool made = m_ownsEnd;
+    m_endBehaviour.reset();
+    m_ownsEnd = false;
+    if (made) destroyMadeEnd(end);
+}
+
+void CMC_Behaviour::destroyMadeEnd(CMC_Behaviour* end) {
+    // Gone already, or running (its own code ended the timer run): nothing to do, or its container keeps it.
+    if (end == nullptr || end->m_runDepth > 0) return;
+    // Only while its container still holds it: one that has left it (BREAK, replaced under its name) is
+    // kept by whoever it went to.
+    CMC_ObjectsContainer* container = end->getScene();
+    if (container != nullptr && container->removeObject(end)) delete end;
 }
 
 void CMC_Behaviour::_break() { leaveTimer(); }
 
 void CMC_Behaviour::leaveTimer() {
     if (m_timerId != 0 && m_timers != nullptr) m_timers->remove(m_timerId);
+    releaseEndBehaviour();
     setToDelete();
     CMC_ObjectsContainer* container = getScene();
     bool wasRegistered = container != nullptr && container->removeObject(this);
@@ -310,8 +348,8 @@ int CMC_Behaviour::getTrashSize() { return s_trash != nullptr ? s_trash->getSize
 
 // --- Immediate evaluation -----------------------------------------------------------------------
 
-CMC_Variable* CMC_Behaviour::resolveParameter(CMC_ObjectsContainer* container, CMC_Object* object,
-                                              const CXString& text, CMC_Behaviour* behaviour) {
+CMC_Result CMC_Behaviour::resolveParameter(CMC_ObjectsContainer* container, CMC_Object* object, const CXString& text,
+                                            CMC_Behaviour* behaviour) {
     CXString t = text;
     int caret = t.Find('^');
     t.AllTrim();
@@ -328,7 +366,7 @@ CMC_Variable* CMC_Behaviour::resolveParameter(CMC_ObjectsContainer* container, C
     if (first == '-' || (first >= '0' && first <= '9')) return CMC_Variable::resolve(t);
     if (t.Find('|') >= 0) return nullptr;  // STRUCTURE fields resolve nothing until STRUCTURE exists
     CMC_Object* found = container != nullptr ? container->getObject(t) : nullptr;
-    if (found != nullptr && CMC_ObjectTypes::isBasicValue(found->getType())) return static_cast<CMC_Variable*>(found);
+    if (found != nullptr && CMC_ObjectTypes::isBasicValue(found->getType())) return found;
     return CMC_Variable::resolve(t);
 }
 
@@ -347,8 +385,8 @@ CXVector* CMC_Behaviour::resolveParameters(CMC_ObjectsContainer* container, CMC_
         CXString piece = part(text, start, i);
         start = i + 1;
         if (!piece.IsString()) continue;
-        CMC_Variable* value = resolveParameter(container, object, piece, behaviour);
-        if (value != nullptr && !isCode(value)) values->add(reinterpret_cast<CMC_Object*>(value));
+        CMC_Result value = resolveParameter(container, object, piece, behaviour);
+        if (value.object() != nullptr) values->add(value.object());
     }
     return values;
 }
@@ -370,9 +408,9 @@ CMC_Object* CMC_Behaviour::resolveObject(CMC_ObjectsContainer* container, CMC_Ob
         return container->getObject(static_cast<int>(static_cast<unsigned char>(objectPart.GetAt(2)) & 0x7f));
     }
     if (first == '*') {
-        CMC_Variable* value = resolveParameter(container, object, part(objectPart, 1, objectPart.GetLength()), behaviour);
-        if (value == nullptr || isCode(value)) return nullptr;
-        CXString name = CMC_Behaviour_Entry::getStringValue(value);
+        CMC_Result value = resolveParameter(container, object, part(objectPart, 1, objectPart.GetLength()), behaviour);
+        if (value.object() == nullptr) return nullptr;
+        CXString name = CMC_Behaviour_Entry::getStringValue(value.object());
         CMC_Behaviour_Entry::releaseResult(value);
         return container->getObject(name);
     }
@@ -381,52 +419,61 @@ CMC_Object* CMC_Behaviour::resolveObject(CMC_ObjectsContainer* container, CMC_Ob
     return container->getObject(objectPart);
 }
 
-CMC_Variable* CMC_Behaviour::runLine(CMC_ObjectsContainer* container, CMC_Object* object, const CXString& line,
-                                     CMC_Behaviour* behaviour) {
+CMC_Result CMC_Behaviour::runLine(CMC_ObjectsContainer* container, CMC_Object* object, const CXString& line,
+                                  CMC_Behaviour* behaviour) {
     int open = line.Find('(');
     int head = open >= 0 ? open : line.GetLength();
     CMC_Object* target = nullptr;
     CMC_Runner* runner = nullptr;
     CXString method;
-    char first = line.GetAt(0);
-    if (first == '@') {
-        target = behaviour;
-        runner = CMC_RunnerFactory::getRunner(CMC_ObjectTypes::FUNCTIONS);
-        method = part(line, 1, head);
-    } else if (first == '*') {
-        CMC_Object* source = resolveObject(container, object, part(line, 1, head), &method, behaviour);
-        if (source == nullptr || source->getType() != CMC_ObjectTypes::STRING) return nullptr;
-        CXString name = CMC_Behaviour_Entry::getStringValue(static_cast<CMC_Variable*>(source));
-        target = container != nullptr ? container->getObject(name) : nullptr;
-        if (target == nullptr) return nullptr;
-        runner = CMC_Behaviour_Entry::runnerOf(target);
-    } else {
-        target = resolveObject(container, object, part(line, 0, head), &method, behaviour);
-        if (target != nullptr) {
+    CXVector* parameters = nullptr;
+    {
+        // Reading the text (an indirect name, calls in the parameters, each run as it is read) is a level of
+        // text nesting: past the depth budget, or with a part refused inside, the call runs nothing.
+        CDepthBudget::Parse level("call");
+        if (!level) return nullptr;
+        char first = line.GetAt(0);
+        if (first == '@') {
+            target = behaviour;
+            runner = CMC_RunnerFactory::getRunner(CMC_ObjectTypes::FUNCTIONS);
+            method = part(line, 1, head);
+        } else if (first == '*') {
+            CMC_Object* source = resolveObject(container, object, part(line, 1, head), &method, behaviour);
+            if (source == nullptr || source->getType() != CMC_ObjectTypes::STRING) return nullptr;
+            CXString name = CMC_Behaviour_Entry::getStringValue(source);
+            target = container != nullptr ? container->getObject(name) : nullptr;
+            if (target == nullptr) return nullptr;
             runner = CMC_Behaviour_Entry::runnerOf(target);
         } else {
-            method = part(line, 0, head);
-            runner = CMC_RunnerFactory::getRunner(CMC_ObjectTypes::FUNCTIONS);
+            target = resolveObject(container, object, part(line, 0, head), &method, behaviour);
+            if (target != nullptr) {
+                runner = CMC_Behaviour_Entry::runnerOf(target);
+            } else {
+                method = part(line, 0, head);
+                runner = CMC_RunnerFactory::getRunner(CMC_ObjectTypes::FUNCTIONS);
+            }
         }
+        if (runner == nullptr) return nullptr;
+        CXString text = open >= 0 ? part(line, open, line.GetLength()) : CXString();
+        text.AllTrim();
+        if (text.GetAt(0) == '(') text.right(1);
+        if (text.IsString() && text.lastChar() == ')') text.left(text.GetLength() - 1);
+        text.AllTrim();
+        parameters = text.IsString() ? resolveParameters(container, object, text, behaviour) : nullptr;
+        if (level.refusedWithin()) runner = nullptr;
     }
-    if (runner == nullptr) return nullptr;
-    CXString text = open >= 0 ? part(line, open, line.GetLength()) : CXString();
-    text.AllTrim();
-    if (text.GetAt(0) == '(') text.right(1);
-    if (text.IsString() && text.lastChar() == ')') text.left(text.GetLength() - 1);
-    text.AllTrim();
-    CXVector* parameters = text.IsString() ? resolveParameters(container, object, text, behaviour) : nullptr;
-    CMC_Variable* result;
-    if (method.GetAt(0) == '#') {
-        int id = static_cast<int>(static_cast<unsigned char>(method.GetAt(1)) & 0x7f);
-        result = runner->run(id, target, container, parameters);
-    } else {
-        result = runner->run(method, target, container, parameters);
+    CMC_Result result;
+    if (runner != nullptr) {
+        if (method.GetAt(0) == '#') {
+            int id = static_cast<int>(static_cast<unsigned char>(method.GetAt(1)) & 0x7f);
+            result = runner->run(id, target, container, parameters);
+        } else {
+            result = runner->run(method, target, container, parameters);
+        }
     }
     if (parameters != nullptr) {
-        for (int i = 0; i < parameters->getSize(); ++i) {
-            CMC_Behaviour_Entry::releaseResult(reinterpret_cast<CMC_Variable*>(static_cast<CMC_Object*>(parameters->at(i))));
-        }
+        for (int i = 0; i < parameters->getSize(); ++i)
+            CMC_Behaviour_Entry::releaseResult(static_cast<CMC_Object*>(parameters->at(i)));
         delete parameters;
     }
     return result;

@@ -1,5 +1,6 @@
 #pragma once
 #include "script/CMC_Object.h"
+#include "script/CMC_Result.h"
 #include "shell/CTimerNotificator.h"
 
 #include <vector>
@@ -19,19 +20,22 @@ class CPublicTrash;
 // ends; a behaviour can run itself on the window's software timer; and the
 // class keeps the engine's deferred-deletion list (the trash).
 //
-// Results of statements and methods are CMC_Variable pointers or one of the
-// control codes CMC_Object::BREAK_CODE (-1), ONE_BREAK_CODE (-2) and
-// CONTINUE_CODE (-3), each of which ends the run; only -1 is reported (run
-// gives true).
+// A timer holds its end behaviour and a behaviour its condition through
+// handles: one destroyed meanwhile is simply not run or not tested. A timer
+// releases an end behaviour only when it made it itself.
+//
+// Statements give CMC_Results; a control code ends the run, and only BREAK
+// is reported (run gives true).
+//
+// Runs nest in any number, recursion included, as far as the thread's
+// stack allows: each run is a level of the thread's depth budget
+// (CDepthBudget), and a run the stack has no room for is refused like a run
+// of a disabled behaviour.
 //
 // The static runLine / resolveParameter family evaluates a text at once
 // without keeping a parsed form (the operands of inline comparisons).
 class CMC_Behaviour : public CMC_Object, public CTimerNotificator {
 public:
-    /// The deepest nesting of behaviour runs (of any behaviours) in progress at once; a run that would
-    /// go deeper is refused (runs nothing, gives false), so endless recursion cannot overflow the stack.
-    static constexpr int MAX_RUN_NESTING = 256;
-
     /// An empty behaviour (empty name and code) owned by the container, for the binary form.
     explicit CMC_Behaviour(CMC_ObjectsContainer* container);
     /// A behaviour from a definition element: name, "CODE" (trimmed, one pair of braces dropped),
@@ -52,16 +56,21 @@ public:
     bool done(bool flag) override;
 
     /// Runs the statements with the object as THIS and the texts as $1, $2, ...; with useCondition the
-    /// condition must hold first. True only when a statement broke the run with -1. Nothing runs (false)
-    /// while disabled, without statements, or when MAX_RUN_NESTING runs are already in progress.
+    /// condition must hold first. True only when a statement broke the run with BREAK. Nothing runs (false)
+    /// while disabled, without statements, or when the thread's stack has no room for another run.
     virtual bool run(CMC_Object* object, CXArray* arguments, bool useCondition);
-    /// Hands an object to the current run: at the end of the run it is removed from the container and
-    /// deleted.
+    /// Hands an object to the current run: at the end of the run it is taken out of the container and
+    /// deleted, unless it has been destroyed or has left the container meanwhile (whoever took it owns it).
     virtual void addTempObject(CMC_Object* object);
     /// Runs the behaviour every interval ms on the window's timers until tickLimit runs (0 or less: until
     /// a break); takes over the argument list (its first element receives the tick count). The end
-    /// behaviour (may be null) runs once when the timer run ends.
+    /// behaviour (may be null) runs once when the timer run ends, if it still exists then; it is not the
+    /// timer's, which leaves it as it is.
     virtual void runOnTimer(int interval, int tickLimit, CXArray* arguments, CMC_Behaviour* endBehaviour);
+    /// The same, with an end behaviour made for this timer run when madeForTimer is set: when the timer run
+    /// ends (or the timer behaviour is destroyed) that end is taken out of its container and destroyed,
+    /// unless it has left the container meanwhile.
+    void runOnTimer(int interval, int tickLimit, CXArray* arguments, CMC_Behaviour* endBehaviour, bool madeForTimer);
     /// The BEHAVIOUR method BREAK: removes the timer, marks the behaviour for deletion, takes it out of
     /// its container and releases the timer arguments.
     virtual void _break();
@@ -75,12 +84,13 @@ public:
 
     /// The code text.
     const CXString& getCode() const { return m_code; }
-    /// The name of the condition ("CONDITION"), empty when none. (Spelled as the original.)
+    /// The name of the condition ("CONDITION"), empty when none. (The misspelt name is kept for callers written
+    /// against it.)
     CXString getCodition() const { return m_conditionName; }
     /// The name of the condition ("CONDITION"), empty when none.
     const CXString& getConditionName() const { return m_conditionName; }
-    /// The condition object found by resolveCondition, or null.
-    CMC_Object* getCondition() const { return m_condition; }
+    /// The condition object found by resolveCondition while it exists, or null.
+    CMC_Object* getCondition() const { return m_condition.get(); }
     /// The condition object as a condition, or null when there is none or it is no condition.
     CMC_BasicCondition* getConditionInterface() const;
     /// The parsed statements: a null-terminated array, or null before init / for empty code.
@@ -97,6 +107,8 @@ public:
     void resetBreakpoint() { m_breakpoint = -1; }
     /// The id of the behaviour's window timer (a counter value; 0 before runOnTimer).
     int getTimerId() const { return m_timerId; }
+    /// The end behaviour of the timer run while it exists and the run has not ended, or null.
+    CMC_Behaviour* getEndBehaviour() const;
     /// The number of temporary objects the current run holds.
     int getTempObjectsCount() const;
 
@@ -114,9 +126,9 @@ public:
     static int getTrashSize();
 
     /// Immediate evaluation of a parameter text (an inline comparison's operand): a variable, a literal,
-    /// an expression (put in the trash), a call; null when it yields nothing.
-    static CMC_Variable* resolveParameter(CMC_ObjectsContainer* container, CMC_Object* object, const CXString& text,
-                                          CMC_Behaviour* behaviour);
+    /// an expression (put in the trash), a call; nothing when it yields nothing.
+    static CMC_Result resolveParameter(CMC_ObjectsContainer* container, CMC_Object* object, const CXString& text,
+                                        CMC_Behaviour* behaviour);
     /// The parameter texts split at top-level commas and evaluated; a new vector (the caller owns it and
     /// releases its values) or null for an empty text.
     static CXVector* resolveParameters(CMC_ObjectsContainer* container, CMC_Object* object, const CXString& text,
@@ -125,17 +137,16 @@ public:
     /// in method the text after the last "^".
     static CMC_Object* resolveObject(CMC_ObjectsContainer* container, CMC_Object* object, const CXString& text,
                                      CXString* method, CMC_Behaviour* behaviour);
-    /// Parses and runs one call text at once.
-    static CMC_Variable* runLine(CMC_ObjectsContainer* container, CMC_Object* object, const CXString& line,
-                                 CMC_Behaviour* behaviour);
+    /// Parses and runs one call text at once; a text nested deeper than the depth budget admits runs nothing.
+    static CMC_Result runLine(CMC_ObjectsContainer* container, CMC_Object* object, const CXString& line,
+                              CMC_Behaviour* behaviour);
 
     /// The code trimmed of blanks with one leading "{" and one trailing "}" dropped.
     static CXString unbrace(const CXString& code);
 
 private:
-    // Releases the temporary objects from that position on: removed from the container and deleted, in
-    // order.
-    void flushTempObjects(int from);
+    // Releases the temporary objects from that position on, in order (see addTempObject).
+    void flushTempObjects(std::size_t from);
     // Releases the statements (see done); kept aside while a run of this behaviour is in progress.
     void releaseLines(bool keepTempBehaviours);
     // Ends a timer run (or a BREAK): timer removed, marked for deletion, out of the container, arguments
@@ -145,16 +156,22 @@ private:
     void leftContainer();
     // The work deferred to the end of the outermost run: retired statements, released arguments.
     void finishOutermostRun();
+    // Lets go of the end behaviour; one made for the timer run goes (destroyMadeEnd).
+    void releaseEndBehaviour();
+    // Takes an end behaviour made for a timer run (null: none) out of its container and destroys it; one
+    // that has left the container, or is running, is left alone.
+    static void destroyMadeEnd(CMC_Behaviour* end);
 
     CXString m_code;
     CXString m_conditionName;
-    CMC_Object* m_condition;  // belongs to the container
+    CMC_ObjectHandle m_condition;  // the container's
     CMC_Behaviour_Entry** m_lines = nullptr;
     int m_tickCount = 0;
     int m_tickLimit = 0;
     CXArray* m_timerArguments = nullptr;
-    CMC_Behaviour* m_endBehaviour = nullptr;
-    CXVector* m_tempObjects = nullptr;
+    CMC_ObjectHandle m_endBehaviour;   // a CMC_Behaviour
+    bool m_ownsEnd = false;            // the end behaviour was made for this timer run
+    std::vector<CMC_ObjectHandle> m_tempObjects;  // the current run's objects (addTempObject)
     bool m_enabled = true;
     int m_breakpoint = -1;
     int m_timerId = 0;                 // a CXTimer::newId value, 0 before runOnTimer

@@ -1,5 +1,6 @@
 #include "script/CMC_Behaviour_Entry.h"
 
+#include "core/CDepthBudget.h"
 #include "core/CXArray.h"
 #include "core/CXVector.h"
 #include "script/CMC_Behaviour.h"
@@ -12,10 +13,11 @@
 #include "script/CMC_VariableFactory.h"
 #include "script/CMC_String.h"
 
-#include <optional>
 #include <string>
 
 namespace {
+
+using View = std::string_view;
 
 constexpr int kVectorCapacity = 101;
 constexpr float kVectorGrowth = 0.75f;
@@ -29,16 +31,35 @@ constexpr int kMaxSubstitutedDepth = 8;
 constexpr int kSubstitutedBudget = 256;
 constexpr int kSubstitutedTextBudget = 8192;
 
-// A statement result as the object it is (results may be any script object).
-CMC_Object* objectOf(CMC_Variable* value) { return reinterpret_cast<CMC_Object*>(value); }
-// An object as a statement result.
-CMC_Variable* resultOf(CMC_Object* object) { return reinterpret_cast<CMC_Variable*>(object); }
-// The element of a parameter vector as a statement result.
-CMC_Variable* valueAt(CXVector* values, int i) { return resultOf(static_cast<CMC_Object*>(values->at(i))); }
-
 bool hasDollar(const CXString& text) { return text.Find('$') >= 0; }
+bool hasDollar(View text) { return text.find('$') != View::npos; }
+
+// The index of the first c at or after from, or -1.
+int indexOf(View text, char c, int from = 0) {
+    if (from < 0 || static_cast<std::size_t>(from) >= text.size()) return -1;
+    std::size_t at = text.find(c, static_cast<std::size_t>(from));
+    return at == View::npos ? -1 : static_cast<int>(at);
+}
+
+// The character at i, or '\0' outside the text.
+char charAt(View text, int i) {
+    return i >= 0 && static_cast<std::size_t>(i) < text.size() ? text[static_cast<std::size_t>(i)] : '\0';
+}
+
+// The characters from start up to end (exclusive), clamped to the text.
+View cut(View text, int start, int end) {
+    const int length = static_cast<int>(text.size());
+    start = start < 0 ? 0 : (start > length ? length : start);
+    end = end > length ? length : end;
+    return end > start ? text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)) : View();
+}
 
 // The text without its first `front` and last `back` characters (empty when too short).
+View strip(View text, int front, int back) {
+    const int end = static_cast<int>(text.size()) - back;
+    return end > front ? cut(text, front, end) : View();
+}
+
 CXString strip(const CXString& text, int front, int back) {
     int end = text.GetLength() - back;
     return end > front ? CMC_Behaviour_Entry::part(text, front, end) : CXString();
@@ -64,6 +85,27 @@ CMC_Variable* privateLiteral(const CXString& text) {
     return value;
 }
 
+// The text with $1 ... $9 replaced by the argument texts.
+CXString filled(View text, CXArray* args) {
+    const int length = static_cast<int>(text.size());
+    const int count = args != nullptr ? args->getSize() : 0;
+    std::string out;  // grows as needed (no fixed 10240-byte buffer cuts it)
+    out.reserve(text.size() + 16);
+    for (int i = 0; i < length; ++i) {
+        char c = text[static_cast<std::size_t>(i)];
+        if (c == '$' && i + 1 < length) {
+            int n = text[static_cast<std::size_t>(i) + 1] - '1';
+            if (n >= 0 && n < count) {
+                if (CXString* arg = args->stringAt(n)) out.append(arg->c_str(), static_cast<std::size_t>(arg->GetLength()));
+                ++i;
+                continue;
+            }
+        }
+        out.push_back(c);
+    }
+    return CXString(View(out));
+}
+
 } // namespace
 
 int CMC_Behaviour_Entry::s_tempCounter = 0;
@@ -84,7 +126,7 @@ CXString CMC_Behaviour_Entry::part(const CXString& text, int start, int end) {
 
 CMC_Behaviour_Entry** CMC_Behaviour_Entry::getCodeLines(CMC_Behaviour* owner, const CXString& code) {
     std::vector<CXString> texts;
-    std::string current;  // grows with the statement (the original's buffer held 10240 bytes)
+    std::string current;  // grows with the statement (no fixed 10240-byte buffer cuts it)
     int depth = 0;
     const char* p = code.c_str();
     int length = code.GetLength();
@@ -116,23 +158,42 @@ void CMC_Behaviour_Entry::deleteCodeLines(CMC_Behaviour_Entry** lines) {
 // --- Parsing ------------------------------------------------------------------------------------
 
 CMC_Behaviour_Entry::CMC_Behaviour_Entry(CMC_Behaviour* owner, const CXString& text)
-    : CMC_Object(CXString("code"), kStatementType), m_line(text), m_owner(owner) {
-    CMC_ObjectsContainer* container = owner != nullptr ? owner->getScene() : nullptr;
-    setScene(container);
-    m_lineHasDollar = hasDollar(text);
-    CXString s = text;
-    if (s.lastChar() == ';') s.left(s.GetLength() - 1);
-    int length = s.GetLength();
-    int open = s.Find('(');
-    char c = s.GetAt(0);
+    : CMC_Object(CXString("code"), kStatementType),
+      m_source(std::make_shared<const std::string>(text.c_str(), static_cast<std::size_t>(text.GetLength()))),
+      m_text(*m_source), m_owner(owner) {
+    build();
+}
+
+CMC_Behaviour_Entry::CMC_Behaviour_Entry(CMC_Behaviour* owner, std::shared_ptr<const std::string> source, View text)
+    : CMC_Object(CXString("code"), kStatementType), m_source(std::move(source)), m_text(text), m_owner(owner) {
+    build();
+}
+
+void CMC_Behaviour_Entry::build() {
+    setScene(m_owner != nullptr ? m_owner->getScene() : nullptr);
+    // Each statement nested in another is one level of text nesting; one past the depth budget stays
+    // empty, and the outermost statement with such a part is refused whole: it yields nothing.
+    CDepthBudget::Parse level("statement");
+    if (level) parse();
+    if (level.outermost() && level.refusedWithin()) release();
+}
+
+void CMC_Behaviour_Entry::parse() {
+    CMC_ObjectsContainer* container = getScene();
+    m_lineHasDollar = hasDollar(m_text);
+    View s = m_text;
+    if (!s.empty() && s.back() == ';') s.remove_suffix(1);
+    const int length = static_cast<int>(s.size());
+    int open = indexOf(s, '(');
+    char c = charAt(s, 0);
 
     if (c == '@') {
         m_form = GLOBAL;
         int end = open >= 0 ? open : length;
-        m_methodName = strip(part(s, 0, end), 1, 0);
-        m_target = owner;
+        m_methodName = CXString(strip(cut(s, 0, end), 1, 0));
+        m_target.reset(m_owner);
         m_runner = CMC_RunnerFactory::getRunner(CMC_ObjectTypes::FUNCTIONS);
-        if (m_runner == nullptr && owner != nullptr) m_runner = owner->getRunner();
+        if (m_runner == nullptr && m_owner != nullptr) m_runner = m_owner->getRunner();
         if (m_runner != nullptr) m_method = m_runner->resolveMethod(m_methodName);
         parseParameters(parameterText(s, open));
         return;
@@ -140,72 +201,77 @@ CMC_Behaviour_Entry::CMC_Behaviour_Entry(CMC_Behaviour* owner, const CXString& t
     if (c == '*') {
         m_form = INDIRECT;
         m_indirect = true;
-        int q = s.Find(']');
+        int q = indexOf(s, ']');
         q = q < 0 ? 0 : q + 1;
         int caret;
         if (q < open) {
-            caret = s.Find('^', q);
-            if (caret >= 0) open = s.Find('(', caret);
+            caret = indexOf(s, '^', q);
+            if (caret >= 0) open = indexOf(s, '(', caret);
         } else {
-            caret = s.Find('^');
+            caret = indexOf(s, '^');
         }
         int end = open >= 0 ? open : length;
         if (caret < 0 || caret > end) caret = end;  // no method: the call resolves nothing
-        m_objectName = part(s, 1, caret);
-        m_methodName = caret < end ? part(s, caret + 1, end) : CXString();
-        if (m_objectName.GetAt(0) == '[') {
-            m_indirectSource = new CMC_Expression(container, strip(m_objectName, 1, 1));
+        View objectName = cut(s, 1, caret);
+        m_methodName = caret < end ? CXString(cut(s, caret + 1, end)) : CXString();
+        if (charAt(objectName, 0) == '[') {
+            // An expression of its own; its text is not kept as the object name (it holds the nested text).
+            m_indirectSource.reset(new CMC_Expression(container, m_source, strip(objectName, 1, 1)));
             m_ownsIndirectSource = true;
-        } else if (container != nullptr) {
-            // A temporary variable may go at the end of a run: it is looked up at every run instead.
-            CMC_Object* source = container->getObject(m_objectName);
-            if (source != nullptr && !source->isTemporary()) m_indirectSource = source;
+        } else {
+            m_objectName = CXString(objectName);
+            if (container != nullptr) {
+                // A temporary variable may go at the end of a run: it is looked up at every run instead.
+                CMC_Object* source = container->getObject(m_objectName);
+                if (source != nullptr && !source->isTemporary()) m_indirectSource.reset(source);
+            }
         }
         parseParameters(parameterText(s, open));
         return;
     }
-    if (s.startsWith(CXString("THIS"))) {
+    if (s.substr(0, 4) == "THIS") {
         m_form = THIS_CALL;
         m_this = true;
         int end = open >= 0 ? open : length;
-        m_methodName = end > 5 ? part(s, 5, end) : CXString();
+        m_methodName = end > 5 ? CXString(cut(s, 5, end)) : CXString();
         parseParameters(parameterText(s, open));
         return;
     }
     if (c == '[') {
         m_form = EXPRESSION;
-        CXString inner = strip(s, 1, 1);
+        View inner = strip(s, 1, 1);
         if (!hasDollar(inner)) {
-            m_valueObject = new CMC_Expression(container, inner);
+            m_valueObject.reset(new CMC_Expression(container, m_source, inner));
             m_ownsValueObject = true;
             m_valueText = CXString("XXX");
         } else {
-            m_valueText = CXString("[") + inner + "]";
+            m_valueText = CXString("[") + CXString(inner) + "]";
             m_valueHasDollar = true;
         }
         return;
     }
-    int caret = s.Find('^');
+    int caret = indexOf(s, '^');
     if (c == '"' || caret < 0) {
         m_form = VALUE;
-        CMC_Object* found = container != nullptr && length > 0 ? container->getObject(s) : nullptr;
+        CXString text(s);
+        CMC_Object* found = container != nullptr && length > 0 ? container->getObject(text) : nullptr;
         if (found != nullptr && !found->isTemporary()) {
-            m_valueObject = found;
+            m_valueObject.reset(found);
             m_valueText = found->getName();
         } else {
-            m_valueText = s;
+            m_valueText = text;
         }
         m_valueHasDollar = hasDollar(m_valueText);
         m_structField = m_valueText.Find('|') >= 0;
         // What the statement yields when no variable bears its name: the literal is read once, here, and
         // each run hands out a pooled copy of it.
-        if (m_valueObject == nullptr && !m_valueHasDollar && m_valueText.IsString()) m_literal = privateLiteral(m_line);
+        if (!m_valueObject && !m_valueHasDollar && m_valueText.IsString()) m_literal = privateLiteral(getLine());
         return;
     }
     m_form = CALL;
     int end = open >= 0 ? open : length;
-    m_objectName = part(s, 0, caret);
-    m_methodName = caret < end ? part(s, caret + 1, end) : CXString();
+    m_objectName = CXString(cut(s, 0, caret));
+    m_methodName = caret < end ? CXString(cut(s, caret + 1, end)) : CXString();
     if (hasDollar(m_objectName)) {
         m_form = DYNAMIC;
         m_dynamic = true;
@@ -218,7 +284,7 @@ CMC_Behaviour_Entry::CMC_Behaviour_Entry(CMC_Behaviour* owner, const CXString& t
         if (target != nullptr && !target->isTemporary()) {
             m_runner = runnerOf(target);
             if (m_runner != nullptr) {
-                m_target = target;
+                m_target.reset(target);
                 m_method = m_runner->resolveMethod(m_methodName);
             }
         }
@@ -226,68 +292,74 @@ CMC_Behaviour_Entry::CMC_Behaviour_Entry(CMC_Behaviour* owner, const CXString& t
     parseParameters(parameterText(s, open));
 }
 
-CXString CMC_Behaviour_Entry::parameterText(const CXString& s, int open) {
+View CMC_Behaviour_Entry::parameterText(View s, int open) {
     // The text between "(" and the statement's last character.
-    if (open < 0) return CXString();
-    return open + 1 < s.GetLength() - 1 ? part(s, open + 1, s.GetLength() - 1) : CXString();
+    if (open < 0) return View();
+    const int length = static_cast<int>(s.size());
+    return open + 1 < length - 1 ? cut(s, open + 1, length - 1) : View();
 }
 
-void CMC_Behaviour_Entry::parseParameters(const CXString& text) {
-    if (!text.IsString()) return;
+void CMC_Behaviour_Entry::parseParameters(View text) {
+    if (text.empty()) return;
     m_paramValues = new CXVector(kVectorCapacity, kVectorGrowth);
     m_paramStatements = new CXVector(kVectorCapacity, kVectorGrowth);
     CMC_ObjectsContainer* container = getScene();
-    int length = text.GetLength();
+    const int length = static_cast<int>(text.size());
     int depth = 0;
     int start = 0;
     for (int i = 0; i < length; ++i) {
-        char c = text.GetAt(i);
+        char c = text[static_cast<std::size_t>(i)];
         if (c == '(') ++depth;
         if (c == ')') --depth;
-        bool cut = false;
-        CXString t;
+        bool cutHere = false;
+        View t;
         if (c == ',' && depth == 0) {
-            t = part(text, start, i);
+            t = cut(text, start, i);
             start = i + 1;
-            cut = true;
+            cutHere = true;
         }
         // At the last character the piece runs to the end, replacing one a trailing comma cut: so
         // A^B(1,2,) has the one parameter 1.
         if (i == length - 1) {
-            t = start < length ? part(text, start, length) : CXString();
-            cut = true;
+            t = start < length ? cut(text, start, length) : View();
+            cutHere = true;
         }
-        if (!cut || !t.IsString()) continue;
+        if (!cutHere || t.empty()) continue;
 
         Param param;
         CMC_Object* value = nullptr;
         CMC_Behaviour_Entry* statement = nullptr;
-        char first = t.GetAt(0);
+        char first = t[0];
         if (first == '[' && !hasDollar(t)) {
-            value = new CMC_Expression(container, strip(t, 1, 1));
+            value = new CMC_Expression(container, m_source, strip(t, 1, 1));
             param.made = Made::EXPRESSION;
-        } else if (first == '@' || hasDollar(t) || t.Find('^') >= 0) {
+        } else if (first == '@' || hasDollar(t) || t.find('^') != View::npos) {
             int o = first == '"' ? 1 : 0;
-            if (t.GetAt(o) == '{') {
+            if (charAt(t, o) == '{') {
                 CXString name;
-                CMC_Behaviour* block = makeCodeBlock("temp_", strip(t, o + 1, o + 1), &name);
+                CMC_Behaviour* block = makeCodeBlock("temp_", CXString(strip(t, o + 1, o + 1)), &name);
                 value = new CMC_String(CXString("temp"), name);
                 param.made = Made::CODE_BLOCK;
-                param.block = block;
+                param.block.reset(block);
                 param.blockName = name;
                 if (hasDollar(t)) {
                     param.blockHasDollar = true;
                     m_fixedParams = false;
                 }
             } else {
-                statement = new CMC_Behaviour_Entry(m_owner, t);
+                statement = new CMC_Behaviour_Entry(m_owner, m_source, t);
             }
         } else if (first == '&') {
-            CXString name = part(t, 1, t.GetLength());
+            CXString name(t.substr(1));
             CMC_Variable* variable = container != nullptr ? container->getVariable(name) : nullptr;
             if (variable != nullptr && !variable->isTemporary()) {
+                // The variable itself, fixed at parse time and held: once it is destroyed, its name is
+                // looked up at each run instead.
                 value = variable;
                 param.made = Made::REFERENCE;
+                param.reference.reset(variable);
+                param.referenceName = name;
+                m_heldReferences = true;
             } else if (variable != nullptr) {
                 // A temporary variable (a run's local) goes when its run ends, and the statement may live
                 // on: it is looked up by name at each run instead of being kept.
@@ -300,7 +372,7 @@ void CMC_Behaviour_Entry::parseParameters(const CXString& text) {
                 param.made = value != nullptr ? Made::PRIVATE : Made::NOTHING;
             }
         } else {
-            statement = new CMC_Behaviour_Entry(m_owner, t);
+            statement = new CMC_Behaviour_Entry(m_owner, m_source, t);
         }
         if (statement != nullptr) m_fixedParams = false;
         m_paramValues->add(value);
@@ -330,23 +402,25 @@ int CMC_Behaviour_Entry::nextTempNumber() { return s_tempCounter++; }
 // --- Destruction --------------------------------------------------------------------------------
 
 void CMC_Behaviour_Entry::dropCodeBlock(const CXString& name, CMC_Behaviour* block) {
-    // Only the object registered under that name in the owner container, and only when it is the one
-    // made here: never a pointer that the container may have destroyed already.
+    // Only the block made here while it exists (null once destroyed), and only while the owner container
+    // still holds it under that name: one that has left it belongs to whoever it went to.
     CMC_ObjectsContainer* container = getScene();
-    if (container == nullptr) return;
+    if (container == nullptr || block == nullptr) return;
     int index = container->getObjectId(name);
     if (index < 0 || container->getObject(index) != block) return;
     container->removeObject(block);
     delete block;
 }
 
-CMC_Behaviour_Entry::~CMC_Behaviour_Entry() {
+CMC_Behaviour_Entry::~CMC_Behaviour_Entry() { release(); }
+
+void CMC_Behaviour_Entry::release() {
     for (std::size_t i = 0; i < m_params.size(); ++i) {
         Param& param = m_params[i];
         CXObject* value = m_paramValues->at(static_cast<int>(i));
         switch (param.made) {
             case Made::CODE_BLOCK:
-                if (m_releaseTempBeh) dropCodeBlock(param.blockName, param.block);
+                if (m_releaseTempBeh) dropCodeBlock(param.blockName, static_cast<CMC_Behaviour*>(param.block.get()));
                 delete value;
                 break;
             case Made::EXPRESSION:
@@ -358,42 +432,40 @@ CMC_Behaviour_Entry::~CMC_Behaviour_Entry() {
         }
         delete m_paramStatements->at(static_cast<int>(i));
     }
+    m_params.clear();
+    m_runMade.clear();
     delete m_paramValues;
+    m_paramValues = nullptr;
     delete m_paramStatements;
-    if (m_ownsValueObject) delete m_valueObject;
-    if (m_ownsIndirectSource) delete m_indirectSource;
+    m_paramStatements = nullptr;
+    if (m_ownsValueObject) delete m_valueObject.get();
+    m_valueObject.reset();
+    m_ownsValueObject = false;
+    if (m_ownsIndirectSource) delete m_indirectSource.get();
+    m_indirectSource.reset();
+    m_ownsIndirectSource = false;
     delete m_literal;
+    m_literal = nullptr;
+    // What is left yields nothing: a value statement without a text.
+    m_form = VALUE;
+    m_valueText = CXString();
+    m_target.reset();
+    m_runner = nullptr;
+    m_method = -1;
+    m_fixedParams = true;
 }
 
 // --- Text helpers -------------------------------------------------------------------------------
 
 CXString CMC_Behaviour_Entry::fillParams(const CXString& text, CXArray* args) {
-    const char* p = text.c_str();
-    int length = text.GetLength();
-    int count = args != nullptr ? args->getSize() : 0;
-    std::string out;  // grows as needed (the original's buffer held 10240 bytes)
-    out.reserve(static_cast<std::size_t>(length) + 16);
-    for (int i = 0; i < length; ++i) {
-        char c = p[i];
-        if (c == '$' && i + 1 < length) {
-            int n = p[i + 1] - '1';
-            if (n >= 0 && n < count) {
-                if (CXString* arg = args->stringAt(n)) out.append(arg->c_str(), static_cast<std::size_t>(arg->GetLength()));
-                ++i;
-                continue;
-            }
-        }
-        out.push_back(c);
-    }
-    return CXString(std::string_view(out));
+    return filled(View(text.c_str(), static_cast<std::size_t>(text.GetLength())), args);
 }
 
-CXString CMC_Behaviour_Entry::getStringValue(CMC_Variable* value) {
-    if (value == nullptr || isControlCode(value)) return CXString();
-    CMC_Object* object = objectOf(value);
-    if (object->getType() == CMC_ObjectTypes::STRING) return static_cast<CMC_String*>(value)->getValue();
+CXString CMC_Behaviour_Entry::getStringValue(CMC_Object* object) {
+    if (object == nullptr) return CXString();
+    if (object->getType() == CMC_ObjectTypes::STRING) return static_cast<CMC_String*>(object)->getValue();
     // Only value objects convert; another object gives its name.
-    auto* variable = dynamic_cast<CMC_Variable*>(object);
+    CMC_Variable* variable = object->asVariable();
     if (variable == nullptr) return object->getName();
     CMC_Variable* converted = variable->convert(CMC_ObjectTypes::STRING);
     auto* text = dynamic_cast<CMC_String*>(converted);
@@ -408,15 +480,10 @@ CMC_Runner* CMC_Behaviour_Entry::runnerOf(CMC_Object* target) {
     return runner != nullptr ? runner : target->getRunner();
 }
 
-CMC_Variable* CMC_Behaviour_Entry::valueOf(CMC_Variable* result) {
-    if (result == nullptr || isControlCode(result)) return nullptr;
-    return dynamic_cast<CMC_Variable*>(objectOf(result));
-}
-
-void CMC_Behaviour_Entry::releaseResult(CMC_Variable* result) {
-    if (result == nullptr || isControlCode(result)) return;
+void CMC_Behaviour_Entry::releaseResult(CMC_Result result) {
     // Only values come from the pools; any other object a statement yields is left alone.
-    if (CMC_ObjectTypes::isBasicValue(objectOf(result)->getType())) CMC_Object::flush(result, false);
+    CMC_Variable* value = result.value();
+    if (value != nullptr && CMC_ObjectTypes::isBasicValue(value->getType())) CMC_Object::flush(value, false);
 }
 
 // --- Running ------------------------------------------------------------------------------------
@@ -440,11 +507,11 @@ CMC_Variable* CMC_Behaviour_Entry::runValue(CXArray* args) {
             if (result == nullptr) result = pooledLiteral(text);
         }
     }
-    if (result == nullptr) result = m_literal != nullptr ? CMC_VariableFactory::copyVariable(m_literal) : pooledLiteral(m_line);
+    if (result == nullptr) result = m_literal != nullptr ? CMC_VariableFactory::copyVariable(m_literal) : pooledLiteral(getLine());
     return result;
 }
 
-CMC_Variable* CMC_Behaviour_Entry::evaluateAtRun(const CXString& text, CMC_Object* obj, CXArray* args, Made* made) {
+CMC_Result CMC_Behaviour_Entry::evaluateAtRun(const CXString& text, CMC_Object* obj, CXArray* args, Made* made) {
     CMC_ObjectsContainer* container = getScene();
     *made = Made::NOTHING;
     char first = text.GetAt(0);
@@ -472,7 +539,7 @@ CMC_Variable* CMC_Behaviour_Entry::evaluateAtRun(const CXString& text, CMC_Objec
         --s_substitutedBudget;
         s_substitutedTextBudget -= counted;
         ++s_substitutedDepth;
-        CMC_Variable* value;
+        CMC_Result value;
         {
             CMC_Behaviour_Entry nested(m_owner, text);
             value = nested.run(obj, args);
@@ -487,15 +554,14 @@ CMC_Variable* CMC_Behaviour_Entry::evaluateAtRun(const CXString& text, CMC_Objec
     return pooledLiteral(text);
 }
 
-void CMC_Behaviour_Entry::releaseRunValue(CMC_Variable* value, Made made) {
-    if (value == nullptr || isControlCode(value)) return;
-    CMC_Object* object = objectOf(value);
+void CMC_Behaviour_Entry::releaseRunValue(CMC_Object* object, Made made) {
+    if (object == nullptr) return;
     switch (made) {
         case Made::EXPRESSION:
             delete object;
             return;
         case Made::XCODE_BLOCK: {
-            auto* name = static_cast<CMC_String*>(value);
+            auto* name = static_cast<CMC_String*>(object);
             CMC_ObjectsContainer* container = getScene();
             if (container != nullptr) {
                 CMC_Object* block = container->getObject(name->getValue());
@@ -516,101 +582,123 @@ void CMC_Behaviour_Entry::releaseRunValue(CMC_Variable* value, Made made) {
             return;
         }
     }
-    releaseResult(value);
+    releaseResult(object);
 }
 
-CMC_Variable* CMC_Behaviour_Entry::run(CMC_Object* obj, CXArray* args) {
+void CMC_Behaviour_Entry::evaluateParameters(CMC_Object* obj, CXArray* args, CXVector* values, Made* made) {
+    CMC_ObjectsContainer* container = getScene();
+    int count = static_cast<int>(m_params.size());
+    for (int i = 0; i < count; ++i) {
+        auto* statement = static_cast<CMC_Behaviour_Entry*>(m_paramStatements->at(i));
+        if (statement != nullptr) {
+            CMC_Result value;
+            if (statement->m_lineHasDollar) {
+                value = evaluateAtRun(filled(statement->m_text, args), obj, args, &made[i]);
+            } else {
+                value = statement->run(obj, args);
+                made[i] = Made::RESULT;
+            }
+            // A parameter statement that yields a control code gives its parameter no value.
+            values->setAt(i, value.object());
+        } else if (m_params[static_cast<std::size_t>(i)].lookupReference) {
+            // &NAME looked up at each run: the variable when it exists now, else the literal.
+            const CXString& name = m_params[static_cast<std::size_t>(i)].referenceName;
+            CMC_Variable* variable = container != nullptr ? container->getVariable(name) : nullptr;
+            made[i] = variable != nullptr ? Made::NOTHING : Made::RESULT;
+            values->setAt(i, variable != nullptr ? variable : pooledLiteral(name));
+        } else if (m_params[static_cast<std::size_t>(i)].blockHasDollar && args != nullptr && container != nullptr) {
+            // The code block is parsed again with this run's arguments.
+            CMC_Object* block = container->getObject(m_params[static_cast<std::size_t>(i)].blockName);
+            if (block != nullptr && block->getType() == CMC_ObjectTypes::BEHAVIOUR)
+                static_cast<CMC_Behaviour*>(block)->setParams(args);
+        }
+    }
+}
+
+void CMC_Behaviour_Entry::releaseParameters(CXVector* values, Made* made) {
+    // Values fixed at parse time stay.
+    int count = static_cast<int>(m_params.size());
+    for (int i = 0; i < count; ++i) {
+        if (m_paramStatements->at(i) == nullptr && !m_params[static_cast<std::size_t>(i)].lookupReference) continue;
+        releaseRunValue(static_cast<CMC_Object*>(values->at(i)), made[i]);
+        values->setAt(i, nullptr);
+        made[i] = Made::NOTHING;
+    }
+}
+
+CMC_Object* CMC_Behaviour_Entry::dynamicTarget(CXArray* args) {
+    CMC_ObjectsContainer* container = getScene();
+    CMC_Object* target = container != nullptr ? container->getObject(fillParams(m_objectName, args)) : nullptr;
+    m_target.reset(target);
+    return target;
+}
+
+CMC_Object* CMC_Behaviour_Entry::indirectTarget() {
+    CMC_ObjectsContainer* container = getScene();
+    CMC_Object* source = m_indirectSource.get();
+    if (source == nullptr && container != nullptr) source = container->getVariable(m_objectName);
+    CMC_Object* target = source != nullptr && container != nullptr ? container->getObject(getStringValue(source)) : nullptr;
+    m_target.reset(target);
+    return target;
+}
+
+CMC_Result CMC_Behaviour_Entry::runFilledMethod(CMC_Runner* runner, CMC_Object* target, CXVector* values,
+                                                CXArray* args) {
+    return runner->run(fillParams(m_methodName, args), target, getScene(), values);
+}
+
+CMC_Result CMC_Behaviour_Entry::run(CMC_Object* obj, CXArray* args) {
     // 1-2. Value statements and inline expressions.
-    if (m_valueObject != nullptr) return resultOf(m_valueObject);
+    // A named object destroyed since the parse: the name is looked up at each run (runValue).
+    if (CMC_Object* value = m_valueObject.get()) return value;
     if (m_form == VALUE || m_form == EXPRESSION) return m_valueText.IsString() ? runValue(args) : nullptr;
 
-    CMC_ObjectsContainer* container = getScene();
+    // A call nests on the stack (its parameters, and whatever its method runs): one level of the depth
+    // budget. Work with texts is left to helpers, so that the frame of a call nesting in another stays
+    // small.
+    CDepthBudget::Level level("statement");
+    if (!level) return nullptr;
+    if (m_heldReferences) dropLostReferences();
 
     // 3. Parameters computed at run time. A nested run of this same statement (recursion through the
     // call) works on its own copy of the parameter values.
     CXVector* values = m_paramValues;
     Made* made = m_runMade.data();
     CXVector* ownValues = nullptr;
-    std::vector<Made> ownMade;
-    bool nested = m_running > 0;
-    ++m_running;
-    if (!m_fixedParams) {
-        if (nested) {
-            ownValues = new CXVector(kVectorCapacity, kVectorGrowth);
-            m_paramValues->copyInto(ownValues);
-            values = ownValues;
-            ownMade.assign(m_params.size(), Made::NOTHING);
-            made = ownMade.data();
-        }
-        int count = static_cast<int>(m_params.size());
-        for (int i = 0; i < count; ++i) {
-            auto* statement = static_cast<CMC_Behaviour_Entry*>(m_paramStatements->at(i));
-            if (statement != nullptr) {
-                CMC_Variable* value;
-                if (statement->m_lineHasDollar) {
-                    value = evaluateAtRun(fillParams(statement->m_line, args), obj, args, &made[i]);
-                } else {
-                    value = statement->run(obj, args);
-                    made[i] = Made::RESULT;
-                }
-                // A parameter statement that yields a code gives its parameter no value.
-                if (isControlCode(value)) value = nullptr;
-                values->setAt(i, objectOf(value));
-            } else if (m_params[static_cast<std::size_t>(i)].lookupReference) {
-                // &NAME of a run's local: the variable itself when it exists now, else the literal.
-                const CXString& name = m_params[static_cast<std::size_t>(i)].referenceName;
-                CMC_Variable* variable = container != nullptr ? container->getVariable(name) : nullptr;
-                made[i] = variable != nullptr ? Made::NOTHING : Made::RESULT;
-                values->setAt(i, objectOf(variable != nullptr ? variable : pooledLiteral(name)));
-            } else if (m_params[static_cast<std::size_t>(i)].blockHasDollar && args != nullptr && container != nullptr) {
-                // The code block is parsed again with this run's arguments.
-                CMC_Object* block = container->getObject(m_params[static_cast<std::size_t>(i)].blockName);
-                if (block != nullptr && block->getType() == CMC_ObjectTypes::BEHAVIOUR)
-                    static_cast<CMC_Behaviour*>(block)->setParams(args);
-            }
-        }
+    Made* ownMade = nullptr;
+    if (!m_fixedParams && m_running > 0) {
+        ownValues = new CXVector(kVectorCapacity, kVectorGrowth);
+        m_paramValues->copyInto(ownValues);
+        values = ownValues;
+        ownMade = new Made[m_params.size()]();
+        made = ownMade;
     }
+    ++m_running;
+    if (!m_fixedParams) evaluateParameters(obj, args, values, made);
 
     // 4. The call.
+    CMC_ObjectsContainer* container = getScene();
     CMC_Object* target = nullptr;
     CMC_Runner* runner = nullptr;
-    const CXString* methodName = &m_methodName;
-    std::optional<CXString> substitutedMethod;  // made only for a "$" call whose method name has "$"
-    int method = -1;
     switch (m_form) {
         case GLOBAL:
-            target = m_target;
-            runner = m_runner;
-            method = m_method;
-            if (runner == nullptr) {
-                // The global functions' runner registered after the statement was parsed.
-                runner = CMC_RunnerFactory::getRunner(CMC_ObjectTypes::FUNCTIONS);
-                method = runner != nullptr ? runner->resolveMethod(m_methodName) : -1;
-            }
+            target = m_target.get();
+            // The global functions' runner may have registered after the statement was parsed.
+            runner = m_runner != nullptr ? m_runner : CMC_RunnerFactory::getRunner(CMC_ObjectTypes::FUNCTIONS);
             break;
         case CALL:
-            if (m_runner != nullptr) {
-                target = m_target;
+            if (m_runner != nullptr && m_target) {
+                target = m_target.get();
                 runner = m_runner;
-                method = m_method;
             } else if (container != nullptr) {
+                // Not found at the parse, or destroyed since: looked up by name.
                 target = container->getObject(m_objectName);
                 runner = runnerOf(target);
-                method = cachedMethod(runner);
             }
             break;
         case DYNAMIC:
-            if (container != nullptr) {
-                target = container->getObject(fillParams(m_objectName, args));
-                runner = runnerOf(target);
-                if (m_methodHasDollar) {
-                    substitutedMethod.emplace(fillParams(m_methodName, args));
-                    methodName = &*substitutedMethod;
-                } else {
-                    method = cachedMethod(runner);
-                }
-            }
-            m_target = target;
+            target = dynamicTarget(args);
+            runner = runnerOf(target);
             break;
         case THIS_CALL:
             if (container != nullptr && container->getType() == CMC_ObjectTypes::CLASS) {
@@ -622,44 +710,50 @@ CMC_Variable* CMC_Behaviour_Entry::run(CMC_Object* obj, CXArray* args) {
                 runner = runnerOf(obj);
             }
             if (target == nullptr) runner = nullptr;
-            method = cachedMethod(runner);
             break;
-        case INDIRECT: {
-            CMC_Object* source = m_indirectSource;
-            if (source == nullptr && container != nullptr) source = container->getVariable(m_objectName);
-            if (source != nullptr && container != nullptr) {
-                target = container->getObject(getStringValue(resultOf(source)));
-                if (target != nullptr) {
-                    runner = target->getType() > 10000 ? target->getRunner() : runnerOf(target);
-                    method = cachedMethod(runner);
-                }
-            }
-            m_target = target;
+        case INDIRECT:
+            target = indirectTarget();
+            if (target != nullptr) runner = target->getType() > 10000 ? target->getRunner() : runnerOf(target);
             break;
-        }
         default:
             break;
     }
 
-    CMC_Variable* result = nullptr;
+    CMC_Result result;
     if (runner != nullptr) {
-        result = method != -1 ? runner->run(method, target, container, values)
-                              : runner->run(*methodName, target, container, values);
+        if (m_form == DYNAMIC && m_methodHasDollar) {
+            result = runFilledMethod(runner, target, values, args);
+        } else {
+            // The number fixed at the parse for the runner found then, else the one kept for the last runner.
+            int method = runner == m_runner ? m_method : cachedMethod(runner);
+            result = method != -1 ? runner->run(method, target, container, values)
+                                  : runner->run(m_methodName, target, container, values);
+        }
     }
 
     // 5. Release what step 3 computed; values fixed at parse time stay.
-    if (!m_fixedParams) {
-        int count = static_cast<int>(m_params.size());
-        for (int i = 0; i < count; ++i) {
-            if (m_paramStatements->at(i) == nullptr && !m_params[static_cast<std::size_t>(i)].lookupReference) continue;
-            releaseRunValue(valueAt(values, i), made[i]);
-            values->setAt(i, nullptr);
-            made[i] = Made::NOTHING;
-        }
-    }
+    if (!m_fixedParams) releaseParameters(values, made);
     delete ownValues;
+    delete[] ownMade;
     --m_running;
     return result;
+}
+
+void CMC_Behaviour_Entry::dropLostReferences() {
+    // A run of this statement in progress reads a dropped slot as no value, never a destroyed variable.
+    m_heldReferences = false;
+    for (std::size_t i = 0; i < m_params.size(); ++i) {
+        Param& param = m_params[i];
+        if (param.made != Made::REFERENCE) continue;
+        if (param.reference) {
+            m_heldReferences = true;
+            continue;
+        }
+        param.made = Made::NOTHING;
+        param.lookupReference = true;
+        m_paramValues->setAt(static_cast<int>(i), nullptr);
+        m_fixedParams = false;
+    }
 }
 
 int CMC_Behaviour_Entry::cachedMethod(CMC_Runner* runner) {

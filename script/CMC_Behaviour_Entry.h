@@ -1,6 +1,10 @@
 #pragma once
 #include "script/CMC_Object.h"
+#include "script/CMC_Result.h"
 
+#include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 class CMC_Behaviour;
@@ -18,9 +22,17 @@ class CXVector;
 // fixes it), and its parameters (fixed values, or nested statements that
 // compute them at each run). A run only resolves what could not be fixed,
 // evaluates the parameters, calls the method by number and hands back the
-// result: a CMC_Variable pointer, null, or a control code -1 / -2 / -3. The
-// pointer may stand for any script object (a value statement naming an
-// ANIMO yields the ANIMO): whoever needs a value takes it through valueOf.
+// result (CMC_Result): nothing, a script object (a value statement naming
+// an ANIMO yields the ANIMO; whoever needs a value takes its value view), or
+// a control code.
+//
+// Text nested in a statement (its parameters, brackets, code blocks) is
+// parsed into nested statements that share the outermost statement's text,
+// so the parsed form of deeply nested text takes memory in proportion to
+// the text. Each nesting level counts against the thread's depth budget
+// (CDepthBudget): a statement with text nested deeper than it admits is
+// refused whole and yields nothing. Each run is an evaluation level of the
+// same budget; a run the stack has no room for yields nothing.
 //
 // Runs are re-entrant: a statement reached again through its own call or
 // parameters works on a copy of its parameter values, and statements that a
@@ -34,6 +46,11 @@ class CXVector;
 // text). Parameters add {CODE} and "{CODE}" (code blocks, made into
 // behaviours "temp_N", passed as a STRING "temp" holding that name) and
 // &NAME (the variable itself; a temporary one is looked up at each run).
+//
+// What the parse found in the container (target, named value, indirect
+// source, &NAME variable, code blocks) is held through handles: when such an
+// object is destroyed, the statement looks the name up at each run instead,
+// as if it had not been there when the statement was parsed.
 class CMC_Behaviour_Entry : public CMC_Object {
 public:
     /// The form the statement was parsed into.
@@ -42,6 +59,9 @@ public:
     /// Parses one statement of the owner's code (a trailing ";" is dropped). The owner's container is the
     /// scope names are resolved in.
     CMC_Behaviour_Entry(CMC_Behaviour* owner, const CXString& text);
+    /// Parses the statement that is the stretch `text` of the shared source (text lies inside *source), as
+    /// the constructor above does; nested statements and inline expressions are made this way.
+    CMC_Behaviour_Entry(CMC_Behaviour* owner, std::shared_ptr<const std::string> source, std::string_view text);
     /// Releases what the statement built (see the destruction rules of statements).
     ~CMC_Behaviour_Entry() override;
 
@@ -52,30 +72,27 @@ public:
     static void deleteCodeLines(CMC_Behaviour_Entry** lines);
 
     /// Runs the statement with obj as THIS and the texts of args as $1 ... $9 (either may be null).
-    CMC_Variable* run(CMC_Object* obj, CXArray* args);
+    CMC_Result run(CMC_Object* obj, CXArray* args);
 
     /// The text with $1 ... $9 replaced by the argument texts (a "$" not followed by a digit naming an
     /// argument stays). The result grows as needed.
     static CXString fillParams(const CXString& text, CXArray* args);
     /// The characters of the text from start up to end (exclusive), clamped, in a string of their own size.
     static CXString part(const CXString& text, int start, int end);
-    /// The value's text (converted to STRING when it is another value; empty for null or a code).
-    static CXString getStringValue(CMC_Variable* value);
+    /// The object's text: a value's converted to STRING, another object's name; empty for null.
+    static CXString getStringValue(CMC_Object* value);
     /// Takes the next number of the counter that numbers code-block behaviours ("temp_N", "xtemp_N").
     static int nextTempNumber();
-    /// Hands a statement or method result back: a pooled value goes back to its pool; null, control
+    /// Hands a statement or method result back: a pooled value goes back to its pool; nothing, control
     /// codes and any other object are left alone.
-    static void releaseResult(CMC_Variable* result);
-    /// A statement or method result as a value object: null for null, a control code or an object that
-    /// is no value (a statement naming an ANIMO yields the ANIMO itself).
-    static CMC_Variable* valueOf(CMC_Variable* result);
+    static void releaseResult(CMC_Result result);
     /// The runner of a target: the factory's for its type, else the target's own (null for null).
     static CMC_Runner* runnerOf(CMC_Object* target);
 
     /// The text the statement was built from.
-    CXString getLine() const { return m_line; }
-    /// The target fixed at parse time (or found by the latest indirect / "$" run), or null.
-    CMC_Object* getObject() const { return m_target; }
+    CXString getLine() const { return CXString(m_text); }
+    /// The target fixed at parse time (or found by the latest indirect / "$" run) while it exists, or null.
+    CMC_Object* getObject() const { return m_target.get(); }
     /// The method number (-1 when not resolved).
     int getMethod() const { return m_method; }
     /// The method name.
@@ -103,21 +120,38 @@ private:
     // What the parse fixed for one parameter.
     struct Param {
         Made made = Made::NOTHING;
-        CMC_Behaviour* block = nullptr;  // the code block's behaviour (compared, never dereferenced late)
+        CMC_ObjectHandle block;          // the code block's behaviour
         CXString blockName;
         bool blockHasDollar = false;     // re-parsed with the run's arguments before each call
-        bool lookupReference = false;    // &NAME of a temporary variable: looked up at each run
+        bool lookupReference = false;    // &NAME of a temporary or lost variable: looked up at each run
         CXString referenceName;
+        CMC_ObjectHandle reference;      // the variable of a REFERENCE
     };
 
+    // Takes the owner's scope and parses the text within one level of the depth budget (the constructors).
+    void build();
+    // Parses the statement's text.
+    void parse();
+    // Releases what the parse built and leaves an empty statement that yields nothing.
+    void release();
     // The parameter text of a statement whose first "(" is at open.
-    static CXString parameterText(const CXString& s, int open);
+    static std::string_view parameterText(std::string_view s, int open);
     // Parses the parameter text into values and nested statements.
-    void parseParameters(const CXString& text);
+    void parseParameters(std::string_view text);
+    // Evaluates the parameters that are not fixed into values, marking in made what each run made.
+    void evaluateParameters(CMC_Object* obj, CXArray* args, CXVector* values, Made* made);
+    // Releases what evaluateParameters put into values.
+    void releaseParameters(CXVector* values, Made* made);
     // Classifies a substituted parameter text at run time; sets made to what it built.
-    CMC_Variable* evaluateAtRun(const CXString& text, CMC_Object* obj, CXArray* args, Made* made);
+    CMC_Result evaluateAtRun(const CXString& text, CMC_Object* obj, CXArray* args, Made* made);
     // Releases a run-time parameter value.
-    void releaseRunValue(CMC_Variable* value, Made made);
+    void releaseRunValue(CMC_Object* value, Made made);
+    // The target of a "$" call found with the run's arguments (kept as the latest target).
+    CMC_Object* dynamicTarget(CXArray* args);
+    // The target an indirect call's source names now (kept as the latest target).
+    CMC_Object* indirectTarget();
+    // Calls the method whose name has "$", by its name filled with the run's arguments.
+    CMC_Result runFilledMethod(CMC_Runner* runner, CMC_Object* target, CXVector* values, CXArray* args);
     // The result of a value statement or of an inline expression with "$".
     CMC_Variable* runValue(CXArray* args);
     // A new temporary behaviour of a code block registered in the container; its name in name.
@@ -126,6 +160,8 @@ private:
     void dropCodeBlock(const CXString& name, CMC_Behaviour* block);
     // The method number for a runner found at run time (kept for the last runner seen).
     int cachedMethod(CMC_Runner* runner);
+    // Turns each &NAME whose held variable has been destroyed into one looked up at each run.
+    void dropLostReferences();
 
     // The shared counter of code-block behaviours ("temp_N", "xtemp_N").
     static int s_tempCounter;
@@ -135,11 +171,12 @@ private:
     static int s_substitutedBudget;
     static int s_substitutedTextBudget;
 
-    CXString m_line;
+    std::shared_ptr<const std::string> m_source;  // the outermost statement's text, shared with the nested ones
+    std::string_view m_text;                      // this statement's stretch of it
     CMC_Behaviour* m_owner;
     Form m_form = VALUE;
     CXString m_objectName;
-    CMC_Object* m_target = nullptr;
+    CMC_ObjectHandle m_target;
     CMC_Runner* m_runner = nullptr;
     CXString m_methodName;
     int m_method = -1;
@@ -150,16 +187,17 @@ private:
     bool m_indirect = false;
     bool m_this = false;
     bool m_fixedParams = true;
+    bool m_heldReferences = false;          // a parameter holds an &NAME variable (Made::REFERENCE)
     bool m_dynamic = false;
     bool m_lineHasDollar = false;
     bool m_methodHasDollar = false;
-    CMC_Object* m_valueObject = nullptr;
+    CMC_ObjectHandle m_valueObject;         // owned when m_ownsValueObject
     CXString m_valueText;
     bool m_valueHasDollar = false;
     bool m_structField = false;             // a value "STRUCT|FIELD" (resolves nothing until STRUCTURE)
     bool m_ownsValueObject = false;
     CMC_Variable* m_literal = nullptr;      // a value statement's literal, read once (owned, in no pool)
-    CMC_Object* m_indirectSource = nullptr;
+    CMC_ObjectHandle m_indirectSource;      // owned when m_ownsIndirectSource
     bool m_ownsIndirectSource = false;
     bool m_releaseTempBeh = true;
     int m_running = 0;                      // runs of this statement in progress (recursion)

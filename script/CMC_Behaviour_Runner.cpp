@@ -65,8 +65,8 @@ void CMC_Behaviour_Runner::flushParams(CXArray* list) {
     delete list;
 }
 
-CMC_Variable* CMC_Behaviour_Runner::run(int method, CMC_Object* target, CMC_ObjectsContainer* container,
-                                        CXVector* parameters) {
+CMC_Result CMC_Behaviour_Runner::run(int method, CMC_Object* target, CMC_ObjectsContainer* container,
+                                     CXVector* parameters) {
     if (method < RUN || method > DISABLE) return CMC_Runner::run(method, target, container, parameters);
     // The methods of this table act on a behaviour only; any other target is refused.
     if (target == nullptr || target->getType() != CMC_ObjectTypes::BEHAVIOUR) return nullptr;
@@ -116,14 +116,14 @@ int CMC_Behaviour_Runner::integer(CXVector* parameters, int index, int fallback)
 
 // --- The methods --------------------------------------------------------------------------------
 
-CMC_Variable* CMC_Behaviour_Runner::runOnce(CMC_Behaviour* behaviour, CMC_ObjectsContainer* container,
-                                            CXVector* parameters, bool useCondition) {
+CMC_Result CMC_Behaviour_Runner::runOnce(CMC_Behaviour* behaviour, CMC_ObjectsContainer* container,
+                                         CXVector* parameters, bool useCondition) {
     CXArray* arguments = getParams(container, parameters);
     // The called behaviour runs with no THIS object.
     const bool broken = behaviour->run(nullptr, arguments, useCondition);
     flushParams(arguments);
     // A break in the called behaviour ends the caller's run too.
-    if (broken) return code(CMC_Object::BREAK_CODE);
+    if (broken) return CMC_Result::control(CMC_Result::Code::BREAK);
     // "__RETURN__" is not reset before the run: a behaviour that does not RETURN leaves the latest value.
     CMC_Variable* result = returnVariable(container);
     return result != nullptr ? CMC_VariableFactory::copyVariable(result) : nullptr;

@@ -1,8 +1,6 @@
 #pragma once
 #include "script/CMC_Runner.h"
 
-#include <cstdint>
-
 class CMC_Behaviour;
 class CXArray;
 
@@ -40,8 +38,8 @@ public:
     void prepareMthHashSet() override;
     using CMC_Runner::run;
     /// Runs the method of that number on the behaviour; numbers it does not know go to CMC_Runner::run.
-    CMC_Variable* run(int method, CMC_Object* target, CMC_ObjectsContainer* container,
-                      CXVector* parameters) override;
+    CMC_Result run(int method, CMC_Object* target, CMC_ObjectsContainer* container,
+                   CXVector* parameters) override;
 
     /// Deletes every text of an argument list (null elements skipped) and the list; null does nothing.
     static void flushParams(CXArray* list);
@@ -49,12 +47,9 @@ public:
     static bool registerWithFactory();
 
 private:
-    // The control code as a method result.
-    static CMC_Variable* code(intptr_t value) { return reinterpret_cast<CMC_Variable*>(value); }
-
     // RUN and RUNC: one run with the parameters as arguments, with or without the condition.
-    CMC_Variable* runOnce(CMC_Behaviour* behaviour, CMC_ObjectsContainer* container, CXVector* parameters,
-                          bool useCondition);
+    CMC_Result runOnce(CMC_Behaviour* behaviour, CMC_ObjectsContainer* container, CXVector* parameters,
+                       bool useCondition);
     CMC_Variable* runLooped(CMC_Behaviour* behaviour, CMC_ObjectsContainer* container, CXVector* parameters);
 
     // A new argument list of the parameters' texts (see argumentText), or null for no parameter vector.

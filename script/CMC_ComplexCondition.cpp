@@ -1,5 +1,6 @@
 #include "script/CMC_ComplexCondition.h"
 
+#include "core/CDepthBudget.h"
 #include "core/CXArchive.h"
 #include "script/CMC_Condition.h"
 #include "script/CMC_ObjectsContainer.h"
@@ -32,17 +33,18 @@ void CMC_ComplexCondition::serialize(CXArchive* archive) {
 }
 
 bool CMC_ComplexCondition::valid(bool fire) {
-    // A condition that names itself, directly or through others, ends at the nesting limit.
-    if (!enterEvaluation()) return false;
-    CMC_BasicCondition* first = part(m_condition1);
-    CMC_BasicCondition* second = part(m_condition2);
-    if (first == nullptr || second == nullptr) {
-        leaveEvaluation();
-        return false;
+    bool result = false;
+    {
+        // The parts nest on the stack: a condition that names itself, directly or through others, ends
+        // where the depth budget has no more room, false and without events.
+        CDepthBudget::Level level("condition");
+        if (!level) return false;
+        CMC_BasicCondition* first = part(m_condition1);
+        CMC_BasicCondition* second = part(m_condition2);
+        if (first == nullptr || second == nullptr) return false;
+        result = first->valid(true);
+        if (m_operator == OR ? !result : result) result = second->valid(true);
     }
-    bool result = first->valid(true);
-    if (m_operator == OR ? !result : result) result = second->valid(true);
-    leaveEvaluation();
     if (fire) fireResult(result);
     return result;
 }

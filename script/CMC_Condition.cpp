@@ -1,5 +1,6 @@
 #include "script/CMC_Condition.h"
 
+#include "core/CDepthBudget.h"
 #include "core/CXArchive.h"
 #include "script/CMC_Behaviour.h"
 #include "script/CMC_Behaviour_Entry.h"
@@ -16,12 +17,10 @@ namespace {
 constexpr std::array<const char*, 7> kKeywords = {"EQUAL",   "NOTEQUAL", "LESS",      "LESSEQUAL",
                                                   "GREATER", "GREATEREQUAL", "INSTANCEOF"};
 
-// A statement's result as a value: control codes and objects that are not values count as none.
-CMC_Variable* valueOf(CMC_Variable* result) { return CMC_Behaviour_Entry::valueOf(result); }
-
-// Runs an operand statement (none before init) without an object or arguments.
+// Runs an operand statement (none before init) without an object or arguments; control codes and
+// objects that are no values count as no value.
 CMC_Variable* runOperand(CMC_Behaviour_Entry* operand) {
-    return operand != nullptr ? valueOf(operand->run(nullptr, nullptr)) : nullptr;
+    return operand != nullptr ? operand->run(nullptr, nullptr).value() : nullptr;
 }
 
 // The truth of a comparison code 1 to 6 of two values (the left one converts the right one itself).
@@ -89,11 +88,15 @@ void CMC_Condition::serialize(CXArchive* archive) {
 }
 
 bool CMC_Condition::valid(bool fire) {
-    // A condition re-entered past the nesting limit (an operand that checks it again) is false.
-    if (!enterEvaluation()) return false;
     bool runEvents = true;
-    bool result = evaluate(&runEvents);
-    leaveEvaluation();
+    bool result = false;
+    {
+        // An evaluation nests on the stack (an operand that checks this or another condition again): one
+        // the depth budget has no room for is false and runs no event.
+        CDepthBudget::Level level("condition");
+        if (!level) return false;
+        result = evaluate(&runEvents);
+    }
     if (fire && runEvents) fireResult(result);
     return result;
 }
@@ -190,8 +193,8 @@ bool CMC_Condition::valid(CMC_ObjectsContainer* container, const CXString& first
 }
 
 bool CMC_Condition::valid(CMC_ObjectsContainer* container, const CXString& first, const CXString& second, int code) {
-    CMC_Variable* left = valueOf(CMC_Behaviour::resolveParameter(container, nullptr, first, nullptr));
-    CMC_Variable* right = valueOf(CMC_Behaviour::resolveParameter(container, nullptr, second, nullptr));
+    CMC_Variable* left = CMC_Behaviour::resolveParameter(container, nullptr, first, nullptr).value();
+    CMC_Variable* right = CMC_Behaviour::resolveParameter(container, nullptr, second, nullptr).value();
     bool result = false;
     if (code == INSTANCEOF) {
         // The first text names an object; the second is the type text it must have.

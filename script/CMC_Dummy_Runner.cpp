@@ -18,6 +18,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <memory>
 
 namespace {
@@ -150,12 +151,12 @@ bool CMC_Dummy_Runner::registerWithFactory() {
                                              CMC_RunnerFactory::make<CMC_Dummy_Runner>);
 }
 
-CMC_Variable* CMC_Dummy_Runner::run(int method, CMC_Object* subject, CMC_ObjectsContainer* container,
-                                    CXVector* parameters) {
+CMC_Result CMC_Dummy_Runner::run(int method, CMC_Object* subject, CMC_ObjectsContainer* container,
+                                 CXVector* parameters) {
     switch (method) {
-        case BREAK: return code(CMC_Object::BREAK_CODE);
-        case ONEBREAK: return code(CMC_Object::ONE_BREAK_CODE);
-        case CONTINUE: return code(CMC_Object::CONTINUE_CODE);
+        case BREAK: return CMC_Result::control(CMC_Result::Code::BREAK);
+        case ONEBREAK: return CMC_Result::control(CMC_Result::Code::ONE_BREAK);
+        case CONTINUE: return CMC_Result::control(CMC_Result::Code::CONTINUE);
         case MSGBOX: return nullptr;
         default: break;
     }
@@ -217,7 +218,7 @@ CMC_Variable* CMC_Dummy_Runner::pooledText(const CXString& text) {
 
 // --- Control flow -------------------------------------------------------------------------------
 
-CMC_Variable* CMC_Dummy_Runner::_if(CMC_Object* subject, CMC_ObjectsContainer* container, CXVector* parameters) {
+CMC_Result CMC_Dummy_Runner::_if(CMC_Object* subject, CMC_ObjectsContainer* container, CXVector* parameters) {
     const int count = parameterCount(parameters);
     bool holds = false;
     CXString chosen;
@@ -230,7 +231,7 @@ CMC_Variable* CMC_Dummy_Runner::_if(CMC_Object* subject, CMC_ObjectsContainer* c
     }
     if (!chosen.IsString()) return nullptr;
     Body body(container, chosen, false);
-    return body.run(body.behaviour(), false) ? code(CMC_Object::BREAK_CODE) : nullptr;
+    return body.run(body.behaviour(), false) ? CMC_Result::control(CMC_Result::Code::BREAK) : nullptr;
 }
 
 CMC_Variable* CMC_Dummy_Runner::_while(CMC_Object* subject, CMC_ObjectsContainer* container,
@@ -246,7 +247,7 @@ CMC_Variable* CMC_Dummy_Runner::_while(CMC_Object* subject, CMC_ObjectsContainer
     return nullptr;
 }
 
-CMC_Variable* CMC_Dummy_Runner::loop(CMC_Object* subject, CMC_ObjectsContainer* container, CXVector* parameters) {
+CMC_Result CMC_Dummy_Runner::loop(CMC_Object* subject, CMC_ObjectsContainer* container, CXVector* parameters) {
     const CXString bodyText = text(parameters, 0);
     const int start = integer(parameters, 1);
     const int length = integer(parameters, 2);
@@ -268,10 +269,10 @@ CMC_Variable* CMC_Dummy_Runner::loop(CMC_Object* subject, CMC_ObjectsContainer* 
     // An index that the body replaced under its name waits in the container's trash, which owns it now.
     if (container->removeObject(index)) delete index;
     if (restore) container->addObject(earlier);
-    return broken ? code(CMC_Object::BREAK_CODE) : nullptr;
+    return broken ? CMC_Result::control(CMC_Result::Code::BREAK) : nullptr;
 }
 
-CMC_Variable* CMC_Dummy_Runner::_for(CMC_Object* subject, CMC_ObjectsContainer* container, CXVector* parameters) {
+CMC_Result CMC_Dummy_Runner::_for(CMC_Object* subject, CMC_ObjectsContainer* container, CXVector* parameters) {
     // The counter is written only when the statement named an INTEGER variable: a converted copy is no one's.
     CMC_Variable* named = getParameter(parameters, 0);
     CMC_Integer* counter =
@@ -285,7 +286,7 @@ CMC_Variable* CMC_Dummy_Runner::_for(CMC_Object* subject, CMC_ObjectsContainer* 
     const bool broken = iterate(start, length, step, body, [counter](int i) {
         if (counter != nullptr) counter->setValue(i);
     });
-    return broken ? code(CMC_Object::BREAK_CODE) : nullptr;
+    return broken ? CMC_Result::control(CMC_Result::Code::BREAK) : nullptr;
 }
 
 CMC_Variable* CMC_Dummy_Runner::_return(CMC_Object* subject, CMC_ObjectsContainer* container,
@@ -347,9 +348,9 @@ CMC_Variable* CMC_Dummy_Runner::declare(int type, CMC_Object* subject, CMC_Objec
     return CMC_VariableFactory::copyVariable(variable);
 }
 
-CMC_Variable* CMC_Dummy_Runner::value(CMC_Object* subject, CMC_ObjectsContainer* container, CXVector* parameters) {
+CMC_Result CMC_Dummy_Runner::value(CMC_Object* subject, CMC_ObjectsContainer* container, CXVector* parameters) {
     // The object itself, of whatever type: statements pass named objects on the same way.
-    return reinterpret_cast<CMC_Variable*>(container->getObject(text(parameters, 0)));
+    return container->getObject(text(parameters, 0));
 }
 
 // --- Timers and objects -------------------------------------------------------------------------
@@ -369,7 +370,10 @@ CMC_Variable* CMC_Dummy_Runner::runOnTimer(CMC_Object* subject, CMC_ObjectsConta
                              : codeText;
     timerCode.Replace('&', '$');
 
+    // An end made here from code belongs to the timer run, which releases it when it ends; a behaviour of
+    // the game named as the end is only run.
     CMC_Behaviour* end = nullptr;
+    bool madeEnd = false;
     if (namedEnd != nullptr) {
         if (namedEnd->getType() == CMC_ObjectTypes::BEHAVIOUR) {
             auto* named = static_cast<CMC_Behaviour*>(namedEnd);
@@ -378,6 +382,7 @@ CMC_Variable* CMC_Dummy_Runner::runOnTimer(CMC_Object* subject, CMC_ObjectsConta
             if (named->isTemporary()) {
                 end = makeBehaviour(container, newTimerName(container), named->getCode());
                 container->addObject(end);
+                madeEnd = true;
             } else {
                 end = named;
             }
@@ -385,6 +390,7 @@ CMC_Variable* CMC_Dummy_Runner::runOnTimer(CMC_Object* subject, CMC_ObjectsConta
     } else if (endText.IsString()) {
         end = makeBehaviour(container, newTimerName(container), endText);
         container->addObject(end);
+        madeEnd = true;
     }
 
     auto* arguments = new CXArray();
@@ -394,7 +400,7 @@ CMC_Variable* CMC_Dummy_Runner::runOnTimer(CMC_Object* subject, CMC_ObjectsConta
     CMC_Behaviour* timer = makeBehaviour(container, newTimerName(container), timerCode);
     container->addObject(timer);
     const CXString name = timer->getName();
-    timer->runOnTimer(period, iterations, arguments, end);
+    timer->runOnTimer(period, iterations, arguments, end, madeEnd);
     return pooledText(name);
 }
 

@@ -1,8 +1,6 @@
 #pragma once
 #include "script/CMC_Runner.h"
 
-#include <cstdint>
-
 class CMC_Behaviour;
 
 // The global "@" functions of the script language (@IF, @LOOP, @INT, ...):
@@ -52,8 +50,8 @@ public:
     void prepareMthHashSet() override;
     using CMC_Runner::run;
     /// Runs the function of that number; any other number does nothing and gives null.
-    CMC_Variable* run(int method, CMC_Object* subject, CMC_ObjectsContainer* container,
-                      CXVector* parameters) override;
+    CMC_Result run(int method, CMC_Object* subject, CMC_ObjectsContainer* container,
+                   CXVector* parameters) override;
 
     /// The fewest parameters the function needs (0 for numbers that read none or are unknown).
     static int minimumParameters(int method);
@@ -61,22 +59,19 @@ public:
     static bool registerWithFactory();
 
 private:
-    // The control code as a method result.
-    static CMC_Variable* code(intptr_t value) { return reinterpret_cast<CMC_Variable*>(value); }
-
-    CMC_Variable* _if(CMC_Object* subject, CMC_ObjectsContainer* container, CXVector* parameters);
+    CMC_Result _if(CMC_Object* subject, CMC_ObjectsContainer* container, CXVector* parameters);
     CMC_Variable* _while(CMC_Object* subject, CMC_ObjectsContainer* container, CXVector* parameters);
     CMC_Variable* _return(CMC_Object* subject, CMC_ObjectsContainer* container, CXVector* parameters);
     CMC_Variable* conv(CMC_Object* subject, CMC_ObjectsContainer* container, CXVector* parameters);
     // BOOL, DOUBLE, INT and STRING: one declaration on the value type's number.
     CMC_Variable* declare(int type, CMC_Object* subject, CMC_ObjectsContainer* container, CXVector* parameters);
-    CMC_Variable* loop(CMC_Object* subject, CMC_ObjectsContainer* container, CXVector* parameters);
-    CMC_Variable* value(CMC_Object* subject, CMC_ObjectsContainer* container, CXVector* parameters);
+    CMC_Result loop(CMC_Object* subject, CMC_ObjectsContainer* container, CXVector* parameters);
+    CMC_Result value(CMC_Object* subject, CMC_ObjectsContainer* container, CXVector* parameters);
     CMC_Variable* runOnTimer(CMC_Object* subject, CMC_ObjectsContainer* container, CXVector* parameters);
     CMC_Variable* create(CMC_Object* subject, CMC_ObjectsContainer* container, CXVector* parameters);
     CMC_Variable* getApplicationName(CMC_Object* subject, CMC_ObjectsContainer* container, CXVector* parameters);
     CMC_Variable* getCurrentScene(CMC_Object* subject, CMC_ObjectsContainer* container, CXVector* parameters);
-    CMC_Variable* _for(CMC_Object* subject, CMC_ObjectsContainer* container, CXVector* parameters);
+    CMC_Result _for(CMC_Object* subject, CMC_ObjectsContainer* container, CXVector* parameters);
 
     // The parameter's text, empty when there is none.
     CXString text(CXVector* parameters, int index);

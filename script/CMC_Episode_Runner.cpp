@@ -41,8 +41,8 @@ bool CMC_Episode_Runner::registerWithFactory() {
                                              CMC_RunnerFactory::make<CMC_Episode_Runner>);
 }
 
-CMC_Variable* CMC_Episode_Runner::run(int method, CMC_Object* target, CMC_ObjectsContainer* container,
-                                      CXVector* parameters) {
+CMC_Result CMC_Episode_Runner::run(int method, CMC_Object* target, CMC_ObjectsContainer* container,
+                                   CXVector* parameters) {
     if (method < NEXT || method > GETCURRENTSCENE) return CMC_Runner::run(method, target, container, parameters);
     auto* episode = dynamic_cast<CMC_Episode*>(target);
     if (episode == nullptr) return nullptr;

@@ -26,8 +26,8 @@ public:
     void prepareMthHashSet() override;
     using CMC_Runner::run;
     /// Runs the method of that number on the episode; numbers it does not know go to CMC_Runner::run.
-    CMC_Variable* run(int method, CMC_Object* target, CMC_ObjectsContainer* container,
-                      CXVector* parameters) override;
+    CMC_Result run(int method, CMC_Object* target, CMC_ObjectsContainer* container,
+                   CXVector* parameters) override;
 
     /// Gives the runner factory the maker of this runner for the slot of type 1001 (pEpisodeRunner).
     static bool registerWithFactory();

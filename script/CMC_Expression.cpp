@@ -1,5 +1,6 @@
 #include "script/CMC_Expression.h"
 
+#include "core/CDepthBudget.h"
 #include "script/CMC_Behaviour.h"
 #include "script/CMC_Behaviour_Entry.h"
 #include "script/CMC_ObjectsContainer.h"
@@ -29,7 +30,7 @@ bool isSign(char c) { return c == '+' || c == '-' || c == '*' || c == '@' || c =
 
 CMC_Expression::CMC_Expression(CMC_ObjectsContainer* container, CMElement* element)
     : CMC_Variable(container, element, kType), m_result(nullptr), m_resultPooled(false), m_still(true),
-      m_parsed(false), m_nesting(0) {
+      m_parsed(false) {
     CXString operatorText;
     CXString first;
     CXString second;
@@ -38,14 +39,32 @@ CMC_Expression::CMC_Expression(CMC_ObjectsContainer* container, CMElement* eleme
         second = element->getPropertyValue(CXString("OPERAND2"));
         operatorText = element->getPropertyValue(CXString("OPERATOR"));
     }
-    m_texts = {first, second};
+    // Both operand texts in one text of the expression's own.
+    auto source = std::make_shared<std::string>(first.c_str(), static_cast<std::size_t>(first.GetLength()));
+    source->append(second.c_str(), static_cast<std::size_t>(second.GetLength()));
+    m_source = source;
+    std::string_view both(*m_source);
+    m_texts = {both.substr(0, static_cast<std::size_t>(first.GetLength())),
+               both.substr(static_cast<std::size_t>(first.GetLength()))};
     m_codes = {resolveOp(operatorText)};
     m_holder = std::make_unique<CMC_Behaviour>(container, CXString("temp"), CXString());
 }
 
 CMC_Expression::CMC_Expression(CMC_ObjectsContainer* container, const CXString& text)
-    : CMC_Variable(CXString("temp"), kType), m_result(nullptr), m_resultPooled(false), m_still(false),
-      m_parsed(false), m_nesting(0) {
+    : CMC_Variable(CXString("temp"), kType),
+      m_source(std::make_shared<const std::string>(text.c_str(), static_cast<std::size_t>(text.GetLength()))),
+      m_result(nullptr), m_resultPooled(false), m_still(false), m_parsed(false) {
+    parseInline(container, *m_source);
+}
+
+CMC_Expression::CMC_Expression(CMC_ObjectsContainer* container, std::shared_ptr<const std::string> source,
+                               std::string_view text)
+    : CMC_Variable(CXString("temp"), kType), m_source(std::move(source)), m_result(nullptr), m_resultPooled(false),
+      m_still(false), m_parsed(false) {
+    parseInline(container, text);
+}
+
+void CMC_Expression::parseInline(CMC_ObjectsContainer* container, std::string_view text) {
     tokenize(text);
     setScene(container);
     m_holder = std::make_unique<CMC_Behaviour>(container, CXString("temp"), CXString());
@@ -64,27 +83,28 @@ void CMC_Expression::init() {
     if (m_parsed) return;
     m_parsed = true;
     m_operands.reserve(m_texts.size());
-    for (const CXString& text : m_texts) m_operands.push_back(std::make_unique<CMC_Behaviour_Entry>(m_holder.get(), text));
+    for (std::string_view text : m_texts)
+        m_operands.push_back(std::make_unique<CMC_Behaviour_Entry>(m_holder.get(), m_source, text));
 }
 
 int CMC_Expression::getItemCount() const { return static_cast<int>(m_texts.size() + m_codes.size()); }
 
-CMC_Variable* CMC_Expression::getResult() { return m_result; }
+CMC_Variable* CMC_Expression::getResult() { return static_cast<CMC_Variable*>(m_result.get()); }
 
 CMC_Variable* CMC_Expression::calculate() {
-    if (m_resultPooled) CMC_Object::flush(m_result, false);
-    m_result = nullptr;
+    if (m_resultPooled) CMC_Object::flush(getResult(), false);
+    m_result.reset();
     m_resultPooled = false;
-    // An expression that reaches itself again through its operands stops at the nesting limit.
-    if (m_nesting >= MAX_NESTING) return nullptr;
-    ++m_nesting;
+    // A calculation nests on the stack (operands that call, expressions that name expressions): one level
+    // of the depth budget; one the stack has no room for has no result.
+    CDepthBudget::Level level("expression");
+    if (!level) return nullptr;
     CMC_Variable* value = evaluate();
-    --m_nesting;
     // A nested calculation of this same expression may have left a result of its own meanwhile.
-    if (m_resultPooled && m_result != value) CMC_Object::flush(m_result, false);
-    m_result = value;
+    if (m_resultPooled && getResult() != value) CMC_Object::flush(getResult(), false);
+    m_result.reset(value);
     m_resultPooled = value != nullptr && value->getId() >= 0;
-    return m_result;
+    return value;
 }
 
 CMC_Variable* CMC_Expression::evaluate() {
@@ -100,17 +120,17 @@ CMC_Variable* CMC_Expression::evaluate() {
         CMC_Variable* next = result->calculate(right, code);
         CMC_Object::flush(result, false);
         CMC_Object::flush(right, false);
-        result = CMC_Object::isControlCode(next) ? nullptr : next;
+        result = next;
     }
     return result;
 }
 
 CMC_Variable* CMC_Expression::runOperand(std::size_t index) {
     if (index >= m_operands.size() || m_operands[index] == nullptr) return nullptr;
-    CMC_Variable* value = m_operands[index]->run(this, nullptr);
-    if (value == this) return nullptr;
+    CMC_Result value = m_operands[index]->run(this, nullptr);
+    if (value.object() == this) return nullptr;
     // A statement may yield any script object; only values take part in the arithmetic.
-    return CMC_Behaviour_Entry::valueOf(value);
+    return value.value();
 }
 
 CMC_Variable* CMC_Expression::current() { return calculate(); }
@@ -204,8 +224,8 @@ void CMC_Expression::registerType() {
                                           });
 }
 
-void CMC_Expression::tokenize(const CXString& text) {
-    const int n = text.GetLength();
+void CMC_Expression::tokenize(std::string_view text) {
+    const int n = static_cast<int>(text.size());
     int pos = 0;
     bool operandDue = true;
     while (pos < n) {
@@ -216,15 +236,15 @@ void CMC_Expression::tokenize(const CXString& text) {
             int closes = 0;
             int q = pos;
             for (; q < n; ++q) {
-                char c = text.GetAt(q);
+                char c = text[static_cast<std::size_t>(q)];
                 if (c == '[') ++opens;
                 else if (c == ']') ++closes;
                 else if (isSign(c) && opens == closes) break;
             }
-            m_texts.push_back(text.Mid(pos, q));
+            m_texts.push_back(text.substr(static_cast<std::size_t>(pos), static_cast<std::size_t>(q - pos)));
             pos = q;
         } else {
-            m_codes.push_back(resolveOp(text.Mid(pos, pos + 1)));
+            m_codes.push_back(resolveOp(CXString(text.substr(static_cast<std::size_t>(pos), 1))));
             pos += 1;
         }
         operandDue = !operandDue;

@@ -2,6 +2,8 @@
 #include "script/CMC_Variable.h"
 
 #include <memory>
+#include <string>
+#include <string_view>
 #include <vector>
 
 class CMC_Behaviour;
@@ -18,25 +20,29 @@ class CXArchive;
 // An expression stores no value of its own: every value operation first
 // recalculates the chain, then acts on the result. Operands are statements
 // parsed once (at init) and run at every calculation; a bracketed operand
-// is a nested expression.
+// is a nested expression. The operand statements share the expression's
+// text (and an inline expression its statement's), so deeply nested
+// brackets take memory in proportion to the text.
 //
 // Malformed chains end cleanly: a trailing operator is dropped, an operand
 // whose brackets never close runs to the end of the text, an operand that
 // yields no value leaves the step out (a first operand without a value
 // leaves the chain without a result), an unknown declared operator applies
-// no operation, and an expression that reaches itself again past
-// MAX_NESTING calculations in progress has no result.
+// no operation, and a calculation that the thread's depth budget
+// (CDepthBudget) has no room for has no result, so an expression that
+// reaches itself again, directly or through others, ends there.
 class CMC_Expression : public CMC_Variable {
 public:
     /// The type number.
     static constexpr int kType = 12;
-    /// The deepest nesting of calculations of one expression; a deeper one has no result.
-    static constexpr int MAX_NESTING = 16;
 
     /// A declared expression: OPERAND1, OPERATOR (sign or keyword), OPERAND2; parsed at init.
     CMC_Expression(CMC_ObjectsContainer* container, CMElement* element);
     /// An inline expression of the text between the outer brackets, named "temp", in no pool; parsed at once.
     CMC_Expression(CMC_ObjectsContainer* container, const CXString& text);
+    /// The same for the stretch `text` of a shared source (text lies inside *source), as statements make
+    /// the expressions written in them.
+    CMC_Expression(CMC_ObjectsContainer* container, std::shared_ptr<const std::string> source, std::string_view text);
     /// Releases the operand statements and their holder; the last result goes back with the pools.
     ~CMC_Expression() override;
 
@@ -44,7 +50,8 @@ public:
     void init() override;
     /// Recalculates the chain; the result, or null when it has none.
     virtual CMC_Variable* calculate();
-    /// The result of the last calculation without recalculating (null before the first).
+    /// The result of the last calculation without recalculating (null before the first, and once that result
+    /// has been destroyed).
     virtual CMC_Variable* getResult();
     /// Whether it was declared in a definition file (not built from inline text).
     bool isStill() const { return m_still; }
@@ -105,8 +112,10 @@ protected:
     void serializeValue(CXArchive* archive) override;
 
 private:
+    // Splits inline text into operands and operator codes, then parses them (the inline constructors).
+    void parseInline(CMC_ObjectsContainer* container, std::string_view text);
     // Splits inline text into operands and operator codes.
-    void tokenize(const CXString& text);
+    void tokenize(std::string_view text);
     // The chain's value (the work of calculate, inside the nesting guard).
     CMC_Variable* evaluate();
     // Runs the operand statement at that index with this expression as THIS; null for no value.
@@ -114,13 +123,13 @@ private:
     // The recalculated result, or null (also when the result would be this expression itself).
     CMC_Variable* current();
 
-    std::vector<CXString> m_texts;  // the operand texts (kept for building the statements)
+    std::shared_ptr<const std::string> m_source;  // the text the operand texts lie in
+    std::vector<std::string_view> m_texts;        // the operand texts (kept for building the statements)
     std::vector<int> m_codes;       // one operator code between each two operands
     std::vector<std::unique_ptr<CMC_Behaviour_Entry>> m_operands;  // built by init
     std::unique_ptr<CMC_Behaviour> m_holder;  // scopes the operand statements; not registered
-    CMC_Variable* m_result;
+    CMC_ObjectHandle m_result;  // the latest result (a CMC_Variable), null once it is destroyed
     bool m_resultPooled;  // the result is a pool member (only those are handed back)
     bool m_still;
     bool m_parsed;
-    int m_nesting;
 };

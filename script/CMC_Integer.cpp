@@ -1,6 +1,7 @@
 #include "script/CMC_Integer.h"
 
 #include "core/CXArchive.h"
+#include "core/WrapInt.h"
 #include "script/CMC_ObjectTypes.h"
 #include "script/CMC_VariableFactory.h"
 #include "script/CMElement.h"
@@ -15,15 +16,12 @@ namespace {
 constexpr int kType = CMC_ObjectTypes::INTEGER;
 constexpr int kBufferLength = 8;
 
-// 32-bit arithmetic that wraps as the machine does, without overflow in C++.
-int32_t wrap(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value))); }
-
 // The result of an operator; a division without a defined result keeps a.
 int32_t apply(int32_t a, int32_t b, int op) {
     switch (op) {
-    case CMC_Variable::ADD: return wrap(static_cast<int64_t>(a) + b);
-    case CMC_Variable::SUB: return wrap(static_cast<int64_t>(a) - b);
-    case CMC_Variable::MUL: return wrap(static_cast<int64_t>(a) * b);
+    case CMC_Variable::ADD: return tandrel::wrapAdd(a, b);
+    case CMC_Variable::SUB: return tandrel::wrapSub(a, b);
+    case CMC_Variable::MUL: return tandrel::wrapMul(a, b);
     case CMC_Variable::DIV:
         if (b == 0 || (a == INT_MIN && b == -1)) return a;
         return a / b;
@@ -99,12 +97,12 @@ void CMC_Integer::swap(CMC_Variable* first, CMC_Variable* second) {
 }
 
 void CMC_Integer::inc() {
-    m_value = wrap(static_cast<int64_t>(m_value) + 1);
+    m_value = tandrel::wrapAdd(m_value, 1);
     onChange(true);
 }
 
 void CMC_Integer::dec() {
-    m_value = wrap(static_cast<int64_t>(m_value) - 1);
+    m_value = tandrel::wrapSub(m_value, 1);
     onChange(true);
 }
 

@@ -24,9 +24,10 @@ constexpr float kVectorGrowth = 0.75f;
 // Longer argument lists than this are still read, the array just grows.
 constexpr int kArgumentCapacityCap = 1024;
 
-CMC_Object* behaviourOf(CXTriple* binding) { return static_cast<CMC_Object*>(binding->getFirst()); }
-CXArray* argumentsOf(CXTriple* binding) { return static_cast<CXArray*>(binding->getSecond()); }
-CMC_ObjectsContainer* ownerOf(CXTriple* binding) { return static_cast<CMC_ObjectsContainer*>(binding->getThird()); }
+// Every binding in the behaviour table is a CMC_Binding.
+CMC_Object* behaviourOf(CXTriple* binding) { return static_cast<CMC_Binding*>(binding)->getBehaviour(); }
+CXArray* argumentsOf(CXTriple* binding) { return static_cast<CMC_Binding*>(binding)->getArguments(); }
+CMC_ObjectsContainer* ownerOf(CXTriple* binding) { return static_cast<CMC_Binding*>(binding)->getOwner(); }
 
 // The behaviour to run for a binding: only an object of type BEHAVIOUR.
 CMC_Behaviour* runnable(CXTriple* binding) {
@@ -44,7 +45,7 @@ CMC_Object::CMC_Object(const CXString& name, int type)
       m_temporary(false),
       m_override(true),
       m_behaviours(nullptr),
-      m_tmpBehaviours(nullptr),
+      m_tmpBehaviourList(nullptr),
       m_flagCount(0),
       m_container(nullptr),
       m_class(nullptr),
@@ -57,11 +58,12 @@ CMC_Object::CMC_Object(CMC_ObjectsContainer* container, CMElement* element, int 
 }
 
 CMC_Object::~CMC_Object() {
+    releaseHandles();
     // "ONDONE" is fired by done(), which the container calls before it destroys
     // an object; firing it here again could reach behaviours already destroyed.
     flushBehList();
     freeTable();
-    delete m_tmpBehaviours;
+    delete m_tmpBehaviourList;
     m_firing = 0;
     flushDeferred();
     for (CMC_Object* placeholder : m_placeholders) delete placeholder;
@@ -94,7 +96,14 @@ CMC_Class* CMC_Object::getClass() { return m_class; }
 
 void CMC_Object::setClass(CMC_Class* cls) { m_class = cls; }
 
-CXVector* CMC_Object::getTmpBehList() { return m_tmpBehaviours; }
+CXVector* CMC_Object::getTmpBehList() {
+    if (m_tmpBehaviourList == nullptr) return nullptr;
+    m_tmpBehaviourList->removeAll();
+    for (const CMC_ObjectHandle& behaviour : m_tmpBehaviours) {
+        if (behaviour) m_tmpBehaviourList->add(behaviour.get());
+    }
+    return m_tmpBehaviourList;
+}
 
 // --- Clones -------------------------------------------------------------------------------------
 
@@ -151,7 +160,7 @@ void CMC_Object::clone(CMC_Object* copy) {
                 // A placeholder is copied too: each binding owns its own.
                 CMC_Object* behaviour = behaviourOf(binding);
                 if (isPlaceholder(behaviour)) behaviour = copy->newPlaceholder(behaviour->getName());
-                bindings->add(new CXTriple(behaviour, copyArguments(argumentsOf(binding)), ownerOf(binding)));
+                bindings->add(new CMC_Binding(behaviour, copyArguments(argumentsOf(binding)), ownerOf(binding)));
             }
             if (copy->m_behaviours == nullptr) copy->m_behaviours = new CHashtable(kVectorCapacity, 0.75, true);
             copy->m_behaviours->put(new CStringHashCode(text), bindings);
@@ -222,8 +231,9 @@ void CMC_Object::flushBehList() {
 // --- Building bindings --------------------------------------------------------------------------
 
 void CMC_Object::initializeBehaviours(CMC_ObjectsContainer* container, CMElement* element) {
-    delete m_tmpBehaviours;
-    m_tmpBehaviours = new CXVector(kVectorCapacity, kVectorGrowth);
+    m_tmpBehaviours.clear();
+    if (m_tmpBehaviourList == nullptr) m_tmpBehaviourList = new CXVector(kVectorCapacity, kVectorGrowth);
+    m_tmpBehaviourList->removeAll();
     if (!ensureEventList()) return;
     ensureEventFlags();
 
@@ -242,7 +252,7 @@ void CMC_Object::initializeBehaviours(CMC_ObjectsContainer* container, CMElement
                 CMC_Object* found = container->getObject(placeholder->getName());
                 if (found == nullptr || getBehaviourIndex(text) == -1) continue;
                 deletePlaceholder(placeholder);
-                binding->setFirst(found);
+                static_cast<CMC_Binding*>(binding)->setBehaviour(found);
                 setEventFlag(getSignalIndex(text));
             }
         }
@@ -272,7 +282,7 @@ void CMC_Object::bindDefinitionValue(CMC_ObjectsContainer* container, const CXSt
         name += m_name + "_" + key;
         auto* code = new CMC_Behaviour(container, name, value);
         code->init();
-        m_tmpBehaviours->add(code);
+        m_tmpBehaviours.emplace_back(code);
         container->addObject(code);
         behaviour = code;
     } else {
@@ -315,7 +325,7 @@ void CMC_Object::addBehaviour(const CXString& key, CMC_Object* behaviour, CXArra
         bindings = new CXVector(kVectorCapacity, kVectorGrowth);
         m_behaviours->put(new CStringHashCode(key), bindings);
     }
-    bindings->add(new CXTriple(behaviour, arguments, container));
+    bindings->add(new CMC_Binding(behaviour, arguments, container));
 }
 
 template <typename Test>
@@ -344,8 +354,9 @@ void CMC_Object::removeBehaviourForce(const CXString& key) {
 void CMC_Object::removeAllBehaviours() {
     m_events.reset();
     freeTable();
-    delete m_tmpBehaviours;
-    m_tmpBehaviours = nullptr;
+    m_tmpBehaviours.clear();
+    delete m_tmpBehaviourList;
+    m_tmpBehaviourList = nullptr;
     if (m_flags != nullptr) std::fill(m_flags.get(), m_flags.get() + m_flagCount, uint8_t{0});
 }
 
@@ -355,10 +366,10 @@ CXVector* CMC_Object::getBehaviour(const CXString& key) {
     return static_cast<CXVector*>(m_behaviours->get(&lookup));
 }
 
-CXTriple* CMC_Object::getSingleBehaviour(const CXString& key, int index) {
+CMC_Binding* CMC_Object::getSingleBehaviour(const CXString& key, int index) {
     CXVector* bindings = getBehaviour(key);
     if (bindings == nullptr || index < 0 || index >= bindings->getSize()) return nullptr;
-    return static_cast<CXTriple*>(bindings->at(index));
+    return static_cast<CMC_Binding*>(bindings->at(index));
 }
 
 void CMC_Object::onSceneDone(CMC_ObjectsContainer* scene) {
@@ -375,18 +386,6 @@ void CMC_Object::onSceneDone(CMC_ObjectsContainer* scene) {
         }
     }
     delete keys;
-}
-
-void CMC_Object::forgetBehaviours(const std::unordered_set<CMC_Object*>& gone) {
-    if (m_behaviours == nullptr || gone.empty()) return;
-    CXVector* vectors = m_behaviours->getElements();
-    for (int k = 0; k < vectors->getSize(); ++k) {
-        auto* bindings = static_cast<CXVector*>(vectors->at(k));
-        for (int i = 0; i < bindings->getSize(); ++i) {
-            auto* binding = static_cast<CXTriple*>(bindings->at(i));
-            if (gone.count(behaviourOf(binding)) != 0) binding->setFirst(nullptr);
-        }
-    }
 }
 
 // --- Placeholders of the binary form -----------------------------------------------------------
@@ -413,7 +412,6 @@ void CMC_Object::freeBinding(CXTriple* binding) {
         return;
     }
     CXString::releaseToVector(argumentsOf(binding));
-    // The behaviour itself is only compared: it may be gone already.
     deletePlaceholder(behaviourOf(binding));
     delete binding;
 }
@@ -543,7 +541,7 @@ void CMC_Object::serialize(CXArchive* archive) {
             m_behaviours->put(new CStringHashCode(key), bindings);
         }
         CMC_Object* placeholder = name.IsString() ? newPlaceholder(name) : nullptr;
-        bindings->add(new CXTriple(placeholder, arguments, nullptr));
+        bindings->add(new CMC_Binding(placeholder, arguments, nullptr));
     }
 }
 
@@ -560,13 +558,8 @@ int CMC_Object::getTypeId(const CXString& keyword) {
     return entry != nullptr ? entry->id : -1;
 }
 
-bool CMC_Object::isControlCode(const void* result) {
-    auto value = reinterpret_cast<intptr_t>(result);
-    return value >= CONTINUE_CODE && value <= BREAK_CODE;
-}
-
 void CMC_Object::flush(CMC_Variable* result, bool flag) {
-    if (result == nullptr || isControlCode(result)) return;
+    if (result == nullptr) return;
     if (result->getId() >= 0) CMC_VariableFactory::free(result);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 #include "core/CXObject.h"
 #include "core/CXString.h"
+#include "script/CMC_Binding.h"
+#include "script/CMC_ObjectHandle.h"
 
 #include <cstdint>
 #include <initializer_list>
@@ -23,12 +25,16 @@ class CXVector;
 // The base of every script object: its name, type number, clone state and
 // owning container, and the bindings of its events to behaviours.
 //
-// A binding is a CXTriple of (behaviour CMC_Object*, argument list CXArray*
-// of CXString*, owner container CMC_ObjectsContainer*); the bindings of an
-// event key live in a CXVector in the behaviour table. A binding owns its
-// argument list. Only an object of type BEHAVIOUR (13) is ever run as a
-// behaviour; a binding with a null or other behaviour counts as bound but
-// runs nothing.
+// A binding is a CMC_Binding, the CXTriple of (behaviour, argument list
+// CXArray* of CXString*, owner container) whose behaviour and owner are held
+// through handles; the bindings of an event key live in a CXVector in the
+// behaviour table. The object releases each binding's argument list with
+// the binding. Only an object of type BEHAVIOUR (13) is ever run as a
+// behaviour; a binding with a null, destroyed or other behaviour counts as
+// bound but runs nothing.
+//
+// Whoever holds an object beyond the current statement holds it through a
+// CMC_ObjectHandle; the object's destruction clears every such handle.
 //
 // Bindings stay safe to change while events fire: while any event of the
 // object is firing, removed bindings, their argument lists and emptied key
@@ -38,16 +44,11 @@ class CXVector;
 // with `using CMC_Object::onSignal;`.
 class CMC_Object : public CXObject {
 public:
-    /// The control codes a method or statement may give instead of a value: break, one-break, continue.
-    static constexpr intptr_t BREAK_CODE = -1;
-    static constexpr intptr_t ONE_BREAK_CODE = -2;
-    static constexpr intptr_t CONTINUE_CODE = -3;
-
     /// An object with that name and type, override flag on, no container and no bindings.
     CMC_Object(const CXString& name, int type);
     /// An object named after the element, owned by the container (nothing is bound yet).
     CMC_Object(CMC_ObjectsContainer* container, CMElement* element, int type);
-    /// Frees every binding and the event list; fires no event.
+    /// Clears the handles that hold it, frees every binding and the event list; fires no event.
     ~CMC_Object() override;
     CMC_Object(const CMC_Object&) = delete;
     CMC_Object& operator=(const CMC_Object&) = delete;
@@ -86,6 +87,8 @@ public:
     virtual CXString** getBehavioursList();
     /// The runner of an object whose type the runner factory does not serve; null here.
     virtual CMC_Runner* getRunner();
+    /// The object as a value object (INTEGER, STRING, ..., EXPRESSION), or null when it is none; null here.
+    virtual CMC_Variable* asVariable() { return nullptr; }
     /// Whether a binding to the key is accepted; true here.
     virtual bool verifyBehaviour(const CXString& key);
     /// Binds the behaviour (may be null) to the key; the binding takes over the argument list, which is
@@ -98,11 +101,12 @@ public:
     virtual void removeBehaviourForce(const CXString& key);
     /// Removes every binding, the event list and the temporary behaviour list; flags become 0.
     virtual void removeAllBehaviours();
-    /// The key's vector of bindings (CXTriple), or null.
+    /// The key's vector of bindings (CMC_Binding), or null.
     virtual CXVector* getBehaviour(const CXString& key);
     /// The binding at that index of the key's vector, or null outside it.
-    virtual CXTriple* getSingleBehaviour(const CXString& key, int index);
-    /// The anonymous behaviours made from this object's inline code (the vector, not the behaviours, is owned).
+    virtual CMC_Binding* getSingleBehaviour(const CXString& key, int index);
+    /// The anonymous behaviours made from this object's inline code that still exist (the vector is owned
+    /// by the object and refilled by each call; the behaviours belong to the container).
     virtual CXVector* getTmpBehList();
     /// The script class the object belongs to.
     virtual CMC_Class* getClass();
@@ -151,10 +155,8 @@ public:
     static CXString typeToString(int type);
     /// The type number of an exact type keyword, or -1.
     static int getTypeId(const CXString& keyword);
-    /// Hands a pooled value back to its pool; null, control codes and unpooled values are left alone.
+    /// Hands a pooled value back to its pool; null and unpooled values are left alone.
     static void flush(CMC_Variable* result, bool flag);
-    /// Whether a method result is one of the control codes -1, -2, -3.
-    static bool isControlCode(const void* result);
     /// A new null-terminated array of new strings holding the names.
     static CXString** newEventList(std::initializer_list<const char*> names);
     /// Frees an array that getBehavioursList gave (null is ignored).
@@ -167,10 +169,14 @@ protected:
     void flushBehList();
     /// Sets the clone flag (a type's own copy operation marks its copies).
     void markAsClone() { m_clone = true; }
-    /// Every binding whose behaviour is one of the objects keeps counting but no longer points at it.
-    void forgetBehaviours(const std::unordered_set<CMC_Object*>& gone);
+    /// Clears every handle that holds this object (they give null from now on). A type whose destructor
+    /// does more than free its own memory calls it first; CMC_Object's destructor calls it in any case.
+    void releaseHandles() {
+        if (m_handles != nullptr) CMC_ObjectHandle::clearAll(m_handles);
+    }
 
 private:
+    friend class CMC_ObjectHandle;
     using EventList = std::vector<CXString>;
 
     // Takes the event list from getBehavioursList when none is set; false when the type has none.
@@ -186,7 +192,7 @@ private:
     // A placeholder of the binary form carrying a behaviour's name: a plain
     // type-0 object that this object owns until the behaviour is found.
     CMC_Object* newPlaceholder(const CXString& name);
-    // Whether the binding's behaviour is one of this object's placeholders (compares addresses only).
+    // Whether the binding's behaviour is one of this object's placeholders.
     bool isPlaceholder(CMC_Object* behaviour) const;
     // Destroys the object when it is one of this object's placeholders.
     void deletePlaceholder(CMC_Object* behaviour);
@@ -208,8 +214,9 @@ private:
     bool m_temporary;
     bool m_override;
     std::shared_ptr<EventList> m_events;  // shared with clones; freed with its last user
-    CHashtable* m_behaviours;             // key -> CXVector of CXTriple; null without bindings
-    CXVector* m_tmpBehaviours;            // the vector is owned, its behaviours belong to the container
+    CHashtable* m_behaviours;             // key -> CXVector of CMC_Binding; null without bindings
+    std::vector<CMC_ObjectHandle> m_tmpBehaviours;  // the anonymous behaviours (the container's)
+    CXVector* m_tmpBehaviourList;         // what getTmpBehList gave last; null before
     std::unique_ptr<uint8_t[]> m_flags;
     int m_flagCount;
     CMC_ObjectsContainer* m_container;
@@ -219,5 +226,6 @@ private:
     int m_firing;                          // depth of nested firings of this object's events
     std::vector<CXTriple*> m_deadBindings; // freed when the outermost firing ends
     std::vector<CXVector*> m_deadVectors;
-    std::unordered_set<CMC_Object*> m_placeholders;
+    std::unordered_set<CMC_Object*> m_placeholders;  // owned
+    CMC_ObjectHandle* m_handles = nullptr;            // the handles that hold this object (a list)
 };

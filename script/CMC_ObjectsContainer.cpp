@@ -10,6 +10,7 @@
 #include "script/CMElements.h"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace {
@@ -120,11 +121,12 @@ void CMC_ObjectsContainer::addObject(CMC_Object* object) {
     m_trash.erase(std::remove(m_trash.begin(), m_trash.end(), object), m_trash.end());
     if (existing != nullptr) {
         removeObject(existing);
-        // Statements and groups may still point at the replaced object: it is
+        // The running statement may still use the replaced object: it is
         // destroyed when the trash is emptied, not now.
         if (!isStructural(existing)) m_trash.push_back(existing);
     }
     m_names->put(new CStringHashCode(name), object);
+    m_longestName = std::max(m_longestName, static_cast<std::size_t>(name.GetLength()));
     m_objects->add(object);
 }
 
@@ -158,15 +160,45 @@ bool CMC_ObjectsContainer::setParent(CMC_ObjectsContainer* parent) {
 // --- Lookup -------------------------------------------------------------------------------------
 
 CMC_Object* CMC_ObjectsContainer::getObject(const CXString& name) {
-    m_lookupKey->set(name.c_str());
-    auto* found = static_cast<CMC_Object*>(m_names->get(m_lookupKey));
-    if (found != nullptr) return found;
+    if (CMC_Object* found = ownObject(name.c_str())) return found;
     // Clone 0 of an object is the object itself.
-    if (name.endsWith(CXString("_0"))) {
-        found = getObject(name.Left(name.GetLength() - 2));
-        if (found != nullptr) return found;
-    }
+    if (name.endsWith(CXString("_0"))) return cloneZeroObject(name);
     return m_parent != nullptr ? m_parent->getObject(name) : nullptr;
+}
+
+CMC_Object* CMC_ObjectsContainer::ownObject(const char* text) {
+    m_lookupKey->set(text);
+    return static_cast<CMC_Object*>(m_names->get(m_lookupKey));
+}
+
+CMC_Object* CMC_ObjectsContainer::cloneZeroObject(const CXString& name) {
+    // The name loses one "_0" ending after another. Every shorter form is tried here; then the containers
+    // above try the forms from the shortest to the full name, the nearest container first for each form.
+    // That is the order of a lookup that strips one ending per call and asks the parent after it, worked
+    // out in one pass: a name with thousands of endings costs one lookup per form and container, not a
+    // recursion that deep, nor a lookup per path through the chain. A form longer than every name a
+    // container has registered is not looked up there.
+    std::string text(name.c_str(), static_cast<std::size_t>(name.GetLength()));
+    std::vector<std::size_t> lengths{text.size()};
+    while (lengths.back() >= 2 && text[lengths.back() - 2] == '_' && text[lengths.back() - 1] == '0')
+        lengths.push_back(lengths.back() - 2);
+    auto lookUp = [&text](CMC_ObjectsContainer* container, std::size_t length) -> CMC_Object* {
+        if (length > container->m_longestName) return nullptr;
+        const char kept = text[length];
+        text[length] = '\0';
+        CMC_Object* found = container->ownObject(text.c_str());
+        text[length] = kept;
+        return found;
+    };
+    for (std::size_t j = 1; j < lengths.size(); ++j) {
+        if (CMC_Object* found = lookUp(this, lengths[j])) return found;
+    }
+    for (std::size_t j = lengths.size(); j-- > 0;) {
+        for (CMC_ObjectsContainer* up = m_parent; up != nullptr; up = up->m_parent) {
+            if (CMC_Object* found = lookUp(up, lengths[j])) return found;
+        }
+    }
+    return nullptr;
 }
 
 CMC_Variable* CMC_ObjectsContainer::getVariable(const CXString& name) {
@@ -320,29 +352,16 @@ void CMC_ObjectsContainer::unload() {
                 object->done(true);
         }
     }
-    std::unordered_set<CMC_Object*> gone(m_trash.begin(), m_trash.end());
-    std::vector<CMC_Object*> survivors;
     std::vector<CMC_Object*> doomed;
     for (int i = 0; i < m_objects->getSize(); ++i) {
         auto* object = static_cast<CMC_Object*>(m_objects->at(i));
-        if (isStructural(object)) {
-            survivors.push_back(object);
-        } else {
-            doomed.push_back(object);
-            gone.insert(object);
-        }
+        if (!isStructural(object)) doomed.push_back(object);
     }
     delete m_names;
     m_names = newNameTable();
     m_objects->removeAll();
+    // Bindings to a destroyed behaviour keep counting but run nothing: their handles are cleared.
     for (CMC_Object* object : doomed) delete object;
     emptyTrash();
-    // Bindings that still point at a destroyed behaviour keep counting but run nothing.
-    forgetBehaviours(gone);
-    for (CMC_Object* object : survivors) {
-        if (object != this && gone.count(object) == 0) {
-            if (auto* container = dynamic_cast<CMC_ObjectsContainer*>(object)) container->forgetBehaviours(gone);
-        }
-    }
     onSignal(CXString("ONDONE"));
 }

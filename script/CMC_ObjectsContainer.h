@@ -1,6 +1,7 @@
 #pragma once
 #include "script/CMC_Object.h"
 
+#include <cstddef>
 #include <vector>
 
 class CHashtable;
@@ -18,8 +19,9 @@ class CWindow;
 // SCENE objects.
 //
 // An object replaced under its name by addObject is not destroyed at once:
-// statements and groups may still point at it. It waits in the container's
-// trash, which unload, the destructor and emptyTrash empty.
+// the statement that replaced it may still be using it (holders across
+// statements hold it through handles). It waits in the container's trash,
+// which unload, the destructor and emptyTrash empty.
 //
 // Types are created by creators registered per definition keyword; a
 // keyword without a creator is skipped (its element stays among the
@@ -104,6 +106,10 @@ private:
     static bool isStructural(CMC_Object* object);
     // A new, empty name table.
     static CHashtable* newNameTable();
+    // The object registered here under exactly the text, or null (neither the "_0" rule nor the parent).
+    CMC_Object* ownObject(const char* text);
+    // getObject of a name that ends with "_0" and is not registered here under itself.
+    CMC_Object* cloneZeroObject(const CXString& name);
 
     CStringHashCode* m_lookupKey;
     CXVector* m_objects;
@@ -111,4 +117,5 @@ private:
     CMC_ObjectsContainer* m_parent;
     CWindow* m_window;
     std::vector<CMC_Object*> m_trash;
+    std::size_t m_longestName = 0;  // the longest name registered since the container was made
 };

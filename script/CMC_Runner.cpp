@@ -157,13 +157,13 @@ bool CMC_Runner::parameterText(CXVector* parameters, int index, CXString* text) 
 
 // --- Running ------------------------------------------------------------------------------------
 
-CMC_Variable* CMC_Runner::run(const CXString& method, CMC_Object* target, CMC_ObjectsContainer* container,
-                              CXVector* parameters) {
+CMC_Result CMC_Runner::run(const CXString& method, CMC_Object* target, CMC_ObjectsContainer* container,
+                           CXVector* parameters) {
     return run(resolveMethod(method), target, container, parameters);
 }
 
-CMC_Variable* CMC_Runner::run(int method, CMC_Object* target, CMC_ObjectsContainer* container,
-                              CXVector* parameters) {
+CMC_Result CMC_Runner::run(int method, CMC_Object* target, CMC_ObjectsContainer* container,
+                           CXVector* parameters) {
     if (target == nullptr) return nullptr;
     switch (method) {
         case SEND:

@@ -1,6 +1,7 @@
 #pragma once
 #include "core/CXObject.h"
 #include "core/CXString.h"
+#include "script/CMC_Result.h"
 
 #include <vector>
 
@@ -20,6 +21,9 @@ class CXVector;
 // the methods common to every object (96 SEND ... 109 OVERIDESIGNALS). A
 // type's runner registers its own names after the common ones and hands
 // every number it does not know to CMC_Runner::run.
+//
+// A method gives back a CMC_Result: nothing, a script object (mostly a
+// pooled value) or a control code.
 //
 // Parameters are read through getParameter only: an index outside the list,
 // a missing list, or an element that is not a value object gives null (read
@@ -70,12 +74,12 @@ public:
     /// The parameter as a STRING (itself, or a conversion already handed back to its pool); an object that
     /// is no value gives its name the same way; null when there is none.
     virtual CMC_String* getParameterString(CXVector* parameters, int index);
-    /// Runs a common method (96 to 109) on the target; any other number gives null and does nothing.
-    virtual CMC_Variable* run(int method, CMC_Object* target, CMC_ObjectsContainer* container,
-                              CXVector* parameters);
+    /// Runs a common method (96 to 109) on the target; any other number gives nothing and does nothing.
+    virtual CMC_Result run(int method, CMC_Object* target, CMC_ObjectsContainer* container,
+                           CXVector* parameters);
     /// Runs the method of that name (run by the number resolveMethod gives).
-    virtual CMC_Variable* run(const CXString& method, CMC_Object* target, CMC_ObjectsContainer* container,
-                              CXVector* parameters);
+    virtual CMC_Result run(const CXString& method, CMC_Object* target, CMC_ObjectsContainer* container,
+                           CXVector* parameters);
     /// The number of the exact method name, or -1.
     virtual int resolveMethod(const CXString& method);
     /// Every name of the method table, in the table's bucket order (empty before prepareMthHashSet).

@@ -3,6 +3,7 @@
 #include "core/CConfig.h"
 #include "core/CFile.h"
 #include "core/CFolder.h"
+#include "core/CSafeName.h"
 #include "core/CStringTokenizer.h"
 #include "core/CXVector.h"
 #include "platform/Clock.h"
@@ -23,22 +24,6 @@ CUnit6* CMC_Scene::s_defUnit = nullptr;
 
 namespace {
 
-// A folder or file name that stays inside the folder it is joined to: not
-// absolute, no drive, no ".." component.
-bool staysInside(const CXString& name) {
-    std::string text = name.str();
-    if (!text.empty() && (text[0] == '\\' || text[0] == '/')) return false;
-    if (text.find(':') != std::string::npos) return false;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find_first_of("\\/", start);
-        if (end == std::string::npos) end = text.size();
-        if (text.compare(start, end - start, "..") == 0) return false;
-        start = end + 1;
-    }
-    return true;
-}
-
 // A counter of the statistics, kept within the range of the ini file's integers.
 int clampToInt(int64_t value) {
     return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
@@ -46,7 +31,8 @@ int clampToInt(int64_t value) {
 
 // The definition file of a scene: its name + ".cnv"; empty when the name would leave the folder.
 CXString definitionFileName(const CXString& name) {
-    if (!name.IsString() || name.Find('\\') >= 0 || name.Find('/') >= 0 || !staysInside(name)) return CXString();
+    if (!name.IsString() || name.Find('\\') >= 0 || name.Find('/') >= 0 || !CSafeName::staysBelow(name.view()))
+        return CXString();
     return name + ".cnv";
 }
 
@@ -217,7 +203,7 @@ CMC_Application* CMC_Scene::getMCApplication() {
 // --- Entering ----------------------------------------------------------------------------------------------
 
 bool CMC_Scene::enterDataFolder(const CXString& base) {
-    m_folderOk = staysInside(m_path);
+    m_folderOk = CSafeName::staysBelow(m_path.view());
     if (!m_folderOk) return false;
     if (base.IsString()) CFile::chDir(base);
     CFile::chDir(dataFolder());
@@ -240,7 +226,7 @@ bool CMC_Scene::initialize(CMC_Scene* previous) {
 
     // The scene's folder on the hard disk, else on the CD. A folder that would
     // leave the data folder is not entered, and the scene then loads nothing.
-    m_folderOk = staysInside(m_path);
+    m_folderOk = CSafeName::staysBelow(m_path.view());
     if (m_folderOk) {
         CXString folder = dataFolder();
         CXString file = definitionFileName(getName());

@@ -33,8 +33,6 @@ bool isOfType(CMElement* element, const char* keyword) {
 
 CMC_StructureParser::CMC_StructureParser(CWindow* window, const CXString& fileName)
     : m_window(window),
-      m_application(nullptr),
-      m_objects(new CXVector(kListCapacity, kListGrowth)),
       m_orphans(new CXVector(kListCapacity, kListGrowth)) {
     initializeMachinery();
     load(fileName);
@@ -46,20 +44,24 @@ CMC_StructureParser::~CMC_StructureParser() {
     for (int i = 0; i < m_orphans->getSize(); ++i) delete static_cast<CMC_Scene*>(m_orphans->at(i));
     delete m_orphans;
     // Without an application nobody else releases the scene unit the scenes share.
-    if (m_application == nullptr) CMC_Scene::doneDefUnit();
+    if (!m_builtApplication) CMC_Scene::doneDefUnit();
     doneMachinery();
-    delete m_objects;
+}
+
+CMC_Application* CMC_StructureParser::getMCApplication() const {
+    return static_cast<CMC_Application*>(m_application.get());
 }
 
 void CMC_StructureParser::collectOrphans() {
     std::unordered_set<CXObject*> held;
-    for (int i = 0; i < m_objects->getSize(); ++i) {
-        CXVector* list = static_cast<CMC_Scene*>(m_objects->at(i))->getSubScenes();
+    // Right after the load, while every built object exists.
+    for (const CMC_ObjectHandle& object : m_objects) {
+        CXVector* list = static_cast<CMC_Scene*>(object.get())->getSubScenes();
         for (int j = 0; j < list->getSize(); ++j) held.insert(list->at(j));
     }
-    for (int i = 0; i < m_objects->getSize(); ++i) {
-        CXObject* object = m_objects->at(i);
-        if (object != m_application && held.count(object) == 0) m_orphans->add(object);
+    for (const CMC_ObjectHandle& handle : m_objects) {
+        CMC_Object* object = handle.get();
+        if (object != m_application.get() && held.count(object) == 0) m_orphans->add(object);
     }
 }
 
@@ -75,29 +77,29 @@ void CMC_StructureParser::doneMachinery() {
 }
 
 CMC_Object* CMC_StructureParser::get(const CXString& name) {
-    for (int i = 0; i < m_objects->getSize(); ++i) {
-        auto* object = static_cast<CMC_Object*>(m_objects->at(i));
-        if (object->getName() == name) return object;
+    for (const CMC_ObjectHandle& handle : m_objects) {
+        CMC_Object* object = handle.get();
+        if (object != nullptr && object->getName() == name) return object;
     }
     return nullptr;
 }
 
-int CMC_StructureParser::getObjectsNo() const { return m_objects->getSize(); }
+int CMC_StructureParser::getObjectsNo() const { return static_cast<int>(m_objects.size()); }
 
 CMC_Application* CMC_StructureParser::load(const CXString& fileName) {
     std::unique_ptr<CMElements> elements(CMElementsLoader::load(m_window, fileName));
-    if (elements == nullptr) return m_application;
+    if (elements == nullptr) return getMCApplication();
     const int count = elements->getSize();
 
     // Scenes first, then episodes, then the application: each finds the ones before it by name.
     for (int i = 0; i < count; ++i) {
         CMElement* element = elements->getAt(i);
         if (isOfType(element, "SCENE"))
-            m_objects->add(new CMC_Scene(m_window, nullptr, element, CMC_ObjectTypes::SCENE));
+            m_objects.emplace_back(new CMC_Scene(m_window, nullptr, element, CMC_ObjectTypes::SCENE));
     }
     for (int i = 0; i < count; ++i) {
         CMElement* element = elements->getAt(i);
-        if (isOfType(element, "EPISODE")) m_objects->add(new CMC_Episode(m_window, this, element));
+        if (isOfType(element, "EPISODE")) m_objects.emplace_back(new CMC_Episode(m_window, this, element));
     }
     CApplication* engine = m_window != nullptr ? m_window->GetApplicationInterface() : nullptr;
     for (int i = 0; i < count; ++i) {
@@ -106,10 +108,12 @@ CMC_Application* CMC_StructureParser::load(const CXString& fileName) {
         if (element->getName() == CXString("DEMO")) element->setName(CXString("GAME"));
         // The later application takes the game over: the earlier one gives its episodes back first, so
         // that every episode and scene has one owner.
-        if (m_application != nullptr) m_application->releaseSubScenes();
-        m_application =
+        if (CMC_Application* earlier = getMCApplication()) earlier->releaseSubScenes();
+        auto* application =
             new CMC_Application(m_window, this, element, engine != nullptr ? engine->getCommandLine() : nullptr);
-        m_objects->add(m_application);
+        m_application.reset(application);
+        m_builtApplication = true;
+        m_objects.emplace_back(application);
     }
-    return m_application;
+    return getMCApplication();
 }

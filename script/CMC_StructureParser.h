@@ -1,6 +1,9 @@
 #pragma once
 #include "core/CXObject.h"
 #include "core/CXString.h"
+#include "script/CMC_ObjectHandle.h"
+
+#include <vector>
 
 class CMC_Application;
 class CMC_Object;
@@ -20,7 +23,7 @@ class CXVector;
 // application before its parser.
 //
 // The built objects belong to the script application (and it to the engine
-// application); the parser keeps pointers to them for name lookup. What no
+// application); the parser holds them through handles for name lookup. What no
 // application took (a scene no episode lists, an episode the application
 // does not list, an application that a later APPLICATION element replaced)
 // belongs to the parser, which deletes it when it ends.
@@ -33,13 +36,13 @@ public:
     CMC_StructureParser(const CMC_StructureParser&) = delete;
     CMC_StructureParser& operator=(const CMC_StructureParser&) = delete;
 
-    /// The application built from the last APPLICATION element; null when the file held none or could
-    /// not be read.
-    CMC_Application* getMCApplication() const { return m_application; }
+    /// The application built from the last APPLICATION element while it exists; null when the file held
+    /// none or could not be read.
+    CMC_Application* getMCApplication() const;
     /// The first built scene, episode or application whose name equals the name exactly, or null (asked
     /// while the tree is built; the objects end with the script application).
     CMC_Object* get(const CXString& name);
-    /// The number of scenes, episodes and applications built.
+    /// The number of scenes, episodes and applications built (destroyed ones included).
     int getObjectsNo() const;
 
     /// Registers the object types and runners, then builds the value pools and the runner singletons:
@@ -57,7 +60,8 @@ private:
     void collectOrphans();
 
     CWindow* m_window;
-    CMC_Application* m_application;
-    CXVector* m_objects;  // every built object, in order of creation; does not own them
+    CMC_ObjectHandle m_application;          // a CMC_Application
+    bool m_builtApplication = false;         // an application was built (it may be gone now)
+    std::vector<CMC_ObjectHandle> m_objects; // every built object, in order of creation; not owned
     CXVector* m_orphans;  // the built objects no application holds; the parser deletes them
 };

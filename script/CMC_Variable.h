@@ -49,6 +49,8 @@ public:
     /// Whether changes are sent to the other players.
     bool isNetNotify() const { return m_netNotify; }
 
+    /// This value.
+    CMC_Variable* asVariable() override { return this; }
     /// The value comparison (sorting uses it); an object that is no value gives the type's no-conversion result.
     int compare(CXObject* other) override;
     /// The value's text form (also the text of specific events and of the ini entry).

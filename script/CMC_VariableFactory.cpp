@@ -130,7 +130,7 @@ CMC_Variable* CMC_VariableFactory::take(Pool& pool) {
 void CMC_VariableFactory::free(CMC_Variable* variable) { changeState(variable, State::Released); }
 
 void CMC_VariableFactory::changeState(CMC_Variable* variable, State state) {
-    if (variable == nullptr || CMC_Object::isControlCode(variable)) return;
+    if (variable == nullptr) return;
     Pool* pool = poolOf(variable->getType());
     int index = variable->getId();
     if (pool == nullptr || index < 0) return;
@@ -163,7 +163,7 @@ void CMC_VariableFactory::clearPool() {
 }
 
 CMC_Variable* CMC_VariableFactory::copyVariable(CMC_Variable* source) {
-    if (source == nullptr || CMC_Object::isControlCode(source)) return nullptr;
+    if (source == nullptr) return nullptr;
     CMC_Variable* copy = alloc(source->getType());
     if (copy != nullptr) copy->set(source);
     return copy;

@@ -2,6 +2,7 @@
 
 #include "core/CXRandom.h"
 #include "core/CXVector.h"
+#include "core/WrapInt.h"
 #include "platform/FileSystem.h"
 #include "script/CMC_ObjectTypes.h"
 #include "script/CMC_ObjectsContainer.h"
@@ -98,14 +99,11 @@ Value* targetAs(CMC_Object* target, int type) {
 }
 
 // A number truncated toward zero to 32 bits; outside that range, and NaN, the
-// x86 "integer indefinite" -2147483648 that the original conversion gave.
+// x86 "integer indefinite" -2147483648 (kept for scripts written against it).
 int32_t truncateToInt32(double value) {
     if (!(value > -2147483649.0 && value < 2147483648.0)) return INT32_MIN;
     return static_cast<int32_t>(value);
 }
-
-// 32-bit arithmetic that wraps.
-int32_t wrapped(int64_t value) { return static_cast<int32_t>(static_cast<uint32_t>(static_cast<uint64_t>(value))); }
 
 CMC_Variable* pooledInteger(int value) {
     CMC_Integer* result = CMC_VariableFactory::allocInteger();
@@ -168,8 +166,8 @@ bool CMC_Variable_Runner::registerWithFactory() {
                                              CMC_RunnerFactory::make<CMC_Variable_Runner>);
 }
 
-CMC_Variable* CMC_Variable_Runner::run(int method, CMC_Object* target, CMC_ObjectsContainer* container,
-                                       CXVector* parameters) {
+CMC_Result CMC_Variable_Runner::run(int method, CMC_Object* target, CMC_ObjectsContainer* container,
+                                    CXVector* parameters) {
     if (target == nullptr) return nullptr;
     switch (method) {
         case SET: return set(target, container, parameters);
@@ -334,7 +332,7 @@ CMC_Variable* CMC_Variable_Runner::abs(CMC_Object* target, CMC_ObjectsContainer*
     int argument = 0;
     if (value == nullptr || !readInteger(parameters, 0, &argument)) return nullptr;
     // The argument's absolute value, not the target's; -2147483648 stays itself, as in 32-bit arithmetic.
-    const int x = argument < 0 ? wrapped(-int64_t{argument}) : argument;
+    const int x = absolute(argument);
     CMC_Variable* result = pooledInteger(x);
     value->setValue(x);
     return result;
@@ -560,7 +558,7 @@ CMC_Variable* CMC_Variable_Runner::round(CMC_Object* target, CMC_ObjectsContaine
     const double v = value->getValue();
     const int32_t hundredths = truncateToInt32(v * 100.0);
     const int32_t whole = truncateToInt32(v);
-    return pooledInteger(hundredths % 100 >= 50 ? wrapped(int64_t{whole} + 1) : whole);
+    return pooledInteger(hundredths % 100 >= 50 ? tandrel::wrapAdd(whole, 1) : whole);
 }
 
 CMC_Variable* CMC_Variable_Runner::random(CMC_Object* target, CMC_ObjectsContainer*, CXVector* parameters) {

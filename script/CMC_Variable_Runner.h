@@ -32,7 +32,8 @@ class CMC_Variable;
 //   (a single character 0 to length - 1); a count must keep the end inside.
 // - A number that must become a 32-bit integer (POWER on an INTEGER, ROUND,
 //   the ARCTANEX offset) but lies outside that range or is NaN becomes
-//   -2147483648, as the x86 conversion the original engine used gives it.
+//   -2147483648, the x86 "integer indefinite" (kept for scripts written
+//   against it).
 // - A text edit whose result would exceed MAX_TEXT characters is not made
 //   (INSERTAT stops before the repetition that would); INSERTAT repeats at
 //   most MAX_REPEAT times.
@@ -108,8 +109,8 @@ public:
     void prepareMthHashSet() override;
     using CMC_Runner::run;
     /// Runs the value method of that number on the target; any other number goes to CMC_Runner::run.
-    CMC_Variable* run(int method, CMC_Object* target, CMC_ObjectsContainer* container,
-                      CXVector* parameters) override;
+    CMC_Result run(int method, CMC_Object* target, CMC_ObjectsContainer* container,
+                   CXVector* parameters) override;
 
     /// The 41 value methods in the order they are registered.
     static std::span<const MethodName> methodNames();

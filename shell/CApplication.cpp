@@ -3,6 +3,7 @@
 #include "core/CConfig.h"
 #include "core/CFile.h"
 #include "core/CFolder.h"
+#include "core/CSafeName.h"
 #include "platform/Drives.h"
 #include "shell/CCommandLine6.h"
 #include "shell/CPath.h"
@@ -56,14 +57,7 @@ CApplication::~CApplication() {
     if (m_window != nullptr && m_window->GetApplicationInterface() == this) m_window->SetApplicationInterface(nullptr);
 }
 
-bool CApplication::isGameName(const CXString& name) {
-    if (!name.IsString() || name == CXString(".") || name == CXString("..")) return false;
-    for (int i = 0; i < name.GetLength(); ++i) {
-        const auto c = static_cast<unsigned char>(name.GetAt(i));
-        if (c == '\\' || c == '/' || c == ':' || c < 0x20) return false;
-    }
-    return true;
-}
+bool CApplication::isGameName(const CXString& name) { return CSafeName::isSingleName(name.view()); }
 
 bool CApplication::findCD(const CXString& fileName, bool noChangeDir) {
     const platform::Drives drives = platform::Drives::system();

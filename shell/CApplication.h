@@ -42,6 +42,8 @@ public:
     /// The frame step after the window's tick: steps the script application and performs a requested
     /// switch to another game. Always false.
     virtual bool domodal();
+    /// Asked first for every key-down the window delivers: 0, the key is not taken here.
+    virtual int OnKeyDown(int key, int data) { return 0; }
 
     /// The launcher's command line (may be null).
     CCommandLine6* getCommandLine() const { return m_commandLine; }

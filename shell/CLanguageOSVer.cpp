@@ -1,6 +1,8 @@
 #include "shell/CLanguageOSVer.h"
 
 #include "platform/StdioFile.h"
+#include "shell/CKeyboard.h"
+#include "shell/CWindow.h"
 
 #include <cstdlib>
 #include <string>
@@ -35,6 +37,8 @@ void CLanguageOSVer::setLanguageFolder(const CXString& localeText) {
         for (const Language& language : LANGUAGES)
             if (localeText == language.localeText) m_lang = language.id;
     setFolder();
+    CKeyboard* keyboard = m_window != nullptr ? m_window->getKeyboardInterface() : nullptr;
+    if (keyboard != nullptr) keyboard->initLanguage();
 }
 
 void CLanguageOSVer::setFolder() {

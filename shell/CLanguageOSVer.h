@@ -1,6 +1,8 @@
 #pragma once
 #include "core/CXString.h"
 
+class CWindow;
+
 // Which language the game's localised files are taken from. The system's
 // language (LC_ALL, else LC_MESSAGES, else LANG) picks one of seven ids,
 // each with a folder name; the file search tries a name inside that folder
@@ -23,7 +25,12 @@ public:
     /// The language id (1..7, or 9).
     int getLang() const { return m_lang; }
     /// Selects the language of a Windows language text ("0415", exact case); any other text keeps the current one.
+    /// The window's keyboard (when the window is known) then takes the keyboard rules of the language.
     void setLanguageFolder(const CXString& localeText);
+    /// Makes the window known (not owned; null forgets it); the launcher sets it once the window exists.
+    void setWindowIfc(CWindow* window) { m_window = window; }
+    /// The window set by setWindowIfc, or null.
+    CWindow* getWindowIfc() const { return m_window; }
     /// The language folder ("" for none).
     CXString getLanguageFolder() const { return m_folder; }
     /// The name with the language folder put in before its file name, when that file opens for reading
@@ -39,4 +46,5 @@ private:
 
     int m_lang;
     CXString m_folder;
+    CWindow* m_window = nullptr;
 };

@@ -11,6 +11,8 @@ CPublicTrash::CPublicTrash(CXTimer* timer) : CXVector(101, 0.75f), m_timer(timer
 
 CPublicTrash::~CPublicTrash() {
     if (m_timer != nullptr) m_timer->remove(m_timerId);
+    // The last purge: a behaviour whose timer run ended shortly before the window closes is still here.
+    onTimer(m_timerId);
 }
 
 void CPublicTrash::add(CXObject* object) {

@@ -7,8 +7,9 @@ class CXTimer;
 // The window's list of objects awaiting deletion. Every 10000 ms its own
 // timer takes out and deletes the members marked for deletion
 // (CXObject::isToDelete); unmarked members stay. Members are added with the
-// vector's add; objects still in the list when it is destroyed are not
-// deleted.
+// vector's add. When the trash is destroyed it deletes the members marked
+// for deletion (they would otherwise be lost with it); unmarked ones are
+// not deleted.
 class CPublicTrash : public CXVector, public CTimerNotificator {
 public:
     /// The purge period.
@@ -16,7 +17,7 @@ public:
 
     /// An empty trash that registers its purge with the timers (may be null).
     explicit CPublicTrash(CXTimer* timer);
-    /// Removes its timer; the members are not deleted.
+    /// Removes its timer and deletes the members marked for deletion; unmarked members are not deleted.
     ~CPublicTrash() override;
 
     /// Adds the object unless it is a member already.

@@ -14,6 +14,7 @@ void CUnit6::initialize(CUnitScene* scene, CUnit6* unit) {
     m_music = unit != nullptr ? unit->m_music : CXString();
     m_scene = scene;
     m_initiallyUpdated = false;
+    m_active = true;
 }
 
 void CUnit6::done(CUnitScene* scene, CUnit6* /*unit*/) {
@@ -21,6 +22,7 @@ void CUnit6::done(CUnitScene* scene, CUnit6* /*unit*/) {
     m_background = CXString();
     m_scene = nullptr;
     m_initiallyUpdated = false;
+    m_active = false;
 }
 
 void CUnit6::onInitialUpdate() {

@@ -47,6 +47,8 @@ public:
     /// Hands the scene's parsed elements back unchanged.
     CMElements* resolveObjects(CUnitScene* scene, CMElements* elements);
 
+    /// Whether the unit is attached to a scene (from initialize to done); its hot spots act only then.
+    bool isActive() const { return m_active; }
     /// The scene the unit is attached to, or null.
     CUnitScene* getScene() const { return m_scene; }
     /// The music name the unit remembers.
@@ -61,4 +63,5 @@ private:
     CXString m_music;
     CUnitScene* m_scene = nullptr;
     bool m_initiallyUpdated = false;
+    bool m_active = false;
 };

@@ -1,18 +1,49 @@
 #pragma once
+#include "core/CSortedVector.h"
+#include "core/CXArray.h"
 #include "core/CXObject.h"
 #include "core/CXPoint.h"
+#include "core/CXSize.h"
 #include "core/CXString.h"
+#include "platform/InputSystem.h"
+#include "shell/CTimerNotificator.h"
 #include "shell/CWindowFileSearch.h"
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 class CApplication;
 class CCommandLine6;
+class CDXMouse;
+class CInputPoller;
+class CKeyListener;
+class CKeyboard;
 class CLanguageOSVer;
+class CMCListener;
+class CMouseClipper;
+class CMouseListener;
 class CPublicTrash;
 class CXTimer;
 
-// The engine window: one per run, handed to nearly every engine object. So
-// far it holds the shared paths and the language object, and answers the
-// file search's questions while it exists.
+namespace platform {
+class Cursor;
+class Window;
+}
+
+// The engine window: one per run, handed to nearly every engine object. It
+// holds the shared paths, the timers and the trash, the cursors, the input
+// devices and their polling thread, and steps the frame (Tick, domodal).
+//
+// Threads: everything runs on the main thread except the input-polling
+// thread, which every 16 ms while the window is active calls the input
+// pollers' tick under the window's lock. The frame delivers what they queued
+// under the same lock. The display (surfaces, refresh screen, redraw), the
+// music player, the animation and sound managers, the collision inspector
+// and the secondary display come with their own parts of the engine; until
+// then the frame steps that would use them do nothing.
 class CWindow : public CXObject {
 public:
     /// The folder the program started in (the constructor's start folder).
@@ -20,16 +51,31 @@ public:
     /// The folder that was current when the window was built, ending with "\".
     static CXString rootPath;
 
-    /// Keeps the language object (not owned, may be null), sets exePath and rootPath, and installs the
-    /// window's answers to the file search.
+    // --- Construction and teardown
+    /// The launcher's window: keeps the system window, the command line and the language (none owned, any
+    /// may be null), the screen size and the main cursor (not owned); sets exePath and rootPath; seeds the
+    /// C runtime's random numbers with the tick count; makes the timers and the trash; shows the main cursor;
+    /// unless noInputThread is true, starts the input-polling thread. The window starts inactive.
+    CWindow(platform::Window* hwnd, CCommandLine6* commandLine, CLanguageOSVer* language, CXSize screenSize,
+            platform::Cursor* mainCursor, const CXString& startFolder, bool noInputThread);
+    /// A headless window for tools and tests: no system window, no command line, an 800 x 600 screen, no
+    /// cursor and no input-polling thread; it is activated at once (no focus ever arrives to do it).
     CWindow(CLanguageOSVer* language, const CXString& startFolder);
-    /// Takes the window's answers out of the file search.
+    /// Stops the input-polling thread, then deletes what the window owns and takes its answers out of the
+    /// file search.
     ~CWindow() override;
     CWindow(const CWindow&) = delete;
     CWindow& operator=(const CWindow&) = delete;
 
+    // --- What the window holds
+    /// The system window given to the constructor (null for a headless window).
+    platform::Window* GetHwnd() const { return m_hwnd; }
     /// The language object given to the constructor.
     CLanguageOSVer* getLangIfc() const { return m_language; }
+    /// The screen size given to the constructor (the display's own size comes with the surfaces).
+    CXSize GetScreenSize() const { return m_screenSize; }
+    /// The window's input: its buffered mouse and keyboard, cursor point and modifier keys (never null).
+    platform::InputSystem* getDIIfc() { return &m_input; }
     /// Sets the CD path: the folder that holds the game data, ending with "\".
     static void setCDPath(const CXString& path);
     /// A copy of the CD path.
@@ -42,14 +88,46 @@ public:
     CXTimer* GetTimerInterface() const { return m_timer; }
     /// The window's trash (owned): marked members are deleted by its own 10-second timer.
     CPublicTrash* getPublicTrashInterface() const { return m_trash; }
+    /// Whether sound is on.
+    bool IsSoundOn() const { return m_soundOn; }
+    /// Sets whether sound is on.
+    void SoundOn(bool on) { m_soundOn = on; }
 
-    // --- Wait cursor and music (scenes use them; the cursor and the player come with the rest of the window)
-    /// Shows the wait cursor; calls nest, each ended by EndWaitCursor.
-    void BeginWaitCursor() { ++m_waitCursor; }
-    /// Ends one BeginWaitCursor (none open: nothing happens).
-    void EndWaitCursor() { if (m_waitCursor > 0) --m_waitCursor; }
+    // --- Cursors (while the cursor is locked none of these changes what is shown)
+    /// Shows the given cursor (null: nothing is shown in its place; the system's default stays).
+    void SetCursor(platform::Cursor* cursor);
+    /// Shows the main cursor, if there is one.
+    void SetMainCursor();
+    /// Shows the main cursor, if there is one (the end of an active cursor).
+    void EndActiveCursor() { SetMainCursor(); }
+    /// Shows the active cursor, if there is one and the active cursor is not locked.
+    void BeginActiveCursor();
+    /// Shows the wait cursor, if there is one; calls nest, each ended by EndWaitCursor.
+    void BeginWaitCursor();
+    /// Ends one BeginWaitCursor (extra ends are ignored) and shows the main cursor.
+    void EndWaitCursor();
     /// How many BeginWaitCursor calls are still open.
     int getWaitCursorDepth() const { return m_waitCursor; }
+    /// The main cursor given to the constructor (not owned).
+    platform::Cursor* GetMainCursor() const { return m_mainCursor; }
+    /// Stores the active cursor (not owned).
+    void SetActiveCursor(platform::Cursor* cursor) { m_activeCursor = cursor; }
+    /// Stores the wait cursor (not owned).
+    void SetWaitCursor(platform::Cursor* cursor) { m_waitCursorImage = cursor; }
+    /// Shows the main cursor, then stores whether the active cursor is locked.
+    void lockActiveCursor(bool on);
+    /// No cursor change reaches the system until UnLockCursor.
+    void LockCursor() { m_cursorLocked = true; }
+    /// Lets cursor changes reach the system again.
+    void UnLockCursor() { m_cursorLocked = false; }
+    /// The cursor the window last showed (null before the first).
+    platform::Cursor* getShownCursor() const { return m_shownCursor; }
+    /// Makes the system cursor visible.
+    void ShowCursor();
+    /// Hides the system cursor.
+    void HideCursor();
+
+    // --- Music (scenes use it; the player comes with the sound part of the engine)
     /// Sets the music switch; while it is off StartMusic plays nothing (a playing music goes on).
     void MusicOn(bool on) { m_musicOn = on; }
     /// The music switch.
@@ -65,15 +143,61 @@ public:
     /// How many times a music was started (a restart counts).
     int getMusicStarts() const { return m_musicStarts; }
 
-    // --- The frame, quitting and the engine application's services
-    /// One frame: the window's tick (its software timers so far), then the engine application's step;
-    /// true when the quit flag is set.
+    // --- The frame, the input pollers and the polling thread
+    /// One frame, nothing at all while the window is inactive: without a polling thread the pollers' tick;
+    /// the software timers; then under the window's lock every poller's flushSignals(true) and every script
+    /// listener's per-frame hook. 0.
+    int Tick();
+    /// Tick, then true when the engine application's step or the quit flag says the run is over.
     bool domodal();
+    /// Repaints the screen; with no display yet there is nothing to repaint. 0.
+    virtual int Redraw(bool force);
+    /// Appends the poller (not owned) unless it is already listed; takes the window's lock.
+    void addIPoller(CInputPoller* poller);
+    /// Removes the poller (nothing when it is not listed); takes the window's lock.
+    void removeIPoller(CInputPoller* poller);
+    /// Empties the poller list; takes the window's lock.
+    void removeAllIPollers();
+    /// The input pollers in list order (hold the window's lock while reading it when the thread runs).
+    const std::vector<CInputPoller*>& getPollers() const { return m_pollers; }
+    /// The window's lock (re-entrant): the polling thread holds it for each pass, the frame while it
+    /// delivers input.
+    std::recursive_mutex& getCriticalSectionHandle() { return m_lock; }
+    /// Whether the input-polling thread runs.
+    bool hasInputThread() const { return m_pollThread.joinable(); }
+
+    // --- Application state and the window's handlers
     /// Sets the quit flag, which ends the launcher's loop after the current frame.
     void quit() { m_quit = true; }
     /// Whether the quit flag is set.
     bool isQuit() const { return m_quit; }
-    /// The launcher's command line, reached through the registered engine application (null without one).
+    /// Sets the process-wide paused flag (the window itself does not consult it).
+    static void pause() { s_paused = true; }
+    /// Clears the paused flag.
+    static void resume() { s_paused = false; }
+    /// The paused flag.
+    static bool isPaused() { return s_paused; }
+    /// Whether the application is active (frames and input run only then).
+    bool isActive() const { return m_active.load(); }
+    /// Sets the active flag alone (OnActivateApp does the rest of an activation).
+    void Activate(bool active) { m_active.store(active); }
+    /// Adds the window's own 1 ms timer (id 0); 0.
+    virtual int OnCreate();
+    /// Nothing; 0.
+    virtual int OnInitialUpdate() { return 0; }
+    /// The window's own timer; nothing; 0.
+    virtual int OnTimer(int id) { return 0; }
+    /// Activation (once per change): on deactivation holds the polling thread, lets the mouse free and stops
+    /// window dragging; on activation stops window dragging, puts back the mouse's confinement and lets
+    /// the thread go on. 0.
+    virtual int OnActivateApp(bool active);
+    /// The system window is going: stops the polling thread and posts the quit message. 0.
+    virtual int OnDestroy();
+    /// The window moved; the display (which would follow it) comes later. 0.
+    virtual int OnMove(int x, int y) { return 0; }
+    /// When the error code is not 0, shows the error text of that code in a message box with the caption.
+    void ShowError(const CXString& caption);
+    /// The launcher's command line given to the constructor, else the registered engine application's.
     CCommandLine6* getCommandLineIfc();
     /// Sets the sound-effects folder (without a trailing backslash).
     void SetSoundFXPath(const CXString& path) { m_soundFXPath = path; }
@@ -91,13 +215,119 @@ public:
     /// The grip point of the last startDraggingWindow.
     CXPoint getDragGrip() const { return m_dragGrip; }
 
+    /// The texts ShowError shows for the error codes -998 (graphics card), -997 (sound card) and any other
+    /// (Windows-1250).
+    static CXString errorText(int code);
+
+    // ===== Input dispatch and devices (CWindowInput.cpp) =====
+    // Listeners are not owned; each leaves its list when it is destroyed. Every walk over a list offers the
+    // event to the listeners registered when it began, skipping any that left meanwhile.
+
+    /// Registers a mouse listener with that priority (higher first; among equals the later registered
+    /// first); a listener already registered keeps its place and priority.
+    void registerMouseListener(CMouseListener* listener, int priority);
+    /// Takes the listener out of the mouse listeners (nothing when it is not there).
+    void removeMouseListener(CMouseListener* listener);
+    /// Moves the listener to the top (priority 1000000), telling the listener on top so far and the given
+    /// one onLooseFocus; nothing when the list is empty or the listener already is on top.
+    void setMouseCaption(CMouseListener* listener);
+    /// Appends a key listener (a listener registered twice is told twice).
+    void registerKeyListener(CKeyListener* listener);
+    /// Takes the first place of the listener out of the key listeners.
+    void removeKeyListener(CKeyListener* listener);
+    /// Takes every place of the listener out of the key listeners.
+    void forgetKeyListener(CKeyListener* listener);
+    /// Appends a script object whose per-frame hook the frame calls.
+    void registerMCListener(CMCListener* listener);
+    /// Takes the first place of the object out of the script listeners.
+    void removeMCListener(CMCListener* listener);
+    /// Takes every place of the object out of the script listeners.
+    void forgetMCListener(CMCListener* listener);
+    /// The frame's last step: every registered script object's per-frame hook, in registration order.
+    void flushMCListeners();
+
+    /// A mouse move (n must be 0): window dragging, then the hot spots, then the mouse listeners; 1 when a
+    /// listener took it, else the hot spots' result.
+    int OnMouseMove(CXPoint point, int n);
+    /// A left press (n must be 0): the hot spots; the listeners only when no hot spot took it.
+    int OnLButtonDown(CXPoint point, int n);
+    /// A left release (n must be 0): the hot spots, then always the listeners.
+    int OnLButtonUp(CXPoint point, int n);
+    /// A left double click (any n): the listeners' onDblClick.
+    int OnLButtonDblClk(CXPoint point, int n);
+    /// A middle press (n must be 0): the listeners' onClick with button 1.
+    int OnMButtonDown(CXPoint point, int n);
+    /// A middle release (n must be 0): the listeners' onRelease with button 1.
+    int OnMButtonUp(CXPoint point, int n);
+    /// A right press (n must be 0): the hot spots, then always the listeners' onClick with button 2.
+    int OnRButtonDown(CXPoint point, int n);
+    /// A right release (n must be 0): the listeners' onRelease with button 2.
+    int OnRButtonUp(CXPoint point, int n);
+    /// A key went down (DirectInput key code): the application, then the hot spots, then every key listener.
+    int OnKeyDown(int key, int data);
+    /// A key went up: every key listener, then the hot spots' answer.
+    int OnKeyUp(int key, int data);
+    /// A typed character: every key listener; 0.
+    int OnChar(int character, int data);
+    /// Lets the mouse reach hot spots and listeners or not; shows the main cursor when on, the wait cursor when off.
+    void enableMouse(bool on);
+    /// Whether the mouse reaches hot spots and listeners.
+    bool isMouseEnabled() const { return m_mouseEnabled; }
+    /// The engine's negative code of a Windows virtual-key code (Enter, Shift, Control, Space, the arrows and
+    /// the editing keys); every other code unchanged.
+    static int __get_virtualkey_code(int virtualKey, int keyData);
+    /// The character of a DirectInput key code of A to Z, 0 to 9 or Space; 0 for any other.
+    static unsigned char tranlateToChar(int key);
+
+    /// The mouse (owned; null when the window runs without its input-polling thread).
+    CDXMouse* getDXMouseInterface() const { return m_dxMouse; }
+    /// The keyboard (owned).
+    CKeyboard* getKeyboardInterface() const { return m_keyboard; }
+    /// Registers the MOUSE objects' cursor clipping (not owned; null takes it out).
+    static void setMouseClipper(CMouseClipper* clipper);
+    /// The registered cursor clipping, or null.
+    static CMouseClipper* getMouseClipper();
+    /// Releases the cursor clipping through the registered clipper (forget: also its stored rectangle).
+    static void resetMouseClip(bool forget);
+    /// Applies the stored cursor clipping again through the registered clipper.
+    static void restoreMouseClip();
+    // ===== end of input dispatch and devices =====
+
 private:
+    // The window's own timer target: hands the timer's calls to OnTimer.
+    class OwnTimer : public CTimerNotificator {
+    public:
+        explicit OwnTimer(CWindow& window) : m_window(window) {}
+        void onTimer(int id) override { m_window.OnTimer(id); }
+
+    private:
+        CWindow& m_window;
+    };
+
+    // Starts the input-polling thread.
+    void startPollThread();
+    // Ends the input-polling thread between two of its passes and waits for it; nothing when none runs.
+    void stopPollThread();
+    // Holds (true) or lets go on (false) the polling thread between two of its passes.
+    void holdPollThread(bool hold);
+    // The polling thread: every 16 ms while active, one pass of the pollers' tick under the lock.
+    void pollLoop();
+    // Calls each poller in list order (each tick, or flushSignals with deliver); a poller that leaves the
+    // list during the walk is not called again, and the walk goes on with the one after it.
+    void walkPollers(bool flush);
+    // Shows the cursor unless the cursor is locked.
+    void showCursor(platform::Cursor* cursor);
+
+    platform::Window* m_hwnd = nullptr;
+    CCommandLine6* m_commandLine = nullptr;
     CLanguageOSVer* m_language;
+    CXSize m_screenSize;
     CWindowFileSearch m_fileSearch;
     CApplication* m_application = nullptr;
-    CXTimer* m_timer;
-    CPublicTrash* m_trash;
-    int m_waitCursor = 0;
+    CXTimer* m_timer = nullptr;
+    CPublicTrash* m_trash = nullptr;
+    OwnTimer m_ownTimer{*this};
+    bool m_soundOn = true;
     bool m_musicOn = true;
     bool m_musicPlaying = false;
     CXString m_musicName;
@@ -107,5 +337,49 @@ private:
     bool m_dragging = false;
     CXPoint m_dragGrip;
 
+    // Cursors (none owned).
+    platform::Cursor* m_mainCursor = nullptr;
+    platform::Cursor* m_activeCursor = nullptr;
+    platform::Cursor* m_waitCursorImage = nullptr;
+    platform::Cursor* m_shownCursor = nullptr;
+    int m_waitCursor = 0;
+    bool m_cursorLocked = false;
+    bool m_activeCursorLocked = false;
+
+    // Input: the devices' platform side, the pollers, the lock and the polling thread.
+    platform::InputSystem m_input;
+    std::vector<CInputPoller*> m_pollers;
+    std::recursive_mutex m_lock;
+    std::atomic<bool> m_active{false};
+    std::thread m_pollThread;
+    std::mutex m_threadMutex;                // guards the two requests below
+    std::condition_variable m_threadWake;    // wakes the thread when a request changes
+    bool m_threadHeld = false;
+    bool m_threadStop = false;
+
     static CXString s_cdPath;
+    static bool s_paused;
+
+    // Input dispatch and devices (CWindowInput.cpp).
+    // Makes the keyboard and, with the input-polling thread, the mouse (construction).
+    void createInputDevices(bool withMouse);
+    // Deletes the keyboard, the mouse and the listener entries and frees the hot spots (teardown).
+    void releaseInput();
+    // Offers an event to the mouse listeners from the highest priority down until one takes it.
+    template <class Offer>
+    bool offerToMouseListeners(Offer offer);
+    // Calls every key listener registered when the walk began and still registered when its turn comes.
+    template <class Call>
+    void callKeyListeners(Call call);
+    // Moves the window with the mouse while it is dragged (window mode, active).
+    void dragWindow(CXPoint point);
+    CKeyboard* m_keyboard = nullptr;
+    CDXMouse* m_dxMouse = nullptr;
+    CSortedVector m_mouseListeners;  // CMouseListenerEntry (owned), ascending priority
+    CXArray m_keyListeners;          // CKeyListener, registration order
+    CXArray m_mcListeners;           // CMCListener, registration order
+    unsigned m_listenerChanges = 0;  // counts list changes, so a walk knows when to check its entries
+    unsigned m_listenerSerial = 0;   // numbers registrations: a newcomer at a gone listener's address is not it
+    bool m_mouseEnabled = true;
+    static CMouseClipper* s_mouseClipper;
 };

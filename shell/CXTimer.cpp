@@ -33,7 +33,11 @@ CTimerObject* CXTimer::find(int id) {
 }
 
 void CXTimer::remove(int id) {
-    if (CTimerObject* timer = find(id)) timer->m_remove = true;
+    // The target is forgotten at once: it may be going (a behaviour removes its timer when destroyed).
+    if (CTimerObject* timer = find(id)) {
+        timer->m_remove = true;
+        timer->m_target = nullptr;
+    }
 }
 
 void CXTimer::reset(int id) {

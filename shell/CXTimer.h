@@ -57,7 +57,7 @@ public:
     void add(int id, uint32_t period, CTimerNotificator* notificator);
     /// The first live timer in list order with this id, or null.
     CTimerObject* find(int id);
-    /// Marks the first live timer with this id for removal (nothing when there is none).
+    /// Marks the first live timer with this id for removal and forgets its target (nothing when there is none).
     void remove(int id);
     /// The first live timer with this id restarts its period now.
     void reset(int id);

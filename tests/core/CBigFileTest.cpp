@@ -7,7 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <iterator>
+#include <latch>
 #include <memory>
 #include <string>
 #include <thread>
@@ -327,6 +331,114 @@ TEST(CBigFileTest, MembersReadOnTheirOwnPositionsFromManyThreads) {
         EXPECT_EQ(read[i], dir.read(disk[i])) << names[i];
         EXPECT_TRUE(members[i]->eof());
     }
+}
+
+// Reads a member to its end in small pieces, so that threads' reads interleave.
+std::string readToEnd(CFile& member) {
+    std::string out;
+    char chunk[97];
+    for (int n; (n = member.Read(chunk, sizeof chunk)) > 0;) out.append(chunk, static_cast<std::size_t>(n));
+    return out;
+}
+
+TEST(CBigFileTest, ArchiveClosedUnderHeldUsesLivesUntilTheLastUseEnds) {
+    TempDir dir;
+    ASSERT_TRUE(PackedTree(dir).created);
+    CurrentFolderGuard here(dir.path());
+    const char* names[] = {"Dane\\Scenes\\b.ann", "Wavs\\Music\\x.wav", "Dane\\app.def", "readme.txt"};
+    const char* disk[] = {"src/Dane/Scenes/b.ann", "src/Wavs/Music/x.wav", "src/Dane/app.def", "src/readme.txt"};
+    constexpr std::size_t kThreads = std::size(names);
+    CFile::openBigFile("data.bf");
+    ASSERT_NE(CFile::getBigFileIfc(), nullptr);
+
+    std::latch opened(kThreads);
+    std::latch closed(1);
+    std::vector<int> answered(kThreads, 0);
+    std::vector<std::string> before(kThreads), after(kThreads);
+    std::vector<std::thread> threads;
+    for (std::size_t i = 0; i < kThreads; ++i) {
+        threads.emplace_back([&, i] {
+            std::unique_ptr<CBigFileMember> early;
+            std::unique_ptr<CBigFileMember> late;
+            {
+                const CFile::BigFileUse use;
+                if (use.archive() != nullptr) early.reset(use.archive()->OpenMember(names[i]));
+                opened.count_down();
+                closed.wait();
+                // The archive is closed for the engine, yet this use still holds it whole.
+                if (use.archive() != nullptr) {
+                    answered[i] = use.archive()->FileExists(names[i]) && use.archive()->GetSize(names[i]) > 0;
+                    late.reset(use.archive()->OpenMember(names[i]));
+                }
+            }  // the last use to end deletes the archive
+            if (early) before[i] = readToEnd(*early);
+            if (late) after[i] = readToEnd(*late);
+        });
+    }
+    opened.wait();
+    CFile::closeBigFile();
+    EXPECT_EQ(CFile::getBigFileIfc(), nullptr);
+    EXPECT_EQ(CFile::getBigFileHandle(), nullptr);
+    EXPECT_FALSE(CFile::fileExists(names[0]));  // the services ask the disk again at once
+    closed.count_down();
+    for (std::thread& t : threads) t.join();
+    for (std::size_t i = 0; i < kThreads; ++i) {
+        EXPECT_TRUE(answered[i]) << names[i];
+        EXPECT_EQ(before[i], dir.read(disk[i])) << names[i];
+        EXPECT_EQ(after[i], dir.read(disk[i])) << names[i];
+    }
+}
+
+TEST(CBigFileTest, TheArchiveOpensAndClosesWhileOtherThreadsReadMembers) {
+    TempDir dir;
+    ASSERT_TRUE(PackedTree(dir).created);
+    CurrentFolderGuard here(dir.path());
+    const char* names[] = {"Dane\\Scenes\\b.ann", "Wavs\\Music\\x.wav", "Dane\\app.def"};
+    std::vector<std::string> expected;
+    for (const char* name : {"src/Dane/Scenes/b.ann", "src/Wavs/Music/x.wav", "src/Dane/app.def"})
+        expected.push_back(dir.read(name));
+    constexpr int kThreads = 4;
+    constexpr int kRounds = 40;
+
+    std::atomic<bool> stop{false};
+    std::atomic<int> membersOpened{0};
+    std::atomic<int> wrongReads{0};
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int k = t; !stop.load(); ++k) {
+                const std::size_t which = static_cast<std::size_t>(k) % std::size(names);
+                // The engine's services, answered by the archive or the disk, whichever is there now.
+                CFile::fileExists(names[which]);
+                CFindData entry;
+                CFile::findFirst("*.none", &entry);  // walks the archive's folder; matches nothing, keeps no search
+                CFile::getCurrentDirectory();
+                std::unique_ptr<CBigFileMember> member;
+                {
+                    const CFile::BigFileUse use;
+                    if (use.archive() != nullptr) member.reset(use.archive()->OpenMember(names[which]));
+                }
+                if (!member) continue;
+                ++membersOpened;
+                // Read whole, whether or not the archive has closed meanwhile.
+                if (readToEnd(*member) != expected[which]) ++wrongReads;
+            }
+        });
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    for (int round = 0; round < kRounds && std::chrono::steady_clock::now() < deadline; ++round) {
+        CFile::openBigFile("data.bf");
+        EXPECT_NE(CFile::getBigFileIfc(), nullptr);
+        // Closed only once some thread has a member of this opening in hand.
+        const int seen = membersOpened.load();
+        while (membersOpened.load() == seen && std::chrono::steady_clock::now() < deadline) std::this_thread::yield();
+        CFile::closeBigFile();
+    }
+    stop = true;
+    for (std::thread& t : threads) t.join();
+    EXPECT_GE(membersOpened.load(), kRounds);
+    EXPECT_EQ(wrongReads.load(), 0);
+    EXPECT_EQ(CFile::getBigFileIfc(), nullptr);
 }
 
 TEST(CBigFileTest, AMemberIsAWindowOntoItsBytes) {

@@ -163,6 +163,38 @@ TEST(CHashtableTest, CloneSharesEntriesWithoutOwningKeys) {
     EXPECT_EQ(table.get(&k7), &v);
 }
 
+TEST(CHashtableTest, RemoveTakesTheFirstEntryOfTheValueInBucketOrder) {
+    CHashtable table(11, 1.0, true);
+    Value shared, other;
+    table.put(new CInteger(7), &shared);   // bucket 7
+    table.put(new CInteger(2), &other);    // bucket 2
+    table.put(new CInteger(13), &shared);  // bucket 2, after 2
+    table.put(new CInteger(3), &shared);   // bucket 3
+    CInteger k2(2), k3(3), k7(7), k13(13);
+    table.remove(&shared);  // bucket 2 comes first: 13 goes
+    EXPECT_EQ(table.get(&k13), nullptr);
+    EXPECT_EQ(table.get(&k2), &other);
+    EXPECT_EQ(table.get(&k3), &shared);
+    table.remove(&shared);  // then bucket 3
+    EXPECT_EQ(table.get(&k3), nullptr);
+    EXPECT_EQ(table.get(&k7), &shared);
+    // Freed places are taken again; the chain keeps put order.
+    Value late;
+    table.put(new CInteger(24), &late);  // bucket 2, after 2
+    table.put(new CInteger(35), &late);  // bucket 2, after 24
+    std::unique_ptr<CXVector> keys(table.getKeys());
+    ASSERT_EQ(keys->getSize(), 4);
+    EXPECT_EQ(static_cast<CInteger*>(keys->at(0))->toInt(), 2);
+    EXPECT_EQ(static_cast<CInteger*>(keys->at(1))->toInt(), 24);
+    EXPECT_EQ(static_cast<CInteger*>(keys->at(2))->toInt(), 35);
+    EXPECT_EQ(static_cast<CInteger*>(keys->at(3))->toInt(), 7);
+    table.clear();
+    EXPECT_EQ(table.get(&k2), nullptr);
+    table.put(new CInteger(13), &other);
+    EXPECT_EQ(table.get(&k13), &other);
+    EXPECT_EQ(table.get(&k2), nullptr);
+}
+
 TEST(CHashtableTest, RemovingAnAbsentValueChangesNothing) {
     CHashtable table(11, 0.75, true);
     Value v, absent;

@@ -755,7 +755,7 @@ TEST(CXStringTest, NumbersIgnoreThePolishLocale) {
         EXPECT_EQ(CXString::toLong(s), c.number) << c.text;
         EXPECT_DOUBLE_EQ(CXString::toDouble(s), c.value) << c.text;
     }
-    EXPECT_EQ(CXString("4294967297").toLong(), 1);  // 32 bits, wrapping as the old runtime did
+    EXPECT_EQ(CXString("4294967297").toLong(), 1);  // 32 bits, wrapping as scripts expect
 }
 
 TEST(CXStringTest, ToBool) {

@@ -110,21 +110,36 @@ TEST_F(FileSystemTest, CopyFailsWithoutChangingTheTarget) {
         EXPECT_EQ(entry.path().filename().string().find(".tmp-"), std::string::npos) << entry.path();
 }
 
-TEST_F(FileSystemTest, InsideFollowsLinks) {
+TEST_F(FileSystemTest, InsideFollowsOrRefusesLinks) {
     tmp.write("outside/secret.txt", "s");
     std::filesystem::create_directory_symlink(tmp / "outside", tmp / "Dane/out");
     std::filesystem::create_directory_symlink(tmp / "Dane/Scenes", tmp / "Dane/in");
-    EXPECT_TRUE(FileSystem::isInside("dane", "dane\\scenes\\a.cnv"));
-    EXPECT_TRUE(FileSystem::isInside("Dane\\", "DANE\\new\\file.txt"));
-    EXPECT_TRUE(FileSystem::isInside("dane", "dane\\in\\a.cnv"));
-    EXPECT_FALSE(FileSystem::isInside("dane", "dane\\out\\secret.txt"));
-    EXPECT_FALSE(FileSystem::isInside("dane", "dane\\out\\new.txt"));
-    EXPECT_FALSE(FileSystem::isInside("dane", "dane"));
-    EXPECT_FALSE(FileSystem::isInside("dane", "dane\\..\\outside\\secret.txt"));
-    EXPECT_FALSE(FileSystem::isInside("dane", "danex\\a"));
-    EXPECT_FALSE(FileSystem::isInside("dane", ""));
-    EXPECT_FALSE(FileSystem::isInside("", "dane\\a"));
     const std::string here = FileSystem::currentDirectory();
-    EXPECT_TRUE(FileSystem::isInside(here, "Dane\\Scenes"));
-    EXPECT_TRUE(FileSystem::isInside(here + "\\", here + "\\Dane"));
+    struct Case {
+        std::string folder;
+        std::string name;
+        bool followed;  // links followed (the default)
+        bool refused;   // no link below the folder
+    };
+    const Case cases[] = {
+        {"dane", "dane\\scenes\\a.cnv", true, true},
+        {"Dane\\", "DANE\\new\\file.txt", true, true},
+        {"dane", "dane\\in\\a.cnv", true, false},  // a link that stays inside
+        {"dane\\in", "dane\\in\\a.cnv", true, true},  // the folder's own link is not below it
+        {"dane", "dane\\out\\secret.txt", false, false},
+        {"dane", "dane\\out\\new.txt", false, false},
+        {"dane", "dane", false, false},
+        {"dane", "dane\\..\\outside\\secret.txt", false, false},
+        {"dane", "danex\\a", false, false},
+        {"dane", "", false, false},
+        {"", "dane\\a", false, false},
+        {here, "Dane\\Scenes", true, true},
+        {here + "\\", here + "\\Dane", true, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FileSystem::isInside(c.folder, c.name), c.followed) << c.folder << " / " << c.name;
+        EXPECT_EQ(FileSystem::isInside(c.folder, c.name, FileSystem::Links::Followed), c.followed) << c.name;
+        EXPECT_EQ(FileSystem::isInside(c.folder, c.name, FileSystem::Links::Refused), c.refused)
+            << c.folder << " / " << c.name;
+    }
 }

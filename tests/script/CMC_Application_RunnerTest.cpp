@@ -33,7 +33,7 @@ protected:
     }
 
     std::string result(const std::string& line) {
-        CMC_Variable* value = game.run(line);
+        CMC_Variable* value = game.run(line).value();
         return value != nullptr ? value->toString().str() : std::string("(null)");
     }
 

@@ -196,7 +196,7 @@ TEST_F(BehaviourTest, ValueStatementsAndParameterForms) {
     EXPECT_EQ(b->getLines()[0]->getParameterValues()->at(1), object("X"));
 }
 
-TEST_F(BehaviourTest, ParameterSplittingFollowsTheOriginalRules) {
+TEST_F(BehaviourTest, ParameterSplittingKeepsTheRulesScriptsRelyOn) {
     addBehaviour("BB", "A^CALL(1,,2);A^CALL(1,2,);A^CALL(\"x,y\");A^CALL(B^GET(),2);");
     run("BB");
     EXPECT_EQ(take(), (Lines{"A.CALL(i:1,i:2)", "A.CALL(i:1)", "A.CALL(s:x,s:y\")", "B.GET()", "A.CALL(i:1,i:2)"}));
@@ -218,12 +218,12 @@ TEST_F(BehaviourTest, InlineExpressionsAreBuiltOnceOrPerRunWithDollar) {
 TEST_F(BehaviourTest, AStandAloneExpressionStatementYieldsItsExpressionOrItsValue) {
     load("OBJECT=N\nN:TYPE=INTEGER\nN:VALUE=4\n");
     CMC_Behaviour* b = addBehaviour("BB", "[N*2];[N+$1];");
-    CMC_Variable* first = b->getLines()[0]->run(nullptr, nullptr);
+    CMC_Variable* first = b->getLines()[0]->run(nullptr, nullptr).value();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->getType(), CMC_ObjectTypes::EXPRESSION);
     EXPECT_EQ(first->toString(), "8");
     CXArray* list = tandrel::test::args({"3"});
-    CMC_Variable* second = b->getLines()[1]->run(nullptr, list);
+    CMC_Variable* second = b->getLines()[1]->run(nullptr, list).value();
     ASSERT_NE(second, nullptr);
     EXPECT_EQ(describe(second), "i:7");
     CMC_Behaviour_Entry::releaseResult(second);
@@ -255,8 +255,8 @@ TEST_F(BehaviourTest, DollarParametersAreResolvedAtRunTime) {
 }
 
 TEST_F(BehaviourTest, ArgumentsThatReferToArgumentsNestABoundedNumberOfTimes) {
-    // $1 stands for a call whose parameter is $1 again: each level substitutes anew, as the original
-    // did, but the nesting ends (the innermost parameter gets no value) instead of recursing for ever.
+    // $1 stands for a call whose parameter is $1 again: each level substitutes anew (scripts rely on
+    // that), but the nesting ends (the innermost parameter gets no value) instead of recursing for ever.
     addBehaviour("BB", "A^CALL($1);");
     run("BB", nullptr, {"A^GET($1,$1)"});
     Lines lines = take();
@@ -430,12 +430,12 @@ TEST_F(BehaviourTest, DisabledBehavioursAndFalseConditionsRunNothing) {
 TEST_F(BehaviourTest, ResolveParameterAndRunLine) {
     load("OBJECT=X\nX:TYPE=INTEGER\nX:VALUE=9\nOBJECT=V\nV:TYPE=STRING\nV:VALUE=B\n");
     CMC_ObjectsContainer* s = scene.get();
-    EXPECT_EQ(describe(reinterpret_cast<CMC_Object*>(CMC_Behaviour::resolveParameter(s, nullptr, S(" 12 "), nullptr))), "i:12");
+    EXPECT_EQ(describe(CMC_Behaviour::resolveParameter(s, nullptr, S(" 12 "), nullptr).object()), "i:12");
     EXPECT_EQ(CMC_Behaviour::resolveParameter(s, nullptr, S("X"), nullptr), object("X"));
-    EXPECT_EQ(describe(reinterpret_cast<CMC_Object*>(CMC_Behaviour::resolveParameter(s, nullptr, S("Y"), nullptr))), "s:Y");
+    EXPECT_EQ(describe(CMC_Behaviour::resolveParameter(s, nullptr, S("Y"), nullptr).object()), "s:Y");
     EXPECT_EQ(CMC_Behaviour::resolveParameter(s, nullptr, S("S|F"), nullptr), nullptr);
     int before = CMC_Behaviour::getTrashSize();
-    CMC_Variable* expression = CMC_Behaviour::resolveParameter(s, nullptr, S("[X+1]"), nullptr);
+    CMC_Variable* expression = CMC_Behaviour::resolveParameter(s, nullptr, S("[X+1]"), nullptr).value();
     ASSERT_NE(expression, nullptr);
     EXPECT_EQ(expression->toString(), "10");
     EXPECT_EQ(CMC_Behaviour::getTrashSize(), before + 1);
@@ -445,8 +445,8 @@ TEST_F(BehaviourTest, ResolveParameterAndRunLine) {
     EXPECT_EQ(CMC_Behaviour::runLine(s, nullptr, S("A^CALL(1, X ,(2,3))"), nullptr), nullptr);
     CMC_Behaviour::runLine(s, object("C"), S("THIS^CALL()"), nullptr);
     CMC_Behaviour::runLine(s, nullptr, S("*V^CALL()"), nullptr);
-    CMC_Variable* got = CMC_Behaviour::resolveParameter(s, nullptr, S("A^GET()"), nullptr);
-    EXPECT_EQ(describe(reinterpret_cast<CMC_Object*>(got)), "i:2");
+    CMC_Variable* got = CMC_Behaviour::resolveParameter(s, nullptr, S("A^GET()"), nullptr).value();
+    EXPECT_EQ(describe(got), "i:2");
     EXPECT_EQ(take(), (Lines{"A.CALL(i:1,i:9,s:(2,3))", "C.CALL()", "B.CALL()", "A.GET()"}));
 }
 

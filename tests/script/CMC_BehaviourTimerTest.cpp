@@ -154,8 +154,8 @@ TEST_F(RunOnTimerTest, RunOnTimerRunsTheCodeWithTheTickAsFirstArgument) {
     tick(100);
     tick(100);
     EXPECT_EQ(take(), (Lines{"A.CALL(i:1,s:x)", "A.CALL(i:2,s:x)", "A.CALL(i:3,s:x)", "B.CALL(i:3,i:1)"}));
-    // The timer behaviour left; the end behaviour stays.
-    EXPECT_EQ(namesWith("timer_").size(), 1u);
+    // The timer behaviour left, and the end behaviour made from the end code went with the timer run.
+    EXPECT_EQ(namesWith("timer_").size(), 0u);
     tick(100);
     EXPECT_EQ(take(), Lines{});
 }

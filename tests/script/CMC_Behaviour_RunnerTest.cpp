@@ -28,8 +28,6 @@ using Lines = std::vector<std::string>;
 
 CMC_Object* makeBehaviour(CMC_ObjectsContainer* owner, CMElement* element) { return new CMC_Behaviour(owner, element); }
 
-intptr_t codeOf(CMC_Variable* result) { return reinterpret_cast<intptr_t>(result); }
-
 // Values the tests pass: S holds the name of the recording object C, T a text that names nothing, SV the
 // name of the value V, V the INTEGER 7; FLAG drives the condition COND (FLAG equal to 1).
 const char kDefinitions[] =
@@ -77,10 +75,10 @@ protected:
         return static_cast<CMC_Variable*>(m_params.back().get());
     }
     // Calls the method by name on the target with those parameters (null elements allowed) in the scene.
-    CMC_Variable* call(CMC_Object* target, const char* method, std::vector<CMC_Object*> parameters) {
+    CMC_Result call(CMC_Object* target, const char* method, std::vector<CMC_Object*> parameters) {
         CXVector vector;
         for (CMC_Object* parameter : parameters) vector.add(parameter);
-        CMC_Variable* result = runner->run(CXString(method), target, scene.get(), &vector);
+        CMC_Result result = runner->run(CXString(method), target, scene.get(), &vector);
         vector.removeAll();
         return result;
     }
@@ -112,7 +110,7 @@ TEST_F(BehaviourRunnerTest, TheTableHoldsTheCommonMethodsAndTheSixOfItsOwn) {
     EXPECT_EQ(runner->resolveMethod(CXString("run")), -1);
     EXPECT_EQ(runner->getMethodNames().size(), 14u + 6u);
     // The common methods act on a behaviour as on any object.
-    CMC_Variable* name = call(behaviour("GUARDED"), "GETNAME", {});
+    CMC_Variable* name = call(behaviour("GUARDED"), "GETNAME", {}).value();
     ASSERT_NE(name, nullptr);
     EXPECT_EQ(name->toString().str(), "GUARDED");
     EXPECT_EQ(call(behaviour("GUARDED"), "NOSUCH", {}), nullptr);
@@ -157,7 +155,7 @@ TEST_F(BehaviourRunnerTest, RunGivesAPooledCopyOfReturnWhichIsNotResetBeforehand
     EXPECT_FALSE(run("CALLER"));
     EXPECT_EQ(take(), (Lines{"A.CALL(s:silent)", "A.CALL(s:7)", "A.CALL(s:silent)", "A.CALL(s:7)", "A.CALL(s:C)"}));
     // Directly: a copy, not the variable.
-    CMC_Variable* result = call(ret, "RUN", {integer(12)});
+    CMC_Variable* result = call(ret, "RUN", {integer(12)}).value();
     ASSERT_NE(result, nullptr);
     EXPECT_NE(static_cast<CMC_Object*>(result), object("__RETURN__"));
     EXPECT_EQ(result->toString().str(), "12");
@@ -173,7 +171,7 @@ TEST_F(BehaviourRunnerTest, ABreakInTheCalledBehaviourEndsTheCallerToo) {
     EXPECT_EQ(take(), (Lines{"A.CALL(s:in)"}));
     EXPECT_FALSE(run("CALLER2"));
     EXPECT_EQ(take(), (Lines{"A.CALL(s:one)", "A.CALL(s:after)"}));
-    EXPECT_EQ(codeOf(call(brk, "RUN", {})), CMC_Object::BREAK_CODE);
+    EXPECT_TRUE(call(brk, "RUN", {}).isBreak());
     // Two levels up: each RUN passes the break on.
     addBehaviour("OUTER", "CALLER^RUN();A^CALL(outer);");
     take();
@@ -188,7 +186,7 @@ TEST_F(BehaviourRunnerTest, RunCChecksTheConditionAndRunIgnoresIt) {
     addBehaviour("RET", "@RETURN(before);");
     run("RET");
     // FLAG is 0: RUNC runs nothing and gives the current "__RETURN__"; RUN runs anyway.
-    CMC_Variable* result = call(guarded, "RUNC", {integer(1)});
+    CMC_Variable* result = call(guarded, "RUNC", {integer(1)}).value();
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(result->toString().str(), "before");
     EXPECT_TRUE(take().empty());
@@ -226,7 +224,7 @@ TEST_F(BehaviourRunnerTest, RunLoopedChecksTheConditionEachRound) {
 
 TEST_F(BehaviourRunnerTest, RunLoopedGivesReturnItself) {
     addBehaviour("RET", "@RETURN($1);");
-    CMC_Variable* result = call(behaviour("RET"), "RUNLOOPED", {integer(3), integer(2)});
+    CMC_Variable* result = call(behaviour("RET"), "RUNLOOPED", {integer(3), integer(2)}).value();
     ASSERT_NE(result, nullptr);
     EXPECT_EQ(static_cast<CMC_Object*>(result), object("__RETURN__"));
     EXPECT_EQ(returned(), "4");
@@ -325,20 +323,21 @@ TEST_F(BehaviourRunnerTest, TargetsThatAreNoBehaviourAreRefused) {
 
 // --- Nesting and argument lists -----------------------------------------------------------------
 
-TEST_F(BehaviourRunnerTest, EndlessRecursionIsCutAtTheNestingLimit) {
+TEST_F(BehaviourRunnerTest, EndlessRecursionEndsWhereTheStackRunsOut) {
+    // Far deeper than a fixed limit would go (runs used to stop at 256), and refused cleanly at the end.
     addBehaviour("SELF", "A^CALL();SELF^RUN();");
     EXPECT_FALSE(run("SELF"));
-    EXPECT_EQ(take().size(), static_cast<std::size_t>(CMC_Behaviour::MAX_RUN_NESTING));
+    EXPECT_GT(take().size(), 1000u);
     EXPECT_EQ(CMC_Behaviour::getRunNesting(), 0);
-    // Two behaviours calling each other share the limit.
+    // Two behaviours calling each other share the stack.
     addBehaviour("PING", "A^CALL(ping);PONG^RUN(1,2);");
     addBehaviour("PONG", "A^CALL(pong);PING^RUNLOOPED(0,1);");
     EXPECT_FALSE(run("PING"));
-    EXPECT_EQ(take().size(), static_cast<std::size_t>(CMC_Behaviour::MAX_RUN_NESTING));
+    EXPECT_GT(take().size(), 1000u);
     // Through the bodies of @IF as well.
     addBehaviour("IFSELF", "A^CALL();@IF(\"1'1\",\"IFSELF\",\"\");");
     EXPECT_FALSE(run("IFSELF"));
-    EXPECT_EQ(take().size(), static_cast<std::size_t>(CMC_Behaviour::MAX_RUN_NESTING));
+    EXPECT_GT(take().size(), 1000u);
     EXPECT_EQ(CMC_Behaviour::getRunNesting(), 0);
     // Afterwards runs work as before.
     addBehaviour("ONCE", "A^CALL(once);");

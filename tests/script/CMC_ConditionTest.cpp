@@ -117,7 +117,7 @@ TEST_F(CMC_ConditionTest, RunnerMethodsCheckBreakAndOneBreak) {
     CMC_Object* yes = object("YES");
     CMC_Object* no = object("NO");
 
-    auto* checked = dynamic_cast<CMC_Bool*>(runner->run(CXString("CHECK"), yes, &scene, nullptr));
+    auto* checked = dynamic_cast<CMC_Bool*>(runner->run(CXString("CHECK"), yes, &scene, nullptr).object());
     ASSERT_NE(checked, nullptr);
     EXPECT_TRUE(checked->getValue());
 
@@ -125,13 +125,13 @@ TEST_F(CMC_ConditionTest, RunnerMethodsCheckBreakAndOneBreak) {
     CMC_Bool off(false);
     CXVector parameters;
     parameters.add(&off);
-    checked = dynamic_cast<CMC_Bool*>(runner->run(CXString("CHECK"), no, &scene, &parameters));
+    checked = dynamic_cast<CMC_Bool*>(runner->run(CXString("CHECK"), no, &scene, &parameters).object());
     ASSERT_NE(checked, nullptr);
     EXPECT_FALSE(checked->getValue());
     parameters.removeAll();
 
-    EXPECT_EQ(reinterpret_cast<intptr_t>(runner->run(CXString("BREAK"), yes, &scene, nullptr)), -1);
-    EXPECT_EQ(reinterpret_cast<intptr_t>(runner->run(CXString("ONE_BREAK"), yes, &scene, nullptr)), -2);
+    EXPECT_EQ(runner->run(CXString("BREAK"), yes, &scene, nullptr).code(), CMC_Result::Code::BREAK);
+    EXPECT_EQ(runner->run(CXString("ONE_BREAK"), yes, &scene, nullptr).code(), CMC_Result::Code::ONE_BREAK);
     EXPECT_EQ(runner->run(CXString("BREAK"), no, &scene, nullptr), nullptr);
     EXPECT_EQ(runner->run(CXString("ONE_BREAK"), no, &scene, nullptr), nullptr);
     // Common methods do nothing on a condition; an object that is no condition gets nothing.

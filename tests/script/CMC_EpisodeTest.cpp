@@ -48,7 +48,7 @@ protected:
         CMC_Runner* runner = CMC_RunnerFactory::getRunner(CMC_ObjectTypes::EPISODE);
         EXPECT_NE(runner, nullptr);
         if (runner == nullptr) return "";
-        auto* result = dynamic_cast<CMC_String*>(runner->run(CXString(method), e, e, nullptr));
+        auto* result = dynamic_cast<CMC_String*>(runner->run(CXString(method), e, e, nullptr).object());
         std::string text = result != nullptr ? result->getValue().str() : "";
         CMC_Object::flush(result, true);
         return text;

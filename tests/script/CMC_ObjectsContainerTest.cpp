@@ -179,6 +179,10 @@ TEST(CMC_ObjectsContainerLookupTest, NamesAreFoundHereThenWithoutZeroThenInThePa
     app.addObject(new TestObject("GLOBAL"));
     app.addObject(new TestObject("C"));
     episode.addObject(new TestObject("C_0"));
+    app.addObject(new TestObject("D_0_0"));
+    episode.addObject(new TestObject("D_0"));
+    app.addObject(new TestObject("E"));
+    episode.addObject(new TestObject("E_0"));
 
     struct Case {
         const char* name;
@@ -189,6 +193,9 @@ TEST(CMC_ObjectsContainerLookupTest, NamesAreFoundHereThenWithoutZeroThenInThePa
         {"C_0", "C"},  // the shortened name goes through the whole chain before the parents' full name
         {"C", "C"},     {"APP", "APP"},       {"EP", "EP"},         {"a", nullptr},
         {"B_1", nullptr}, {"", nullptr}, {"_0", nullptr},
+        {"D_0_0_0", "D_0"},  // the parents try the shorter forms first, the nearest parent first for each
+        {"D_0_0", "D_0"},
+        {"E_0_0", "E"},
     };
     for (const Case& c : cases) {
         CMC_Object* found = scene.getObject(CXString(c.name));
@@ -199,6 +206,13 @@ TEST(CMC_ObjectsContainerLookupTest, NamesAreFoundHereThenWithoutZeroThenInThePa
             EXPECT_EQ(found->getName(), c.found) << c.name;
         }
     }
+    // A name with thousands of "_0" endings is looked up form by form, not one recursion per ending.
+    std::string many(40000, ' ');
+    for (std::size_t i = 0; i < many.size(); i += 2) many.replace(i, 2, "_0");
+    CMC_Object* global = scene.getObject(CXString(("GLOBAL" + many).c_str()));
+    ASSERT_NE(global, nullptr);
+    EXPECT_EQ(global->getName(), "GLOBAL");
+    EXPECT_EQ(scene.getObject(CXString(("NONE" + many).c_str())), nullptr);
     // The parent and grandparent are registered in the scene itself; a loop is refused.
     EXPECT_EQ(namesOf(&scene), (Lines{"APP", "EP", "A", "A_0", "B"}));
     EXPECT_FALSE(app.setParent(&scene));

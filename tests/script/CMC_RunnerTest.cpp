@@ -35,7 +35,7 @@ public:
         registerMethod("PING", 1);
         registerMethod("SEND", 2);  // a name registered twice keeps its first number
     }
-    CMC_Variable* run(int method, CMC_Object* target, CMC_ObjectsContainer* container, CXVector* parameters) override {
+    CMC_Result run(int method, CMC_Object* target, CMC_ObjectsContainer* container, CXVector* parameters) override {
         if (method == 1) {
             ScriptLog::add("ping " + target->getName().str());
             return nullptr;
@@ -83,7 +83,7 @@ protected:
     }
 
     CMC_Variable* call(const char* method, Parameters& parameters) {
-        return runner.run(CXString(method), target, &scene, parameters.get());
+        return runner.run(CXString(method), target, &scene, parameters.get()).value();
     }
 
     TestScene scene;
@@ -126,7 +126,7 @@ TEST_F(CMC_RunnerTest, SendFiresOnlyTheSignalOfItsArgument) {
     target->overideSignals(false);
     for (const char* key : {"ONSIGNAL", "ONSIGNAL^OPEN", "@OPEN"})
         target->addBehaviour(CXString(key), scene.getObject(CXString("B1")), new CXArray(), &scene);
-    target->getSingleBehaviour(CXString("ONSIGNAL^OPEN"), 0)->setFirst(scene.getObject(CXString("B2")));
+    target->getSingleBehaviour(CXString("ONSIGNAL^OPEN"), 0)->setBehaviour(scene.getObject(CXString("B2")));
 
     struct Case {
         Parameters parameters;
@@ -238,8 +238,8 @@ TEST_F(CMC_RunnerTest, CloneCountsAndIndexes) {
     }
     EXPECT_NE(scene.getObject(CXString("T_3")), nullptr);
     Parameters none;
-    auto* index = dynamic_cast<CMC_Integer*>(runner.run(CXString("GETCLONEINDEX"), scene.getObject(CXString("T_3")),
-                                                        &scene, none.get()));
+    auto* index = dynamic_cast<CMC_Integer*>(
+        runner.run(CXString("GETCLONEINDEX"), scene.getObject(CXString("T_3")), &scene, none.get()).object());
     ASSERT_NE(index, nullptr);
     EXPECT_EQ(index->getValue(), 3);
     // A count that is no value counts as missing.

@@ -158,7 +158,6 @@ TEST_F(CMC_VariableFactoryTest, ARequestAlwaysEndsEvenPastTheExtras) {
 
 TEST_F(CMC_VariableFactoryTest, FreeIgnoresWhatIsNoPoolMember) {
     CMC_VariableFactory::free(nullptr);
-    CMC_VariableFactory::free(reinterpret_cast<CMC_Variable*>(-1));  // a statement's break code
     CMC_Double declared(1.0);
     CMC_VariableFactory::free(&declared);
     EXPECT_EQ(declared.getId(), -1);

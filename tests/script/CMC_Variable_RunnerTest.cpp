@@ -79,7 +79,7 @@ protected:
     // A call by name with literal arguments; no list at all when there are none, as the interpreter passes it.
     CMC_Variable* call(CMC_Object* target, const char* method, std::initializer_list<const char*> texts = {},
                        CMC_ObjectsContainer* container = nullptr) {
-        return runner->run(S(method), target, container, texts.size() == 0 ? nullptr : arguments(texts));
+        return runner->run(S(method), target, container, texts.size() == 0 ? nullptr : arguments(texts)).value();
     }
 
     CMC_Runner* runner = nullptr;
@@ -143,6 +143,7 @@ const std::vector<Row> kRows = {
     {'I', "7", "CLEAR", {}, "0", "-"},
     {'S', "abc", "CLEAR", {}, "", "-"},
     {'I', "2147483647", "INC", {}, "-2147483648", "-"},
+    {'I', "-2147483648", "DEC", {}, "2147483647", "-"},
     {'D', "1", "DEC", {}, "0", "-"},
     {'B', "FALSE", "INC", {}, "TRUE", "-"},
     {'S', "ab", "INC", {}, "ab", "-"},
@@ -317,7 +318,8 @@ TEST_F(CMC_Variable_RunnerTest, EdgeTableRunsByName) {
         std::unique_ptr<CMC_Variable> target = makeTarget(row.type, row.value);
         auto& list = argumentLists.emplace_back(std::make_unique<CXVector>());
         for (const char* text : row.args) list->add(CMC_Variable::resolve(S(text)));
-        CMC_Variable* result = runner->run(S(row.method), target.get(), nullptr, row.args.empty() ? nullptr : list.get());
+        CMC_Variable* result =
+            runner->run(S(row.method), target.get(), nullptr, row.args.empty() ? nullptr : list.get()).value();
         const std::string label = std::string(1, row.type) + " " + row.value + " " + row.method + "(" +
                                   std::to_string(row.args.size()) + " args)";
         EXPECT_EQ(target->toString().str(), row.after) << label;
@@ -351,7 +353,7 @@ TEST_F(CMC_Variable_RunnerTest, AnglesRunByName) {
         CMC_Double target(S("t"));
         auto* args = argumentLists.emplace_back(std::make_unique<CXVector>()).get();
         for (const char* text : c.args) args->add(CMC_Variable::resolve(S(text)));
-        CMC_Variable* result = runner->run(S(c.method), &target, nullptr, args);
+        CMC_Variable* result = runner->run(S(c.method), &target, nullptr, args).value();
         ASSERT_NE(result, nullptr) << c.method;
         ASSERT_EQ(result->getType(), CMC_ObjectTypes::DOUBLE) << c.method;
         EXPECT_NEAR(static_cast<CMC_Double*>(result)->getValue(), c.expected, c.tolerance) << c.method << " " << c.args[0];
@@ -360,7 +362,7 @@ TEST_F(CMC_Variable_RunnerTest, AnglesRunByName) {
     }
 }
 
-TEST_F(CMC_Variable_RunnerTest, EngineConstantsAreTheOriginalOnes) {
+TEST_F(CMC_Variable_RunnerTest, EngineConstantsKeepTheirExactValues) {
     // ARCTAN uses 180 / 3.141592654, not 180 / pi: 45 degrees come out a little below 45.
     CMC_Double target(S("t"));
     auto* result = static_cast<CMC_Double*>(call(&target, "ARCTAN", {"1"}));
@@ -427,7 +429,7 @@ TEST_F(CMC_Variable_RunnerTest, AddReturnsACopyAndTheOthersNothing) {
     CMC_String named(S("n"), S("12"));
     CXVector list;
     list.add(&named);
-    EXPECT_EQ(runner->run(S("ADD"), &target, nullptr, &list)->toString().str(), "20");
+    EXPECT_EQ(runner->run(S("ADD"), &target, nullptr, &list).value()->toString().str(), "20");
     EXPECT_EQ(named.getValue(), "12");
     EXPECT_EQ(runner->run(S("MUL"), &target, nullptr, &list), nullptr);
     EXPECT_EQ(target.getValue(), 240);
@@ -607,7 +609,7 @@ TEST_F(CMC_Variable_RunnerTest, ArgumentsOfPooledResultsCanBeChained) {
     CMC_Variable* position = call(&text, "FIND", {"d"});
     CXVector list;
     list.add(position);
-    CMC_Variable* letter = runner->run(S("GET"), &text, nullptr, &list);
+    CMC_Variable* letter = runner->run(S("GET"), &text, nullptr, &list).value();
     EXPECT_EQ(describe(letter, nullptr), "S:d");
 }
 
@@ -643,7 +645,7 @@ protected:
         list.add(&source);
         list.add(&target);
         CMC_Integer unused(S("i"));
-        CMC_Variable* result = runner->run(S("COPYFILE"), &unused, scene.get(), &list);
+        CMC_Variable* result = runner->run(S("COPYFILE"), &unused, scene.get(), &list).value();
         EXPECT_NE(result, nullptr) << from << " -> " << to;
         EXPECT_EQ(result != nullptr ? result->getType() : 0, CMC_ObjectTypes::BOOL);
         return result != nullptr && static_cast<CMC_Bool*>(result)->getValue();
@@ -735,7 +737,7 @@ TEST_F(CopyFileTest, TheTargetObjectDoesNotMatter) {
     list.add(&source);
     list.add(&target);
     CMC_Bool flag(S("b"));
-    CMC_Variable* result = runner->run(S("COPYFILE"), &flag, scene.get(), &list);
+    CMC_Variable* result = runner->run(S("COPYFILE"), &flag, scene.get(), &list).value();
     EXPECT_EQ(describe(result, &flag), "B:TRUE");
     EXPECT_FALSE(flag.getValue());
     EXPECT_EQ(dir.read("game/Dane/h.txt"), "alpha");

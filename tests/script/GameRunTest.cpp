@@ -148,17 +148,17 @@ TEST_F(GameRunTest, SwitchesHappenAtTheEndOfTheFrameWithTheirHistories) {
 
 TEST_F(GameRunTest, CurrentAndLatestSceneQueries) {
     ASSERT_TRUE(game.start("GAME1"));
-    EXPECT_EQ(game.run("E1^GETCURRENTSCENE()")->toString().str(), "S1");
-    EXPECT_EQ(game.run("E1^GETLATESTSCENE()")->toString().str(), "");
+    EXPECT_EQ(game.run("E1^GETCURRENTSCENE()").value()->toString().str(), "S1");
+    EXPECT_EQ(game.run("E1^GETLATESTSCENE()").value()->toString().str(), "");
     // An episode that is not entered has no current scene: the query gives an empty text. (An episode is
     // not registered in the application, so the scripts of another episode cannot name it.)
     auto* e2 = static_cast<CMC_Scene*>(game.application()->getSubScenes()->at(1));
-    CMC_Variable* none = CMC_RunnerFactory::getRunner(1001)->run(CXString("GETCURRENTSCENE"), e2, e2, nullptr);
+    CMC_Variable* none = CMC_RunnerFactory::getRunner(1001)->run(CXString("GETCURRENTSCENE"), e2, e2, nullptr).value();
     ASSERT_NE(none, nullptr);
     EXPECT_EQ(none->toString().str(), "");
     game.run("E1^NEXT()");
     game.frame();
-    EXPECT_EQ(game.run("E1^GETLATESTSCENE()")->toString().str(), "S1");
+    EXPECT_EQ(game.run("E1^GETLATESTSCENE()").value()->toString().str(), "S1");
 }
 
 TEST_F(GameRunTest, RestartOfTheApplicationAndOfAnEpisode) {

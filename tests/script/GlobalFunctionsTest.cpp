@@ -37,7 +37,7 @@ public:
         registerMethod("INC", 2);
     }
     using CMC_Runner::run;
-    CMC_Variable* run(int method, CMC_Object* target, CMC_ObjectsContainer* container, CXVector* parameters) override {
+    CMC_Result run(int method, CMC_Object* target, CMC_ObjectsContainer* container, CXVector* parameters) override {
         if (method == 1) {
             std::string line = "hit";
             for (int i = 0; i < parameterCount(parameters); ++i) {
@@ -98,17 +98,17 @@ protected:
         return m_texts.back().get();
     }
     // Calls the function by name with those parameters in the container (the scene by default).
-    CMC_Variable* call(const char* function, std::vector<CMC_Variable*> parameters, CMC_Object* subject = nullptr,
-                       CMC_ObjectsContainer* container = nullptr) {
+    CMC_Result call(const char* function, std::vector<CMC_Variable*> parameters, CMC_Object* subject = nullptr,
+                    CMC_ObjectsContainer* container = nullptr) {
         CXVector vector;
         for (CMC_Variable* parameter : parameters) vector.add(parameter);
-        CMC_Variable* result =
+        CMC_Result result =
             runner->run(CXString(function), subject, container != nullptr ? container : &scene, &vector);
         vector.removeAll();
         return result;
     }
     // Calls with text parameters only.
-    CMC_Variable* callTexts(const char* function, const std::vector<std::string>& texts, CMC_Object* subject = nullptr) {
+    CMC_Result callTexts(const char* function, const std::vector<std::string>& texts, CMC_Object* subject = nullptr) {
         std::vector<CMC_Variable*> parameters;
         for (const std::string& text : texts) parameters.push_back(s(text));
         return call(function, parameters, subject);
@@ -124,7 +124,10 @@ protected:
         auto* value = dynamic_cast<CMC_Integer*>(object(name));
         return value != nullptr ? value->getValue() : INT32_MIN;
     }
-    static intptr_t codeOf(CMC_Variable* result) { return reinterpret_cast<intptr_t>(result); }
+    static int codeOf(CMC_Result result) { return static_cast<int>(result.code()); }
+    using ConditionSceneTest::text;
+    // The text of a result's value ("<none>" without one).
+    static std::string text(CMC_Result result) { return ConditionSceneTest::text(result.value()); }
 
     CMC_Runner* runner = nullptr;
 
@@ -272,7 +275,7 @@ TEST_F(GlobalFunctionsTest, ForSetsItsCounterAndMakesNoIndex) {
 }
 
 TEST_F(GlobalFunctionsTest, ReturnLeavesOneStringInTheScope) {
-    CMC_Variable* first = callTexts("RETURN", {"5"});
+    CMC_Variable* first = callTexts("RETURN", {"5"}).value();
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(text(first), "5");
     auto* held = dynamic_cast<CMC_String*>(object("__RETURN__"));
@@ -302,7 +305,7 @@ TEST_F(GlobalFunctionsTest, DeclarationsLiveForTheRunThatMadeThem) {
     inner.setParent(&scene);
     {
         CMC_Behaviour holder(&inner, CXString("HOLDER"), CXString());
-        CMC_Variable* made = call("INT", {s("M"), s("3")}, &holder, &inner);
+        CMC_Variable* made = call("INT", {s("M"), s("3")}, &holder, &inner).value();
         ASSERT_NE(made, nullptr);
         EXPECT_EQ(text(made), "3");
         EXPECT_NE(inner.getObject(CXString("M")), nullptr);
@@ -315,12 +318,12 @@ TEST_F(GlobalFunctionsTest, DeclarationsLiveForTheRunThatMadeThem) {
 }
 
 TEST_F(GlobalFunctionsTest, ConvValueAndScopeQueries) {
-    CMC_Variable* converted = callTexts("CONV", {"7", "INTEGER"});
+    CMC_Variable* converted = callTexts("CONV", {"7", "INTEGER"}).value();
     ASSERT_NE(converted, nullptr);
     EXPECT_EQ(converted->getType(), 1);
     EXPECT_EQ(text(converted), "7");
     EXPECT_EQ(callTexts("CONV", {"7", "FLOAT"}), nullptr);
-    EXPECT_EQ(reinterpret_cast<CMC_Object*>(callTexts("VALUE", {"REC"})), object("REC"));
+    EXPECT_EQ(callTexts("VALUE", {"REC"}).object(), object("REC"));
     EXPECT_EQ(callTexts("VALUE", {"NOBODY"}), nullptr);
     EXPECT_EQ(text(callTexts("GETCURRENTSCENE", {})), "S");
 
@@ -395,14 +398,14 @@ TEST_F(GlobalFunctionsTest, RunOnTimerRunsTheCodeEachPeriodThenTheEnd) {
         rec->setScene(&timed);
         timed.addObject(rec);
         CMC_Variable* name = call("RUNONTIMER", {s("100"), s("3"), s("REC^HIT(&1,&2);"), s("REC^HIT(end);"), s("x")},
-                                  nullptr, &timed);
+                                  nullptr, &timed).value();
         ASSERT_NE(name, nullptr);
         const std::string timerName = text(name);
         EXPECT_EQ(timerName.rfind("timer_", 0), 0u);
         EXPECT_NE(timed.getObject(CXString(timerName.c_str())), nullptr);
         // A second timer never takes the first one's name.
         CMC_Variable* second =
-            call("RUNONTIMER", {s("100"), s("1"), s("REC^HIT(second);"), s("")}, nullptr, &timed);
+            call("RUNONTIMER", {s("100"), s("1"), s("REC^HIT(second);"), s("")}, nullptr, &timed).value();
         ASSERT_NE(second, nullptr);
         EXPECT_NE(text(second), timerName);
         EXPECT_NE(timed.getObject(CXString(timerName.c_str())), nullptr);

@@ -83,7 +83,7 @@ void RecRunner::prepareMthHashSet() {
     registerMethod("RUNB", RUNB);
 }
 
-CMC_Variable* RecRunner::run(int method, CMC_Object* target, CMC_ObjectsContainer* container, CXVector* parameters) {
+CMC_Result RecRunner::run(int method, CMC_Object* target, CMC_ObjectsContainer* container, CXVector* parameters) {
     static const char* const names[] = {"", "CALL", "GET", "DECLARE", "CODE", "RUNB"};
     if (method < CALL || method > RUNB) return CMC_Runner::run(method, target, container, parameters);
     ScriptLog::add((target != nullptr ? target->getName().str() : std::string("-")) + "." + names[method] + "(" +
@@ -108,7 +108,9 @@ CMC_Variable* RecRunner::run(int method, CMC_Object* target, CMC_ObjectsContaine
         }
         case CODE: {
             CMC_Integer* code = getParameterInteger(parameters, 0);
-            return reinterpret_cast<CMC_Variable*>(static_cast<intptr_t>(code != nullptr ? code->getValue() : 0));
+            const int number = code != nullptr ? code->getValue() : 0;
+            if (number > -1 || number < -3) return nullptr;
+            return CMC_Result::control(static_cast<CMC_Result::Code>(number));
         }
         case RUNB: {
             auto* behaviour = dynamic_cast<CMC_Behaviour*>(container->getObject(textOf(this, parameters, 0)));
@@ -118,7 +120,7 @@ CMC_Variable* RecRunner::run(int method, CMC_Object* target, CMC_ObjectsContaine
                 list->add(new CXString(textOf(this, parameters, i)));
             bool broken = behaviour->run(nullptr, list, false);
             releaseArgs(list);
-            return broken ? reinterpret_cast<CMC_Variable*>(CMC_Object::BREAK_CODE) : nullptr;
+            return broken ? CMC_Result::control(CMC_Result::Code::BREAK) : nullptr;
         }
         default:
             return nullptr;
@@ -136,7 +138,7 @@ void FakeGlobals::prepareMthHashSet() {
     registerMethod("CONTINUE", 18);
 }
 
-CMC_Variable* FakeGlobals::run(int method, CMC_Object* target, CMC_ObjectsContainer* container, CXVector* parameters) {
+CMC_Result FakeGlobals::run(int method, CMC_Object* target, CMC_ObjectsContainer* container, CXVector* parameters) {
     switch (method) {
         case 1:
             ScriptLog::add("@LOG(" + (target != nullptr ? target->getName().str() : std::string("-")) + ":" +
@@ -145,11 +147,11 @@ CMC_Variable* FakeGlobals::run(int method, CMC_Object* target, CMC_ObjectsContai
         case 2: {
             auto* block = dynamic_cast<CMC_Behaviour*>(container->getObject(textOf(this, parameters, 0)));
             if (block == nullptr) return nullptr;
-            return block->run(target, nullptr, false) ? reinterpret_cast<CMC_Variable*>(CMC_Object::BREAK_CODE) : nullptr;
+            return block->run(target, nullptr, false) ? CMC_Result::control(CMC_Result::Code::BREAK) : nullptr;
         }
-        case 4: return reinterpret_cast<CMC_Variable*>(CMC_Object::BREAK_CODE);
-        case 17: return reinterpret_cast<CMC_Variable*>(CMC_Object::ONE_BREAK_CODE);
-        case 18: return reinterpret_cast<CMC_Variable*>(CMC_Object::CONTINUE_CODE);
+        case 4: return CMC_Result::control(CMC_Result::Code::BREAK);
+        case 17: return CMC_Result::control(CMC_Result::Code::ONE_BREAK);
+        case 18: return CMC_Result::control(CMC_Result::Code::CONTINUE);
         default: return CMC_Runner::run(method, target, container, parameters);
     }
 }

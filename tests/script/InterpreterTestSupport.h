@@ -35,15 +35,15 @@ public:
 //   GET (2)      logs, gives a pooled INTEGER of the target's call count
 //   DECLARE (3)  makes a temporary INTEGER named by parameter 0 in the container and hands it to the
 //                subject's run when the subject is a behaviour (as the "@" declarations do)
-//   CODE (4)     gives the control code of parameter 0 (-1, -2, -3)
+//   CODE (4)     gives the control code numbered by parameter 0 (-1 BREAK, -2 ONE_BREAK, -3 CONTINUE)
 //   RUNB (5)     runs the behaviour named by parameter 0 with the texts of the later parameters as
-//                arguments; gives -1 when it broke
+//                arguments; gives BREAK when it broke
 class RecRunner : public CMC_Runner {
 public:
     enum { CALL = 1, GET = 2, DECLARE = 3, CODE = 4, RUNB = 5 };
     void prepareMthHashSet() override;
     using CMC_Runner::run;
-    CMC_Variable* run(int method, CMC_Object* target, CMC_ObjectsContainer* container, CXVector* parameters) override;
+    CMC_Result run(int method, CMC_Object* target, CMC_ObjectsContainer* container, CXVector* parameters) override;
     /// The shared instance (its table prepared).
     static RecRunner& instance();
     /// An extra action run inside CALL (for recursion tests); receives the call's depth.
@@ -58,7 +58,7 @@ class FakeGlobals : public CMC_Runner {
 public:
     void prepareMthHashSet() override;
     using CMC_Runner::run;
-    CMC_Variable* run(int method, CMC_Object* target, CMC_ObjectsContainer* container, CXVector* parameters) override;
+    CMC_Result run(int method, CMC_Object* target, CMC_ObjectsContainer* container, CXVector* parameters) override;
 };
 
 /// The text of one parameter as RecRunner logs it.

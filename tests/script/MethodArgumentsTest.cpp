@@ -6,7 +6,11 @@
 // and long lists of the wrong types with null elements, objects that are no
 // values and numbers at the ends of their range. Nothing may crash or trip
 // the sanitizers, and no call may create a file (COPYFILE among them is
-// given missing, empty, absolute and climbing names).
+// given missing, empty, absolute and climbing names). Where the methods'
+// rules leave no choice, the call gives the failure result and leaves its
+// target as it was: a method without the arguments it reads, a value method
+// on a behaviour, a BEHAVIOUR method on a value, COPYFILE with names it must
+// refuse; the common methods give nothing but a name and clone counts.
 //
 // No argument list asks for a legitimately huge amount of work: a CLONE
 // count or a RUNLOOPED range of billions is a script's own business, not an
@@ -37,6 +41,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <set>
@@ -59,19 +64,24 @@ struct Arg {
     std::string s;
     double d = 0;
 };
-Arg nul() { return {Arg::NUL}; }
-Arg integer(int v) { return {Arg::INT, v}; }
-Arg text(std::string v) { return {Arg::STR, 0, std::move(v)}; }
+Arg nul() { return {Arg::NUL, 0, {}, 0}; }
+Arg integer(int v) { return {Arg::INT, v, {}, 0}; }
+Arg text(std::string v) { return {Arg::STR, 0, std::move(v), 0}; }
 Arg real(double v) { return {Arg::DBL, 0, {}, v}; }
-Arg flag(bool v) { return {Arg::BOOL, v ? 1 : 0}; }
-Arg object() { return {Arg::OBJ}; }
-Arg expression(std::string v) { return {Arg::EXPR, 0, std::move(v)}; }
+Arg flag(bool v) { return {Arg::BOOL, v ? 1 : 0, {}, 0}; }
+Arg object() { return {Arg::OBJ, 0, {}, 0}; }
+Arg expression(std::string v) { return {Arg::EXPR, 0, std::move(v), 0}; }
 
 struct ArgSet {
     std::string label;
     bool noList = false;  // no vector at all, as the interpreter passes a call without parameters
     std::vector<Arg> args;
 };
+
+// The lists in which the first argument every method reads is missing.
+bool missesArguments(const ArgSet& set) {
+    return set.noList || set.args.empty() || (set.args.size() == 1 && set.args[0].kind == Arg::NUL);
+}
 
 // The targets: a value of each type, an expression, and two behaviours whose code reads the arguments, one
 // of which ends every run with a break.
@@ -90,6 +100,68 @@ const char* targetName(Target target) {
         case Target::BREAKING_BEHAVIOUR: return "BEHAVIOUR with @BREAK";
     }
     return "?";
+}
+
+bool isValueTarget(Target target) {
+    return target == Target::INTEGER || target == Target::STRING || target == Target::BOOL || target == Target::DOUBLE;
+}
+
+bool isBehaviourTarget(Target target) {
+    return target == Target::BEHAVIOUR || target == Target::BREAKING_BEHAVIOUR;
+}
+
+// What a call must give where the methods' rules leave no choice (Any where the arguments may make it work).
+enum class Outcome { Any, Nothing, False, TargetName, Integer };
+
+// The BEHAVIOUR runner's own methods; the rest of its table are the methods every runner has.
+const std::set<std::string> kBehaviourMethods = {"RUN", "RUNC", "RUNLOOPED", "BREAK", "ENABLE", "DISABLE"};
+
+// The value methods that read at least one argument on any target (LENGTH reads two on a number).
+const std::set<std::string> kValueMethodsWithArguments = {
+    "SET",      "SWITCH",  "ADD",       "MUL",      "SUB",      "DIV",     "MOD",           "SETDEFAULT",
+    "ABS",      "AND",     "OR",        "XOR",      "POWER",    "LOG",     "CLAMP",         "ARCTAN",
+    "MINA",     "MAXA",    "ARCTANEX",  "SINUS",    "COSINUS",  "FIND",    "CUT",           "REPLACEAT",
+    "INSERTAT", "REPLACE", "ISUPPERLETTER", "COPYFILE"};
+
+bool isValueMethod(const std::string& name) {
+    for (const CMC_Variable_Runner::MethodName& method : CMC_Variable_Runner::methodNames())
+        if (name == method.name) return true;
+    return false;
+}
+
+Outcome expectedOutcome(const std::string& method, Target target, const ArgSet& set) {
+    // No list names an existing source and a free target inside the game: every copy fails or is refused.
+    if (method == "COPYFILE") return Outcome::False;
+    if (method == "ISUPPERLETTER" && (target != Target::STRING || missesArguments(set))) return Outcome::False;
+    if (isValueMethod(method)) {
+        // A behaviour is no value: only RANDOM, which does not use its target, gives a result.
+        if (isBehaviourTarget(target)) return method == "RANDOM" ? Outcome::Any : Outcome::Nothing;
+        const bool reads = kValueMethodsWithArguments.count(method) > 0 ||
+                           (method == "LENGTH" && (target == Target::INTEGER || target == Target::DOUBLE));
+        return reads && missesArguments(set) ? Outcome::Nothing : Outcome::Any;
+    }
+    if (kBehaviourMethods.count(method) > 0) {
+        if (!isBehaviourTarget(target)) return Outcome::Nothing;
+        return method == "BREAK" || method == "ENABLE" || method == "DISABLE" ? Outcome::Nothing : Outcome::Any;
+    }
+    if (method == "GETNAME") return Outcome::TargetName;
+    if (method == "GETCLONEINDEX" || method == "GETCLONESNO") return Outcome::Integer;
+    return Outcome::Nothing;
+}
+
+// A result in short: "-" for none, "control", "B:TRUE", "S:text", "I:3", "D:1.5", "value" or "object".
+std::string describeResult(CMC_Result result) {
+    if (result.isNothing()) return "-";
+    if (result.isControl()) return "control";
+    CMC_Variable* value = result.value();
+    if (value == nullptr) return "object";
+    switch (value->getType()) {
+        case CMC_ObjectTypes::BOOL: return "B:" + value->toString().str();
+        case CMC_ObjectTypes::STRING: return "S:" + value->toString().str();
+        case CMC_ObjectTypes::INTEGER: return "I:" + value->toString().str();
+        case CMC_ObjectTypes::DOUBLE: return "D:" + value->toString().str();
+        default: return "value";
+    }
 }
 
 // The file names of a folder tree, relative to it.
@@ -264,10 +336,24 @@ protected:
                 }
             }
 
-            CMC_Variable* result = runner->run(method, target, scene.get(), parameters.get());
+            auto* targetValue = isValueTarget(kind) ? dynamic_cast<CMC_Variable*>(target) : nullptr;
+            const std::string valueBefore = targetValue != nullptr ? targetValue->toString().str() : std::string();
+            CMC_Result result = runner->run(method, target, scene.get(), parameters.get());
+            const std::string outcome = describeResult(result);
+            const Outcome expected = expectedOutcome(method.str(), kind, set);
+            switch (expected) {
+                case Outcome::Any: break;
+                case Outcome::Nothing: EXPECT_EQ(outcome, "-"); break;
+                case Outcome::False: EXPECT_EQ(outcome, "B:FALSE"); break;
+                case Outcome::TargetName: EXPECT_EQ(outcome, "S:" + target->getName().str()); break;
+                case Outcome::Integer: EXPECT_EQ(outcome.substr(0, 2), "I:") << outcome; break;
+            }
+            if (expected != Outcome::Any) ++definite;
+            if (targetValue != nullptr && missesArguments(set) && expected != Outcome::Any)
+                EXPECT_EQ(targetValue->toString().str(), valueBefore) << "a call that failed changed its target";
+            if (method == CXString("COPYFILE")) ++copyFileCalls;
             // A result is null, a control code, or a live object that can be read (the sanitizers watch the reads).
-            if (result != nullptr && !CMC_Object::isControlCode(result)) {
-                auto* object = reinterpret_cast<CMC_Object*>(result);
+            if (CMC_Object* object = result.object()) {
                 EXPECT_FALSE(object->getName().str().empty() && object->getType() == 0);
                 if (auto* value = dynamic_cast<CMC_Variable*>(object)) (void)value->toString();
             }
@@ -306,6 +392,8 @@ protected:
     std::set<std::string> before;
     std::vector<fs::path> outside;
     int calls = 0;
+    int definite = 0;       // calls whose result the rules fix
+    int copyFileCalls = 0;  // COPYFILE among them
 };
 
 TEST_F(MethodArgumentsTest, TheTablesComeFromTheRunners) {
@@ -325,18 +413,22 @@ TEST_F(MethodArgumentsTest, TheTablesComeFromTheRunners) {
 TEST_F(MethodArgumentsTest, EveryValueMethodSurvivesWrongArguments) {
     callEveryMethod(CMC_RunnerFactory::getRunner(CMC_ObjectTypes::INTEGER));
     EXPECT_GT(calls, 0);
+    EXPECT_GT(definite, calls / 4);
+    // The file guard above covers COPYFILE only while it is in the table: every list on every target.
+    EXPECT_EQ(copyFileCalls, static_cast<int>(std::size(kTargets) * argumentSets().size()));
 }
 
 TEST_F(MethodArgumentsTest, EveryBehaviourMethodSurvivesWrongArguments) {
     callEveryMethod(CMC_RunnerFactory::getRunner(CMC_ObjectTypes::BEHAVIOUR));
     EXPECT_GT(calls, 0);
+    EXPECT_GT(definite, calls / 2);
 }
 
 TEST_F(MethodArgumentsTest, CopyFileStillCopiesWithinTheDataFolder) {
     // The guard above is only worth something if the method can make files at all.
     CMC_Runner* runner = CMC_RunnerFactory::getRunner(CMC_ObjectTypes::STRING);
     ASSERT_NE(runner, nullptr);
-    if (runner->resolveMethod(S("COPYFILE")) < 0) GTEST_SKIP() << "no COPYFILE in the value runner's table";
+    ASSERT_EQ(runner->resolveMethod(S("COPYFILE")), CMC_Variable_Runner::COPYFILE) << "COPYFILE left the table";
     CMC_ObjectsContainer scene(window.get(), nullptr, S("SCENE"), CMC_ObjectTypes::SCENE);
     CMC_String from(S("f"), S("src.txt"));
     CMC_String to(S("t"), S("copy.txt"));
@@ -344,7 +436,7 @@ TEST_F(MethodArgumentsTest, CopyFileStillCopiesWithinTheDataFolder) {
     CXVector list;
     list.add(&from);
     list.add(&to);
-    runner->run(S("COPYFILE"), &unused, &scene, &list);
+    EXPECT_EQ(describeResult(runner->run(S("COPYFILE"), &unused, &scene, &list)), "B:TRUE");
     list.removeAll();
     EXPECT_EQ(dir.read("game/Dane/copy.txt"), "source");
 }

@@ -78,7 +78,7 @@ CMC_Scene* TestGame::episode() const {
 
 CMC_Scene* TestGame::scene() const { return episode() != nullptr ? episode()->getCurrentScene() : nullptr; }
 
-CMC_Variable* TestGame::run(const std::string& line) {
+CMC_Result TestGame::run(const std::string& line) {
     CMC_Scene* where = scene() != nullptr ? scene() : episode() != nullptr ? episode() : application();
     if (where == nullptr) return nullptr;
     return CMC_Behaviour::runLine(where, where, CXString(line.c_str()), nullptr);

@@ -1,4 +1,5 @@
 #pragma once
+#include "script/CMC_Result.h"
 #include "tests/shell/EnvironmentGuard.h"
 #include "tests/support/TempDir.h"
 
@@ -57,7 +58,7 @@ public:
 
     /// Runs one script line at once, as a statement of a behaviour of the innermost current scene (the
     /// application when nothing is entered) would; the result as the statement gives it.
-    CMC_Variable* run(const std::string& line);
+    CMC_Result run(const std::string& line);
     /// The text of the script object of that name as the innermost current scene finds it ("" when none).
     std::string text(const std::string& name);
 

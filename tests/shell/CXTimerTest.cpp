@@ -174,8 +174,12 @@ TEST_F(CXTimerTest, PublicTrashDeletesMarkedMembersEveryTenSeconds) {
     timer.domodal();
     EXPECT_EQ(deleted, 2);
     EXPECT_EQ(trash->getSize(), 1);
+    // Going, it deletes the members marked for deletion meanwhile, never the others.
+    auto* late = new Doomed(&deleted);
+    trash->add(late);
+    late->setToDelete();
     delete trash;
-    EXPECT_EQ(deleted, 2);  // members still in it are not deleted
+    EXPECT_EQ(deleted, 3);
     EXPECT_EQ(timer.getCount(), 0);
     delete kept;
 }

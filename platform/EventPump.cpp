@@ -1,0 +1,123 @@
+#include "platform/EventPump.h"
+
+#include "platform/Clock.h"
+#include "platform/DikTable.h"
+#include "platform/InputSystem.h"
+#include "platform/Window.h"
+#include "platform/WindowEvents.h"
+
+#include <SDL.h>
+
+namespace platform {
+
+uint32_t EventPump::s_quitType = 0;
+
+namespace {
+
+// The wheel's travel of one notch, as the system's mouse reports it.
+constexpr int kWheelDelta = 120;
+
+// The button number of an SDL mouse button (left 0, right 1, middle 2, the others 3 to 7); -1 for none.
+int buttonNumber(uint8_t button) {
+    switch (button) {
+    case SDL_BUTTON_LEFT: return 0;
+    case SDL_BUTTON_RIGHT: return 1;
+    case SDL_BUTTON_MIDDLE: return 2;
+    default: return button >= SDL_BUTTON_X1 && button <= SDL_BUTTON_X1 + 4 ? button - SDL_BUTTON_X1 + 3 : -1;
+    }
+}
+
+} // namespace
+
+EventPump::EventPump(Window& window, InputSystem& input, WindowEvents& events)
+    : m_window(window), m_input(input), m_events(events) {
+    SDL_InitSubSystem(SDL_INIT_EVENTS);
+}
+
+EventPump::~EventPump() { SDL_QuitSubSystem(SDL_INIT_EVENTS); }
+
+bool EventPump::pump() {
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+        if (s_quitType != 0 && event.type == s_quitType) return false;
+        handle(event);
+    }
+    return true;
+}
+
+void EventPump::postQuit() {
+    if (SDL_WasInit(SDL_INIT_EVENTS) == 0) return;
+    if (s_quitType == 0) {
+        const Uint32 type = SDL_RegisterEvents(1);
+        if (type == static_cast<Uint32>(-1)) return;
+        s_quitType = type;
+    }
+    SDL_Event event{};
+    event.type = s_quitType;
+    SDL_PushEvent(&event);
+}
+
+bool EventPump::isMine(uint32_t windowId) const { return windowId == 0 || windowId == m_window.id(); }
+
+void EventPump::handle(const SDL_Event& event) {
+    const uint32_t now = Clock::ticks();
+    switch (event.type) {
+    case SDL_MOUSEMOTION: {
+        if (!isMine(event.motion.windowID)) return;
+        int x = event.motion.x, y = event.motion.y;
+        m_window.toClient(x, y);
+        // The point first, so a reader of the motion records finds it already there.
+        m_input.setCursor(x, y);
+        if (event.motion.xrel != 0) m_input.mouse().post(MouseOffset::X, static_cast<uint32_t>(event.motion.xrel), now);
+        if (event.motion.yrel != 0) m_input.mouse().post(MouseOffset::Y, static_cast<uint32_t>(event.motion.yrel), now);
+        return;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        if (!isMine(event.button.windowID)) return;
+        const int button = buttonNumber(event.button.button);
+        if (button < 0) return;
+        int x = event.button.x, y = event.button.y;
+        m_window.toClient(x, y);
+        m_input.setCursor(x, y);
+        const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+        m_input.mouse().post(MouseOffset::button(button), down ? 0x80u : 0u, now);
+        // Every second click in a row of the left button is a double click; the third starts afresh.
+        if (down && button == 0 && event.button.clicks >= 2 && event.button.clicks % 2 == 0) m_events.onDoubleClick(x, y);
+        return;
+    }
+    case SDL_MOUSEWHEEL: {
+        if (!isMine(event.wheel.windowID) || event.wheel.y == 0) return;
+        int notches = event.wheel.y;
+        if (event.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) notches = -notches;
+        m_input.mouse().post(MouseOffset::Z, static_cast<uint32_t>(notches * kWheelDelta), now);
+        return;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP: {
+        if (!isMine(event.key.windowID)) return;
+        const uint16_t mod = event.key.keysym.mod;
+        m_input.setModifiers((mod & KMOD_SHIFT) != 0, (mod & (KMOD_ALT | KMOD_MODE)) != 0);
+        if (event.key.repeat != 0) return;
+        const uint8_t key = DikTable::fromScancode(event.key.keysym.scancode);
+        if (key == 0) return;
+        m_input.keyboard().post(key, event.type == SDL_KEYDOWN ? 0x80u : 0u, now);
+        return;
+    }
+    case SDL_WINDOWEVENT:
+        if (!isMine(event.window.windowID)) return;
+        switch (event.window.event) {
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            m_input.loseInput();
+            m_events.onActivate(false);
+            return;
+        case SDL_WINDOWEVENT_FOCUS_GAINED: m_events.onActivate(true); return;
+        case SDL_WINDOWEVENT_CLOSE: m_events.onCloseRequest(); return;
+        default: return;
+        }
+    case SDL_QUIT: m_events.onCloseRequest(); return;
+    default: return;
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,52 @@
+#pragma once
+#include <cstdint>
+
+union SDL_Event;
+
+namespace platform {
+
+class InputSystem;
+class Window;
+class WindowEvents;
+
+// The main thread's event pump: takes the system's events and turns those of
+// the window into input records and calls of its WindowEvents.
+// - Mouse motion sets the cursor point (game client coordinates) and posts X
+//   and Y records of the relative motion; buttons post button records
+//   (left 0, right 1, middle 2, the others 3 to 7); the wheel posts Z records
+//   (120 a notch). A second click of the left button is also a double click.
+// - Keys post records of their DirectInput key codes (DikTable), down 0x80,
+//   up 0; the system's key repeat posts nothing. Every key event updates the
+//   Shift and Alt state (Alt counts AltGr too).
+// - Losing the focus makes the devices lose their input (they acquire again
+//   at their next read, as DirectInput devices do), then tells the owner;
+//   gaining it tells the owner.
+// - Closing the window (or the system's quit) is a close request.
+// SDL is used from the main thread only.
+class EventPump {
+public:
+    /// A pump for the window's events into the input system, telling events (none owned).
+    EventPump(Window& window, InputSystem& input, WindowEvents& events);
+    ~EventPump();
+    EventPump(const EventPump&) = delete;
+    EventPump& operator=(const EventPump&) = delete;
+
+    /// Handles every waiting event in order; false when it came to the quit message (later events stay waiting).
+    bool pump();
+    /// Posts the quit message behind the events already waiting (nothing when no event queue exists).
+    static void postQuit();
+
+private:
+    // Handles one event.
+    void handle(const SDL_Event& event);
+    // Whether the event's window number is the window's (0 names no window and counts as the window's).
+    bool isMine(uint32_t windowId) const;
+
+    Window& m_window;
+    InputSystem& m_input;
+    WindowEvents& m_events;
+
+    static uint32_t s_quitType;  // the event type of the quit message, 0 until first registered
+};
+
+} // namespace platform

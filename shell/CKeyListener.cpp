@@ -1,0 +1,7 @@
+#include "shell/CKeyListener.h"
+
+#include "shell/CWindow.h"
+
+CKeyListener::~CKeyListener() {
+    if (m_keyWindow != nullptr) m_keyWindow->forgetKeyListener(this);
+}

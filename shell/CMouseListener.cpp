@@ -1,0 +1,7 @@
+#include "shell/CMouseListener.h"
+
+#include "shell/CWindow.h"
+
+CMouseListener::~CMouseListener() {
+    if (m_mouseWindow != nullptr) m_mouseWindow->removeMouseListener(this);
+}
