@@ -2,36 +2,44 @@
 // archive's table of contents; when it is accepted, a few lookups run and the
 // members they find are read through the archive's file and through members
 // of their own. Every member found must lie inside the file, and no read may
-// leave its member.
+// leave its member. The archive file lives in a folder made once, on
+// memory-backed storage, and is rewritten in place for every input.
 #include "core/CBigFile.h"
 #include "core/CBigFileMember.h"
 #include "core/CFile.h"
 #include "core/CFindData.h"
+#include "fuzz/ScratchFolder.h"
 #include "platform/PathResolver.h"
 
 #include <cstdint>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
-namespace fs = std::filesystem;
+// The archive file, rewritten in place for every input.
+struct ArchiveFile {
+    fuzz::ScratchFolder scratch{"BigFileFuzz"};
+    CXString name;
+    int descriptor = -1;
 
-// A folder of this process's own under the temporary folder, removed at exit.
-struct Scratch {
-    fs::path base;
-    Scratch() {
-        std::string pattern = (fs::temp_directory_path() / "tandrel-bf-fuzz-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        base = fs::canonical(pattern);
+    ArchiveFile() {
+        const std::filesystem::path file = scratch.path() / "data.bf";
+        descriptor = open(file.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+        if (descriptor < 0) std::abort();
+        name = CXString(platform::PathResolver::instance().toWindows(file.string()));
     }
-    ~Scratch() {
-        std::error_code ignored;
-        fs::remove_all(base, ignored);
+    ~ArchiveFile() { close(descriptor); }
+
+    // The file holds exactly these bytes.
+    void write(const uint8_t* data, size_t size) const {
+        if (ftruncate(descriptor, static_cast<off_t>(size)) != 0) std::abort();
+        if (size > 0 && pwrite(descriptor, data, size, 0) != static_cast<ssize_t>(size)) std::abort();
     }
 };
 
@@ -54,14 +62,10 @@ void readMember(CBigFile& archive, const CXString& name, int64_t fileLength) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static Scratch scratch;
-    const fs::path path = scratch.base / "data.bf";
-    {
-        std::ofstream out(path, std::ios::binary);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-    }
+    static ArchiveFile file;
+    file.write(data, size);
 
-    CBigFile archive(CXString(platform::PathResolver::instance().toWindows(path.string())), false, CXString());
+    CBigFile archive(file.name, false, CXString());
     if (archive.LastError() != 0) {
         if (archive.GetFile() != nullptr) std::abort();
         return 0;

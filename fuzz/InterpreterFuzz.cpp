@@ -1,34 +1,41 @@
 // Script text through the interpreter the way a scene runs it, over several
 // frames of a fake clock. The input is split at byte 0x01 into up to six
 // pieces:
-//   0  the code of the behaviour CODE
+//   0    the code of the behaviour CODE
 //   1-3  argument texts ($1 $2 $3)
-//   4  a line for the immediate evaluation (runLine, resolveParameter, ...)
-//   5  definition text of further scene objects ("OBJECT=X", "X:TYPE=...")
-// A fresh scene gets the fixed objects V (STRING "N"), N (INTEGER), A (an
-// object of no value type) and CODE, then the defined ones, which are
-// initialised as a scene initialises its objects. CODE is run with and
-// without the arguments, re-parsed with them (setParams), the immediate line
-// is evaluated, and then the window steps frames on the fake clock, whose
-// steps run past the window trash's ten-second purge, so software timers
-// (@RUNONTIMER), their ends and the trash all take part. Every runner of the
-// engine serves its objects, the global "@" functions included.
+//   4    a line for the immediate evaluation (runLine, resolveParameter, ...)
+//   5    definition text of further scene objects ("OBJECT=X", "X:TYPE=...")
+// The scene gets the fixed objects V (STRING "N"), N (INTEGER), A (an object
+// of no value type) and CODE, then the defined ones, initialised as a scene
+// initialises its objects. CODE runs with the arguments and A as THIS, is
+// re-parsed with the arguments (setParams) and runs again without them and
+// without THIS; the immediate line is evaluated; then the window steps ten
+// frames on the fake clock, across two purges of the window's trash, so
+// software timers (@RUNONTIMER), their ends, the trash and bound events
+// all take part. Every runner of the engine serves its objects, the global
+// "@" functions included. At the end the scene unloads.
 //
 // Scripts may loop for as long as they like (a @WHILE whose condition stays
 // true never ends; @LOOP may count to two thousand million; a behaviour may
-// call itself twice per level). So that one input stays short, every
-// runner call is charged to a budget per input (a loop's call is charged
-// its rounds, a CLONE its copies) and refused once the budget is spent; a
+// call itself twice per level). So that one input stays short, every runner
+// call is charged to a budget per input (a loop's call is charged its
+// rounds, a CLONE its copies) and refused once the budget is spent; a
 // @WHILE is never run (its statement still parses), and a method on a
-// STRING that has grown past 64 KiB is refused. Nothing else differs from
-// a game's run.
+// STRING that has grown past 64 KiB is refused. Nothing else differs from a
+// game's run.
 //
-// Needs -max_len=65536; the target adds it to its own flags when none is
-// given. The game folder (the window's root, empty) is made once, under
-// /dev/shm when there is one; each input ends by checking that nothing
-// appeared in it.
+// One window and one scene serve every input (the frames end as the window
+// began, and the scene is empty again after its unload), in a game folder
+// made once on memory-backed storage that is the current folder while an
+// input runs; each input ends by checking that no file appeared there. An
+// input runs on a thread of its own with a 256 KiB stack, so that a
+// recursion the engine's depth budget fails to stop overflows within the
+// nesting a fuzzed input reaches.
+//
+// Flags: -max_len=65536 (added to the command line when it has no -max_len).
 #include "core/CXArray.h"
 #include "core/CXVector.h"
+#include "fuzz/ScratchFolder.h"
 #include "platform/Clock.h"
 #include "platform/CrtRandom.h"
 #include "script/CMC_BasicCondition_Runner.h"
@@ -57,6 +64,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <dirent.h>
+#include <pthread.h>
 #include <string>
 #include <sys/stat.h>
 #include <type_traits>
@@ -136,7 +144,7 @@ private:
 
 // --- The game folder, the window, the scene and the frames -----------------------------------------
 
-std::string g_folder;
+fuzz::ScratchFolder* g_folder = nullptr;
 platform::FakeClock* g_clock = nullptr;
 CWindow* g_window = nullptr;
 CMC_ObjectsContainer* g_scene = nullptr;
@@ -153,7 +161,7 @@ constexpr uint32_t kFrameSteps[] = {0, 1, 16, 10000, 1, 16, 250, 3000, 7000};
 template <typename F>
 void inGameFolder(F f) {
     char here[4096];
-    if (getcwd(here, sizeof here) == nullptr || chdir(g_folder.c_str()) != 0) std::abort();
+    if (getcwd(here, sizeof here) == nullptr || chdir(g_folder->path().c_str()) != 0) std::abort();
     f();
     if (chdir(here) != 0) std::abort();
 }
@@ -174,10 +182,10 @@ std::vector<std::string> split(const char* data, std::size_t size) {
 bool folderIsEmpty() {
     static timespec seen{};
     struct stat status {};
-    if (stat(g_folder.c_str(), &status) != 0) return false;
+    if (stat(g_folder->path().c_str(), &status) != 0) return false;
     if (status.st_mtim.tv_sec == seen.tv_sec && status.st_mtim.tv_nsec == seen.tv_nsec) return true;
     seen = status.st_mtim;
-    DIR* folder = opendir(g_folder.c_str());
+    DIR* folder = opendir(g_folder->path().c_str());
     if (folder == nullptr) return false;
     bool empty = true;
     while (const dirent* entry = readdir(folder)) {
@@ -233,9 +241,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
         *argc += 1;
     }
 
-    std::string pattern = (access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + std::string("/InterpreterFuzz.XXXXXX");
-    if (mkdtemp(pattern.data()) == nullptr) std::abort();
-    g_folder = pattern;
+    g_folder = new fuzz::ScratchFolder("InterpreterFuzz");
     g_clock = new platform::FakeClock(kStartMs);
 
     CMC_ScriptTypes::registerAll();
@@ -249,7 +255,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
                                       &CMC_RunnerFactory::make<Budgeted<CMC_BasicCondition_Runner>>);
     CMC_VariableFactory::initialize();
     CMC_RunnerFactory::initialize();
-    inGameFolder([] { g_window = new CWindow(nullptr, CXString(g_folder.c_str())); });
+    inGameFolder([] { g_window = new CWindow(nullptr, CXString(g_folder->path().c_str())); });
     g_windowTimers = g_window->GetTimerInterface()->getCount();
     g_scene = new CMC_ObjectsContainer(g_window, nullptr, CXString("S"), 1002);
     g_scene->setScene(g_scene);
@@ -261,13 +267,15 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
         // The pools go before their static vectors do, so the leak check at exit sees nothing left.
         CMC_VariableFactory::done();
         delete g_clock;
-        rmdir(g_folder.c_str());
+        delete g_folder;
     });
     return 0;
 }
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    if (size > 65536) return 0;
+namespace {
+
+// One input, on the thread that runs it.
+void runInput(const uint8_t* data, size_t size) {
     std::vector<std::string> pieces = split(reinterpret_cast<const char*>(data), size);
     pieces.resize(6);
     CMC_ObjectsContainer* scene = g_scene;
@@ -320,5 +328,31 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         CMC_VariableFactory::clearPool();
     });
     if (!folderIsEmpty()) std::abort();  // scripts may copy files only inside the game folder, which is empty
+}
+
+// The stack of the thread that runs an input. The engine's depth budget goes by the stack the thread
+// really has, so recursion that game data drives is refused after some hundred levels here, where the
+// main thread's stack would take thousands: a recursion the budget misses overflows within the reach of
+// a fuzzed input.
+constexpr std::size_t kStackBytes = 256 * 1024;
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > 65536) return 0;
+    struct Input {
+        const uint8_t* data;
+        size_t size;
+    } input{data, size};
+    pthread_attr_t attributes;
+    pthread_t thread;
+    if (pthread_attr_init(&attributes) != 0 || pthread_attr_setstacksize(&attributes, kStackBytes) != 0) std::abort();
+    auto body = [](void* argument) -> void* {
+        const auto* job = static_cast<Input*>(argument);
+        runInput(job->data, job->size);
+        return nullptr;
+    };
+    if (pthread_create(&thread, &attributes, body, &input) != 0 || pthread_join(thread, nullptr) != 0) std::abort();
+    pthread_attr_destroy(&attributes);
     return 0;
 }

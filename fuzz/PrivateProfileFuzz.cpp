@@ -1,44 +1,49 @@
 // Feeds arbitrary bytes to the private-profile readers as an ini file on
 // disk, then checks that an edit of the parsed text reads back as written.
+// The file lives in a folder made once, on memory-backed storage, and is
+// rewritten in place for every input.
+#include "fuzz/ScratchFolder.h"
 #include "platform/IniDocument.h"
 #include "platform/PathResolver.h"
 #include "platform/PrivateProfile.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
+#include <fcntl.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 namespace {
 
-// One temporary folder for the whole run, removed when the program ends.
-struct FuzzFolder {
-    FuzzFolder() {
-        char pattern[] = "/tmp/tandrel-fuzz-XXXXXX";
-        if (!mkdtemp(pattern)) std::abort();
-        linuxFile = std::string(pattern) + "/input.ini";
-        windowsFile = platform::PathResolver::instance().toWindows(pattern) + "\\INPUT.INI";
-        folder = pattern;
+// The ini file, under its Linux and its Windows name.
+struct IniFile {
+    fuzz::ScratchFolder scratch{"PrivateProfileFuzz"};
+    std::string windowsFile;
+    int descriptor = -1;
+
+    IniFile() {
+        const std::string linuxFile = (scratch.path() / "input.ini").string();
+        descriptor = open(linuxFile.c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
+        if (descriptor < 0) std::abort();
+        windowsFile = platform::PathResolver::instance().toWindows(scratch.path().string()) + "\\INPUT.INI";
     }
-    ~FuzzFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
+    ~IniFile() { close(descriptor); }
+
+    // The file holds exactly these bytes.
+    void write(const std::string& text) const {
+        if (ftruncate(descriptor, static_cast<off_t>(text.size())) != 0) std::abort();
+        if (!text.empty() && pwrite(descriptor, text.data(), text.size(), 0) != static_cast<ssize_t>(text.size()))
+            std::abort();
     }
-    std::string folder, linuxFile, windowsFile;
 };
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static FuzzFolder where;
+    static IniFile where;
     const std::string text(reinterpret_cast<const char*>(data), size);
-    FILE* out = std::fopen(where.linuxFile.c_str(), "wb");
-    if (!out) std::abort();
-    std::fwrite(text.data(), 1, text.size(), out);
-    std::fclose(out);
+    where.write(text);
 
     // Every call reads the file afresh: a few sections and keys are enough.
     using platform::PrivateProfile;

@@ -38,6 +38,11 @@ CMC_Behaviour* runnable(CXTriple* binding) {
 
 } // namespace
 
+struct CMC_Object::AnonymousBehaviours {
+    std::vector<CMC_ObjectHandle> held;
+    CXVector list{kVectorCapacity, kVectorGrowth};
+};
+
 CMC_Object::CMC_Object(const CXString& name, int type)
     : m_name(name),
       m_typeId(type),
@@ -45,7 +50,6 @@ CMC_Object::CMC_Object(const CXString& name, int type)
       m_temporary(false),
       m_override(true),
       m_behaviours(nullptr),
-      m_tmpBehaviourList(nullptr),
       m_flagCount(0),
       m_container(nullptr),
       m_class(nullptr),
@@ -63,10 +67,11 @@ CMC_Object::~CMC_Object() {
     // an object; firing it here again could reach behaviours already destroyed.
     flushBehList();
     freeTable();
-    delete m_tmpBehaviourList;
     m_firing = 0;
     flushDeferred();
-    for (CMC_Object* placeholder : m_placeholders) delete placeholder;
+    if (m_placeholders != nullptr) {
+        for (CMC_Object* placeholder : *m_placeholders) delete placeholder;
+    }
 }
 
 CXString CMC_Object::toString() { return m_name; }
@@ -97,12 +102,13 @@ CMC_Class* CMC_Object::getClass() { return m_class; }
 void CMC_Object::setClass(CMC_Class* cls) { m_class = cls; }
 
 CXVector* CMC_Object::getTmpBehList() {
-    if (m_tmpBehaviourList == nullptr) return nullptr;
-    m_tmpBehaviourList->removeAll();
-    for (const CMC_ObjectHandle& behaviour : m_tmpBehaviours) {
-        if (behaviour) m_tmpBehaviourList->add(behaviour.get());
+    if (m_tmpBehaviours == nullptr) return nullptr;
+    CXVector* list = &m_tmpBehaviours->list;
+    list->removeAll();
+    for (const CMC_ObjectHandle& behaviour : m_tmpBehaviours->held) {
+        if (behaviour) list->add(behaviour.get());
     }
-    return m_tmpBehaviourList;
+    return list;
 }
 
 // --- Clones -------------------------------------------------------------------------------------
@@ -231,9 +237,9 @@ void CMC_Object::flushBehList() {
 // --- Building bindings --------------------------------------------------------------------------
 
 void CMC_Object::initializeBehaviours(CMC_ObjectsContainer* container, CMElement* element) {
-    m_tmpBehaviours.clear();
-    if (m_tmpBehaviourList == nullptr) m_tmpBehaviourList = new CXVector(kVectorCapacity, kVectorGrowth);
-    m_tmpBehaviourList->removeAll();
+    if (m_tmpBehaviours == nullptr) m_tmpBehaviours = std::make_unique<AnonymousBehaviours>();
+    m_tmpBehaviours->held.clear();
+    m_tmpBehaviours->list.removeAll();
     if (!ensureEventList()) return;
     ensureEventFlags();
 
@@ -282,7 +288,7 @@ void CMC_Object::bindDefinitionValue(CMC_ObjectsContainer* container, const CXSt
         name += m_name + "_" + key;
         auto* code = new CMC_Behaviour(container, name, value);
         code->init();
-        m_tmpBehaviours.emplace_back(code);
+        m_tmpBehaviours->held.emplace_back(code);
         container->addObject(code);
         behaviour = code;
     } else {
@@ -354,9 +360,7 @@ void CMC_Object::removeBehaviourForce(const CXString& key) {
 void CMC_Object::removeAllBehaviours() {
     m_events.reset();
     freeTable();
-    m_tmpBehaviours.clear();
-    delete m_tmpBehaviourList;
-    m_tmpBehaviourList = nullptr;
+    m_tmpBehaviours.reset();
     if (m_flags != nullptr) std::fill(m_flags.get(), m_flags.get() + m_flagCount, uint8_t{0});
 }
 
@@ -392,16 +396,20 @@ void CMC_Object::onSceneDone(CMC_ObjectsContainer* scene) {
 
 CMC_Object* CMC_Object::newPlaceholder(const CXString& name) {
     CMC_Object* placeholder = new CMC_Object(name, 0);
-    m_placeholders.insert(placeholder);
+    if (m_placeholders == nullptr) m_placeholders = std::make_unique<std::unordered_set<CMC_Object*>>();
+    m_placeholders->insert(placeholder);
     return placeholder;
 }
 
 bool CMC_Object::isPlaceholder(CMC_Object* behaviour) const {
-    return behaviour != nullptr && m_placeholders.count(behaviour) != 0;
+    return behaviour != nullptr && m_placeholders != nullptr && m_placeholders->count(behaviour) != 0;
 }
 
 void CMC_Object::deletePlaceholder(CMC_Object* behaviour) {
-    if (behaviour != nullptr && m_placeholders.erase(behaviour) != 0) delete behaviour;
+    if (isPlaceholder(behaviour)) {
+        m_placeholders->erase(behaviour);
+        delete behaviour;
+    }
 }
 
 // --- Freeing, deferred while events fire --------------------------------------------------------

@@ -178,6 +178,8 @@ protected:
 private:
     friend class CMC_ObjectHandle;
     using EventList = std::vector<CXString>;
+    // The anonymous behaviours made from inline code, and the list getTmpBehList last gave.
+    struct AnonymousBehaviours;
 
     // Takes the event list from getBehavioursList when none is set; false when the type has none.
     bool ensureEventList();
@@ -215,8 +217,7 @@ private:
     bool m_override;
     std::shared_ptr<EventList> m_events;  // shared with clones; freed with its last user
     CHashtable* m_behaviours;             // key -> CXVector of CMC_Binding; null without bindings
-    std::vector<CMC_ObjectHandle> m_tmpBehaviours;  // the anonymous behaviours (the container's)
-    CXVector* m_tmpBehaviourList;         // what getTmpBehList gave last; null before
+    std::unique_ptr<AnonymousBehaviours> m_tmpBehaviours;  // null before the first definition pass
     std::unique_ptr<uint8_t[]> m_flags;
     int m_flagCount;
     CMC_ObjectsContainer* m_container;
@@ -226,6 +227,6 @@ private:
     int m_firing;                          // depth of nested firings of this object's events
     std::vector<CXTriple*> m_deadBindings; // freed when the outermost firing ends
     std::vector<CXVector*> m_deadVectors;
-    std::unordered_set<CMC_Object*> m_placeholders;  // owned
+    std::unique_ptr<std::unordered_set<CMC_Object*>> m_placeholders;  // owned; made with the first one
     CMC_ObjectHandle* m_handles = nullptr;            // the handles that hold this object (a list)
 };

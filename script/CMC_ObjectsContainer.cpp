@@ -357,8 +357,13 @@ void CMC_ObjectsContainer::unload() {
         auto* object = static_cast<CMC_Object*>(m_objects->at(i));
         if (!isStructural(object)) doomed.push_back(object);
     }
-    delete m_names;
-    m_names = newNameTable();
+    // A table of its first size is emptied where it is (its buckets are kept); a grown one is made anew.
+    if (m_names->getBucketCount() == kNameBuckets) {
+        m_names->clear();
+    } else {
+        delete m_names;
+        m_names = newNameTable();
+    }
     m_objects->removeAll();
     // Bindings to a destroyed behaviour keep counting but run nothing: their handles are cleared.
     for (CMC_Object* object : doomed) delete object;
