@@ -65,6 +65,9 @@
 #include <cstring>
 #include <dirent.h>
 #include <pthread.h>
+
+#include <condition_variable>
+#include <mutex>
 #include <string>
 #include <sys/stat.h>
 #include <type_traits>
@@ -338,21 +341,55 @@ constexpr std::size_t kStackBytes = 256 * 1024;
 
 } // namespace
 
+// The one thread that runs every input, made at the first input and kept: a thread per input would
+// spend more time on mapping stacks and allocator caches than on the script.
+class InputThread {
+public:
+    InputThread() {
+        pthread_attr_t attributes;
+        if (pthread_attr_init(&attributes) != 0 || pthread_attr_setstacksize(&attributes, kStackBytes) != 0)
+            std::abort();
+        if (pthread_create(&m_thread, &attributes, &InputThread::loop, this) != 0) std::abort();
+        pthread_attr_destroy(&attributes);
+        pthread_detach(m_thread);
+    }
+
+    // Runs the input on the thread and waits until it is done.
+    void run(const uint8_t* data, size_t size) {
+        std::unique_lock<std::mutex> lock(m_lock);
+        m_data = data;
+        m_size = size;
+        m_pending = true;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return !m_pending; });
+    }
+
+private:
+    static void* loop(void* self) {
+        auto* thread = static_cast<InputThread*>(self);
+        std::unique_lock<std::mutex> lock(thread->m_lock);
+        for (;;) {
+            thread->m_changed.wait(lock, [thread] { return thread->m_pending; });
+            lock.unlock();
+            runInput(thread->m_data, thread->m_size);
+            lock.lock();
+            thread->m_pending = false;
+            thread->m_changed.notify_all();
+        }
+        return nullptr;
+    }
+
+    pthread_t m_thread{};
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    const uint8_t* m_data = nullptr;
+    size_t m_size = 0;
+    bool m_pending = false;
+};
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 65536) return 0;
-    struct Input {
-        const uint8_t* data;
-        size_t size;
-    } input{data, size};
-    pthread_attr_t attributes;
-    pthread_t thread;
-    if (pthread_attr_init(&attributes) != 0 || pthread_attr_setstacksize(&attributes, kStackBytes) != 0) std::abort();
-    auto body = [](void* argument) -> void* {
-        const auto* job = static_cast<Input*>(argument);
-        runInput(job->data, job->size);
-        return nullptr;
-    };
-    if (pthread_create(&thread, &attributes, body, &input) != 0 || pthread_join(thread, nullptr) != 0) std::abort();
-    pthread_attr_destroy(&attributes);
+    static InputThread* thread = new InputThread();  // lives as long as the process
+    thread->run(data, size);
     return 0;
 }
