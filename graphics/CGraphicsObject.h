@@ -82,9 +82,11 @@ public:
     virtual bool getMonitorCollisionsFlag();
     /// Stores the opacity (255 opaque); nothing is repainted.
     virtual void SetOpacity(uint8_t opacity);
-    /// Expands LZO and JPEG data (kinds 2 and 5 to 0, 3 to 4).
+    /// Expands LZO data (kind 2 to 0, 3 to 4); damaged data leaves the object as it was. JPEG bytes (kind 5)
+    /// are expanded by the image classes.
     virtual void DeCompress();
-    /// Expands run-length data (kind 4) for one drawing, keeping the compressed buffers aside.
+    /// Expands run-length data (kind 4) for one drawing, keeping the compressed buffers aside; damaged data
+    /// leaves the object compressed.
     virtual void DeCompressRLE2();
     /// Returns to the compressed buffers kept aside by DeCompressRLE2 (not while unpacked).
     virtual void bringBackCompressed();
@@ -138,7 +140,8 @@ public:
     virtual void redraw(CGraphicsObject* destination);
     /// Restores the pixel backup, draws the child objects onto this one, then this one into its destiny.
     virtual void Redraw();
-    /// The table blit into the destiny (no caller in the engine).
+    /// The table blit into the destiny: draws nothing (it has no caller, and neither its source nor its
+    /// table comes with a size it could be bounded by).
     virtual void Blend(char* source, int* table, int xOffset, int level);
     /// Converts the pixels to the bit depth of the window's screen; returns the error code.
     virtual int Load(CXString fileName);
@@ -312,7 +315,8 @@ public:
     static int GetFlagBpp(int bits);
 
     // ===== Drawing and pixel routines by bit depth (CGraphicsObject_Redraw.cpp and neighbours) =====
-    /// Converts the pixels to the bit depth when the pair is supported.
+    /// Converts the pixels to the bit depth when the pair is supported (expanded pixels only; a view never
+    /// swaps its source's buffer for a new one).
     void Convert(int bpp);
     /// Copies without transparency.
     static bool __copy(_canvas* source, _canvas* destination);
@@ -329,9 +333,9 @@ public:
     static char* _convert15to16(char** source, CXSize size, char* destination);
     /// 16 → 15 bits in place (or into destination); returns the converted buffer.
     static char* _convert16to15(char** source, CXSize size, char* destination);
-    /// 24-bit pixels to a new 15-bit buffer (destination is not used).
+    /// Pixels of three bytes red, green, blue to a new 15-bit buffer (destination is not used).
     static char* _convert32to15(char** source, CXSize size, char* destination);
-    /// 24-bit pixels to a new 16-bit buffer (destination is not used).
+    /// Pixels of three bytes red, green, blue to a new 16-bit buffer (destination is not used).
     static char* _convert32to16(char** source, CXSize size, char* destination);
     /// Bytes per pixel of a bit depth (15, 16 → 2; 24 → 3; 32 → 4; else 1).
     static int __get_pixel_size(int bpp);
@@ -349,6 +353,9 @@ public:
     static void ReleaseGraphics();
 
     // ===== Operations on the object's own pixels and compression (CGraphicsObject_Pixels.cpp and neighbours) =====
+    // Points and rectangles are cut to the image; operations on pixels leave compressed pixels alone (the
+    // flips expand a run-length picture themselves); on a view, operations that would replace or free the
+    // shared buffers change nothing.
     /// Compresses into the kind (only run-length, kind 4, is produced).
     void Compress(_compression kind);
     /// Sets the pixel at (x, y) in the object's bit depth (15 and 16 bits).
@@ -387,7 +394,8 @@ public:
     char* Join2Channels();
     /// Pixels and alpha plane from n four-byte entries.
     void SplitOn2(char* rgba, int n);
-    /// Frees, then allocates pixels and an alpha plane of the size.
+    /// Frees, then allocates pixels at the current bit depth and an alpha plane of the size (bpp and flag
+    /// are not used).
     void alloc(CXSize size, int bpp, bool flag);
     /// Frees, then allocates pixel data of the data size.
     void Alloc();
@@ -397,7 +405,7 @@ public:
     void mergeAlpha2(CXPoint point, CGraphicsObject* mask, bool fill);
     /// Puts back the alpha bytes the mask's last stamp covered.
     void restoreAlpha(CGraphicsObject* mask);
-    /// Moves every pixel by the table of offsets.
+    /// Moves every pixel by the table of offsets (width × height entries).
     void displacementFilter(CXPoint* offsets, bool moveAlpha, bool freeOld);
     /// Finds and records the region a fill from the point covers and paints it into the target (width ×
     /// height 16-bit pixels; targetPixels is its size in pixels, a smaller target fills nothing); at most

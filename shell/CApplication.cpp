@@ -7,6 +7,7 @@
 #include "platform/Drives.h"
 #include "shell/CCommandLine6.h"
 #include "shell/CPath.h"
+#include "shell/CResourcesManager.h"
 #include "shell/CScriptSession.h"
 #include "shell/CWindow.h"
 
@@ -52,6 +53,7 @@ CApplication::~CApplication() {
     if (m_config != nullptr && s_sessionMaker != nullptr && s_sessionMaker->getGameIni() == m_config)
         s_sessionMaker->setGameIni(nullptr);
     delete m_config;
+    delete m_resources;
     if (m_bigFileOpened) CFile::closeBigFile();
     // The window must not keep a pointer to an application that is gone.
     if (m_window != nullptr && m_window->GetApplicationInterface() == this) m_window->SetApplicationInterface(nullptr);
@@ -81,6 +83,7 @@ void CApplication::setGamePaths() {
 
 bool CApplication::preinitializeApplication(bool skipDriveSearch) {
     if (!skipDriveSearch && m_iniFileName.IsString()) findCD(m_iniFileName, false);
+    if (m_resources == nullptr) m_resources = new CResourcesManager(m_window);
     const CXString gamePath = m_commandLine != nullptr ? m_commandLine->getPath() : CXString();
     if (gamePath.IsString()) CFile::chDir(gamePath);
     setGamePaths();

@@ -6,6 +6,7 @@ class CCommandLine6;
 class CConfig;
 class CMC_Application;
 class CMC_StructureParser;
+class CResourcesManager;
 class CScriptSession;
 class CScriptSessionMaker;
 class CWindow;
@@ -16,8 +17,9 @@ class CWindow;
 // through the structure parser), steps it once per frame after the window's
 // tick, and replaces it with another game's when a script asks for one.
 //
-// It owns the game's ini file and the script session (the script application
-// with the parser that built it). The script layer lives above the shell and
+// It owns the game's ini file, the general resources manager (under which
+// the scene unit hangs its own) and the script session (the script
+// application with the parser that built it). The script layer lives above the shell and
 // hands over its session maker at start-up; without one no game builds.
 class CApplication : public CXObject {
 public:
@@ -29,13 +31,14 @@ public:
     /// As above; also opens the big-file archive when its name is not empty and the game's ini file
     /// (the window's root path followed by the ini name) when that name is not empty.
     CApplication(CWindow* window, const CXString& iniFileName, const CXString& bigFileName, CCommandLine6* commandLine);
-    /// Deletes the script application, then its parser, then the ini file; closes the big file; takes itself
-    /// out of the window when it is still the window's application.
+    /// Deletes the script application, then its parser, then the ini file, then the general resources manager;
+    /// closes the big file; takes itself out of the window when it is still the window's application.
     ~CApplication() override;
     CApplication(const CApplication&) = delete;
     CApplication& operator=(const CApplication&) = delete;
 
-    /// Finds the game (the disc unless skipped, then the command line's path), sets the CD and sound-effects
+    /// Finds the game (the disc unless skipped), creates the general resources manager, enters the command
+    /// line's path, sets the CD and sound-effects
     /// paths, enters "Dane" and builds the script application; then initialises it, or with "2bin" stores
     /// its binary form instead. False, with the error code NO_SCRIPT_APPLICATION, when none was built.
     virtual bool preinitializeApplication(bool skipDriveSearch);
@@ -49,6 +52,8 @@ public:
     CCommandLine6* getCommandLine() const { return m_commandLine; }
     /// The game's ini file (null when no name was given).
     CConfig* GetConfigInterface() const { return m_config; }
+    /// The general resources manager (null before preinitializeApplication).
+    CResourcesManager* getGeneralResourcesManager() const { return m_resources; }
     /// The script application (null before preinitializeApplication or when none could be built).
     CMC_Application* getMCApplicationIfc() const;
     /// The parser that built the script application (null on the binary path).
@@ -79,6 +84,7 @@ private:
     CWindow* m_window;
     CCommandLine6* m_commandLine;
     CConfig* m_config = nullptr;
+    CResourcesManager* m_resources = nullptr;
     CXString m_iniFileName;
     CXString m_bigFileName;
     CScriptSession* m_session = nullptr;

@@ -7,6 +7,12 @@ bool isSwitchWord(const std::string& token, std::string_view name) {
     return token.size() == name.size() + 1 && (token[0] == '-' || token[0] == '/') && token.compare(1, name.size(), name) == 0;
 }
 
+// A "res" side read the atoi way; a side outside the sane range keeps the default.
+int screenSide(const CXString& value, int fallback) {
+    const int side = value.toNumber();
+    return side >= CCommandLine6::MIN_SIDE && side <= CCommandLine6::MAX_SIDE ? side : fallback;
+}
+
 } // namespace
 
 CCommandLine6::CCommandLine6(const char* text) {
@@ -35,6 +41,10 @@ CXString CCommandLine6::getParameter(const CXString& word) const {
     return getNextToken(word.view());
 }
 
+CXString CCommandLine6::getFullName() const { return getParameter(CXString("fullname")).replace("_", " "); }
+
+CXString CCommandLine6::getVersion() const { return getParameter(CXString("version")); }
+
 bool CCommandLine6::findToken(std::string_view word) const {
     for (const std::string& token : m_tokens)
         if (isSwitchWord(token, word)) return true;
@@ -49,12 +59,47 @@ CXString CCommandLine6::getNextToken(std::string_view word) const {
 }
 
 void CCommandLine6::parse() {
+    m_music = !findToken("nomusic");
+    m_sound = !findToken("nosound");
+    m_window = findToken("window");
+    m_graphics = findToken("nogfx");
+    m_server = findToken("server");
+    m_client = findToken("client");
+    m_pageFlipping = findToken("pf");
     m_code = findToken("code");
     m_decode = findToken("decode");
+    m_remove = findToken("remove");
+    m_videoMemory = findToken("vmem");
+    m_cheat = findToken("wombflaxer") || findToken("cheat");
     m_binary = findToken("2bin");
     m_forceCnv = findToken("forceCNV");
+    m_debug = findToken("debug");
+    m_bigFile = findToken("bigfile");
+    m_log = findToken("log");
+    m_params = findToken("params");
+    m_noFrame = findToken("noframe");
+    if (findToken("res")) parseResolution();
     // "game" is evaluated after "path", so it wins when both are given.
     if (findToken("path")) m_path = getNextToken("path");
-    if (findToken("game")) m_path = getNextToken("game");
+    if (findToken("game")) {
+        m_path = getNextToken("game");
+        m_game = m_path;
+    }
+    if (findToken("delay")) m_delay = getNextToken("delay").toNumber();
+    if (findToken("pack")) {
+        m_packDir = m_path;
+        m_packFile = m_path + ".qar";
+        if (findToken("file")) m_packFile = getNextToken("file");
+    }
     if (findToken("player")) m_player = getNextToken("player");
+    if (findToken("server")) m_serverAddress = getNextToken("server");
+}
+
+void CCommandLine6::parseResolution() {
+    const CXString width = getNextToken("res");
+    if (!width.IsString()) return;
+    m_width = screenSide(width, DEFAULT_WIDTH);
+    // The height is the word after the first word spelled like the width (bare or as a switch).
+    const CXString height = getNextToken(width.view());
+    if (height.IsString()) m_height = screenSide(height, DEFAULT_HEIGHT);
 }

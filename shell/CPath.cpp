@@ -3,8 +3,10 @@
 #include "core/CFile.h"
 #include "core/CStringTokenizer.h"
 #include "platform/FileSystem.h"
+#include "platform/PathResolver.h"
 #include "shell/CWindow.h"
 
+#include <string>
 #include <string_view>
 
 namespace {
@@ -33,9 +35,26 @@ bool staysBelowStart(std::string_view text) {
 
 } // namespace
 
-CPath::CPath(CWindow*) : m_path(CFile::getCurrentDirectory()) {}
+CPath::CPath(CWindow* window) : m_window(window), m_path(CFile::getCurrentDirectory()) {}
+
+CPath::CPath(CWindow* window, const CXString& fileName) : m_window(window), m_fileName(fileName) { FillInfo(); }
 
 CPath::~CPath() = default;
+
+void CPath::FillInfo() { m_extension = m_fileName.Right(m_fileName.FindLast('.') + 1); }
+
+CXString CPath::SetExtension(const CXString& extension) {
+    m_fileName = m_fileName.Left(m_fileName.Find('.') + 1) + extension;
+    return m_fileName;
+}
+
+bool CPath::isCD() {
+    if (!m_path.IsString()) return false;
+    const std::string root = std::string(1, m_path.GetAt(0)) + ":\\";
+    return platform::PathResolver::instance().drives().type(root) == platform::DriveType::CdRom;
+}
+
+CXString CPath::resolveFileName(const CXString& name) const { return resolveFileName(m_window, name); }
 
 CXString CPath::GetFullPath(const CXString& name) const { return getFullPath(m_path, name); }
 
@@ -89,6 +108,24 @@ bool CPath::resolveGameFileNameEx(CWindow* window, const CXString& name, CXStrin
     if (!platform::FileSystem::isInside(folder.view(), resolved.view())) return false;
     *path = resolved;
     return true;
+}
+
+bool CPath::resolveReadFileName(CWindow* window, const CXString& name, CXString* path) {
+    if (path == nullptr || !name.IsString()) return false;
+    const CXString resolved = resolveFileName(window, name);
+    // The name the file search opens: with a drive as it stands, else from the current folder.
+    const std::string current = platform::FileSystem::currentDirectory();
+    const std::string full = resolved.GetAt(1) == ':' ? resolved.str() : current + "\\" + resolved.str();
+    // A ":" past the drive names a stream or a second drive.
+    if (full.find(':', 2) != std::string::npos) return false;
+    const CXString folders[] = {CXString(current), CWindow::getCDPath(), CWindow::rootPath};
+    for (const CXString& folder : folders) {
+        if (folder.IsString() && platform::FileSystem::isInside(folder.view(), full)) {
+            *path = resolved;
+            return true;
+        }
+    }
+    return false;
 }
 
 CXString CPath::resolveWith(const CXString& prefixFolder, const CXString& name) {

@@ -4,23 +4,38 @@
 
 class CWindow;
 
-// The engine's path utility: a folder held by the object, and the static
-// joins and script-name rules. Script file names may start with "$" or "&"
-// (the game's CD path, or for the "Ex" rule the engine's root path) and may
-// hold one "?" between a folder and a file name (taken from the current
-// folder).
+// The engine's path utility: an object that holds a file name with its
+// extension or a folder, and the static joins and script-name rules. Script
+// file names may start with "$" or "&" (the game's CD path, or for the "Ex"
+// rule the engine's root path) and may hold one "?" between a folder and a
+// file name (taken from the current folder).
 //
-// So far the class holds what the engine's file search and the script
-// methods need; the file-name object (file name, extension, isCD,
-// SetExtension) comes with its first user.
+// Names that scripts hand over are checked before use: resolveGameFileNameEx
+// for a file the engine writes (it stays inside the game's folders),
+// resolveReadFileName for one it reads (it stays inside the folders the
+// file search looks in).
 class CPath : public CXObject {
 public:
-    /// Holds the current folder (CFile::getCurrentDirectory, ending with "\").
+    /// Holds the current folder (CFile::getCurrentDirectory, ending with "\"); no file name.
     explicit CPath(CWindow* window);
+    /// Holds the file name and its extension (the text after its last ".", the whole name without one); no
+    /// folder.
+    CPath(CWindow* window, const CXString& fileName);
     ~CPath() override;
 
     /// The folder held.
     CXString getCurrentPath() const { return m_path; }
+    /// The file name held.
+    CXString getFileName() const { return m_fileName; }
+    /// The extension taken from the file name when the object was made.
+    CXString getExtension() const { return m_extension; }
+    /// The file name becomes its text up to and including its first "." (nothing without one) and the
+    /// extension; returns it. The extension held does not change.
+    CXString SetExtension(const CXString& extension);
+    /// Whether the folder held lies on a CD-ROM drive (its first character names the drive); false without one.
+    virtual bool isCD();
+    /// The static resolveFileName with this object's window.
+    CXString resolveFileName(const CXString& name) const;
     /// The folder and the name joined by one "\" (the folder and a "\" for an empty name).
     CXString GetFullPath(const CXString& name) const;
     /// The folder, "\", the sub-folder and "\" (when not empty), and the name.
@@ -44,10 +59,21 @@ public:
     /// holds "?"; a ".." that climbs above the folder the name counts from; and a name whose path leaves that
     /// folder through a symbolic link. Otherwise true with the resolved name in path.
     static bool resolveGameFileNameEx(CWindow* window, const CXString& name, CXString* path);
+    /// resolveFileName for a script name that names a file to read: the name as the file search takes it
+    /// (counted from the current folder unless it has a drive) must lie inside the current folder, the CD
+    /// path or CWindow::rootPath, also after following symbolic links, and hold no ":" but a drive's.
+    /// Otherwise (and for an empty name) false with the path untouched; true with resolveFileName's result
+    /// in path.
+    static bool resolveReadFileName(CWindow* window, const CXString& name, CXString* path);
 
 private:
     // resolveFileName's steps with the folder that a leading "$" or "&" stands for.
     static CXString resolveWith(const CXString& prefixFolder, const CXString& name);
+    // The extension := the text after the file name's last ".".
+    void FillInfo();
 
+    CWindow* m_window;
+    CXString m_fileName;
+    CXString m_extension;
     CXString m_path;
 };

@@ -1,12 +1,34 @@
 #include "shell/CUnit6.h"
 
 #include "core/CXString.h"
+#include "shell/CApplication.h"
+#include "shell/CResourcesManager.h"
 #include "shell/CUnitScene.h"
 #include "shell/CWindow.h"
+#include "shell/CXTimer.h"
 
-CUnit6::CUnit6(CWindow* window, const CXString& name) : m_window(window), m_name(name) {}
+#include <cstdint>
 
-CUnit6::~CUnit6() = default;
+CUnit6::CUnit6(CWindow* window, const CXString& name)
+    : m_window(window), m_name(name), m_resources(new CResourcesManager(window)) {
+    CApplication* application = window != nullptr ? window->GetApplicationInterface() : nullptr;
+    if (application != nullptr && application->getGeneralResourcesManager() != nullptr)
+        application->getGeneralResourcesManager()->add(m_resources);
+}
+
+CUnit6::~CUnit6() {
+    CXTimer::forgetTarget(this);
+    // Leaving the general manager, it hands up what holders outside the scene still use.
+    delete m_resources;
+}
+
+void CUnit6::setTimer(int id, int period, bool onlyWhileActive) {
+    if (m_window != nullptr) m_window->SetTimer(id, static_cast<uint32_t>(period), this, onlyWhileActive);
+}
+
+void CUnit6::killTimer(int id) {
+    if (m_window != nullptr) m_window->KillTimer(id);
+}
 
 void CUnit6::initialize(CUnitScene* scene, CUnit6* unit) {
     // Scenes hand over the shared unit, which is this one, so the music name
@@ -23,6 +45,7 @@ void CUnit6::done(CUnitScene* scene, CUnit6* /*unit*/) {
     m_scene = nullptr;
     m_initiallyUpdated = false;
     m_active = false;
+    m_resources->flush();
 }
 
 void CUnit6::onInitialUpdate() {

@@ -5,17 +5,23 @@
 class CUnitScene;
 class CWindow;
 class CMElements;
+class CResourcesManager;
 
 // The engine side of a scene on the screen: it holds the scene's background
 // name, its listeners, edit boxes and the music that plays. Every scene
 // shares one unit, named "Default"; a scene attaches it when entered and
 // detaches it when left. So far it keeps the background name and the music
-// name and starts and stops the music through the window; the listeners,
+// name, starts and stops the music through the window, runs timers through
+// the window and keeps the scene's resources manager, a child of the
+// application's general one, flushed when the scene is done; the listeners,
 // random playables and edit boxes come with the rest of the window.
 class CUnit6 : public CXObject {
 public:
-    /// A detached unit of that name for the window (may be null).
+    /// A detached unit of that name for the window (may be null), with its resources manager hung under the
+    /// window's application's general one when there is one.
     CUnit6(CWindow* window, const CXString& name);
+    /// Removes the timers that target the unit, then deletes its resources manager (which leaves the general
+    /// one).
     ~CUnit6() override;
     CUnit6(const CUnit6&) = delete;
     CUnit6& operator=(const CUnit6&) = delete;
@@ -23,7 +29,8 @@ public:
     /// Attaches the unit to the scene; the remembered music name is taken from the given unit (empty
     /// without one).
     void initialize(CUnitScene* scene, CUnit6* unit);
-    /// Detaches the unit from the scene: background cleared, not initially updated any more.
+    /// Detaches the unit from the scene: background cleared, not initially updated any more, the resources
+    /// manager flushed.
     void done(CUnitScene* scene, CUnit6* unit);
     /// The first screen update after attaching: marks the unit updated and starts the scene's music
     /// when the scene says so.
@@ -55,6 +62,17 @@ public:
     CXString getMusicName() const { return m_music; }
     /// Whether the first screen update since attaching has happened.
     bool isInitiallyUpdated() const { return m_initiallyUpdated; }
+    /// Whether the first screen update since attaching has happened (what timers ask).
+    virtual bool wasInitiallyUpdated() const { return m_initiallyUpdated; }
+    /// A timer of the unit is due; nothing here.
+    virtual void onTimer(int id) {}
+    /// Adds a window timer that calls onTimer every period; with onlyWhileActive only while the unit is
+    /// active and initially updated.
+    void setTimer(int id, int period, bool onlyWhileActive);
+    /// Removes the window timer of that id.
+    void killTimer(int id);
+    /// The unit's resources manager (owned).
+    CResourcesManager* getResourcesManager() const { return m_resources; }
 
 private:
     CWindow* m_window;
@@ -64,4 +82,5 @@ private:
     CUnitScene* m_scene = nullptr;
     bool m_initiallyUpdated = false;
     bool m_active = false;
+    CResourcesManager* m_resources;
 };

@@ -7,6 +7,7 @@
 #include "platform/EventPump.h"
 #include "platform/MessageBox.h"
 #include "shell/CApplication.h"
+#include "shell/CCommandLine6.h"
 #include "shell/CInputPoller.h"
 #include "shell/CPublicTrash.h"
 #include "shell/CXTimer.h"
@@ -43,6 +44,10 @@ CWindow::CWindow(platform::Window* hwnd, CCommandLine6* commandLine, CLanguageOS
     SetMainCursor();
     createInputDevices(!noInputThread);
     m_trash = new CPublicTrash(m_timer);
+    if (m_commandLine != nullptr) {
+        m_musicOn = m_commandLine->isMusicEnabled();
+        m_soundOn = m_commandLine->isSoundEnabled();
+    }
     if (!noInputThread) startPollThread();
 }
 
@@ -58,6 +63,8 @@ CWindow::~CWindow() {
     m_trash = nullptr;
     delete m_timer;
     m_timer = nullptr;
+    // Timers of other lists that call this window stop too.
+    CXTimer::forgetTarget(this);
     releaseInput();
     if (&CFile::searchHost() == &m_fileSearch) CFile::setSearchHost(nullptr);
 }
@@ -251,9 +258,18 @@ int CWindow::OnActivateApp(bool active) {
 }
 
 int CWindow::OnCreate() {
-    m_timer->add(0, 1, &m_ownTimer);
+    m_timer->add(0, 1, this);
     return 0;
 }
+
+void CWindow::SetTimer(int id, uint32_t period, CUnit6* unit, bool onlyWhileActive) {
+    if (unit == nullptr)
+        m_timer->add(id, period, this);
+    else
+        m_timer->add(id, period, unit, onlyWhileActive);
+}
+
+void CWindow::KillTimer(int id) { m_timer->remove(id); }
 
 int CWindow::OnDestroy() {
     stopPollThread();

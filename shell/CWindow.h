@@ -26,6 +26,7 @@ class CMCListener;
 class CMouseClipper;
 class CMouseListener;
 class CPublicTrash;
+class CUnit6;
 class CXTimer;
 
 namespace platform {
@@ -55,7 +56,8 @@ public:
     /// The launcher's window: keeps the system window, the command line and the language (none owned, any
     /// may be null), the screen size and the main cursor (not owned); sets exePath and rootPath; seeds the
     /// C runtime's random numbers with the tick count; makes the timers and the trash; shows the main cursor;
-    /// unless noInputThread is true, starts the input-polling thread. The window starts inactive.
+    /// takes the sound and music switches from the command line; unless noInputThread is true, starts the
+    /// input-polling thread. The window starts inactive.
     CWindow(platform::Window* hwnd, CCommandLine6* commandLine, CLanguageOSVer* language, CXSize screenSize,
             platform::Cursor* mainCursor, const CXString& startFolder, bool noInputThread);
     /// A headless window for tools and tests: no system window, no command line, an 800 x 600 screen, no
@@ -88,6 +90,12 @@ public:
     CXTimer* GetTimerInterface() const { return m_timer; }
     /// The window's trash (owned): marked members are deleted by its own 10-second timer.
     CPublicTrash* getPublicTrashInterface() const { return m_trash; }
+    /// Adds a software timer of this id and period: without a unit one that calls the window's OnTimer, with a
+    /// unit one that calls the unit's onTimer (with onlyWhileActive only while the unit is active and
+    /// initially updated).
+    void SetTimer(int id, uint32_t period, CUnit6* unit, bool onlyWhileActive);
+    /// Removes the first software timer of this id.
+    void KillTimer(int id);
     /// Whether sound is on.
     bool IsSoundOn() const { return m_soundOn; }
     /// Sets whether sound is on.
@@ -294,16 +302,6 @@ public:
     // ===== end of input dispatch and devices =====
 
 private:
-    // The window's own timer target: hands the timer's calls to OnTimer.
-    class OwnTimer : public CTimerNotificator {
-    public:
-        explicit OwnTimer(CWindow& window) : m_window(window) {}
-        void onTimer(int id) override { m_window.OnTimer(id); }
-
-    private:
-        CWindow& m_window;
-    };
-
     // Starts the input-polling thread.
     void startPollThread();
     // Ends the input-polling thread between two of its passes and waits for it; nothing when none runs.
@@ -326,7 +324,6 @@ private:
     CApplication* m_application = nullptr;
     CXTimer* m_timer = nullptr;
     CPublicTrash* m_trash = nullptr;
-    OwnTimer m_ownTimer{*this};
     bool m_soundOn = true;
     bool m_musicOn = true;
     bool m_musicPlaying = false;

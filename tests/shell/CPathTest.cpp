@@ -120,4 +120,89 @@ TEST(CPathTest, GameNamesStayInsideTheGame) {
     CWindow::rootPath = rootBefore;
 }
 
+TEST(CPathTest, AFileNameObject) {
+    struct Case {
+        const char* name;
+        const char* extension;
+        const char* newExtension;
+        const char* renamed;
+    };
+    const Case cases[] = {
+        {"intro.ann", "ann", "img", "intro.img"},
+        {"a.b.c", "c", "x", "a.x"},  // the extension after the last dot, the cut after the first
+        {"README", "README", "txt", "txt"},
+        {"Dane\\x.", "", "wav", "Dane\\x.wav"},
+        {"", "", "wav", "wav"},
+    };
+    for (const Case& c : cases) {
+        CPath path(nullptr, c.name);
+        EXPECT_EQ(path.getFileName(), c.name);
+        EXPECT_EQ(path.getExtension(), c.extension) << c.name;
+        EXPECT_EQ(path.getCurrentPath(), "");
+        EXPECT_EQ(path.SetExtension(c.newExtension), c.renamed) << c.name;
+        EXPECT_EQ(path.getFileName(), c.renamed);
+        EXPECT_EQ(path.getExtension(), c.extension);  // not changed by SetExtension
+        EXPECT_FALSE(path.isCD());                     // no folder held
+    }
+    // The current folder lies on C:, a fixed disk.
+    EXPECT_FALSE(CPath(nullptr).isCD());
+    CWindow::setCDPath("D:\\Game\\");
+    EXPECT_EQ(CPath(nullptr, "x").resolveFileName("$a.wav"), "D:\\Game\\a.wav");
+    CWindow::setCDPath("");
+}
+
+// Names a script reads stay inside the folders the file search looks in: the current folder, the CD path
+// and the engine's root path.
+TEST(CPathTest, ReadNamesStayInsideTheSearchFolders) {
+    TempDir dir;
+    dir.write("root/engine.txt", "e");
+    dir.write("root/game/top.txt", "t");
+    dir.write("root/game/Dane/a.txt", "a");
+    dir.write("outside/s.txt", "s");
+    std::filesystem::create_directory_symlink(dir / "outside", dir / "root/game/Dane/out");
+    auto windows = [](const std::filesystem::path& p) { return platform::PathResolver::instance().toWindows(p.string()); };
+    const std::string root = windows(dir / "root") + "\\";
+    const std::string game = windows(dir / "root/game") + "\\";
+    const CXString rootBefore = CWindow::rootPath;
+    CWindow::rootPath = CXString(root.c_str());
+    CWindow::setCDPath(CXString(game.c_str()));
+    CurrentFolderGuard here(dir / "root" / "game" / "Dane");
+    const std::string current = windows(dir / "root/game/Dane");
+    struct Case {
+        std::string name;
+        std::string resolved;  // empty: refused
+    };
+    const Case cases[] = {
+        {"a.txt", "a.txt"},
+        {"new.txt", "new.txt"},  // need not exist
+        {"..\\top.txt", "..\\top.txt"},
+        {"..\\..\\engine.txt", "..\\..\\engine.txt"},
+        {"$top.txt", game + "top.txt"},
+        {"&Dane\\a.txt", game + "Dane\\a.txt"},
+        {"$..\\engine.txt", game + "..\\engine.txt"},
+        {"x?y.txt", current + "\\\\x\\y.txt"},
+        {"..?top.txt", current + "\\\\..\\top.txt"},
+        {game + "top.txt", game + "top.txt"},
+        {"", ""},
+        {"..\\..\\..\\outside\\s.txt", ""},
+        {"$..\\..\\outside\\s.txt", ""},
+        {"&..\\..\\..\\x", ""},
+        {"\\etc\\passwd", "\\etc\\passwd"},  // the file search reads it from the current folder
+        {"C:\\etc\\passwd", ""},
+        {"C:a.txt", ""},
+        {"a.txt:stream", ""},
+        {"out\\s.txt", ""},  // through a link that leads out
+        {"x?..\\..\\..\\..\\y", ""},
+    };
+    for (const Case& c : cases) {
+        CXString path("untouched");
+        const bool accepted = CPath::resolveReadFileName(nullptr, CXString(c.name.c_str()), &path);
+        EXPECT_EQ(accepted, !c.resolved.empty()) << c.name;
+        EXPECT_EQ(path.str(), accepted ? c.resolved : "untouched") << c.name;
+        if (accepted) EXPECT_EQ(path, CPath::resolveFileName(nullptr, CXString(c.name.c_str()))) << c.name;
+    }
+    CWindow::rootPath = rootBefore;
+    CWindow::setCDPath("");
+}
+
 } // namespace

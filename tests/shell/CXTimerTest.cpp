@@ -3,10 +3,14 @@
 #include "platform/Clock.h"
 #include "shell/CPublicTrash.h"
 #include "shell/CTimerNotificator.h"
+#include "shell/CUnit6.h"
+#include "shell/CUnitScene.h"
+#include "shell/CWindow.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -182,6 +186,119 @@ TEST_F(CXTimerTest, PublicTrashDeletesMarkedMembersEveryTenSeconds) {
     EXPECT_EQ(deleted, 3);
     EXPECT_EQ(timer.getCount(), 0);
     delete kept;
+}
+
+// A scene unit that records its timer calls.
+class TimedUnit : public CUnit6 {
+public:
+    TimedUnit() : CUnit6(nullptr, CXString("Default")) {}
+    void onTimer(int id) override { calls.push_back(id); }
+    std::vector<int> calls;
+};
+
+// A scene that starts no music.
+class QuietScene : public CUnitScene {
+public:
+    bool shouldMusicBeStarted() override { return false; }
+    CXString getMusicFilename() override { return CXString(); }
+};
+
+TEST_F(CXTimerTest, AUnitTimerOnlyWhileActiveWaitsForAnActiveUpdatedUnitButKeepsCounting) {
+    TimedUnit unit;
+    QuietScene scene;
+    timer.add(1, 100, &unit, true);
+    timer.add(2, 100, &unit, false);
+    clock.advance(100);
+    timer.domodal();  // not attached: only the unconditional timer calls
+    unit.initialize(&scene, nullptr);
+    clock.advance(100);
+    timer.domodal();  // attached, not yet updated
+    EXPECT_EQ(unit.calls, (std::vector<int>{2, 2}));
+    EXPECT_EQ(timer.find(1)->getFiringCount(), 2u);
+    EXPECT_TRUE(timer.find(1)->isOnlyWhileActive());
+    unit.onInitialUpdate();
+    clock.advance(99);
+    timer.domodal();  // the period still counts from the last silent firing
+    clock.advance(1);
+    timer.domodal();
+    EXPECT_EQ(unit.calls, (std::vector<int>{2, 2, 1, 2}));
+}
+
+// A headless window that records its own timer calls.
+class TimedWindow : public CWindow {
+public:
+    TimedWindow() : CWindow(nullptr, CXString()) {}
+    int OnTimer(int id) override {
+        calls.push_back(id);
+        return 0;
+    }
+    std::vector<int> calls;
+};
+
+TEST_F(CXTimerTest, WindowTimersCallOnTimerAndUnitTimersGoThroughTheWindow) {
+    TimedWindow window;
+    window.OnCreate();  // its own 1 ms timer, id 0
+    window.SetTimer(5, 20, nullptr, true);
+    TimedUnit unit;
+    window.SetTimer(6, 20, &unit, false);
+    clock.advance(20);
+    window.Tick();
+    EXPECT_EQ(window.calls, (std::vector<int>{0, 5}));
+    EXPECT_EQ(unit.calls, (std::vector<int>{6}));
+    window.KillTimer(5);
+    unit.killTimer(6);  // a unit without a window has none to ask: nothing
+    unit.setTimer(7, 0, false);
+    clock.advance(20);
+    window.Tick();
+    EXPECT_EQ(window.calls, (std::vector<int>{0, 5, 0}));
+    EXPECT_EQ(unit.calls, (std::vector<int>{6, 6}));
+}
+
+TEST_F(CXTimerTest, ATargetThatGoesTakesItsTimersWithIt) {
+    Recorder kept;
+    auto gone = std::make_unique<Recorder>();
+    auto unit = std::make_unique<TimedUnit>();
+    CXTimer other;
+    timer.add(1, 0, gone.get());
+    timer.add(2, 0, &kept);
+    other.add(3, 0, gone.get());
+    timer.add(4, 0, unit.get(), false);
+    timer.add(5, 0, unit.get(), false);
+    // Going in the middle of a pass, the first target must not be called later in it.
+    kept.action = [&](int) { gone.reset(); unit.reset(); };
+    timer.domodal();
+    EXPECT_EQ(timer.getCount(), 1);
+    EXPECT_EQ(other.getCount(), 0);
+    timer.domodal();
+    other.domodal();
+    EXPECT_EQ(kept.calls.size(), 2u);
+    kept.action = nullptr;
+    // Removed by its owner first, a target leaves nothing for its destructor to do.
+    {
+        Recorder brief;
+        timer.add(8, 0, &brief);
+        timer.remove(8);
+    }
+    timer.domodal();
+    EXPECT_EQ(timer.getCount(), 1);
+}
+
+TEST_F(CXTimerTest, ATimerAcrossTheWrapKeepsItsPeriodAfterPauseAndResume) {
+    Recorder r;
+    clock.set(0xfffff000u);
+    timer.add(1, 0x2000, &r);
+    clock.advance(0x800);
+    CXTimer::enable(false);
+    timer.pause();
+    clock.advance(0x10000);  // the pause spans the wrap
+    timer.resume();
+    CXTimer::enable(true);
+    clock.advance(0x17ff);
+    timer.domodal();
+    EXPECT_TRUE(r.calls.empty());
+    clock.advance(1);
+    timer.domodal();
+    EXPECT_EQ(r.calls.size(), 1u);
 }
 
 } // namespace
