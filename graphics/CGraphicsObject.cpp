@@ -154,13 +154,6 @@ int CGraphicsObject::Load(CXString fileName) {
 
 int CGraphicsObject::Load(CFile* file) { return LastError(); }
 
-int CGraphicsObject::Save(CXString fileName, _compression compression) {
-    // The picture file writer comes with the image files; until then nothing is written.
-    return -1;
-}
-
-int CGraphicsObject::Save(CFile* file, _compression compression) { return -1; }
-
 int CGraphicsObject::screenBpp() const {
     // The window has no display surface yet: pictures are kept at the engine's usual 16 bits per pixel.
     return m_window != nullptr ? 16 : 0;

@@ -82,8 +82,8 @@ public:
     virtual bool getMonitorCollisionsFlag();
     /// Stores the opacity (255 opaque); nothing is repainted.
     virtual void SetOpacity(uint8_t opacity);
-    /// Expands LZO data (kind 2 to 0, 3 to 4); damaged data leaves the object as it was. JPEG bytes (kind 5)
-    /// are expanded by the image classes.
+    /// Expands LZO data (kind 2 to 0, 3 to 4) and JPEG bytes (kind 5 to 0, at the object's size and 15 or 16
+    /// bits); damaged data leaves the object as it was.
     virtual void DeCompress();
     /// Expands run-length data (kind 4) for one drawing, keeping the compressed buffers aside; damaged data
     /// leaves the object compressed.
@@ -508,6 +508,8 @@ private:
 
     // Tells the collision inspector that the position changed, when this object is monitored.
     void positionChanged();
+    // Expands JPEG bytes (kind 5) at the object's size and bit depth; damaged data leaves the object as it was.
+    void DeCompressJpeg();
     // Whether the registration is still in the list.
     bool isRegistered(const Registration& registration) const;
     // Takes the observer's registration out of the list and this object out of the observer's subjects.

@@ -6,10 +6,12 @@
 
 #include "core/CLZWCompression2.h"
 #include "core/CRLECompression.h"
+#include "graphics/JPEG.h"
 
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <new>
 
 namespace {
 
@@ -57,6 +59,10 @@ void CGraphicsObject::Compress(_compression kind) {
 }
 
 void CGraphicsObject::DeCompress() {
+    if (m_compression == COMPRESSION_JPEG) {
+        DeCompressJpeg();
+        return;
+    }
     if (m_compression != COMPRESSION_LZO && m_compression != COMPRESSION_LZO_RLE) return;
     if (!m_ownsData) return;
     const bool toRle = m_compression == COMPRESSION_LZO_RLE;
@@ -84,6 +90,36 @@ void CGraphicsObject::DeCompress() {
         m_channelSize[3] = toRle ? alphaLength : pixels;
     }
     m_compression = toRle ? COMPRESSION_RLE : COMPRESSION_NONE;
+}
+
+void CGraphicsObject::DeCompressJpeg() {
+    // The picture must decode at the object's own size into 16-bit pixels; anything else leaves it as it was.
+    if (!m_ownsData || m_data == nullptr || m_storedSize[0] < 1 || (m_bpp != 15 && m_bpp != 16)) return;
+    JPEG decoder(m_data, m_storedSize[0]);
+    if (decoder.getWidth() != m_width || decoder.getHeight() != m_height) return;
+    const int pixels = m_width * m_height;
+    std::unique_ptr<char[]> alpha;
+    int alphaLength = m_channelSize[3];
+    if (m_alpha != nullptr && alphaLength > 0) {
+        alpha = unpackLzo(m_alpha, alphaLength);
+        if (alpha == nullptr || alphaLength < pixels) return;
+    }
+    std::unique_ptr<short[]> decoded(decoder.decompress(m_bpp));
+    if (decoded == nullptr) return;
+    const int dataSize = GetDataSize();
+    auto* data = new (std::nothrow) char[static_cast<size_t>(dataSize)];
+    if (data == nullptr) return;
+    std::memcpy(data, decoded.get(), static_cast<size_t>(dataSize));
+    delete[] m_data;
+    m_data = data;
+    m_dataSize = dataSize;
+    m_storedSize[0] = m_storedSize[1] = m_dataSize;
+    if (alpha != nullptr) {
+        delete[] m_alpha;
+        m_alpha = alpha.release();
+        m_channelSize[3] = pixels;
+    }
+    m_compression = COMPRESSION_NONE;
 }
 
 void CGraphicsObject::DeCompressRLE2() {

@@ -122,7 +122,6 @@ TEST(GraphicsLoadTest, BaseLoadConvertsToTheScreenDepth) {
     EXPECT_EQ(object.GetBpp(), 16);
     EXPECT_EQ(reinterpret_cast<uint16_t*>(object.GetDataPtr())[3], 0xFFDF);
     EXPECT_EQ(object.Load(static_cast<CFile*>(nullptr)), 0);  // loads nothing
-    EXPECT_NE(object.Save(CXString("A.IMG"), COMPRESSION_NONE), 0);  // no writer yet: nothing written
 }
 
 TEST_F(InvalidateTest, RegistrationIsOncePerObserver) {

@@ -82,6 +82,14 @@ public:
         pushWindowEvent(id, SDL_WINDOWEVENT_FOCUS_GAINED);
         ASSERT_TRUE(turn());
         ASSERT_TRUE(window->isActive());
+        // The devices report nothing until the polling thread has acquired them again (at its next read):
+        // input before that is lost, as on a real system, so the session starts once both are acquired.
+        const auto deadline = Clock::now() + std::chrono::seconds(10);
+        while (!(window->getDIIfc()->keyboard().isAcquired() && window->getDIIfc()->mouse().isAcquired())) {
+            ASSERT_LT(Clock::now(), deadline) << "the devices were never acquired";
+            ASSERT_TRUE(turn());
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
 
         // One second of input: a move every turn, the left button and the A key going down and up in turn.
         int presses = 0, releases = 0, keyUps = 0, turns = 0;
