@@ -1,6 +1,58 @@
 #include "graphics/CSurface.h"
 
+#include "graphics/CDirectDrawSurface.h"
+
 uint32_t* CSurface::bpp_cnv_table = nullptr;
+
+namespace {
+
+// The error code of a display that cannot be made (the graphics card's text).
+constexpr int DISPLAY_ERROR = -998;
+// The bits per pixel the engine draws with.
+constexpr int SCREEN_BPP = 16;
+
+} // namespace
+
+CSurface::CSurface(CWindow* owner, CXSize& size, int& bpp, platform::Window* window, bool pageFlipping)
+    : m_width(size.width), m_height(size.height), m_flipping(pageFlipping) {
+    bpp = SCREEN_BPP;
+    open(owner, window);
+}
+
+CSurface::CSurface(CWindow* owner, platform::Window* window, CXSize size)
+    : m_width(size.width), m_height(size.height) {
+    open(owner, window);
+}
+
+CSurface::~CSurface() {
+    delete m_screen;
+    m_screen = nullptr;
+    m_display.close();
+}
+
+void CSurface::open(CWindow* owner, platform::Window* window) {
+    if (!m_display.open(window, m_width, m_height)) {
+        m_result = DISPLAY_ERROR;
+        setErrorCode(m_result);
+        return;
+    }
+    m_screen = new CDirectDrawSurface(owner, &m_display, CXSize(m_width, m_height), m_bpp);
+}
+
+CXObject* CSurface::getScreenObject() { return m_screen; }
+
+void CSurface::copyRect(const CXRect& rect) { m_display.copyRect(rect.left, rect.top, rect.right, rect.bottom); }
+
+void CSurface::Blt(CDirectDrawSurface* source, int x, int y, CXRect* rect) {
+    if (source == nullptr || m_screen == nullptr) return;
+    const CXRect from = rect != nullptr ? *rect : CXRect(0, 0, source->Width(), source->Height());
+    if (source != m_screen) {
+        m_screen->Blt(source, x, y, rect);
+    } else if (x != from.left || y != from.top) {
+        return;  // the screen object is the screen: a copy onto itself elsewhere is not a display copy
+    }
+    m_display.copyRect(x, y, x + from.Width(), y + from.Height());
+}
 
 void CSurface::prepareBppConversionTable() {
     if (bpp_cnv_table != nullptr) return;

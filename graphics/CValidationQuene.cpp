@@ -26,6 +26,25 @@ int CValidationQuene::getIndex(CGraphicsObject* object) {
 
 CValidationElement* CValidationQuene::elementAt(int i) { return static_cast<CValidationElement*>(at(i)); }
 
+CValidationElement* CValidationQuene::first() {
+    m_current = 0;
+    return elementAt(m_current);
+}
+
+CValidationElement* CValidationQuene::next() {
+    if (m_current < getSize()) ++m_current;
+    return elementAt(m_current);
+}
+
+CValidationElement* CValidationQuene::prev() {
+    if (m_current >= 0) --m_current;
+    return elementAt(m_current);
+}
+
+void CValidationQuene::clearMarks() {
+    for (int i = 0; i < getSize(); ++i) elementAt(i)->setDrawn(false);
+}
+
 void CValidationQuene::remove(CGraphicsObject* object) {
     const int i = getIndex(object);
     if (i < 0) return;

@@ -25,12 +25,22 @@ public:
     int getIndex(CGraphicsObject* object);
     /// The element at i, or null outside the queue.
     CValidationElement* elementAt(int i);
+    /// Starts a walk: the first element, or null when the queue is empty.
+    CValidationElement* first();
+    /// The next element of the walk, or null past the end.
+    CValidationElement* next();
+    /// The previous element of the walk, or null before the start.
+    CValidationElement* prev();
+    /// Clears every element's drawn mark.
+    void clearMarks();
     /// Removes and deletes the object's first element.
     void remove(CGraphicsObject* object);
     /// Deletes every element.
     void removeAll() override;
 
 private:
+    int m_current = -1;  // the position of the walk of first, next and prev
+
     using CSortedVector::add;
     using CSortedVector::find;
     using CSortedVector::remove;

@@ -1,6 +1,7 @@
 #include "platform/Window.h"
 
 #include "platform/Cp1250.h"
+#include "platform/Display.h"
 
 #include <SDL.h>
 
@@ -63,9 +64,10 @@ void Window::placement(double& scale, int& offsetX, int& offsetY) const {
     int w = 0, h = 0;
     SDL_GetWindowSize(m_window, &w, &h);
     if (w <= 0 || h <= 0) return;
-    scale = std::min(double(w) / m_width, double(h) / m_height);
-    offsetX = static_cast<int>(std::lround((w - m_width * scale) / 2));
-    offsetY = static_cast<int>(std::lround((h - m_height * scale) / 2));
+    const ScreenPlacement place = fitScreen(w, h, m_width, m_height);
+    scale = place.scale;
+    offsetX = place.x;
+    offsetY = place.y;
 }
 
 void Window::toClient(int& x, int& y) const {

@@ -10,6 +10,7 @@
 #include "shell/CCommandLine6.h"
 #include "shell/CInputPoller.h"
 #include "shell/CPublicTrash.h"
+#include "shell/CScreenIfc.h"
 #include "shell/CXTimer.h"
 
 #include <algorithm>
@@ -59,6 +60,7 @@ CWindow::CWindow(CLanguageOSVer* language, const CXString& startFolder)
 CWindow::~CWindow() {
     // The thread goes first: it must not poll devices that are being deleted.
     stopPollThread();
+    releaseDisplay();
     delete m_trash;
     m_trash = nullptr;
     delete m_timer;
@@ -149,8 +151,6 @@ bool CWindow::domodal() {
     const bool applicationDone = m_application != nullptr && m_application->domodal();
     return applicationDone || m_quit;
 }
-
-int CWindow::Redraw(bool force) { return 0; }
 
 void CWindow::walkPollers(bool flush) {
     std::size_t i = 0;
@@ -247,10 +247,12 @@ int CWindow::OnActivateApp(bool active) {
     m_active.store(active);
     if (!active) {
         holdPollThread(true);
+        if (m_refreshScreen != nullptr) m_refreshScreen->onFocusOff();
         resetMouseClip(false);
         m_dragging = false;
     } else {
         m_dragging = false;
+        if (m_refreshScreen != nullptr) m_refreshScreen->onFocusOn();
         restoreMouseClip();
         holdPollThread(false);
     }

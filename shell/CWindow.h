@@ -16,6 +16,7 @@
 #include <vector>
 
 class CApplication;
+class CDisplayIfc;
 class CCommandLine6;
 class CDXMouse;
 class CInputPoller;
@@ -26,6 +27,8 @@ class CMCListener;
 class CMouseClipper;
 class CMouseListener;
 class CPublicTrash;
+class CScreenFactory;
+class CScreenIfc;
 class CUnit6;
 class CXTimer;
 
@@ -135,6 +138,32 @@ public:
     /// Hides the system cursor.
     void HideCursor();
 
+    // --- The display (CWindowDisplay.cpp)
+    /// Registers the maker of displays and refresh screens (not owned; null takes it out).
+    static void setScreenFactory(CScreenFactory* factory);
+    /// The registered maker of displays and refresh screens, or null.
+    static CScreenFactory* getScreenFactory();
+    /// Window mode: makes the display of the screen size in the system window; when it works, the refresh
+    /// screen placed at the client area's corner on the desktop. The second window (a secondary display) is
+    /// not supported and ignored. Returns the error code (-998 without a registered factory).
+    int CreateSurface(platform::Window* secondWindow);
+    /// Full screen: a width or height of 0 takes the screen size's; deletes an existing display and refresh
+    /// screen and makes new ones (page flipping from the command line); a failed display is deleted. Returns
+    /// the error code (-998 without a registered factory).
+    int SetDisplayMode(int width, int height, int bpp);
+    /// SetDisplayMode with the size's width and height.
+    int SetDisplayMode(CXSize size, int bpp) { return SetDisplayMode(size.width, size.height, bpp); }
+    /// The display (owned), or null.
+    CDisplayIfc* GetSurface() const { return m_display; }
+    /// The display's bits per pixel; 0 without a display.
+    int GetBpp() const;
+    /// The screen object (owned by the display), or null.
+    CXObject* GetScreenPtr() const;
+    /// The refresh screen (owned), or null.
+    CScreenIfc* GetRefreshScreenInterface() const { return m_refreshScreen; }
+    /// Whether the display is a window (CreateSurface) rather than full screen.
+    bool isWindowMode() const { return m_windowMode; }
+
     // --- Music (scenes use it; the player comes with the sound part of the engine)
     /// Sets the music switch; while it is off StartMusic plays nothing (a playing music goes on).
     void MusicOn(bool on) { m_musicOn = on; }
@@ -158,7 +187,10 @@ public:
     int Tick();
     /// Tick, then true when the engine application's step or the quit flag says the run is over.
     bool domodal();
-    /// Repaints the screen; with no display yet there is nothing to repaint. 0.
+    /// Repaints the screen when forced or active: the refresh screen paints the dirty area into the screen
+    /// object; when that changed it, the display shows the whole frame (page flipping) or copies each dirty
+    /// rectangle, clipped to the screen object, and the dirty list is emptied; a repaint-all request from the
+    /// refresh screen invalidates the whole screen for the next frame. Nothing without a display. 0.
     virtual int Redraw(bool force);
     /// Appends the poller (not owned) unless it is already listed; takes the window's lock.
     void addIPoller(CInputPoller* poller);
@@ -201,8 +233,8 @@ public:
     virtual int OnActivateApp(bool active);
     /// The system window is going: stops the polling thread and posts the quit message. 0.
     virtual int OnDestroy();
-    /// The window moved; the display (which would follow it) comes later. 0.
-    virtual int OnMove(int x, int y) { return 0; }
+    /// The window moved: in window mode the refresh screen (if any) is placed at (x, y) and invalidated. 0.
+    virtual int OnMove(int x, int y);
     /// When the error code is not 0, shows the error text of that code in a message box with the caption.
     void ShowError(const CXString& caption);
     /// The launcher's command line given to the constructor, else the registered engine application's.
@@ -315,6 +347,8 @@ private:
     void walkPollers(bool flush);
     // Shows the cursor unless the cursor is locked.
     void showCursor(platform::Cursor* cursor);
+    // Deletes the refresh screen, then the display (teardown, new display mode).
+    void releaseDisplay();
 
     platform::Window* m_hwnd = nullptr;
     CCommandLine6* m_commandLine = nullptr;
@@ -333,6 +367,12 @@ private:
     CXString m_soundFXPath;
     bool m_dragging = false;
     CXPoint m_dragGrip;
+
+    // The display (CWindowDisplay.cpp).
+    CDisplayIfc* m_display = nullptr;        // owned
+    CScreenIfc* m_refreshScreen = nullptr;   // owned
+    bool m_windowMode = false;
+    static CScreenFactory* s_screenFactory;
 
     // Cursors (none owned).
     platform::Cursor* m_mainCursor = nullptr;

@@ -1,0 +1,19 @@
+#include "graphics/CScreenSetup.h"
+
+#include "graphics/CRefreshScreen.h"
+#include "graphics/CSurface.h"
+#include "shell/CWindow.h"
+
+CScreenSetup CScreenSetup::s_instance;
+
+CDisplayIfc* CScreenSetup::createWindowDisplay(CWindow* window, CXSize size) {
+    return new CSurface(window, window != nullptr ? window->GetHwnd() : nullptr, size);
+}
+
+CDisplayIfc* CScreenSetup::createFullScreenDisplay(CWindow* window, CXSize size, int& bpp, bool pageFlipping) {
+    return new CSurface(window, size, bpp, window != nullptr ? window->GetHwnd() : nullptr, pageFlipping);
+}
+
+CScreenIfc* CScreenSetup::createRefreshScreen(CWindow* window, CDisplayIfc*) {
+    return new CRefreshScreen(window, false);
+}

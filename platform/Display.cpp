@@ -1,0 +1,121 @@
+#include "platform/Display.h"
+
+#include "platform/Window.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+ScreenPlacement fitScreen(int windowWidth, int windowHeight, int gameWidth, int gameHeight) {
+    ScreenPlacement place;
+    place.width = gameWidth;
+    place.height = gameHeight;
+    if (windowWidth <= 0 || windowHeight <= 0 || gameWidth <= 0 || gameHeight <= 0) return place;
+    double scale = std::min(double(windowWidth) / gameWidth, double(windowHeight) / gameHeight);
+    if (scale >= 1.0) scale = std::floor(scale);
+    place.scale = scale;
+    place.width = std::max(1, static_cast<int>(std::lround(gameWidth * scale)));
+    place.height = std::max(1, static_cast<int>(std::lround(gameHeight * scale)));
+    place.x = (windowWidth - place.width) / 2;
+    place.y = (windowHeight - place.height) / 2;
+    return place;
+}
+
+Display::~Display() { close(); }
+
+bool Display::open(Window* window, int width, int height) {
+    close();
+    if (width <= 0 || height <= 0 || width > 16384 || height > 16384) {
+        m_error = "bad screen size";
+        return false;
+    }
+    m_width = width;
+    m_height = height;
+    m_pixels.assign(static_cast<size_t>(width) * height, 0);
+    if (window == nullptr || window->handle() == nullptr) return true;
+    m_window = window;
+    m_renderer = SDL_CreateRenderer(window->handle(), -1, 0);
+    if (m_renderer != nullptr)
+        m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, width, height);
+    if (m_texture == nullptr) {
+        m_error = SDL_GetError();
+        close();
+        return false;
+    }
+    m_lost = true;  // the texture starts undefined
+    return true;
+}
+
+void Display::close() {
+    if (m_texture != nullptr) SDL_DestroyTexture(m_texture);
+    if (m_renderer != nullptr) SDL_DestroyRenderer(m_renderer);
+    m_texture = nullptr;
+    m_renderer = nullptr;
+    m_window = nullptr;
+    m_pixels.clear();
+    m_queued.clear();
+    m_lastUploads.clear();
+    m_width = m_height = 0;
+    m_presents = 0;
+    m_lost = false;
+}
+
+void Display::copyRect(int left, int top, int right, int bottom) {
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, m_width);
+    bottom = std::min(bottom, m_height);
+    if (left >= right || top >= bottom) return;
+    m_queued.insert(m_queued.end(), {left, top, right, bottom});
+}
+
+void Display::flipFrame() {
+    m_queued.clear();
+    copyRect(0, 0, m_width, m_height);
+}
+
+void Display::present() {
+    if (m_queued.empty()) return;
+    if (m_lost) flipFrame();
+    m_lost = false;
+    m_lastUploads.swap(m_queued);
+    m_queued.clear();
+    ++m_presents;
+    if (m_texture == nullptr) return;
+    for (size_t i = 0; i + 3 < m_lastUploads.size(); i += 4) {
+        const int left = m_lastUploads[i], top = m_lastUploads[i + 1];
+        const SDL_Rect rect{left, top, m_lastUploads[i + 2] - left, m_lastUploads[i + 3] - top};
+        SDL_UpdateTexture(m_texture, &rect, m_pixels.data() + static_cast<size_t>(top) * m_width + left,
+                          m_width * 2);
+    }
+    const ScreenPlacement place = placement();
+    const SDL_Rect target{place.x, place.y, place.width, place.height};
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(m_renderer);
+    SDL_RenderCopy(m_renderer, m_texture, nullptr, &target);
+    SDL_RenderPresent(m_renderer);
+}
+
+ScreenPlacement Display::placement() const {
+    int w = m_width, h = m_height;
+    if (m_renderer != nullptr) SDL_GetRendererOutputSize(m_renderer, &w, &h);
+    return fitScreen(w, h, m_width, m_height);
+}
+
+bool Display::readWindow(std::vector<uint32_t>& pixels, int& width, int& height) {
+    if (m_renderer == nullptr) return false;
+    // Draw the frame again without presenting it: what a present leaves behind is undefined.
+    const ScreenPlacement place = placement();
+    const SDL_Rect target{place.x, place.y, place.width, place.height};
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+    SDL_RenderClear(m_renderer);
+    SDL_RenderCopy(m_renderer, m_texture, nullptr, &target);
+    if (SDL_GetRendererOutputSize(m_renderer, &width, &height) != 0 || width <= 0 || height <= 0) return false;
+    pixels.assign(static_cast<size_t>(width) * height, 0);
+    return SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), width * 4) == 0;
+}
+
+} // namespace platform

@@ -1,0 +1,91 @@
+#pragma once
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct SDL_Renderer;
+struct SDL_Texture;
+
+namespace platform {
+
+class Window;
+
+/// Where the game's picture lands in a window: its scale and the rectangle it covers, in window pixels.
+struct ScreenPlacement {
+    double scale = 1.0;
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
+/// The placement of a game screen of gameWidth × gameHeight in a window of windowWidth × windowHeight:
+/// centred, aspect kept, the largest whole scale when at least 1× fits, else the largest fractional scale.
+ScreenPlacement fitScreen(int windowWidth, int windowHeight, int gameWidth, int gameHeight);
+
+// The game's display: an in-memory 16-bit 5-6-5 screen the engine draws into,
+// shown in a window through one streaming texture. Each frame either uploads
+// the rectangles that changed (copyRect) or the whole screen (flipFrame), then
+// present shows the texture scaled as fitScreen says. Without a window (or
+// when the system gives no renderer) the screen memory still works and
+// uploads are only counted. Main thread only.
+class Display {
+public:
+    Display() = default;
+    /// Closes the display.
+    ~Display();
+    Display(const Display&) = delete;
+    Display& operator=(const Display&) = delete;
+
+    /// Makes a cleared screen of width × height and, when a window with a system window is given, its
+    /// renderer and texture; false (error() says why) for a bad size or when the renderer cannot be made.
+    bool open(Window* window, int width, int height);
+    /// Frees the renderer, the texture and the screen memory.
+    void close();
+    /// The screen's width in pixels.
+    int width() const { return m_width; }
+    /// The screen's height in pixels.
+    int height() const { return m_height; }
+    /// The screen's pixels, rows of pitch() 16-bit pixels (null before open).
+    uint16_t* pixels() { return m_pixels.empty() ? nullptr : m_pixels.data(); }
+    /// The distance between rows, in pixels.
+    int pitch() const { return m_width; }
+    /// Whether a renderer shows the screen.
+    bool hasRenderer() const { return m_texture != nullptr; }
+
+    /// Queues the rectangle (right and bottom excluded; cut to the screen, nothing when empty) for upload.
+    void copyRect(int left, int top, int right, int bottom);
+    /// Queues the whole screen for upload (page flipping).
+    void flipFrame();
+    /// Uploads the queued rectangles to the texture and shows it; nothing when nothing is queued.
+    void present();
+    /// The texture's content is gone (the renderer was reset): the next present uploads the whole screen.
+    void contentLost() { m_lost = true; }
+
+    /// The rectangles (left, top, right, bottom) that the last present uploaded.
+    const std::vector<int>& lastUploads() const { return m_lastUploads; }
+    /// How many presents have shown something since open.
+    uint64_t presentCount() const { return m_presents; }
+    /// Reads back what the window shows, as 0x00RRGGBB pixels of the window's output size; false when there
+    /// is no renderer.
+    bool readWindow(std::vector<uint32_t>& pixels, int& width, int& height);
+    /// Where the picture lands in the window now.
+    ScreenPlacement placement() const;
+    /// Why the last open failed.
+    const std::string& error() const { return m_error; }
+
+private:
+    Window* m_window = nullptr;
+    SDL_Renderer* m_renderer = nullptr;
+    SDL_Texture* m_texture = nullptr;
+    int m_width = 0;
+    int m_height = 0;
+    std::vector<uint16_t> m_pixels;
+    std::vector<int> m_queued;       // left, top, right, bottom of each queued rectangle
+    std::vector<int> m_lastUploads;
+    bool m_lost = false;
+    uint64_t m_presents = 0;
+    std::string m_error;
+};
+
+} // namespace platform

@@ -1,0 +1,83 @@
+#pragma once
+#include "core/CXPoint.h"
+#include "core/CXRect.h"
+#include "core/CXSize.h"
+
+class CWindow;
+class CXObject;
+
+// The screen as the window sees it. The window (shell) repaints and shows
+// the frame without knowing the graphics classes that do the work: graphics
+// implements these interfaces and registers a CScreenFactory with the window
+// (CWindow::setScreenFactory); CreateSurface and SetDisplayMode make the
+// display and the refresh screen through it, and Redraw calls them.
+//
+//  - CDisplayIfc: the display (CSurface with the screen object it shows).
+//  - CScreenIfc: the refresh screen (CRefreshScreen) that repaints the dirty
+//    area into the screen object and keeps the dirty-rectangle list.
+//
+// Main thread only.
+
+/// The display: the screen object (the 16-bit surface the frame is drawn into) and the system window it is
+/// shown in.
+class CDisplayIfc {
+public:
+    virtual ~CDisplayIfc() = default;
+    /// The set-up result: 0 when the display works, else the error code the window takes.
+    virtual int getDisplayResult() const = 0;
+    /// The bits per pixel the engine draws with (16).
+    virtual int getDisplayBpp() const = 0;
+    /// The screen object's size in pixels.
+    virtual CXSize getDisplaySize() const = 0;
+    /// The screen object (a CDirectDrawSurface), owned by the display; null when the set-up failed.
+    virtual CXObject* getScreenObject() = 0;
+    /// Whether a frame is shown whole (page flipping) rather than by its dirty rectangles.
+    virtual bool isFlippingEnabled() const = 0;
+    /// Shows the whole frame of the screen object (page flipping).
+    virtual void flipFrame() = 0;
+    /// Copies the rectangle of the screen object (already clipped to it) to the window at the same place.
+    virtual void copyRect(const CXRect& rect) = 0;
+    /// Shows what copyRect copied since the last call (nothing when nothing was copied).
+    virtual void presentCopies() = 0;
+};
+
+/// The refresh screen: paints the graphics objects on screen into the screen object and keeps the dirty
+/// rectangles (CRefreshScreen implements it).
+class CScreenIfc {
+public:
+    virtual ~CScreenIfc() = default;
+    /// Repaints the dirty area into the display's screen object; true when the screen object changed;
+    /// sets repaintAll when the next frame must repaint everything.
+    virtual bool redrawScreen(CDisplayIfc* display, bool& repaintAll) = 0;
+    /// The number of entries in the dirty-rectangle list.
+    virtual int getDirtyCount() = 0;
+    /// Entry i of the dirty-rectangle list (0 <= i < getDirtyCount); null stands for the whole refresh screen.
+    virtual const CXRect* getDirtyRect(int i) = 0;
+    /// Empties the dirty-rectangle list.
+    virtual void clearDirty() = 0;
+    /// Marks the whole refresh screen dirty.
+    virtual void invalidateScreen() = 0;
+    /// Marks the rectangle dirty (null: the whole refresh screen).
+    virtual void invalidateScreen(const CXRect* rect) = 0;
+    /// The refresh screen's size in pixels.
+    virtual CXSize getScreenSize() = 0;
+    /// Places the refresh screen (the client area's top-left corner on the desktop in window mode).
+    virtual void setScreenPosition(CXPoint point) = 0;
+    /// The application lost the focus.
+    virtual void onFocusOff() = 0;
+    /// The application got the focus back.
+    virtual void onFocusOn() = 0;
+};
+
+/// Makes the display and the refresh screen for the window (graphics registers one with CWindow).
+class CScreenFactory {
+public:
+    virtual ~CScreenFactory() = default;
+    /// Window mode: a display of the screen size in the window's system window (never null; check its result).
+    virtual CDisplayIfc* createWindowDisplay(CWindow* window, CXSize size) = 0;
+    /// Full screen: a display of the size; writes the bits per pixel it shows back into bpp (never null;
+    /// check its result).
+    virtual CDisplayIfc* createFullScreenDisplay(CWindow* window, CXSize size, int& bpp, bool pageFlipping) = 0;
+    /// The refresh screen drawing into the display's screen object.
+    virtual CScreenIfc* createRefreshScreen(CWindow* window, CDisplayIfc* display) = 0;
+};
