@@ -5,21 +5,6 @@
 #include <algorithm>
 #include <cstring>
 
-namespace {
-
-// Bytes per pixel of a bit depth (the graphics object's rule: 15 and 16 → 2, 24 → 3, 32 → 4, else 1).
-int bytesPerPixel(int bpp) {
-    switch (bpp) {
-    case 15:
-    case 16: return 2;
-    case 24: return 3;
-    case 32: return 4;
-    default: return 1;
-    }
-}
-
-} // namespace
-
 CDirectDrawSurface::CDirectDrawSurface(CWindow* window) : CGraphicsObject(window) { m_ownsData = false; }
 
 CDirectDrawSurface::CDirectDrawSurface(CWindow* window, platform::Display* display, CXSize size, int bpp)
@@ -30,7 +15,7 @@ CDirectDrawSurface::CDirectDrawSurface(CWindow* window, platform::Display* displ
     m_pitch = m_width;
     m_bpp = bpp;
     if (display != nullptr && display->pixels() != nullptr && display->width() >= m_width &&
-        display->height() >= m_height && bytesPerPixel(bpp) == 2) {
+        display->height() >= m_height && __get_pixel_size(bpp) == 2) {
         m_display = display;
         m_data = nullptr;
         GetDataPtr();
@@ -58,7 +43,7 @@ CDirectDrawSurface::~CDirectDrawSurface() {
 void CDirectDrawSurface::create_surface(bool) {
     m_display = nullptr;
     m_pitch = m_width;
-    m_memory.assign(static_cast<size_t>(m_width) * m_height * bytesPerPixel(m_bpp), 0);
+    m_memory.assign(static_cast<size_t>(m_width) * m_height * __get_pixel_size(m_bpp), 0);
     m_data = m_memory.empty() ? nullptr : m_memory.data();
 }
 
@@ -99,7 +84,7 @@ void CDirectDrawSurface::Blt(CDirectDrawSurface* source, int x, int y, CXRect* r
     char* to = GetDataPtr();
     const char* in = source->GetDataPtr();
     if (to == nullptr || in == nullptr) return;
-    const int bytes = bytesPerPixel(m_bpp);
+    const int bytes = __get_pixel_size(m_bpp);
     const size_t rowBytes = static_cast<size_t>(from.right - from.left) * bytes;
     for (int row = 0; row < from.bottom - from.top; ++row) {
         const char* s = in + (static_cast<size_t>(from.top + row) * source->GetPitch() + from.left) * bytes;
@@ -117,7 +102,7 @@ void CDirectDrawSurface::Blt(CDirectDrawSurface* source, CXRect* sourceRect, CXR
     char* to = GetDataPtr();
     const char* in = source->GetDataPtr();
     if (to == nullptr || in == nullptr) return;
-    const int bytes = bytesPerPixel(m_bpp);
+    const int bytes = __get_pixel_size(m_bpp);
     for (int dy = std::max(onto.top, 0); dy < std::min(onto.bottom, m_height); ++dy) {
         const int sy = from.top + static_cast<int>(int64_t(dy - onto.top) * from.Height() / onto.Height());
         for (int dx = std::max(onto.left, 0); dx < std::min(onto.right, m_width); ++dx) {

@@ -339,6 +339,8 @@ public:
     static char* _convert32to16(char** source, CXSize size, char* destination);
     /// Bytes per pixel of a bit depth (15, 16 → 2; 24 → 3; 32 → 4; else 1).
     static int __get_pixel_size(int bpp);
+    /// A new zero-filled buffer of n bytes (freed with delete[]), or null when n is 0 or memory is short.
+    static char* zeroedBuffer(size_t n);
     /// width × height × bytes per pixel.
     static int __get_data_size(int width, int height, int bpp);
     /// size.width × size.height × bytes per pixel.

@@ -6,25 +6,13 @@
 #include <cstring>
 #include <new>
 
-namespace {
-
-// A zero-filled buffer of n bytes, or null when n is 0 or memory is short.
-char* zeroed(size_t n) {
-    if (n == 0) return nullptr;
-    auto* p = new (std::nothrow) char[n];
-    if (p != nullptr) std::memset(p, 0, n);
-    return p;
-}
-
-} // namespace
-
 void CGraphicsObject::Split() {
     if (m_bpp != 24 || m_data == nullptr || m_compression != COMPRESSION_NONE || !m_ownsData) return;
     const size_t n = static_cast<size_t>(GetDataSize() / 3);
     if (n == 0) return;
-    char* red = zeroed(n);
-    char* green = zeroed(n);
-    char* blue = zeroed(n);
+    char* red = zeroedBuffer(n);
+    char* green = zeroedBuffer(n);
+    char* blue = zeroedBuffer(n);
     if (red == nullptr || green == nullptr || blue == nullptr) {
         delete[] red;
         delete[] green;
@@ -53,7 +41,7 @@ void CGraphicsObject::JoinChannels() {
     m_bpp = 24;
     m_compression = COMPRESSION_NONE;
     const size_t n = static_cast<size_t>(GetDataSize() / 3);
-    m_data = zeroed(n * 3);
+    m_data = zeroedBuffer(n * 3);
     if (m_data != nullptr) {
         for (size_t i = 0; i < n; ++i) {
             m_data[3 * i] = m_blue != nullptr ? m_blue[i] : 0;
@@ -88,8 +76,8 @@ void CGraphicsObject::SplitOn2(char* rgba, int n) {
     m_compression = COMPRESSION_NONE;
     if (rgba == nullptr || n <= 0) return;
     const size_t count = static_cast<size_t>(n);
-    m_data = zeroed(count * 3);
-    m_alpha = zeroed(count);
+    m_data = zeroedBuffer(count * 3);
+    m_alpha = zeroedBuffer(count);
     if (m_data == nullptr || m_alpha == nullptr) {
         delete[] m_data;
         delete[] m_alpha;
@@ -110,8 +98,8 @@ void CGraphicsObject::alloc(CXSize size, int, bool) {
     m_height = size.height;
     for (int& channel : m_channelSize) channel = 0;
     m_dataSize = GetDataSize();
-    m_data = zeroed(static_cast<size_t>(m_dataSize));
-    m_alpha = zeroed(static_cast<size_t>(m_dataSize / GetPixelSize()));
+    m_data = zeroedBuffer(static_cast<size_t>(m_dataSize));
+    m_alpha = zeroedBuffer(static_cast<size_t>(m_dataSize / GetPixelSize()));
 }
 
 void CGraphicsObject::Alloc() {
@@ -119,5 +107,5 @@ void CGraphicsObject::Alloc() {
     Flush();
     m_compression = COMPRESSION_NONE;
     m_dataSize = GetDataSize();
-    m_data = zeroed(static_cast<size_t>(m_dataSize));
+    m_data = zeroedBuffer(static_cast<size_t>(m_dataSize));
 }

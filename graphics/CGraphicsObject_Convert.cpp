@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <cstdint>
+#include <cstring>
 #include <new>
 
 int16_t* CGraphicsObject::s_mulArray = nullptr;
@@ -20,6 +21,13 @@ size_t pixelCount(const CXSize& size) {
 }
 
 } // namespace
+
+char* CGraphicsObject::zeroedBuffer(size_t n) {
+    if (n == 0) return nullptr;
+    auto* p = new (std::nothrow) char[n];
+    if (p != nullptr) std::memset(p, 0, n);
+    return p;
+}
 
 int CGraphicsObject::__get_pixel_size(int bpp) {
     switch (bpp) {

@@ -14,14 +14,6 @@
 
 namespace {
 
-// A zero-filled buffer of n bytes, or null when n is 0 or memory is short.
-char* zeroed(size_t n) {
-    if (n == 0) return nullptr;
-    auto* p = new (std::nothrow) char[n];
-    if (p != nullptr) std::memset(p, 0, n);
-    return p;
-}
-
 // The expanded pixels and alpha plane of a source: its own buffers when it is
 // expanded, decoded copies (held in the two owners) when it is run-length coded.
 struct Expanded {
@@ -109,8 +101,8 @@ void CGraphicsObject::Copy(CGraphicsObject* source) {
         m_clip.Empty();
         const size_t w = static_cast<size_t>(m_width), h = static_cast<size_t>(m_height);
         const size_t ps = static_cast<size_t>(pixelSize), sw = static_cast<size_t>(source->m_width);
-        m_data = zeroed(w * h * ps);
-        if (source->m_alpha != nullptr) m_alpha = zeroed(w * h);
+        m_data = zeroedBuffer(w * h * ps);
+        if (source->m_alpha != nullptr) m_alpha = zeroedBuffer(w * h);
         for (size_t y = 0; y < h && m_data != nullptr; ++y) {
             const size_t from = (static_cast<size_t>(top) + y) * sw + static_cast<size_t>(left);
             std::memcpy(m_data + y * w * ps, source->m_data + from * ps, w * ps);
@@ -125,10 +117,10 @@ void CGraphicsObject::Copy(CGraphicsObject* source) {
     m_dataSize = dataSize; // the real size of the pixels, whatever the source's field says
     m_storedSize[0] = source->m_storedSize[0];
     m_storedSize[1] = source->m_storedSize[1];
-    m_data = zeroed(static_cast<size_t>(dataSize));
+    m_data = zeroedBuffer(static_cast<size_t>(dataSize));
     if (m_data != nullptr) std::memcpy(m_data, source->m_data, static_cast<size_t>(dataSize));
     if (source->m_alpha != nullptr) {
-        m_alpha = zeroed(static_cast<size_t>(pixels));
+        m_alpha = zeroedBuffer(static_cast<size_t>(pixels));
         if (m_alpha != nullptr) std::memcpy(m_alpha, source->m_alpha, static_cast<size_t>(pixels));
     }
 }
@@ -180,9 +172,9 @@ void CGraphicsObject::Copy(CGraphicsObject* source, CXRect rect) {
             from.alpha = from.alphaCopy.get();
         }
     }
-    m_data = zeroed(w * h * ps);
+    m_data = zeroedBuffer(w * h * ps);
     if (source->m_alpha != nullptr) {
-        m_alpha = zeroed(w * h);
+        m_alpha = zeroedBuffer(w * h);
         m_channelSize[3] = m_alpha != nullptr ? static_cast<int>(w * h) : 0;
     }
     if (from.data == nullptr || m_data == nullptr) return;
