@@ -33,9 +33,11 @@ CDXMouse::~CDXMouse() {
 }
 
 void CDXMouse::setUpDevice() {
-    m_input = m_window != nullptr ? m_window->getDIIfc() : nullptr;
-    if (m_input == nullptr) return;
-    m_device = &m_input->mouse();
+    if (m_device == nullptr) {
+        m_input = m_window != nullptr ? m_window->getDIIfc() : nullptr;
+        if (m_input == nullptr) return;
+        m_device = &m_input->mouse();
+    }
     m_device->setBufferSize(BUFFER_SIZE);
     m_device->acquire();
 }
@@ -44,12 +46,7 @@ void CDXMouse::initialize() {
     if (m_window == nullptr) return;  // without a window there is no device to set up
     // The polling thread may be reading the device: change it between two of its passes.
     std::lock_guard<std::recursive_mutex> guard(m_window->getCriticalSectionHandle());
-    if (m_device == nullptr) {
-        setUpDevice();
-        return;
-    }
-    m_device->setBufferSize(BUFFER_SIZE);
-    m_device->acquire();
+    setUpDevice();
 }
 
 void CDXMouse::release() {

@@ -55,7 +55,7 @@ public:
     static CDXMouse* getSingleton() { return singleton; }
 
 private:
-    // Takes the window's mouse device, sets its buffer and acquires it; no device without an input system.
+    // Takes the window's mouse device unless it has one, sets its buffer and acquires it; no device without an input system.
     void setUpDevice();
     // Queues a signal of that kind at the stored position.
     void queueAtPosition(int kind);

@@ -94,9 +94,11 @@ CKeyboard::~CKeyboard() {
 }
 
 void CKeyboard::setUpDevice() {
-    m_input = m_window != nullptr ? m_window->getDIIfc() : nullptr;
-    if (m_input == nullptr) return;
-    m_device = &m_input->keyboard();
+    if (m_device == nullptr) {
+        m_input = m_window != nullptr ? m_window->getDIIfc() : nullptr;
+        if (m_input == nullptr) return;
+        m_device = &m_input->keyboard();
+    }
     m_device->setBufferSize(BUFFER_SIZE);
     m_device->acquire();
 }
@@ -105,12 +107,7 @@ void CKeyboard::init() {
     if (m_window == nullptr) return;  // without a window there is no device to set up
     // The polling thread may be reading the device: change it between two of its passes.
     std::lock_guard<std::recursive_mutex> guard(m_window->getCriticalSectionHandle());
-    if (m_device == nullptr) {
-        setUpDevice();
-        return;
-    }
-    m_device->setBufferSize(BUFFER_SIZE);
-    m_device->acquire();
+    setUpDevice();
 }
 
 void CKeyboard::initLanguage() {

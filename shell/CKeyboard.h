@@ -71,7 +71,7 @@ public:
     const CKeyCharMap* getCharMap() const { return m_charMap.get(); }
 
 private:
-    // Takes the window's keyboard device, sets its buffer and acquires it; no device without an input system.
+    // Takes the window's keyboard device unless it has one, sets its buffer and acquires it; no device without an input system.
     void setUpDevice();
     // A down record: the key is down; a key that was up is queued as pressed and for its character.
     void keyDown(int key);
