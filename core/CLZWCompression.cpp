@@ -1,6 +1,7 @@
 #include "core/CLZWCompression.h"
 
 #include <algorithm>
+#include <bit>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -58,15 +59,25 @@ public:
     bool get(int width, uint32_t& code) {
         if (m_bitLength - m_bit < static_cast<uint64_t>(width)) return false;
         const uint64_t byte = m_bit >> 3;
-        uint32_t v = m_data[byte];
-        if (byte + 1 < m_bytes) v |= static_cast<uint32_t>(m_data[byte + 1]) << 8;
-        if (byte + 2 < m_bytes) v |= static_cast<uint32_t>(m_data[byte + 2]) << 16;
+        uint32_t v;
+        if (byte + 4 <= m_bytes) {
+            std::memcpy(&v, m_data + byte, 4);
+            v = fromLittleEndian(v);
+        } else {
+            v = m_data[byte];
+            if (byte + 1 < m_bytes) v |= static_cast<uint32_t>(m_data[byte + 1]) << 8;
+            if (byte + 2 < m_bytes) v |= static_cast<uint32_t>(m_data[byte + 2]) << 16;
+        }
         code = (v >> (m_bit & 7)) & ((1u << width) - 1);
         m_bit += static_cast<uint64_t>(width);
         return true;
     }
 
 private:
+    static uint32_t fromLittleEndian(uint32_t v) {
+        if constexpr (std::endian::native == std::endian::little) return v;
+        else return (v >> 24) | ((v >> 8) & 0xFF00u) | ((v << 8) & 0xFF0000u) | (v << 24);
+    }
     const uint8_t* m_data;
     uint64_t m_bytes;
     uint64_t m_bitLength;
@@ -112,46 +123,27 @@ private:
     std::vector<uint16_t> m_codes;
 };
 
-// The unpacker's dictionary: every string is a shorter string plus one byte.
-// Entries are written before they are read, so only the bytes are set up.
-struct UnpackDictionary {
-    explicit UnpackDictionary(uint32_t entries)
-        : prefix(new uint16_t[entries]), suffix(new uint8_t[entries]), first(new uint8_t[entries]),
-          length(new uint32_t[entries]) {
-        for (uint32_t c = 0; c < kClear; ++c) {
-            suffix[c] = first[c] = static_cast<uint8_t>(c);
-            length[c] = 1;
-        }
-    }
-    void add(uint32_t code, uint32_t previous, uint8_t byte) {
-        prefix[code] = static_cast<uint16_t>(previous);
-        suffix[code] = byte;
-        first[code] = first[previous];
-        length[code] = length[previous] + 1;
-    }
-    std::unique_ptr<uint16_t[]> prefix;
-    std::unique_ptr<uint8_t[]> suffix;
-    std::unique_ptr<uint8_t[]> first;
-    std::unique_ptr<uint32_t[]> length;
-};
+// The unpacker's dictionary: every string already stands in the output, so a
+// code is only where its string starts there. Strings are defined one per code
+// in order, each running up to the first byte of the string after it, so a
+// code's length comes from where the next code starts.
+// A block that does not open with a clear starts with a lone zero byte before
+// the output: its one string lives in a side buffer, read on the slow path.
+constexpr uint32_t kBeforeOutput = 0xFFFFFFFFu;
+constexpr uint32_t kChunk = 16;
 
-// Writes the string of a code at out[pos], as much of it as fits below size.
-// The chain runs from the last byte back to the first.
-void emit(const UnpackDictionary& dict, uint32_t code, uint8_t* out, uint32_t& pos, uint32_t size) {
-    const uint32_t length = dict.length[code];
-    const uint32_t room = size - pos;
-    if (length <= room) {
-        uint8_t* at = out + pos + length - 1;
-        for (; code >= kFirstString; code = dict.prefix[code]) *at-- = dict.suffix[code];
-        *at = static_cast<uint8_t>(code);
-        pos += length;
-        return;
-    }
-    uint32_t index = length - 1;
-    for (; code >= kFirstString; code = dict.prefix[code], --index)
-        if (index < room) out[pos + index] = dict.suffix[code];
-    if (room > 0) out[pos] = static_cast<uint8_t>(code);
-    pos = size;
+// Copies n bytes from src to dst in whole chunks, writing up to kChunk - 1
+// bytes past dst + n. The source ends at or before dst, or is the previous
+// string running up to dst: either way every byte read below src + n is final.
+inline void copyChunks(const uint8_t* src, uint8_t* dst, uint32_t n) {
+    uint8_t* const end = dst + n;
+    do {
+        uint8_t chunk[kChunk];
+        std::memcpy(chunk, src, kChunk);
+        std::memcpy(dst, chunk, kChunk);
+        src += kChunk;
+        dst += kChunk;
+    } while (dst < end);
 }
 
 } // namespace
@@ -261,12 +253,24 @@ char* CLZWCompression::decompress(int) {
     char* buffer = new (std::nothrow) char[size];
     if (buffer == nullptr) return nullptr;
     auto* out = reinterpret_cast<uint8_t*>(buffer);
-    // Each code adds at most one string: the dictionary need not outgrow the codes.
-    UnpackDictionary dict(static_cast<uint32_t>(std::min<uint64_t>(kLastCode + 1, kFirstString + codeCount)));
+    // Each code adds at most one string: the dictionary need not outgrow the
+    // codes. One more slot holds where the string under way starts.
+    const size_t entries = std::min<uint64_t>(kLastCode + 1, kFirstString + codeCount) + 1;
+    std::unique_ptr<uint32_t[]> starts(new (std::nothrow) uint32_t[entries]);
+    if (starts == nullptr) {
+        delete[] buffer;
+        return nullptr;
+    }
+    // Before any clear the previous string is a lone zero byte; the first code
+    // puts its own first byte behind it.
+    uint8_t beforeOutput[2] = {};
     BitReader reader(in + kHeaderSize, streamBytes);
     int width = kMinWidth;
     uint32_t next = kFirstString;
-    uint32_t previous = 0;
+    // The previous string: where it starts in the output and its length.
+    uint32_t previousAt = kBeforeOutput;
+    uint32_t previousLength = 1;
+    starts[next] = previousAt;
     uint32_t pos = 0;
     uint64_t remaining = codeCount;
     bool sound = true;
@@ -287,25 +291,49 @@ char* CLZWCompression::decompress(int) {
                 break;
             }
             --remaining;
+            previousAt = pos;
+            previousLength = 1;
+            starts[next] = previousAt;
             if (pos < size) out[pos++] = static_cast<uint8_t>(code);
-            previous = code;
             continue;
         }
+        // The string defined now is the previous one and the first byte of
+        // this one, which the output holds right behind it.
+        const uint32_t at = pos;
+        uint32_t length;
         if (code < kClear) {
+            if (previousAt == kBeforeOutput) beforeOutput[1] = static_cast<uint8_t>(code);
             if (pos < size) out[pos++] = static_cast<uint8_t>(code);
-            if (next <= kLastCode) dict.add(next++, previous, static_cast<uint8_t>(code));
-        } else if (code < next) {
-            emit(dict, code, out, pos, size);
-            if (next <= kLastCode) dict.add(next++, previous, dict.first[code]);
-        } else if (code == next) {
-            // The string being defined: the previous string and its own first byte.
-            dict.add(next++, previous, dict.first[previous]);
-            emit(dict, code, out, pos, size);
+            length = 1;
+        } else if (code <= next) {
+            // code == next is the string being defined: the previous string and its own first byte.
+            const uint32_t from = starts[code];
+            length = code < next ? starts[code + 1] - from + 1 : previousLength + 1;
+            const uint32_t room = size - pos;
+            if (from < pos && length + kChunk <= room) {
+                const uint8_t* src = out + from;
+                if (code < next) {
+                    copyChunks(src, out + pos, length);
+                } else {
+                    copyChunks(src, out + pos, length - 1);
+                    out[pos + length - 1] = *src;
+                }
+                pos += length;
+            } else {
+                // Near the end of the output, or the string before it: byte by
+                // byte, as much of it as fits.
+                const uint8_t* src = from == kBeforeOutput ? beforeOutput : out + from;
+                const uint32_t count = std::min(length, room);
+                for (uint32_t i = 0; i < count; ++i) out[pos + i] = src[i];
+                pos += count;
+            }
         } else {
             sound = false; // a code that names no string yet
             break;
         }
-        previous = code;
+        if (next <= kLastCode) starts[++next] = at;
+        previousAt = at;
+        previousLength = length;
         if (width < kMaxWidth && next >= (1u << width)) ++width;
     }
     if (!sound || pos < size) {

@@ -5,6 +5,7 @@
 #include "core/CFolder.h"
 #include "core/CSafeName.h"
 #include "platform/Drives.h"
+#include "platform/PathResolver.h"
 #include "shell/CCommandLine6.h"
 #include "shell/CPath.h"
 #include "shell/CResourcesManager.h"
@@ -62,10 +63,18 @@ CApplication::~CApplication() {
 bool CApplication::isGameName(const CXString& name) { return CSafeName::isSingleName(name.view()); }
 
 bool CApplication::findCD(const CXString& fileName, bool noChangeDir) {
-    const platform::Drives drives = platform::Drives::system();
+    return findCD(fileName, noChangeDir, platform::Drives::system());
+}
+
+bool CApplication::findCD(const CXString& fileName, bool noChangeDir, const platform::Drives& drives) {
     for (const platform::Drive& drive : drives.list()) {
         if (drive.type != platform::DriveType::CdRom) continue;
-        const CXString root(std::string(1, drive.letter) + ":\\");
+        // The drive's folder by the name the engine's files reach it under ("D:\\" for a disc the
+        // system lists; a folder of another drive for a list a caller made up).
+        std::string rootName = platform::PathResolver::instance().toWindows(drive.mountPath);
+        if (rootName.empty()) continue;
+        if (rootName.back() != '\\') rootName += '\\';
+        const CXString root(rootName);
         CFile probe;
         if (probe.Open(nullptr, root + fileName, CFile::MODE_READ | CFile::MODE_BINARY) != 0) continue;
         probe.Close();
@@ -90,6 +99,8 @@ bool CApplication::preinitializeApplication(bool skipDriveSearch) {
     CFile::chDir(CFolder::DATA_FOLDER);
 
     const bool forceText = m_commandLine != nullptr && m_commandLine->isForceCNV();
+    // A second call builds anew: the first call's application must not be left behind.
+    deleteScriptApplication();
     buildScriptApplication(!forceText);
     if (m_session == nullptr) {
         setErrorCode(NO_SCRIPT_APPLICATION);

@@ -11,6 +11,10 @@ class CScriptSession;
 class CScriptSessionMaker;
 class CWindow;
 
+namespace platform {
+class Drives;
+}
+
 // The engine application, which stands between the window and the script
 // application. It opens the big-file archive and the game's ini file, finds
 // the game's data, builds the script application (from "application.def"
@@ -41,6 +45,7 @@ public:
     /// line's path, sets the CD and sound-effects
     /// paths, enters "Dane" and builds the script application; then initialises it, or with "2bin" stores
     /// its binary form instead. False, with the error code NO_SCRIPT_APPLICATION, when none was built.
+    /// A second call first deletes the script application of the first.
     virtual bool preinitializeApplication(bool skipDriveSearch);
     /// The frame step after the window's tick: steps the script application and performs a requested
     /// switch to another game. Always false.
@@ -69,6 +74,8 @@ public:
     /// Looks for the file on the CD-ROM drives from A to Z; the first drive that holds it becomes the
     /// current folder unless noChangeDir. False when no drive holds it.
     static bool findCD(const CXString& fileName, bool noChangeDir);
+    /// As above, on the given drives instead of the system's.
+    static bool findCD(const CXString& fileName, bool noChangeDir, const platform::Drives& drives);
 
 private:
     // Takes the current folder as the CD path (with a trailing "\") and its "Wavs" as the sound-effects path.

@@ -274,6 +274,10 @@ void CWindow::SetTimer(int id, uint32_t period, CUnit6* unit, bool onlyWhileActi
 void CWindow::KillTimer(int id) { m_timer->remove(id); }
 
 int CWindow::OnDestroy() {
+    // Closing calls this twice (close, then destroy); one quit message is enough, a second
+    // one would end the next message loop of this process at once.
+    if (m_destroyed) return 0;
+    m_destroyed = true;
     stopPollThread();
     platform::EventPump::postQuit();
     return 0;

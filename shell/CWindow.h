@@ -231,7 +231,7 @@ public:
     /// window dragging; on activation stops window dragging, puts back the mouse's confinement and lets
     /// the thread go on. 0.
     virtual int OnActivateApp(bool active);
-    /// The system window is going: stops the polling thread and posts the quit message. 0.
+    /// The system window is going: stops the polling thread and posts the quit message (only on the first call). 0.
     virtual int OnDestroy();
     /// The window moved: in window mode the refresh screen (if any) is placed at (x, y) and invalidated. 0.
     virtual int OnMove(int x, int y);
@@ -364,6 +364,7 @@ private:
     CXString m_musicName;
     int m_musicStarts = 0;
     bool m_quit = false;
+    bool m_destroyed = false;  // OnDestroy has run
     CXString m_soundFXPath;
     bool m_dragging = false;
     CXPoint m_dragGrip;

@@ -1,7 +1,12 @@
 #include "shell/CApplication.h"
 
+#include "core/CFile.h"
+#include "platform/Drives.h"
+#include "platform/PathResolver.h"
 #include "shell/CCommandLine6.h"
+#include "shell/CScriptSession.h"
 #include "shell/CWindow.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
@@ -49,6 +54,78 @@ TEST(CApplicationTest, WithoutAScriptApplicationTheStepDoesNothing) {
     EXPECT_FALSE(window.domodal());
     window.quit();
     EXPECT_TRUE(window.domodal());
+}
+
+// The CD search tries only CD-ROM drives, in letter order, and enters the first that holds the file.
+TEST(CApplicationTest, FindCDSearchesTheGivenCdRomDrives) {
+    tandrel::test::TempDir disk;
+    disk.write("fixed/game.ini", "x");
+    disk.write("second/game.ini", "x");
+    disk.makeFolder("first");
+    const std::string fixed = (disk / "fixed").string();
+    const std::string first = (disk / "first").string();
+    const std::string second = (disk / "second").string();
+    const platform::Drives drives({{'E', fixed, platform::DriveType::Fixed},
+                                   {'F', first, platform::DriveType::CdRom},
+                                   {'G', second, platform::DriveType::CdRom}});
+    tandrel::test::CurrentFolderGuard here(disk.path());
+    const CXString before = CFile::getCurrentDirectory();
+
+    EXPECT_FALSE(CApplication::findCD(CXString("missing.ini"), false, drives));
+    EXPECT_FALSE(CApplication::findCD(CXString("game.ini"), false, platform::Drives({{'E', fixed, platform::DriveType::Fixed}})));
+    EXPECT_EQ(CFile::getCurrentDirectory(), before);
+    EXPECT_TRUE(CApplication::findCD(CXString("game.ini"), true, drives));
+    EXPECT_EQ(CFile::getCurrentDirectory(), before);  // found, but asked not to move
+    EXPECT_TRUE(CApplication::findCD(CXString("GAME.INI"), false, drives));
+    EXPECT_EQ(std::string(CFile::getCurrentDirectory().view()), platform::PathResolver::instance().toWindows(second) + "\\");
+}
+
+// Script sessions that count how many are alive.
+class CountingSession : public CScriptSession {
+public:
+    explicit CountingSession(int& alive) : m_alive(alive) { ++m_alive; }
+    ~CountingSession() override { --m_alive; }
+    CMC_Application* application() const override { return nullptr; }
+    CMC_StructureParser* parser() const override { return nullptr; }
+    void initialize() override {}
+    void storeBinary() override {}
+    bool domodal() override { return false; }
+    CXString getNextGame() override { return CXString(); }
+    void setNextGame(const CXString&) override {}
+
+private:
+    int& m_alive;
+};
+
+class CountingMaker : public CScriptSessionMaker {
+public:
+    CScriptSession* build(CWindow*, bool) override { return new CountingSession(alive); }
+    void setGameIni(CConfig*) override {}
+    CConfig* getGameIni() const override { return nullptr; }
+    int alive = 0;
+};
+
+// Pre-initialising twice builds anew and leaves no first application behind (the leak checker sees the rest).
+TEST(CApplicationTest, PreinitializingTwiceReplacesTheFirstApplication) {
+    tandrel::test::TempDir game;
+    game.makeFolder("Dane");
+    tandrel::test::CurrentFolderGuard here(game.path());
+    const CXString cdPathBefore = CWindow::getCDPath();
+    CScriptSessionMaker* const makerBefore = CApplication::getScriptSessionMaker();
+    CountingMaker maker;
+    CApplication::setScriptSessionMaker(&maker);
+    {
+        CWindow window(nullptr, CXString());
+        CApplication application(&window, nullptr);
+        EXPECT_TRUE(application.preinitializeApplication(true));
+        EXPECT_EQ(maker.alive, 1);
+        ASSERT_EQ(CFile::chDir(CXString("..")), 0);
+        EXPECT_TRUE(application.preinitializeApplication(true));
+        EXPECT_EQ(maker.alive, 1);
+    }
+    EXPECT_EQ(maker.alive, 0);
+    CApplication::setScriptSessionMaker(makerBefore);
+    CWindow::setCDPath(cdPathBefore);
 }
 
 } // namespace

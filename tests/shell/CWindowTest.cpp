@@ -13,6 +13,7 @@
 #include "shell/CXTimer.h"
 #include "tests/shell/InputRecorder.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -362,6 +363,20 @@ TEST(CWindowTest, OnDestroyEndsThePollingThread) {
     EXPECT_EQ(window->OnDestroy(), 0);
     EXPECT_FALSE(window->hasInputThread());
     EXPECT_EQ(window->OnDestroy(), 0);  // the window procedure may call it twice
+}
+
+// Closing calls OnDestroy twice; only one quit message may wait, or the next message loop would end at once.
+TEST(CWindowTest, OnDestroyTwicePostsOneQuitMessage) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_EVENTS), 0);
+    SDL_FlushEvents(SDL_USEREVENT, SDL_LASTEVENT);
+    {
+        const auto window = threadedWindow();
+        window->OnDestroy();
+        window->OnDestroy();
+    }
+    EXPECT_EQ(SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_USEREVENT, SDL_LASTEVENT), 1);
+    SDL_FlushEvents(SDL_USEREVENT, SDL_LASTEVENT);
+    SDL_QuitSubSystem(SDL_INIT_EVENTS);
 }
 
 TEST(CWindowTest, DestroyingAWindowWhoseThreadWaitsForTheLockDoesNotHang) {
