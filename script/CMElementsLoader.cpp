@@ -178,12 +178,22 @@ CMElements* CMElementsLoader::load(CTextCoder* coder) {
     std::string scratch;
     std::vector<std::string_view> tokens;
     while (!coder->_eof()) {
-        readLogicalLine(coder, line, scratch);
+        const std::string_view physical = coder->readLine(scratch);
+        // Most lines hold neither a tab nor a '/': the logical line is then
+        // the physical one trimmed, read where it lies without a copy.
+        std::string_view logical;
+        if (physical.find('\t') == std::string_view::npos && physical.find('/') == std::string_view::npos) {
+            logical = trimSpaces(physical);
+        } else {
+            line.clear();
+            continueLogicalLine(coder, physical, line, scratch);
+            logical = line;
+        }
         // '!' ends the definitions: every later line would be ignored.
-        if (!line.empty() && line[0] == '!') break;
-        if (!line.empty() && line[0] == '#') continue;
-        tokenize(line, tokens);
-        if (!tokens.empty()) runStatements(line, tokens, list, index);
+        if (!logical.empty() && logical[0] == '!') break;
+        if (!logical.empty() && logical[0] == '#') continue;
+        tokenize(logical, tokens);
+        if (!tokens.empty()) runStatements(logical, tokens, list, index);
     }
     return list;
 }
@@ -197,9 +207,15 @@ CXString CMElementsLoader::getLine(CTextCoder* coder) {
 
 void CMElementsLoader::readLogicalLine(CTextCoder* coder, std::string& text, std::string& scratch) {
     text.clear();
-    for (;;) {
+    const std::string_view first = coder->readLine(scratch);
+    continueLogicalLine(coder, first, text, scratch);
+}
+
+void CMElementsLoader::continueLogicalLine(CTextCoder* coder, std::string_view physical, std::string& text,
+                                           std::string& scratch) {
+    for (bool firstLine = true;; firstLine = false) {
         // The physical line without its line feed; tabs are deleted.
-        const std::string_view physical = coder->readLine(scratch);
+        if (!firstLine) physical = coder->readLine(scratch);
         const std::size_t before = text.size();
         if (physical.find('\t') == std::string_view::npos) {
             text += physical;

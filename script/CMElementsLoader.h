@@ -2,6 +2,7 @@
 #include "core/CXString.h"
 
 #include <string>
+#include <string_view>
 
 class CMElements;
 class CTextCoder;
@@ -50,4 +51,7 @@ public:
 private:
     // The next logical line into text (its buffer, and the scratch for decoded lines, reused from line to line).
     static void readLogicalLine(CTextCoder* coder, std::string& text, std::string& scratch);
+    // Appends to text the logical line that starts with the physical line already read (which may lie in scratch).
+    static void continueLogicalLine(CTextCoder* coder, std::string_view physical, std::string& text,
+                                    std::string& scratch);
 };
