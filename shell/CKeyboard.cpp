@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/InputSystem.h"
 #include "shell/CAltGrKeyMap.h"
+#include "shell/CDikKeys.h"
 #include "shell/CLanguageOSVer.h"
 #include "shell/CQwertzKeyMap.h"
 #include "shell/CWindow.h"
@@ -20,12 +21,6 @@ constexpr int ACQUIRE_TRIES = 3;
 
 // The language ids whose keyboards have Y and Z swapped (Czech, Hungarian).
 bool isQwertzLanguage(int id) { return id == 2 || id == 6; }
-
-// DirectInput key codes of the US layout.
-constexpr int DIK_SPACE = 57;
-constexpr unsigned char LETTER_KEYS[26] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                           49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44};  // A to Z
-constexpr unsigned char DIGIT_KEYS[10] = {11, 2, 3, 4, 5, 6, 7, 8, 9, 10};                       // 0 to 9
 
 // The named keys isKeyPressed knows, in the order they are compared; 0 where a name tests one key.
 struct NamedKey {
@@ -235,9 +230,9 @@ bool CKeyboard::isKeyPressed(const CXString& name) const {
         if (name.equalsIgnoreCase(CXString(named.name)))
             return down(named.key) || (named.otherKey != 0 && down(named.otherKey));
     const char first = name.GetAt(0);
-    if (first == ' ') return down(DIK_SPACE);
-    if (first >= '0' && first <= '9') return down(DIGIT_KEYS[first - '0']);
-    if (first >= 'A' && first <= 'Z') return down(LETTER_KEYS[first - 'A']);
+    if (first == ' ') return down(CDikKeys::SPACE);
+    if (first >= '0' && first <= '9') return down(CDikKeys::DIGITS[first - '0']);
+    if (first >= 'A' && first <= 'Z') return down(CDikKeys::LETTERS[first - 'A']);
     return false;
 }
 

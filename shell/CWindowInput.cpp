@@ -7,6 +7,7 @@
 #include "platform/Window.h"
 #include "shell/CApplication.h"
 #include "shell/CDXMouse.h"
+#include "shell/CDikKeys.h"
 #include "shell/CHotSpot.h"
 #include "shell/CKeyListener.h"
 #include "shell/CKeyboard.h"
@@ -342,12 +343,10 @@ int CWindow::__get_virtualkey_code(int virtualKey, int keyData) {
 }
 
 unsigned char CWindow::tranlateToChar(int key) {
-    // DirectInput key codes of A to Z, 0 to 9 and Space, in that order.
-    static constexpr unsigned char KEYS[37] = {30, 48, 46, 32, 18, 33, 34, 35, 23, 36, 37, 38, 50,
-                                               49, 24, 25, 16, 19, 31, 20, 22, 47, 17, 45, 21, 44,
-                                               11, 2,  3,  4,  5,  6,  7,  8,  9,  10, 57};
-    static constexpr char CHARS[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789 ";
-    for (int i = 0; i < 37; ++i)
-        if (KEYS[i] == key) return static_cast<unsigned char>(CHARS[i]);
-    return 0;
+    // Letters first, then digits, then Space, as before.
+    for (int i = 0; i < 26; ++i)
+        if (CDikKeys::LETTERS[i] == key) return static_cast<unsigned char>('A' + i);
+    for (int i = 0; i < 10; ++i)
+        if (CDikKeys::DIGITS[i] == key) return static_cast<unsigned char>('0' + i);
+    return key == CDikKeys::SPACE ? ' ' : 0;
 }
