@@ -200,6 +200,18 @@ void CRefreshScreen::flush() {
     m_backgroundImage = nullptr;
 }
 
+void CRefreshScreen::showBackground(const CXString& fileName) {
+    if (fileName.IsString())
+        SetBackground(fileName);
+    else
+        SetBackground(static_cast<CColor*>(nullptr));
+}
+
+void CRefreshScreen::dropBackground() {
+    flush();
+    SetBackground(static_cast<CGraphicsObject*>(nullptr));
+}
+
 CGraphicsObject* CRefreshScreen::_catch() { return m_capture; }
 
 void CRefreshScreen::_release() {

@@ -130,6 +130,10 @@ public:
     void invalidateScreen(const CXRect* rect) override;
     CXSize getScreenSize() override;
     void setScreenPosition(CXPoint point) override;
+    /// SetBackground with the file name; an empty name: SetBackground with no colour.
+    void showBackground(const CXString& fileName) override;
+    /// flush, then SetBackground with no graphics object.
+    void dropBackground() override;
 
     // ----- as the canvas of its objects
     /// A queued object is being destroyed: it leaves the queue.

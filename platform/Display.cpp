@@ -50,6 +50,11 @@ bool Display::open(Window* window, int width, int height) {
 }
 
 void Display::close() {
+    if (m_overlay != nullptr) {
+        Overlay* overlay = m_overlay;
+        m_overlay = nullptr;
+        overlay->onDisplayClose();
+    }
     if (m_texture != nullptr) SDL_DestroyTexture(m_texture);
     if (m_renderer != nullptr) SDL_DestroyRenderer(m_renderer);
     m_texture = nullptr;
@@ -78,7 +83,7 @@ void Display::flipFrame() {
 }
 
 void Display::present() {
-    if (m_queued.empty()) return;
+    if (m_queued.empty() && m_overlay == nullptr) return;
     if (m_lost) flipFrame();
     m_lost = false;
     m_lastUploads.swap(m_queued);
@@ -96,6 +101,7 @@ void Display::present() {
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
     SDL_RenderClear(m_renderer);
     SDL_RenderCopy(m_renderer, m_texture, nullptr, &target);
+    if (m_overlay != nullptr) m_overlay->draw();
     SDL_RenderPresent(m_renderer);
 }
 
@@ -113,6 +119,7 @@ bool Display::readWindow(std::vector<uint32_t>& pixels, int& width, int& height)
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
     SDL_RenderClear(m_renderer);
     SDL_RenderCopy(m_renderer, m_texture, nullptr, &target);
+    if (m_overlay != nullptr) m_overlay->redraw();
     if (SDL_GetRendererOutputSize(m_renderer, &width, &height) != 0 || width <= 0 || height <= 0) return false;
     pixels.assign(static_cast<size_t>(width) * height, 0);
     return SDL_RenderReadPixels(m_renderer, nullptr, SDL_PIXELFORMAT_RGB888, pixels.data(), width * 4) == 0;

@@ -10,6 +10,19 @@ namespace platform {
 
 class Window;
 
+/// Something drawn over the game's picture in the window at each present (a menu bar, a dialog), with the
+/// display's renderer.
+class Overlay {
+public:
+    virtual ~Overlay() = default;
+    /// Draws a new frame of the overlay over the picture just copied, before the display shows it.
+    virtual void draw() = 0;
+    /// Draws the last frame again, unchanged (for reading back what the window shows).
+    virtual void redraw() = 0;
+    /// The display is closing: the overlay lets go of its renderer; the display has already forgotten it.
+    virtual void onDisplayClose() = 0;
+};
+
 /// Where the game's picture lands in a window: its scale and the rectangle it covers, in window pixels.
 struct ScreenPlacement {
     double scale = 1.0;
@@ -28,7 +41,9 @@ ScreenPlacement fitScreen(int windowWidth, int windowHeight, int gameWidth, int 
 // the rectangles that changed (copyRect) or the whole screen (flipFrame), then
 // present shows the texture scaled as fitScreen says. Without a window (or
 // when the system gives no renderer) the screen memory still works and
-// uploads are only counted. Main thread only.
+// uploads are only counted. An overlay, when set, is drawn over the picture
+// at every present, and then every present shows a frame even when nothing
+// changed (so the overlay can follow the mouse). Main thread only.
 class Display {
 public:
     Display() = default;
@@ -57,8 +72,13 @@ public:
     void copyRect(int left, int top, int right, int bottom);
     /// Queues the whole screen for upload (page flipping).
     void flipFrame();
-    /// Uploads the queued rectangles to the texture and shows it; nothing when nothing is queued.
+    /// Uploads the queued rectangles to the texture, draws the overlay over it and shows it; nothing when
+    /// nothing is queued and no overlay is set.
     void present();
+    /// Sets the overlay drawn at every present (not owned; null takes it out).
+    void setOverlay(Overlay* overlay) { m_overlay = overlay; }
+    /// The overlay drawn at every present, or null.
+    Overlay* overlay() const { return m_overlay; }
     /// The texture's content is gone (the renderer was reset): the next present uploads the whole screen.
     void contentLost() { m_lost = true; }
 
@@ -74,8 +94,12 @@ public:
     /// Why the last open failed.
     const std::string& error() const { return m_error; }
 
+    /// The SDL renderer, for the other parts of the platform layer (null without one).
+    SDL_Renderer* renderer() const { return m_renderer; }
+
 private:
     Window* m_window = nullptr;
+    Overlay* m_overlay = nullptr;
     SDL_Renderer* m_renderer = nullptr;
     SDL_Texture* m_texture = nullptr;
     int m_width = 0;

@@ -11,6 +11,7 @@
 namespace platform {
 
 uint32_t EventPump::s_quitType = 0;
+EventHook* EventPump::s_hook = nullptr;
 
 namespace {
 
@@ -40,8 +41,10 @@ bool EventPump::pump() {
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
         if (s_quitType != 0 && event.type == s_quitType) return false;
+        if (s_hook != nullptr && s_hook->onEvent(event)) continue;
         handle(event);
     }
+    if (s_hook != nullptr) s_hook->onPumped();
     return true;
 }
 

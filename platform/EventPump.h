@@ -9,6 +9,17 @@ class InputSystem;
 class Window;
 class WindowEvents;
 
+/// What sees the system's events before the pump does (an interface drawn over the game, such as a menu
+/// bar), so that what it takes never reaches the game.
+class EventHook {
+public:
+    virtual ~EventHook() = default;
+    /// Sees an event first; true when it took the event, which the pump then skips.
+    virtual bool onEvent(const SDL_Event& event) = 0;
+    /// A pump has handled every waiting event.
+    virtual void onPumped() = 0;
+};
+
 // The main thread's event pump: takes the system's events and turns those of
 // the window into input records and calls of its WindowEvents.
 // - Mouse motion sets the cursor point (game client coordinates) and posts X
@@ -22,6 +33,9 @@ class WindowEvents;
 //   at their next read, as DirectInput devices do), then tells the owner;
 //   gaining it tells the owner.
 // - Closing the window (or the system's quit) is a close request.
+// - The event hook, when one is set, sees every event but the quit message
+//   first; what it takes is not handled. The system's event queue is one
+//   per process, and so is the hook.
 // SDL is used from the main thread only.
 class EventPump {
 public:
@@ -35,6 +49,10 @@ public:
     bool pump();
     /// Posts the quit message behind the events already waiting (nothing when no event queue exists).
     static void postQuit();
+    /// Sets the hook that sees every event first (not owned; null takes it out).
+    static void setHook(EventHook* hook) { s_hook = hook; }
+    /// The hook that sees every event first, or null.
+    static EventHook* hook() { return s_hook; }
 
 private:
     // Handles one event.
@@ -47,6 +65,7 @@ private:
     WindowEvents& m_events;
 
     static uint32_t s_quitType;  // the event type of the quit message, 0 until first registered
+    static EventHook* s_hook;    // sees every event first, or null
 };
 
 } // namespace platform

@@ -55,6 +55,10 @@ void Window::setTitle(std::string_view titleCp1250) {
     if (m_window != nullptr) SDL_SetWindowTitle(m_window, Cp1250::toUtf8(titleCp1250).c_str());
 }
 
+void Window::setBordered(bool bordered) {
+    if (m_window != nullptr) SDL_SetWindowBordered(m_window, bordered ? SDL_TRUE : SDL_FALSE);
+}
+
 uint32_t Window::id() const { return m_window != nullptr ? SDL_GetWindowID(m_window) : 0; }
 
 void Window::placement(double& scale, int& offsetX, int& offsetY) const {

@@ -33,6 +33,8 @@ public:
     void show();
     /// Sets the title (Windows-1250).
     void setTitle(std::string_view titleCp1250);
+    /// Gives the window the system's border and caption (true) or none (false).
+    void setBordered(bool bordered);
     /// The game's width given to create.
     int width() const { return m_width; }
     /// The game's height given to create.

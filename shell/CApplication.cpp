@@ -7,6 +7,8 @@
 #include "platform/Drives.h"
 #include "platform/PathResolver.h"
 #include "shell/CCommandLine6.h"
+#include "shell/CHotSpot.h"
+#include "shell/CMediaManagersMaker.h"
 #include "shell/CPath.h"
 #include "shell/CResourcesManager.h"
 #include "shell/CScriptSession.h"
@@ -19,10 +21,15 @@ const CXString kSoundFolder("Wavs");
 } // namespace
 
 CScriptSessionMaker* CApplication::s_sessionMaker = nullptr;
+CMediaManagersMaker* CApplication::s_mediaMaker = nullptr;
 
 void CApplication::setScriptSessionMaker(CScriptSessionMaker* maker) { s_sessionMaker = maker; }
 
 CScriptSessionMaker* CApplication::getScriptSessionMaker() { return s_sessionMaker; }
+
+void CApplication::setMediaManagersMaker(CMediaManagersMaker* maker) { s_mediaMaker = maker; }
+
+CMediaManagersMaker* CApplication::getMediaManagersMaker() { return s_mediaMaker; }
 
 CMC_Application* CApplication::getMCApplicationIfc() const {
     return m_session != nullptr ? m_session->application() : nullptr;
@@ -37,7 +44,13 @@ CApplication::CApplication(CWindow* window, CCommandLine6* commandLine)
 
 CApplication::CApplication(CWindow* window, const CXString& iniFileName, const CXString& bigFileName,
                            CCommandLine6* commandLine)
-    : m_window(window), m_commandLine(commandLine), m_iniFileName(iniFileName), m_bigFileName(bigFileName) {
+    : m_window(window), m_commandLine(commandLine), m_iniFileName(iniFileName), m_bigFileName(bigFileName),
+      m_mediaMaker(s_mediaMaker) {
+    if (m_mediaMaker != nullptr) {
+        m_animationManager = m_mediaMaker->makeAnimationManager(m_window);
+        m_soundManager = m_mediaMaker->makeSoundManager(m_window);
+        m_mediaMaker->initCodecs();
+    }
     if (m_bigFileName.IsString()) {
         CFile::openBigFile(m_bigFileName);
         m_bigFileOpened = true;
@@ -54,10 +67,24 @@ CApplication::~CApplication() {
     if (m_config != nullptr && s_sessionMaker != nullptr && s_sessionMaker->getGameIni() == m_config)
         s_sessionMaker->setGameIni(nullptr);
     delete m_config;
+    m_config = nullptr;
     delete m_resources;
+    m_resources = nullptr;
+    if (m_mediaMaker != nullptr) {
+        m_mediaMaker->destroy(m_animationManager);
+        m_animationManager = nullptr;
+        m_mediaMaker->doneCodecs();
+        m_mediaMaker->destroy(m_soundManager);
+        m_soundManager = nullptr;
+    }
     if (m_bigFileOpened) CFile::closeBigFile();
+    CHotSpot::done();
     // The window must not keep a pointer to an application that is gone.
     if (m_window != nullptr && m_window->GetApplicationInterface() == this) m_window->SetApplicationInterface(nullptr);
+}
+
+CXString CApplication::getWAVPath(const CXString& name) {
+    return m_window != nullptr ? m_window->GetSoundFXFullPath(name) : name;
 }
 
 bool CApplication::isGameName(const CXString& name) { return CSafeName::isSingleName(name.view()); }

@@ -2,13 +2,17 @@
 #include "core/CXObject.h"
 #include "core/CXString.h"
 
+class CAnimationManager;
 class CCommandLine6;
 class CConfig;
+class CFont5;
 class CMC_Application;
 class CMC_StructureParser;
+class CMediaManagersMaker;
 class CResourcesManager;
 class CScriptSession;
 class CScriptSessionMaker;
+class CSoundManager;
 class CWindow;
 
 namespace platform {
@@ -22,21 +26,27 @@ class Drives;
 // tick, and replaces it with another game's when a script asks for one.
 //
 // It owns the game's ini file, the general resources manager (under which
-// the scene unit hangs its own) and the script session (the script
-// application with the parser that built it). The script layer lives above the shell and
-// hands over its session maker at start-up; without one no game builds.
+// the scene unit hangs its own), the script session (the script
+// application with the parser that built it) and the animation and sound
+// managers. The script layer lives above the shell and hands over its
+// session maker at start-up; without one no game builds. The media layer
+// hands over its managers' maker the same way; without one there are no
+// managers and no sound codecs.
 class CApplication : public CXObject {
 public:
     /// The error code when no script application could be built.
     static constexpr int NO_SCRIPT_APPLICATION = 3000;
 
-    /// Keeps the window and the command line (neither is owned) and registers itself with the window.
+    /// Keeps the window and the command line (neither is owned), makes the animation manager, then the sound
+    /// manager, and sets up the sound codecs (through the media maker, when there is one), and registers
+    /// itself with the window.
     CApplication(CWindow* window, CCommandLine6* commandLine);
     /// As above; also opens the big-file archive when its name is not empty and the game's ini file
     /// (the window's root path followed by the ini name) when that name is not empty.
     CApplication(CWindow* window, const CXString& iniFileName, const CXString& bigFileName, CCommandLine6* commandLine);
-    /// Deletes the script application, then its parser, then the ini file, then the general resources manager;
-    /// closes the big file; takes itself out of the window when it is still the window's application.
+    /// Deletes the script application, then its parser, the ini file, the general resources manager and the
+    /// animation manager; frees the sound codecs; deletes the sound manager; closes the big file; frees the
+    /// hot spots; takes itself out of the window when it is still the window's application.
     ~CApplication() override;
     CApplication(const CApplication&) = delete;
     CApplication& operator=(const CApplication&) = delete;
@@ -50,8 +60,26 @@ public:
     /// The frame step after the window's tick: steps the script application and performs a requested
     /// switch to another game. Always false.
     virtual bool domodal();
+    /// Whether the program may end: true.
+    virtual bool OnExit() { return true; }
+    /// A window command: nothing.
+    virtual void OnWindowCommand(int id) {}
     /// Asked first for every key-down the window delivers: 0, the key is not taken here.
     virtual int OnKeyDown(int key, int data) { return 0; }
+    /// The sound file's full name: the window's sound-effects folder, "\" and the name (the name alone
+    /// without a window or a folder).
+    virtual CXString getWAVPath(const CXString& name);
+
+    /// The animation manager (owned; null without a media maker).
+    CAnimationManager* getAnimoManagerIfc() const { return m_animationManager; }
+    /// The sound manager (owned; null without a media maker).
+    CSoundManager* getSoundManagerIfc() const { return m_soundManager; }
+    /// The maker that made the two managers (null: none were made).
+    CMediaManagersMaker* getMediaMaker() const { return m_mediaMaker; }
+    /// The default font (not owned; null until set).
+    CFont5* getDefaultFont() const { return m_defaultFont; }
+    /// Sets the default font (not owned).
+    void setDefaultFont(CFont5* font) { m_defaultFont = font; }
 
     /// The launcher's command line (may be null).
     CCommandLine6* getCommandLine() const { return m_commandLine; }
@@ -68,6 +96,11 @@ public:
     static void setScriptSessionMaker(CScriptSessionMaker* maker);
     /// The script layer's session maker (null until the script layer registered it).
     static CScriptSessionMaker* getScriptSessionMaker();
+    /// Takes the media layer's maker of the animation and sound managers (not owned; null: no managers).
+    /// An application keeps the maker it was built with.
+    static void setMediaManagersMaker(CMediaManagersMaker* maker);
+    /// The media layer's maker (null until registered).
+    static CMediaManagersMaker* getMediaManagersMaker();
 
     /// Whether the name can name a game: one folder name, no "\" or "/", no drive, not "." or "..".
     static bool isGameName(const CXString& name);
@@ -96,6 +129,11 @@ private:
     CXString m_bigFileName;
     CScriptSession* m_session = nullptr;
     bool m_bigFileOpened = false;
+    CMediaManagersMaker* m_mediaMaker;                // the maker of the two managers below, or null
+    CAnimationManager* m_animationManager = nullptr;  // owned, freed through m_mediaMaker
+    CSoundManager* m_soundManager = nullptr;          // owned, freed through m_mediaMaker
+    CFont5* m_defaultFont = nullptr;
 
     static CScriptSessionMaker* s_sessionMaker;
+    static CMediaManagersMaker* s_mediaMaker;
 };

@@ -5,6 +5,7 @@
 
 class CWindow;
 class CXObject;
+class CXString;
 
 // The screen as the window sees it. The window (shell) repaints and shows
 // the frame without knowing the graphics classes that do the work: graphics
@@ -67,6 +68,10 @@ public:
     virtual void onFocusOff() = 0;
     /// The application got the focus back.
     virtual void onFocusOn() = 0;
+    /// Shows the picture file as the background (an empty name: a plain background); nothing by default.
+    virtual void showBackground(const CXString& fileName) {}
+    /// Takes the background away and frees the picture loaded for it; nothing by default.
+    virtual void dropBackground() {}
 };
 
 /// Makes the display and the refresh screen for the window (graphics registers one with CWindow).

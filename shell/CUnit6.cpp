@@ -3,6 +3,7 @@
 #include "core/CXString.h"
 #include "shell/CApplication.h"
 #include "shell/CResourcesManager.h"
+#include "shell/CScreenIfc.h"
 #include "shell/CUnitScene.h"
 #include "shell/CWindow.h"
 #include "shell/CXTimer.h"
@@ -37,10 +38,18 @@ void CUnit6::initialize(CUnitScene* scene, CUnit6* unit) {
     m_scene = scene;
     m_initiallyUpdated = false;
     m_active = true;
+    setBackground();
+}
+
+void CUnit6::setBackground() {
+    CScreenIfc* canvas = m_window != nullptr ? m_window->GetRefreshScreenInterface() : nullptr;
+    if (canvas != nullptr) canvas->showBackground(m_background);
 }
 
 void CUnit6::done(CUnitScene* scene, CUnit6* /*unit*/) {
     if (scene != nullptr && scene != m_scene) return;
+    CScreenIfc* canvas = m_window != nullptr ? m_window->GetRefreshScreenInterface() : nullptr;
+    if (canvas != nullptr) canvas->dropBackground();
     m_background = CXString();
     m_scene = nullptr;
     m_initiallyUpdated = false;

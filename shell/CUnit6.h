@@ -10,7 +10,7 @@ class CResourcesManager;
 // The engine side of a scene on the screen: it holds the scene's background
 // name, its listeners, edit boxes and the music that plays. Every scene
 // shares one unit, named "Default"; a scene attaches it when entered and
-// detaches it when left. So far it keeps the background name and the music
+// detaches it when left. So far it shows the scene's background, keeps the music
 // name, starts and stops the music through the window, runs timers through
 // the window and keeps the scene's resources manager, a child of the
 // application's general one, flushed when the scene is done; the listeners,
@@ -27,11 +27,14 @@ public:
     CUnit6& operator=(const CUnit6&) = delete;
 
     /// Attaches the unit to the scene; the remembered music name is taken from the given unit (empty
-    /// without one).
+    /// without one); the background is shown (setBackground).
     void initialize(CUnitScene* scene, CUnit6* unit);
-    /// Detaches the unit from the scene: background cleared, not initially updated any more, the resources
-    /// manager flushed.
+    /// Detaches the unit from the scene: the window's refresh screen loses its background and the picture,
+    /// the background name is cleared, not initially updated any more, the resources manager flushed.
     void done(CUnitScene* scene, CUnit6* unit);
+    /// Shows the background named by the background file name on the window's refresh screen (an empty
+    /// name: a plain background); nothing without a refresh screen.
+    void setBackground();
     /// The first screen update after attaching: marks the unit updated and starts the scene's music
     /// when the scene says so.
     void onInitialUpdate();

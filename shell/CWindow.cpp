@@ -9,6 +9,7 @@
 #include "shell/CApplication.h"
 #include "shell/CCommandLine6.h"
 #include "shell/CInputPoller.h"
+#include "shell/CMediaManagersMaker.h"
 #include "shell/CPublicTrash.h"
 #include "shell/CScreenIfc.h"
 #include "shell/CXTimer.h"
@@ -138,12 +139,21 @@ int CWindow::Tick() {
     const bool threaded = hasInputThread();
     if (!threaded) walkPollers(false);
     m_timer->tick();
+    stepMediaManagers();
     // Under the lock (when the thread exists) from the first delivery to the last per-frame hook.
     std::unique_lock<std::recursive_mutex> guard(m_lock, std::defer_lock);
     if (threaded) guard.lock();
     walkPollers(true);
     flushMCListeners();
     return 0;
+}
+
+void CWindow::stepMediaManagers() {
+    if (m_application == nullptr) return;
+    CMediaManagersMaker* media = m_application->getMediaMaker();
+    if (media == nullptr) return;
+    if (m_application->getAnimoManagerIfc() != nullptr) media->step(m_application->getAnimoManagerIfc());
+    if (m_application->getSoundManagerIfc() != nullptr) media->step(m_application->getSoundManagerIfc());
 }
 
 bool CWindow::domodal() {
@@ -290,6 +300,11 @@ CXString CWindow::errorText(int code) {
     case -997: return CXString("Nieprawid\xB3owe dzia\xB3" "anie karty d\x9Fwi\xEAkowej.");
     default: return CXString("Nieznany b\xB3\xB9" "d krytyczny.");
     }
+}
+
+CXString CWindow::GetSoundFXFullPath(const CXString& name) const {
+    if (!m_soundFXPath.IsString()) return name;
+    return m_soundFXPath + CXString("\\") + name;
 }
 
 void CWindow::ShowError(const CXString& caption) {

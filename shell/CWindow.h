@@ -182,7 +182,8 @@ public:
 
     // --- The frame, the input pollers and the polling thread
     /// One frame, nothing at all while the window is inactive: without a polling thread the pollers' tick;
-    /// the software timers; then under the window's lock every poller's flushSignals(true) and every script
+    /// the software timers; the engine application's animation and sound managers (through the media
+    /// maker); then under the window's lock every poller's flushSignals(true) and every script
     /// listener's per-frame hook. 0.
     int Tick();
     /// Tick, then true when the engine application's step or the quit flag says the run is over.
@@ -243,6 +244,8 @@ public:
     void SetSoundFXPath(const CXString& path) { m_soundFXPath = path; }
     /// The sound-effects folder.
     CXString GetSoundFXPath() const { return m_soundFXPath; }
+    /// The sound-effects folder, "\\" and the name; the name alone when the folder is empty.
+    CXString GetSoundFXFullPath(const CXString& name) const;
     /// Starts moving the window with the mouse, keeping the grip point (window coordinates) under it.
     void startDraggingWindow(const CXPoint& grip) {
         m_dragging = true;
@@ -345,6 +348,9 @@ private:
     // Calls each poller in list order (each tick, or flushSignals with deliver); a poller that leaves the
     // list during the walk is not called again, and the walk goes on with the one after it.
     void walkPollers(bool flush);
+    // The engine application's animation manager, then its sound manager, each one step (through the maker
+    // that made them); nothing without an application or a maker.
+    void stepMediaManagers();
     // Shows the cursor unless the cursor is locked.
     void showCursor(platform::Cursor* cursor);
     // Deletes the refresh screen, then the display (teardown, new display mode).

@@ -1,0 +1,63 @@
+#pragma once
+#include "launcher/CMessageLoop.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class CWindow;
+
+namespace platform {
+class RegistryStore;
+}
+
+// The program that starts a game, as one run: the command line, the
+// hand-over to a waiting updater, the engine's version in the registry
+// store, the launcher ini, the main window and the engine window, the
+// display, the engine application, the version gate, the scenes menu, the
+// frame loop and the teardown. The web edition's install and uninstall are
+// not built yet: "game", "install" and "uninstall" only say so and end
+// with the failure code. Started from a disc, no disc program is started.
+class CLauncher {
+public:
+    /// A game that ran and ended (also after a start-up that showed a message or found no game).
+    static constexpr int EXIT_OK = 0;
+    /// A web-edition request that could not be carried out.
+    static constexpr int EXIT_FAILED = 1;
+    /// The updater that a waiting update is handed over to.
+    static constexpr const char* UPDATER = "copy.exe";
+    /// What "game", "install" and "uninstall" report.
+    static constexpr const char* WEB_NOT_BUILT = "The web edition (game install and uninstall) is not built yet.";
+
+    /// Replaces the process by the program of that name beside the launcher with the arguments; returns
+    /// only when it did not.
+    using HandOver = std::function<void(const std::string& name, const std::vector<std::string>& arguments)>;
+    /// Called after each frame with the engine window.
+    using FrameHook = std::function<void(CWindow&)>;
+
+    /// A launcher writing to the registry store (not owned).
+    explicit CLauncher(platform::RegistryStore& registry);
+
+    /// Replaces the hand-over to the updater (default: the program beside the running executable).
+    void setHandOver(HandOver handOver) { m_handOver = std::move(handOver); }
+    /// Replaces the loop's sleep while the window is inactive.
+    void setSleep(CMessageLoop::Sleep sleep) { m_sleep = std::move(sleep); }
+    /// Sets what runs after each frame besides the scenes menu's commands.
+    void setFrameHook(FrameHook hook) { m_frameHook = std::move(hook); }
+
+    /// Runs the launcher with the command-line text (the switches of CCommandLine6); returns the exit code.
+    int run(const char* commandLineText);
+
+    /// What start-up registers before the engine application builds a game: the script types, the maker
+    /// of displays and refresh screens, and the scenes' default unit as the refresh screen's. Once is enough.
+    static void registerEngine();
+
+private:
+    // Tells the player that the web edition is not built yet.
+    static void reportWebNotBuilt();
+
+    platform::RegistryStore& m_registry;
+    HandOver m_handOver;
+    CMessageLoop::Sleep m_sleep;
+    FrameHook m_frameHook;
+};

@@ -1,0 +1,35 @@
+#include "launcher/CMainWindow.h"
+
+#include "platform/Window.h"
+#include "shell/CCommandLine6.h"
+
+CMainWindow::Metrics CMainWindow::overlayMetrics(CXSize screen) {
+    Metrics metrics;
+    metrics.screen = screen;
+    return metrics;
+}
+
+CMainWindow::Geometry CMainWindow::geometry(bool windowMode, bool noFrame, CXSize game, CXSize offset,
+                                            const Metrics& metrics) {
+    Geometry g;
+    if (noFrame) {
+        g.width = game.width;
+        g.height = game.height;
+    } else {
+        g.width = game.width + 2 * metrics.frameWidth;
+        g.height = game.height + metrics.captionHeight + 2 * metrics.frameHeight + metrics.menuHeight;
+    }
+    g.x = offset.width + (metrics.screen.width - g.width) / 2;
+    g.y = offset.height + (metrics.screen.height - g.height) / 2;
+    g.popup = !(windowMode && !noFrame);
+    g.hasMenu = windowMode && !noFrame;
+    return g;
+}
+
+bool CMainWindow::create(platform::Window& window, const CCommandLine6& commandLine, const CXString& title) {
+    const CXSize game = commandLine.getResolution();
+    const bool windowMode = commandLine.isWindowMode();
+    if (!window.create(title.view(), game.width, game.height, !windowMode)) return false;
+    if (windowMode && commandLine.isNoFrame()) window.setBordered(false);
+    return true;
+}

@@ -1,0 +1,166 @@
+#include "launcher/CScenesMenu.h"
+
+#include "core/CXVector.h"
+#include "core/CXVersion.h"
+#include "graphics/CDirectDrawSurface.h"
+#include "platform/Cp1250.h"
+#include "platform/ImGuiLayer.h"
+#include "platform/Window.h"
+#include "script/CMC_Application.h"
+#include "shell/CCommandLine6.h"
+#include "shell/CScreenIfc.h"
+#include "shell/CWindow.h"
+
+#include <imgui.h>
+
+namespace {
+
+// One string item of the launcher's menu resource.
+CScenesMenu::Item entry(int id, const char* text, bool checked = false) {
+    CScenesMenu::Item item;
+    item.id = id;
+    item.text = CScenesMenu::menuText(text);
+    item.checked = checked;
+    return item;
+}
+
+// The rectangle of the item ImGui drew last.
+CScenesMenu::Place lastItemPlace() {
+    const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+    return {static_cast<int>(min.x), static_cast<int>(min.y), static_cast<int>(max.x), static_cast<int>(max.y)};
+}
+
+} // namespace
+
+CScenesMenu::CScenesMenu() {
+    Menu program;
+    program.title = menuText("&Program");
+    program.items = {entry(REDRAW_ID, "&Redraw"), entry(MESSAGE_BOX_ID, "Message Box", true), entry(EXIT_ID, "&Exit")};
+    Menu objects;
+    objects.title = menuText("&Objects");
+    objects.items = {entry(BEHAVIOURS_ID, "&Bevaviours"), entry(VARIABLES_ID, "&Variables"),
+                     entry(ARRAYS_ID, "&Arrays"), entry(ALL_ID, "A&ll")};
+    m_menus.push_back(std::move(program));
+    m_menus.push_back(std::move(objects));
+}
+
+CScenesMenu::~CScenesMenu() {
+    if (m_layer != nullptr) m_layer->detach();
+}
+
+std::string CScenesMenu::menuText(const std::string& cp1250) {
+    std::string shown;
+    shown.reserve(cp1250.size());
+    for (size_t i = 0; i < cp1250.size(); ++i) {
+        if (cp1250[i] == '&') {
+            if (i + 1 < cp1250.size() && cp1250[i + 1] == '&') shown += cp1250[++i];
+            continue;
+        }
+        shown += cp1250[i];
+    }
+    return platform::Cp1250::toUtf8(shown);
+}
+
+void CScenesMenu::buildScenesMenu(CMC_Application* app) {
+    Menu scenes;
+    if (app != nullptr) {
+        scenes.title = menuText(app->getName().str());
+        CXVector* episodes = app->getSubScenes();
+        for (int e = 0; episodes != nullptr && e < episodes->getSize(); ++e) {
+            auto* episode = dynamic_cast<CMC_Scene*>(episodes->at(e));
+            CXVector* list = episode != nullptr ? episode->getSubScenes() : nullptr;
+            for (int s = 0; list != nullptr && s < list->getSize(); ++s) {
+                auto* scene = dynamic_cast<CMC_Scene*>(list->at(s));
+                if (scene == nullptr) continue;
+                Item item;
+                item.id = episode->getSubId(scene);
+                item.text = menuText(scene->getName().str());
+                scenes.items.push_back(std::move(item));
+            }
+        }
+    }
+    Item separator;
+    separator.separator = true;
+    scenes.items.push_back(separator);
+    Item version;
+    version.id = VERSION_ID;
+    const CXVersion* current = CXVersion::getCurrentVersion();
+    if (current != nullptr) version.text = menuText(current->toString().str());
+    scenes.items.push_back(std::move(version));
+
+    if (m_hasScenes) m_menus.front() = std::move(scenes);
+    else m_menus.insert(m_menus.begin(), std::move(scenes));
+    m_hasScenes = true;
+}
+
+bool CScenesMenu::attach(CWindow* window) {
+    if (window == nullptr) return false;
+    platform::Window* hwnd = window->GetHwnd();
+    if (hwnd == nullptr || !hwnd->isOpen() || hwnd->isFullScreen()) return false;
+    const CCommandLine6* commandLine = window->getCommandLineIfc();
+    if (commandLine != nullptr && (!commandLine->isWindowMode() || commandLine->isNoFrame())) return false;
+    CDisplayIfc* surface = window->GetSurface();
+    auto* screen = surface != nullptr ? dynamic_cast<CDirectDrawSurface*>(surface->getScreenObject()) : nullptr;
+    platform::Display* display = screen != nullptr ? screen->GetDirectDrawSurfaceInterface() : nullptr;
+    if (display == nullptr) return false;
+    if (m_layer == nullptr) m_layer = std::make_unique<platform::ImGuiLayer>();
+    return m_layer->attach(*hwnd, *display, [this] { drawBar(); });
+}
+
+bool CScenesMenu::isAttached() const { return m_layer != nullptr && m_layer->isAttached(); }
+
+std::vector<int> CScenesMenu::takeCommands() {
+    std::vector<int> taken;
+    taken.swap(m_commands);
+    return taken;
+}
+
+void CScenesMenu::choose(std::size_t menu, std::size_t item) {
+    if (menu >= m_menus.size() || item >= m_menus[menu].items.size()) return;
+    Item& chosen = m_menus[menu].items[item];
+    if (chosen.separator) return;
+    if (chosen.id == MESSAGE_BOX_ID) chosen.checked = !chosen.checked;
+    m_commands.push_back(chosen.id);
+}
+
+const std::string& CScenesMenu::title() const {
+    static const std::string none;
+    return m_hasScenes ? m_menus.front().title : none;
+}
+
+const std::vector<CScenesMenu::Item>& CScenesMenu::items() const {
+    static const std::vector<Item> none;
+    return m_hasScenes ? m_menus.front().items : none;
+}
+
+void CScenesMenu::drawBar() {
+    if (!ImGui::BeginMainMenuBar()) return;
+    const ImVec2 origin = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+    m_barShown = {static_cast<int>(origin.x), static_cast<int>(origin.y), static_cast<int>(origin.x + size.x),
+                  static_cast<int>(origin.y + size.y)};
+    for (size_t m = 0; m < m_menus.size(); ++m) {
+        Menu& menu = m_menus[m];
+        // Positions make the ids: names may repeat, and scene ids do.
+        ImGui::PushID(static_cast<int>(m));
+        const bool open = ImGui::BeginMenu(menu.title.c_str());
+        menu.shown = lastItemPlace();
+        for (Item& item : menu.items) item.shown = Place();
+        if (open) {
+            for (size_t i = 0; i < menu.items.size(); ++i) {
+                Item& item = menu.items[i];
+                ImGui::PushID(static_cast<int>(i));
+                if (item.separator) {
+                    ImGui::Separator();
+                } else {
+                    const bool clicked = ImGui::MenuItem(item.text.c_str(), nullptr, item.checked);
+                    item.shown = lastItemPlace();
+                    if (clicked) choose(m, i);
+                }
+                ImGui::PopID();
+            }
+            ImGui::EndMenu();
+        }
+        ImGui::PopID();
+    }
+    ImGui::EndMainMenuBar();
+}

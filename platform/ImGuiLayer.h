@@ -1,0 +1,71 @@
+#pragma once
+#include "platform/Display.h"
+#include "platform/EventPump.h"
+
+#include <cstdint>
+#include <functional>
+
+struct ImGuiContext;
+
+namespace platform {
+
+// A Dear ImGui user interface drawn over the game in its window: the layer
+// owns an ImGui context for one window and the renderer of its display,
+// sees every system event before the event pump (mouse events that ImGui
+// wants, over its windows or while it holds a button, never reach the
+// game), and builds and draws one frame of the interface just before the
+// display shows each frame. Between two pumps the display shows at least
+// one frame, even when the game drew nothing, so the interface answers the
+// mouse. The caller's build function makes the interface with ImGui calls;
+// the layer's context is current while it runs. Main thread only.
+class ImGuiLayer : public Overlay, public EventHook {
+public:
+    /// Not attached.
+    ImGuiLayer() = default;
+    /// Detaches.
+    ~ImGuiLayer() override;
+    ImGuiLayer(const ImGuiLayer&) = delete;
+    ImGuiLayer& operator=(const ImGuiLayer&) = delete;
+
+    /// Makes the context for the system window and the display's renderer, becomes the display's overlay and
+    /// the event pumps' hook, and calls build inside every new frame; false (nothing attached) when the window
+    /// has no system window or the display no renderer. An attached layer detaches first.
+    bool attach(Window& window, Display& display, std::function<void()> build);
+    /// Takes the layer out of the display and the event pumps and destroys the context (nothing when not
+    /// attached).
+    void detach();
+    /// Whether the layer is attached.
+    bool isAttached() const { return m_context != nullptr; }
+    /// How many frames of the interface were built since attach.
+    uint64_t frameCount() const { return m_frames; }
+
+    // Overlay
+    /// Builds a new frame of the interface and draws it with the display's renderer.
+    void draw() override;
+    /// Draws the last built frame again (nothing before the first).
+    void redraw() override;
+    /// Detaches: the renderer is about to go.
+    void onDisplayClose() override;
+
+    // EventHook
+    /// Hands the event to ImGui; true for an event of the window's mouse while ImGui wants the mouse.
+    bool onEvent(const SDL_Event& event) override;
+    /// Shows a frame when the display showed none since the last pump.
+    void onPumped() override;
+
+private:
+    ImGuiContext* m_context = nullptr;
+    Window* m_window = nullptr;
+    Display* m_display = nullptr;
+    std::function<void()> m_build;
+    uint64_t m_frames = 0;
+    uint64_t m_presentsSeen = 0;  // the display's present count at the end of the last pump
+    // The mouse as the window's events tell it (window pixels); ImGui reads it at each new frame.
+    bool m_mouseInside = false;
+    float m_mouseX = 0;
+    float m_mouseY = 0;
+    bool m_buttonHeld[3] = {false, false, false};
+    bool m_buttonPressed[3] = {false, false, false};  // went down since the last frame
+};
+
+} // namespace platform

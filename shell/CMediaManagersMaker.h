@@ -1,0 +1,31 @@
+#pragma once
+
+class CAnimationManager;
+class CSoundManager;
+class CWindow;
+
+// The engine application's animation manager, sound manager and sound
+// codecs, as the shell sees them. They belong to the media layer above the
+// shell, which hands over its maker at start-up
+// (CApplication::setMediaManagersMaker). Without a maker the engine
+// application has no managers and the frame steps that use them do nothing.
+class CMediaManagersMaker {
+public:
+    virtual ~CMediaManagersMaker() = default;
+    /// A new animation manager for the window; freed only by destroy.
+    virtual CAnimationManager* makeAnimationManager(CWindow* window) = 0;
+    /// A new sound manager for the window; freed only by destroy.
+    virtual CSoundManager* makeSoundManager(CWindow* window) = 0;
+    /// Deletes an animation manager made here (null: nothing).
+    virtual void destroy(CAnimationManager* manager) = 0;
+    /// Deletes a sound manager made here (null: nothing).
+    virtual void destroy(CSoundManager* manager) = 0;
+    /// Builds the table of sound codecs.
+    virtual void initCodecs() = 0;
+    /// Frees the table of sound codecs.
+    virtual void doneCodecs() = 0;
+    /// One frame's step of the animation manager: every playing animation whose frame time has come moves on.
+    virtual void step(CAnimationManager* manager) = 0;
+    /// One frame's step of the sound manager: every sound that stopped is told it finished.
+    virtual void step(CSoundManager* manager) = 0;
+};

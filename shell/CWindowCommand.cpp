@@ -1,0 +1,23 @@
+#include "shell/CWindowCommand.h"
+
+#include "platform/EventPump.h"
+#include "shell/CScreenIfc.h"
+#include "shell/CWindow.h"
+
+void OnWindowCommand(CWindow* window, void* /*instance*/, int id) {
+    switch (id) {
+    case ID_EXIT:
+        if (window != nullptr)
+            window->quit();
+        else
+            platform::EventPump::postQuit();
+        break;
+    case ID_REDRAW:
+        if (window == nullptr) break;
+        if (window->GetRefreshScreenInterface() != nullptr) window->GetRefreshScreenInterface()->invalidateScreen();
+        window->Redraw(false);
+        break;
+    default:
+        break;
+    }
+}
