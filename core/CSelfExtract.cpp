@@ -225,6 +225,11 @@ bool CSelfExtract::ExtractOne(int i, const CXString& destination) {
     return written;
 }
 
+CXString CSelfExtract::GetEntryName(int i) const {
+    if (i < 0 || i >= GetCount()) return CXString();
+    return m_entries[static_cast<std::size_t>(i)]->GetFilename();
+}
+
 void CSelfExtract::ExtractFiles(const CXString& destination) {
     for (int i = 0; i < GetCount(); ++i) ExtractOne(i, destination);
 }

@@ -54,6 +54,8 @@ public:
     void Flush();
     /// The number of entries in the list.
     int GetCount() const { return static_cast<int>(m_entries.size()); }
+    /// The name of entry i as the archive gives it ("" when i is out of range).
+    CXString GetEntryName(int i) const;
 
 private:
     // Appends the files below a folder, at most MAX_DEPTH folders deep (a folder that links to itself ends there).

@@ -38,6 +38,8 @@
 #include "fuzz/ScratchFolder.h"
 #include "platform/Clock.h"
 #include "platform/CrtRandom.h"
+#include "script/CMC_Array.h"
+#include "script/CMC_Array_Runner.h"
 #include "script/CMC_BasicCondition_Runner.h"
 #include "script/CMC_Behaviour.h"
 #include "script/CMC_Behaviour_Entry.h"
@@ -133,6 +135,21 @@ private:
                 case CMC_Dummy_Runner::FOR:
                     return rounds(integer(parameters, 2, 0), integer(parameters, 3, 0), integer(parameters, 4, 0));
                 default: break;
+            }
+        }
+        if constexpr (std::is_same_v<Runner, CMC_Array_Runner>) {
+            // An ARRAY method costs the elements it may walk or make; SAVE would make a file.
+            auto* array = target != nullptr && target->getType() == CMC_ObjectTypes::ARRAY ? static_cast<CMC_Array*>(target)
+                                                                                          : nullptr;
+            const int64_t size = array != nullptr ? array->getSize() : 0;
+            switch (method) {
+                case CMC_Array_Runner::SAVE: return kRefused;
+                case CMC_Array_Runner::FILL:
+                case CMC_Array_Runner::RANDOMFILL: return std::max(integer(parameters, 0, 0), 0);
+                case CMC_Array_Runner::ADDCLONES:
+                    return std::max<int64_t>(int64_t{integer(parameters, 2, kBudget)} - integer(parameters, 1, 1) + 1, 0);
+                case CMC_Array_Runner::FINDALL: return size * std::max<int64_t>(int64_t{parameters != nullptr ? parameters->getSize() : 0}, 1);
+                default: return size;
             }
         }
         if constexpr (std::is_same_v<Runner, CMC_Behaviour_Runner>) {
@@ -256,6 +273,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
                                       &CMC_RunnerFactory::make<Budgeted<CMC_Variable_Runner>>);
     CMC_RunnerFactory::registerRunner(&CMC_RunnerFactory::pConditionRunner,
                                       &CMC_RunnerFactory::make<Budgeted<CMC_BasicCondition_Runner>>);
+    CMC_RunnerFactory::registerRunner(&CMC_RunnerFactory::pArrayRunner,
+                                      &CMC_RunnerFactory::make<Budgeted<CMC_Array_Runner>>);
     CMC_VariableFactory::initialize();
     CMC_RunnerFactory::initialize();
     inGameFolder([] { g_window = new CWindow(nullptr, CXString(g_folder->path().c_str())); });

@@ -4,12 +4,19 @@
 #include "core/CXVersion.h"
 #include "graphics/CRefreshScreen.h"
 #include "graphics/CScreenSetup.h"
+#include "launcher/CDownloadManager.h"
 #include "launcher/CLauncherIni.h"
 #include "launcher/CMainWindow.h"
+#include "launcher/CPlayStatistics.h"
 #include "launcher/CScenesMenu.h"
 #include "launcher/CUpdateProbe.h"
 #include "launcher/CVersionGate.h"
+#include "media/CMediaSetup.h"
+#include "net/CTandrelWEB.h"
+#include "net/CWebSettings.h"
+#include "platform/Cp1250.h"
 #include "platform/EventPump.h"
+#include "platform/FileSystem.h"
 #include "platform/MessageBox.h"
 #include "platform/Process.h"
 #include "platform/RegistryStore.h"
@@ -40,13 +47,33 @@ CLauncher::CLauncher(platform::RegistryStore& registry)
 
 void CLauncher::registerEngine() {
     CMC_ScriptTypes::registerAll();
+    CMediaSetup::install();
     CWindow::setScreenFactory(&CScreenSetup::instance());
     CRefreshScreen::setDefUnitSource(&CMC_Scene::getDefUnit);
 }
 
-void CLauncher::reportWebNotBuilt() {
-    std::fprintf(stderr, "tandrel: %s\n", WEB_NOT_BUILT);
-    platform::MessageBox::current().show("Tandrel", WEB_NOT_BUILT, nullptr);
+int CLauncher::uninstall(const CCommandLine6& commandLine) {
+    const CXString game = commandLine.getParameter(CXString("game"));
+    CXString key(kWebKey);
+    key += "\\";
+    key += game;
+    const CXString fullName = CTandrelWEB::get_registry(CTandrelWEB::HKEY_CURRENT_USER, key, CXString("FullName"));
+    if (!fullName.IsString()) return EXIT_FAILED;
+    CXString question(std::string_view(platform::Cp1250::fromUtf8("Czy na pewno chesz odinstalować program '")));
+    question += fullName;
+    question += "' ?";
+    const std::string caption = CXVersion::getCurrentVersion()->toString().str();
+    if (!platform::MessageBox::current().askYesNo(caption, question.view(), nullptr)) return EXIT_FAILED;
+    return CTandrelWEB::uninstall(commandLine.getPath());
+}
+
+bool CLauncher::installWebGame(const CCommandLine6& commandLine) {
+    CDownloadManager manager;
+    if (m_downloadView) manager.setView(m_downloadView);
+    // Without a "server" switch the configured server (none unless set up).
+    CXString server = commandLine.getParameter(CXString("server"));
+    if (!server.IsString()) server = CWebSettings::getDefaultServer();
+    return CTandrelWEB::install(&manager, commandLine.getPath(), commandLine.getFullName(), server);
 }
 
 int CLauncher::run(const char* commandLineText) {
@@ -59,15 +86,48 @@ int CLauncher::run(const char* commandLineText) {
 
     m_registry.setString(kWebKey, "Version", CXVersion::getCurrentVersion()->toString().str());
 
-    if (commandLine->isParameter(CXString("uninstall")) || commandLine->isGame() ||
-        commandLine->isParameter(CXString("install"))) {
-        reportWebNotBuilt();
-        return EXIT_FAILED;
-    }
+    // The web edition's values live in the launcher's registry store for the whole run.
+    struct WebRegistry {
+        explicit WebRegistry(platform::RegistryStore& store) { CWebSettings::setRegistry(&store); }
+        ~WebRegistry() { CWebSettings::setRegistry(nullptr); }
+    } webRegistry(m_registry);
+
+    if (commandLine->isParameter(CXString("uninstall"))) return uninstall(*commandLine);
 
     registerEngine();
     CLanguageOSVer language;
     const CXString startFolder = CFile::getCurrentDirectory();
+
+    // A web game: installed first when it is not, then played from its folder, always in a window.
+    CPlayStatistics statistics(m_registry);
+    bool counted = false;
+    uint32_t sessionStart = 0;
+    if (commandLine->isGame()) {
+        if (!installWebGame(*commandLine)) return EXIT_FAILED;
+        if (commandLine->isParameter(CXString("install"))) {
+            const CXString version = commandLine->getVersion();
+            if (version.IsString()) {
+                CXString key(kWebKey);
+                key += "\\";
+                key += commandLine->getPath();
+                CTandrelWEB::add_registry(CTandrelWEB::HKEY_CURRENT_USER, key, CXString("Version"), version);
+            }
+            return EXIT_OK;
+        }
+        platform::FileSystem::setCurrentDirectory(commandLine->getPath().view());
+        commandLine->runInWindow(true);
+        sessionStart = statistics.statsBeginSession(*commandLine);
+        counted = true;
+    }
+    struct SessionEnd {
+        CPlayStatistics& statistics;
+        const std::unique_ptr<CCommandLine6>& commandLine;
+        const bool& counted;
+        const uint32_t& start;
+        ~SessionEnd() {
+            if (counted && commandLine) statistics.statsEndSession(*commandLine, start);
+        }
+    } sessionEnd{statistics, commandLine, counted, sessionStart};
 
     CLauncherIni ini;
     ini.read();

@@ -1,10 +1,12 @@
 #pragma once
+#include "launcher/CDownloadManager.h"
 #include "launcher/CMessageLoop.h"
 
 #include <functional>
 #include <string>
 #include <vector>
 
+class CCommandLine6;
 class CWindow;
 
 namespace platform {
@@ -15,19 +17,19 @@ class RegistryStore;
 // hand-over to a waiting updater, the engine's version in the registry
 // store, the launcher ini, the main window and the engine window, the
 // display, the engine application, the version gate, the scenes menu, the
-// frame loop and the teardown. The web edition's install and uninstall are
-// not built yet: "game", "install" and "uninstall" only say so and end
-// with the failure code. Started from a disc, no disc program is started.
+// frame loop and the teardown. "uninstall" asks the player and removes the
+// web game named by "game"; "game" installs the web game through the
+// download dialog unless it is installed, then ("install" aside, which ends
+// there) plays it from its folder in a window and counts the session.
+// Started from a disc, no disc program is started.
 class CLauncher {
 public:
     /// A game that ran and ended (also after a start-up that showed a message or found no game).
     static constexpr int EXIT_OK = 0;
-    /// A web-edition request that could not be carried out.
+    /// A failed web install, a declined or impossible uninstall, or an uninstall that left the folder.
     static constexpr int EXIT_FAILED = 1;
     /// The updater that a waiting update is handed over to.
     static constexpr const char* UPDATER = "copy.exe";
-    /// What "game", "install" and "uninstall" report.
-    static constexpr const char* WEB_NOT_BUILT = "The web edition (game install and uninstall) is not built yet.";
 
     /// Replaces the process by the program of that name beside the launcher with the arguments; returns
     /// only when it did not.
@@ -44,20 +46,26 @@ public:
     void setSleep(CMessageLoop::Sleep sleep) { m_sleep = std::move(sleep); }
     /// Sets what runs after each frame besides the scenes menu's commands.
     void setFrameHook(FrameHook hook) { m_frameHook = std::move(hook); }
+    /// Replaces the download dialog of a web install (default: the drawn dialog).
+    void setDownloadView(CDownloadManager::View view) { m_downloadView = std::move(view); }
 
     /// Runs the launcher with the command-line text (the switches of CCommandLine6); returns the exit code.
     int run(const char* commandLineText);
 
-    /// What start-up registers before the engine application builds a game: the script types, the maker
-    /// of displays and refresh screens, and the scenes' default unit as the refresh screen's. Once is enough.
+    /// What start-up registers before the engine application builds a game: the script types, the media
+    /// maker (sounds, music), the maker of displays and refresh screens, and the scenes' default unit as the
+    /// refresh screen's. Once is enough.
     static void registerEngine();
 
 private:
-    // Tells the player that the web edition is not built yet.
-    static void reportWebNotBuilt();
+    // Asks whether to uninstall the web game (only when it has a full name) and does it; the exit code.
+    static int uninstall(const CCommandLine6& commandLine);
+    // Installs the web game of the command line unless it is installed; false when that failed.
+    bool installWebGame(const CCommandLine6& commandLine);
 
     platform::RegistryStore& m_registry;
     HandOver m_handOver;
     CMessageLoop::Sleep m_sleep;
     FrameHook m_frameHook;
+    CDownloadManager::View m_downloadView;
 };

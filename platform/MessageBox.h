@@ -16,6 +16,9 @@ public:
     /// Shows the text (Windows-1250) with the title (Windows-1250) and an OK button over the window (may be
     /// null) and returns when it is closed; false when it could not be shown.
     virtual bool show(std::string_view titleCp1250, std::string_view textCp1250, Window* owner) = 0;
+    /// Asks the question (Windows-1250) with the title (Windows-1250) and the buttons Yes and No over the window
+    /// (may be null); true for Yes, false for No or when it could not be asked. No here.
+    virtual bool askYesNo(std::string_view titleCp1250, std::string_view textCp1250, Window* owner);
 
     /// The message box in force: an installed stand-in, else the system's.
     static MessageBox& current();
@@ -32,6 +35,7 @@ private:
 class SystemMessageBox : public MessageBox {
 public:
     bool show(std::string_view titleCp1250, std::string_view textCp1250, Window* owner) override;
+    bool askYesNo(std::string_view titleCp1250, std::string_view textCp1250, Window* owner) override;
 };
 
 // A stand-in that records what would have been shown. While it exists it is
@@ -52,12 +56,17 @@ public:
 
     /// Records the box; true.
     bool show(std::string_view titleCp1250, std::string_view textCp1250, Window* owner) override;
+    /// Records the question; the answer set with setAnswer (No until then).
+    bool askYesNo(std::string_view titleCp1250, std::string_view textCp1250, Window* owner) override;
+    /// The answer every later question gets.
+    void setAnswer(bool yes) { m_answer = yes; }
     /// Every box asked for, oldest first.
     const std::vector<Shown>& shown() const { return m_shown; }
 
 private:
     std::vector<Shown> m_shown;
     MessageBox* m_previous;
+    bool m_answer = false;
 };
 
 } // namespace platform

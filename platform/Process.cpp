@@ -14,6 +14,12 @@ std::string Process::executableFolder() {
     return self.parent_path().string();
 }
 
+std::string Process::executablePath() {
+    std::error_code error;
+    const std::filesystem::path self = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? std::string() : self.string();
+}
+
 std::string Process::siblingPath(std::string_view name) {
     // One plain file name: never a path into another folder.
     if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos ||

@@ -11,6 +11,8 @@ class Process {
 public:
     /// The folder of the running program's executable ("" when the system does not tell).
     static std::string executableFolder();
+    /// The full path of the running program's executable ("" when the system does not tell).
+    static std::string executablePath();
     /// Whether a program of that name (one file name, no folder) is installed beside the running program.
     static bool hasSibling(std::string_view name);
     /// Replaces the process by the program of that name beside the running program, with the arguments

@@ -253,19 +253,14 @@ void CMC_Behaviour_Entry::parse() {
     int caret = indexOf(s, '^');
     if (c == '"' || caret < 0) {
         m_form = VALUE;
-        CXString text(s);
-        CMC_Object* found = container != nullptr && length > 0 ? container->getObject(text) : nullptr;
-        if (found != nullptr && !found->isTemporary()) {
-            m_valueObject.reset(found);
-            m_valueText = found->getName();
-        } else {
-            m_valueText = text;
-        }
+        m_valueText = CXString(s);
         m_valueHasDollar = hasDollar(m_valueText);
         m_structField = m_valueText.Find('|') >= 0;
-        // What the statement yields when no variable bears its name: the literal is read once, here, and
-        // each run hands out a pooled copy of it.
-        if (!m_valueObject && !m_valueHasDollar && m_valueText.IsString()) m_literal = privateLiteral(getLine());
+        // What the statement yields when nothing bears its name: the literal is read once, here, and each
+        // run hands out a pooled copy of it.
+        if (!m_valueHasDollar && m_valueText.IsString()) m_literal = privateLiteral(getLine());
+        // The name is looked up now, and again only once the container names have changed.
+        if (container != nullptr && !m_valueHasDollar && !m_structField && length > 0) namedValue(container);
         return;
     }
     m_form = CALL;
@@ -286,6 +281,7 @@ void CMC_Behaviour_Entry::parse() {
             if (m_runner != nullptr) {
                 m_target.reset(target);
                 m_method = m_runner->resolveMethod(m_methodName);
+                m_targetGeneration = CMC_ObjectsContainer::namesGeneration();
             }
         }
     }
@@ -374,7 +370,11 @@ void CMC_Behaviour_Entry::parseParameters(View text) {
         } else {
             statement = new CMC_Behaviour_Entry(m_owner, m_source, t);
         }
-        if (statement != nullptr) m_fixedParams = false;
+        if (statement != nullptr) {
+            m_fixedParams = false;
+            // Statements share their owner's container: the name is looked up in this one's.
+            param.plainValue = statement->plainValue() && statement->getScene() == container;
+        }
         m_paramValues->add(value);
         m_paramStatements->add(statement);
         m_params.push_back(param);
@@ -449,7 +449,11 @@ void CMC_Behaviour_Entry::release() {
     // What is left yields nothing: a value statement without a text.
     m_form = VALUE;
     m_valueText = CXString();
+    m_valueFound.reset();
+    m_valueHit = false;
+    m_valueGeneration = 0;
     m_target.reset();
+    m_targetGeneration = 0;
     m_runner = nullptr;
     m_method = -1;
     m_fixedParams = true;
@@ -585,8 +589,9 @@ void CMC_Behaviour_Entry::releaseRunValue(CMC_Object* object, Made made) {
     releaseResult(object);
 }
 
-void CMC_Behaviour_Entry::evaluateParameters(CMC_Object* obj, CXArray* args, CXVector* values, Made* made) {
+bool CMC_Behaviour_Entry::evaluateParameters(CMC_Object* obj, CXArray* args, CXVector* values, Made* made) {
     CMC_ObjectsContainer* container = getScene();
+    bool lent = false;
     int count = static_cast<int>(m_params.size());
     for (int i = 0; i < count; ++i) {
         auto* statement = static_cast<CMC_Behaviour_Entry*>(m_paramStatements->at(i));
@@ -594,6 +599,17 @@ void CMC_Behaviour_Entry::evaluateParameters(CMC_Object* obj, CXArray* args, CXV
             CMC_Result value;
             if (statement->m_lineHasDollar) {
                 value = evaluateAtRun(filled(statement->m_text, args), obj, args, &made[i]);
+            } else if (m_params[static_cast<std::size_t>(i)].plainValue) {
+                // The named object, else the prepared literal, lent for the call (copied into a pool
+                // member when the method is not one that only reads).
+                if (CMC_Object* named = container != nullptr ? statement->namedValue(container) : nullptr) {
+                    value = named;
+                    made[i] = Made::RESULT;
+                } else {
+                    value = statement->m_literal;
+                    made[i] = Made::LITERAL;
+                    lent = true;
+                }
             } else {
                 value = statement->run(obj, args);
                 made[i] = Made::RESULT;
@@ -613,12 +629,32 @@ void CMC_Behaviour_Entry::evaluateParameters(CMC_Object* obj, CXArray* args, CXV
                 static_cast<CMC_Behaviour*>(block)->setParams(args);
         }
     }
+    return lent;
+}
+
+bool CMC_Behaviour_Entry::plainValue() const {
+    return m_form == VALUE && !m_lineHasDollar && !m_valueHasDollar && !m_structField && m_literal != nullptr &&
+           !m_valueObject;
+}
+
+[[gnu::noinline]] void CMC_Behaviour_Entry::copyLentLiterals(CXVector* values, Made* made) {
+    int count = static_cast<int>(m_params.size());
+    for (int i = 0; i < count; ++i) {
+        if (made[i] != Made::LITERAL) continue;
+        values->setAt(i, CMC_VariableFactory::copyVariable(static_cast<CMC_Variable*>(values->at(i))));
+        made[i] = Made::RESULT;
+    }
 }
 
 void CMC_Behaviour_Entry::releaseParameters(CXVector* values, Made* made) {
     // Values fixed at parse time stay.
     int count = static_cast<int>(m_params.size());
     for (int i = 0; i < count; ++i) {
+        if (made[i] == Made::LITERAL) {
+            values->setAt(i, nullptr);
+            made[i] = Made::NOTHING;
+            continue;
+        }
         if (m_paramStatements->at(i) == nullptr && !m_params[static_cast<std::size_t>(i)].lookupReference) continue;
         releaseRunValue(static_cast<CMC_Object*>(values->at(i)), made[i]);
         values->setAt(i, nullptr);
@@ -649,9 +685,15 @@ CMC_Result CMC_Behaviour_Entry::runFilledMethod(CMC_Runner* runner, CMC_Object* 
 
 CMC_Result CMC_Behaviour_Entry::run(CMC_Object* obj, CXArray* args) {
     // 1-2. Value statements and inline expressions.
-    // A named object destroyed since the parse: the name is looked up at each run (runValue).
-    if (CMC_Object* value = m_valueObject.get()) return value;
-    if (m_form == VALUE || m_form == EXPRESSION) return m_valueText.IsString() ? runValue(args) : nullptr;
+    if (m_form == VALUE || m_form == EXPRESSION) {
+        if (CMC_Object* value = m_valueObject.get()) return value;
+        if (!m_valueText.IsString()) return nullptr;
+        if (m_form == EXPRESSION || m_valueHasDollar || m_structField) return runValue(args);
+        // What the name stands for (an object, or a variable), else the literal.
+        CMC_ObjectsContainer* container = getScene();
+        if (CMC_Object* named = container != nullptr ? namedValue(container) : nullptr) return named;
+        return m_literal != nullptr ? CMC_VariableFactory::copyVariable(m_literal) : pooledLiteral(getLine());
+    }
 
     // A call nests on the stack (its parameters, and whatever its method runs): one level of the depth
     // budget. Work with texts is left to helpers, so that the frame of a call nesting in another stays
@@ -674,7 +716,7 @@ CMC_Result CMC_Behaviour_Entry::run(CMC_Object* obj, CXArray* args) {
         made = ownMade;
     }
     ++m_running;
-    if (!m_fixedParams) evaluateParameters(obj, args, values, made);
+    const bool lent = !m_fixedParams && evaluateParameters(obj, args, values, made);
 
     // 4. The call.
     CMC_ObjectsContainer* container = getScene();
@@ -687,13 +729,12 @@ CMC_Result CMC_Behaviour_Entry::run(CMC_Object* obj, CXArray* args) {
             runner = m_runner != nullptr ? m_runner : CMC_RunnerFactory::getRunner(CMC_ObjectTypes::FUNCTIONS);
             break;
         case CALL:
-            if (m_runner != nullptr && m_target) {
-                target = m_target.get();
+            // Kept while it exists and no name has changed anywhere since it was looked up.
+            target = m_target.get();
+            if (target != nullptr && m_runner != nullptr && m_targetGeneration == CMC_ObjectsContainer::namesGeneration()) {
                 runner = m_runner;
-            } else if (container != nullptr) {
-                // Not found at the parse, or destroyed since: looked up by name.
-                target = container->getObject(m_objectName);
-                runner = runnerOf(target);
+            } else {
+                target = callTarget(container, &runner);
             }
             break;
         case DYNAMIC:
@@ -722,10 +763,13 @@ CMC_Result CMC_Behaviour_Entry::run(CMC_Object* obj, CXArray* args) {
     CMC_Result result;
     if (runner != nullptr) {
         if (m_form == DYNAMIC && m_methodHasDollar) {
+            if (lent) copyLentLiterals(values, made);
             result = runFilledMethod(runner, target, values, args);
         } else {
             // The number fixed at the parse for the runner found then, else the one kept for the last runner.
             int method = runner == m_runner ? m_method : cachedMethod(runner);
+            // Literals are lent only to a method that reads its parameters and nothing more.
+            if (lent && (method == -1 || !runner->onlyReadsParameters(method))) copyLentLiterals(values, made);
             result = method != -1 ? runner->run(method, target, container, values)
                                   : runner->run(m_methodName, target, container, values);
         }
@@ -754,6 +798,40 @@ void CMC_Behaviour_Entry::dropLostReferences() {
         m_paramValues->setAt(static_cast<int>(i), nullptr);
         m_fixedParams = false;
     }
+}
+
+[[gnu::noinline]] CMC_Object* CMC_Behaviour_Entry::callTarget(CMC_ObjectsContainer* container, CMC_Runner** runner) {
+    const unsigned long long generation = CMC_ObjectsContainer::namesGeneration();
+    m_targetGeneration = 0;
+    m_target.reset();
+    CMC_Object* target = container != nullptr ? container->getObject(m_objectName) : nullptr;
+    *runner = runnerOf(target);
+    if (target == nullptr || *runner == nullptr) return target;
+    // Kept through a handle: one destroyed (or taken out of its container, which changes the names) is
+    // looked up again.
+    if (*runner != m_runner) {
+        m_runner = *runner;
+        m_method = m_runner->resolveMethod(m_methodName);
+    }
+    m_target.reset(target);
+    m_targetGeneration = generation;
+    return target;
+}
+
+CMC_Object* CMC_Behaviour_Entry::namedValue(CMC_ObjectsContainer* container) {
+    const unsigned long long generation = CMC_ObjectsContainer::namesGeneration();
+    if (m_valueGeneration == generation) {
+        CMC_Object* kept = m_valueFound.get();
+        if (kept != nullptr || !m_valueHit) return kept;
+    }
+    // An object of its own that is no temporary, or a value (a run's local too): the statement yields it;
+    // a temporary object of another kind leaves the literal.
+    CMC_Object* found = container->getObject(m_valueText);
+    if (found != nullptr && found->isTemporary() && !CMC_ObjectTypes::isBasicValue(found->getType())) found = nullptr;
+    m_valueFound.reset(found);
+    m_valueHit = found != nullptr;
+    m_valueGeneration = generation;
+    return found;
 }
 
 int CMC_Behaviour_Entry::cachedMethod(CMC_Runner* runner) {

@@ -47,8 +47,18 @@ class CXVector;
 // behaviours "temp_N", passed as a STRING "temp" holding that name) and
 // &NAME (the variable itself; a temporary one is looked up at each run).
 //
-// What the parse found in the container (target, named value, indirect
-// source, &NAME variable, code blocks) is held through handles: when such an
+// The target of a call by name and what a value statement's name stands
+// for are kept from run to run, through handles, together with the names
+// generation of their lookup (CMC_ObjectsContainer::namesGeneration): they
+// are looked up again as soon as any container's names have changed (an
+// object added, replaced, renamed and registered again, removed) or the
+// object kept has been destroyed, so a run always reaches what holds the
+// name at that moment. A plain literal parameter is read once, at the parse,
+// and lent to a method that only reads its parameters
+// (CMC_Runner::onlyReadsParameters); any other method gets a pooled copy.
+//
+// The other things the parse found in the container (indirect source,
+// &NAME variable, code blocks) are held through handles: when such an
 // object is destroyed, the statement looks the name up at each run instead,
 // as if it had not been there when the statement was parsed.
 class CMC_Behaviour_Entry : public CMC_Object {
@@ -91,7 +101,8 @@ public:
 
     /// The text the statement was built from.
     CXString getLine() const { return CXString(m_text); }
-    /// The target fixed at parse time (or found by the latest indirect / "$" run) while it exists, or null.
+    /// The target kept from the latest lookup (at the parse or a run, "$" and indirect runs included) while it
+    /// exists, or null.
     CMC_Object* getObject() const { return m_target.get(); }
     /// The method number (-1 when not resolved).
     int getMethod() const { return m_method; }
@@ -103,7 +114,7 @@ public:
     CXVector* getParameters() const { return m_paramStatements; }
     /// The parameter values vector (fixed values; run-time values only during a run), or null.
     CXVector* getParameterValues() const { return m_paramValues; }
-    /// The runner fixed at parse time, or null.
+    /// The runner kept from the latest lookup of the target (for "@" calls the functions' runner), or null.
     CMC_Runner* getStatementRunner() const { return m_runner; }
     /// Whether it is an indirect ("*") call.
     bool isReference() const { return m_indirect; }
@@ -116,7 +127,8 @@ public:
 
 private:
     // What the statement made for a parameter value, so that it knows what to release.
-    enum class Made : unsigned char { NOTHING, EXPRESSION, CODE_BLOCK, XCODE_BLOCK, REFERENCE, PRIVATE, RESULT };
+    // LITERAL: the parameter statement's own prepared literal, lent for one call (never released).
+    enum class Made : unsigned char { NOTHING, EXPRESSION, CODE_BLOCK, XCODE_BLOCK, REFERENCE, PRIVATE, RESULT, LITERAL };
     // What the parse fixed for one parameter.
     struct Param {
         Made made = Made::NOTHING;
@@ -126,6 +138,7 @@ private:
         bool lookupReference = false;    // &NAME of a temporary or lost variable: looked up at each run
         CXString referenceName;
         CMC_ObjectHandle reference;      // the variable of a REFERENCE
+        bool plainValue = false;         // the nested statement is a plain name or literal (see plainValue())
     };
 
     // Takes the owner's scope and parses the text within one level of the depth budget (the constructors).
@@ -138,10 +151,17 @@ private:
     static std::string_view parameterText(std::string_view s, int open);
     // Parses the parameter text into values and nested statements.
     void parseParameters(std::string_view text);
-    // Evaluates the parameters that are not fixed into values, marking in made what each run made.
-    void evaluateParameters(CMC_Object* obj, CXArray* args, CXVector* values, Made* made);
+    // Evaluates the parameters that are not fixed into values, marking in made what each run made; true
+    // when it lent a literal (Made::LITERAL).
+    bool evaluateParameters(CMC_Object* obj, CXArray* args, CXVector* values, Made* made);
     // Releases what evaluateParameters put into values.
     void releaseParameters(CXVector* values, Made* made);
+    // Replaces each lent literal among the values with a pooled copy of it (for a method that may change,
+    // keep or hand back its parameters).
+    void copyLentLiterals(CXVector* values, Made* made);
+    // Whether this is a value statement of a plain name or literal without "$" (what it yields is the
+    // named object, else its literal).
+    bool plainValue() const;
     // Classifies a substituted parameter text at run time; sets made to what it built.
     CMC_Result evaluateAtRun(const CXString& text, CMC_Object* obj, CXArray* args, Made* made);
     // Releases a run-time parameter value.
@@ -162,6 +182,12 @@ private:
     int cachedMethod(CMC_Runner* runner);
     // Turns each &NAME whose held variable has been destroyed into one looked up at each run.
     void dropLostReferences();
+    // The target of a call by name looked up again, with its runner and method number, and kept with
+    // the names generation of the lookup. Sets runner (null when there is nothing to call).
+    CMC_Object* callTarget(CMC_ObjectsContainer* container, CMC_Runner** runner);
+    // What a value statement's name stands for now: the object kept while no container's names have
+    // changed, else looked up again; null when the name stands for nothing (the literal then).
+    CMC_Object* namedValue(CMC_ObjectsContainer* container);
 
     // The shared counter of code-block behaviours ("temp_N", "xtemp_N").
     static int s_tempCounter;
@@ -203,4 +229,12 @@ private:
     int m_running = 0;                      // runs of this statement in progress (recursion)
     CMC_Runner* m_cachedRunner = nullptr;
     int m_cachedMethod = -1;
+    // The names generation (CMC_ObjectsContainer::namesGeneration) at which m_target and m_runner were
+    // looked up; 0 when they must be looked up at the next run.
+    unsigned long long m_targetGeneration = 0;
+    // A value statement's name looked up at that names generation: the object found (m_valueFound, set
+    // when m_valueHit), or nothing.
+    CMC_ObjectHandle m_valueFound;
+    unsigned long long m_valueGeneration = 0;
+    bool m_valueHit = false;
 };

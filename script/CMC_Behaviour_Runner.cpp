@@ -12,6 +12,7 @@
 #include "script/CMC_String.h"
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <cstdint>
 
@@ -83,6 +84,10 @@ CMC_Result CMC_Behaviour_Runner::run(int method, CMC_Object* target, CMC_Objects
     }
 }
 
+bool CMC_Behaviour_Runner::onlyReadsParameters(int method) {
+    return method == RUN || method == RUNC || method == RUNLOOPED;
+}
+
 // --- Arguments ----------------------------------------------------------------------------------
 
 CXString CMC_Behaviour_Runner::argumentText(CMC_ObjectsContainer* container, CXVector* parameters, int index) {
@@ -149,7 +154,11 @@ CMC_Variable* CMC_Behaviour_Runner::runLooped(CMC_Behaviour* behaviour, CMC_Obje
 
     if (step > 0) {
         for (int64_t i = start; i < end; i += step) {
-            *index = CXString::toString(static_cast<int>(i));
+            // Written into the argument's own buffer (decimal, '-' before a negative number).
+            char digits[16];
+            char* end = std::to_chars(digits, digits + sizeof digits - 1, static_cast<int>(i)).ptr;
+            *end = '\0';
+            *index = digits;
             // A break ends the loop; it is not passed on to the caller.
             if (behaviour->run(nullptr, arguments, true)) break;
         }

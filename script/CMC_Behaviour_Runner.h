@@ -40,6 +40,8 @@ public:
     /// Runs the method of that number on the behaviour; numbers it does not know go to CMC_Runner::run.
     CMC_Result run(int method, CMC_Object* target, CMC_ObjectsContainer* container,
                    CXVector* parameters) override;
+    /// RUN, RUNC and RUNLOOPED read their parameters' texts and numbers only.
+    bool onlyReadsParameters(int method) override;
 
     /// Deletes every text of an argument list (null elements skipped) and the list; null does nothing.
     static void flushParams(CXArray* list);

@@ -4,6 +4,7 @@
 #include "core/CXArchive.h"
 #include "script/CMC_Behaviour.h"
 #include "script/CMC_Behaviour_Entry.h"
+#include "script/CMC_InlineComparison.h"
 #include "script/CMC_ObjectTypes.h"
 #include "script/CMC_ObjectsContainer.h"
 #include "script/CMC_Variable.h"
@@ -145,31 +146,8 @@ void CMC_Condition::resolveCondition() {
 }
 
 bool CMC_Condition::valid(CMC_ObjectsContainer* container, const CXString& text) {
-    int code = EQUAL;
-    int start = -1;  // where the operator begins
-    int end = -1;    // where the second operand begins
-    int p = text.Find('\'');
-    if (p >= 0) {
-        // A mark directly before the apostrophe joins it into a two-character operator.
-        char before = p > 0 ? text.GetAt(p - 1) : '\0';
-        code = before == '!' ? NOTEQUAL : before == '<' ? LESSEQUAL : before == '>' ? GREATEREQUAL : EQUAL;
-        start = code == EQUAL ? p : p - 1;
-        end = p + 1;
-    } else {
-        const std::array<std::pair<char, int>, 3> signs = {{{'<', LESS}, {'>', GREATER}, {'?', INSTANCEOF}}};
-        for (const auto& [sign, signCode] : signs) {
-            p = text.Find(sign);
-            if (p < 0) continue;
-            code = signCode;
-            start = p;
-            end = p + 1;
-            break;
-        }
-    }
-    // Without any operator the whole text is the second operand and the first is empty.
-    CXString first = start > 0 ? text.Left(start) : CXString();
-    CXString second = end >= 0 ? text.Mid(end, text.GetLength()) : text;
-    return valid(container, first, second, code);
+    // Read once per distinct text.
+    return CMC_InlineComparison::valid(container, text);
 }
 
 bool CMC_Condition::valid(CMC_ObjectsContainer* container, const CXString& first, const CXString& second,
@@ -184,7 +162,7 @@ bool CMC_Condition::valid(CMC_ObjectsContainer* container, const CXString& first
                                                                {"?", INSTANCEOF}}};
     int code = EQUAL;
     for (const auto& [text, signCode] : signs) {
-        if (sign.equals(CXString(text))) {
+        if (sign.view() == text) {
             code = signCode;
             break;
         }
@@ -193,17 +171,5 @@ bool CMC_Condition::valid(CMC_ObjectsContainer* container, const CXString& first
 }
 
 bool CMC_Condition::valid(CMC_ObjectsContainer* container, const CXString& first, const CXString& second, int code) {
-    CMC_Variable* left = CMC_Behaviour::resolveParameter(container, nullptr, first, nullptr).value();
-    CMC_Variable* right = CMC_Behaviour::resolveParameter(container, nullptr, second, nullptr).value();
-    bool result = false;
-    if (code == INSTANCEOF) {
-        // The first text names an object; the second is the type text it must have.
-        CMC_Object* object = container != nullptr ? container->getObject(first) : nullptr;
-        result = object != nullptr && CMC_Object::typeToString(object->getType()).equals(second);
-    } else {
-        result = left != nullptr && right != nullptr && compareValues(left, right, code);
-    }
-    CMC_Object::flush(left, false);
-    CMC_Object::flush(right, false);
-    return result;
+    return CMC_InlineComparison::valid(container, first, second, code);
 }

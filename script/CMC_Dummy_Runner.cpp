@@ -20,6 +20,7 @@
 #include <climits>
 #include <cstdint>
 #include <memory>
+#include <string_view>
 
 namespace {
 
@@ -92,7 +93,13 @@ private:
 // The short form's condition: pieces split at every "&&", else at every
 // "||", evaluated in order; a text holding "||" stops at the first true
 // piece, any other at the first false one. The result is the last piece's.
-bool shortCondition(CMC_ObjectsContainer* container, const CXString& text) {
+bool shortCondition(CMC_ObjectsContainer* container, const CXString& source) {
+    // One comparison alone is the whole text.
+    const std::string_view whole = source.view();
+    if (whole.find("&&") == std::string_view::npos && whole.find("||") == std::string_view::npos)
+        return CMC_Condition::valid(container, source);
+    // A copy: evaluating a piece may change the value the text was read from.
+    const CXString text = source;
     const CXString both("&&"), either("||");
     const CXString& separator = text.indexOf(both) >= 0 ? both : either;
     const bool stopWhen = text.indexOf(either) >= 0;
@@ -138,6 +145,8 @@ CMC_Dummy_Runner::~CMC_Dummy_Runner() = default;
 void CMC_Dummy_Runner::prepareMthHashSet() {
     for (const FunctionName& function : kFunctions) registerMethod(function.name, function.number);
 }
+
+bool CMC_Dummy_Runner::onlyReadsParameters(int method) { return method == IF || method == LOOP; }
 
 int CMC_Dummy_Runner::minimumParameters(int method) {
     for (const FunctionName& function : kFunctions) {
@@ -185,6 +194,12 @@ CMC_Result CMC_Dummy_Runner::run(int method, CMC_Object* subject, CMC_ObjectsCon
 
 // --- Parameters and helpers ---------------------------------------------------------------------
 
+const CXString* CMC_Dummy_Runner::textIn(CXVector* parameters, int index) {
+    CMC_Variable* value = getParameter(parameters, index);
+    return value != nullptr && value->getType() == CMC_ObjectTypes::STRING ? &static_cast<CMC_String*>(value)->text()
+                                                                           : nullptr;
+}
+
 CXString CMC_Dummy_Runner::text(CXVector* parameters, int index) {
     CMC_String* value = getParameterString(parameters, index);
     return value != nullptr ? value->getValue() : CXString();
@@ -220,15 +235,19 @@ CMC_Variable* CMC_Dummy_Runner::pooledText(const CXString& text) {
 
 CMC_Result CMC_Dummy_Runner::_if(CMC_Object* subject, CMC_ObjectsContainer* container, CXVector* parameters) {
     const int count = parameterCount(parameters);
-    bool holds = false;
-    CXString chosen;
-    if (count > 3) {
-        holds = CMC_Condition::valid(container, text(parameters, 0), text(parameters, 2), text(parameters, 1));
-        chosen = holds ? text(parameters, 3) : (count > 4 ? text(parameters, 4) : CXString());
-    } else {
-        holds = shortCondition(container, text(parameters, 0));
-        chosen = text(parameters, holds ? 1 : 2);
+    if (count <= 3) {
+        // The texts are read in place where they are STRINGs already.
+        const CXString* condition = textIn(parameters, 0);
+        const bool holds = condition != nullptr ? shortCondition(container, *condition)
+                                                : shortCondition(container, text(parameters, 0));
+        const CXString* branch = textIn(parameters, holds ? 1 : 2);
+        return branch != nullptr ? runBranch(container, *branch) : runBranch(container, text(parameters, holds ? 1 : 2));
     }
+    const bool holds = CMC_Condition::valid(container, text(parameters, 0), text(parameters, 2), text(parameters, 1));
+    return runBranch(container, holds ? text(parameters, 3) : (count > 4 ? text(parameters, 4) : CXString()));
+}
+
+CMC_Result CMC_Dummy_Runner::runBranch(CMC_ObjectsContainer* container, const CXString& chosen) {
     if (!chosen.IsString()) return nullptr;
     Body body(container, chosen, false);
     return body.run(body.behaviour(), false) ? CMC_Result::control(CMC_Result::Code::BREAK) : nullptr;

@@ -53,6 +53,8 @@ public:
     CMC_Result run(int method, CMC_Object* subject, CMC_ObjectsContainer* container,
                    CXVector* parameters) override;
 
+    /// IF and LOOP read their parameters' texts and numbers only.
+    bool onlyReadsParameters(int method) override;
     /// The fewest parameters the function needs (0 for numbers that read none or are unknown).
     static int minimumParameters(int method);
     /// Gives the runner factory the maker of this runner for the slot of type 0 (pDummyRunner).
@@ -75,6 +77,10 @@ private:
 
     // The parameter's text, empty when there is none.
     CXString text(CXVector* parameters, int index);
+    // The parameter's own text when it is a STRING (read in place), else null.
+    const CXString* textIn(CXVector* parameters, int index);
+    // Runs the body the chosen text names or holds (nothing for an empty text); BREAK when it broke.
+    static CMC_Result runBranch(CMC_ObjectsContainer* container, const CXString& chosen);
     // The parameter's INTEGER value, 0 when there is none.
     int integer(CXVector* parameters, int index);
     // A free "timer_" name: the next counter value whose name nothing in the container resolves to.

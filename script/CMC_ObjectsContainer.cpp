@@ -68,6 +68,9 @@ CMElements* shallowCopy(CMElements* elements) {
 
 } // namespace
 
+// Starts at 1, so that a cache stamped 0 is never current.
+unsigned long long CMC_ObjectsContainer::s_namesGeneration = 1;
+
 CMC_ObjectsContainer::CMC_ObjectsContainer(CWindow* window, CMC_ObjectsContainer* owner, CMElement* element, int type)
     : CMC_Object(owner, element, type),
       m_lookupKey(new CStringHashCode()),
@@ -87,6 +90,7 @@ CMC_ObjectsContainer::CMC_ObjectsContainer(CWindow* window, CMC_ObjectsContainer
 }
 
 CMC_ObjectsContainer::~CMC_ObjectsContainer() {
+    ++s_namesGeneration;
     emptyTrash();
     delete m_lookupKey;
     delete m_names;
@@ -104,6 +108,7 @@ bool CMC_ObjectsContainer::isStructural(CMC_Object* object) {
 
 bool CMC_ObjectsContainer::removeObject(CMC_Object* object) {
     if (object == nullptr || !m_objects->contains(object)) return false;
+    ++s_namesGeneration;
     m_names->remove(object);
     m_objects->remove(object);
     return true;
@@ -125,6 +130,7 @@ void CMC_ObjectsContainer::addObject(CMC_Object* object) {
         // destroyed when the trash is emptied, not now.
         if (!isStructural(existing)) m_trash.push_back(existing);
     }
+    ++s_namesGeneration;
     m_names->put(new CStringHashCode(name), object);
     m_longestName = std::max(m_longestName, static_cast<std::size_t>(name.GetLength()));
     m_objects->add(object);
@@ -133,6 +139,7 @@ void CMC_ObjectsContainer::addObject(CMC_Object* object) {
 void CMC_ObjectsContainer::keepInTrash(CMC_Object* object) {
     if (object == nullptr || object == this || isStructural(object)) return;
     if (std::find(m_trash.begin(), m_trash.end(), object) == m_trash.end()) m_trash.push_back(object);
+    ++s_namesGeneration;
 }
 
 void CMC_ObjectsContainer::emptyTrash() {
@@ -150,6 +157,7 @@ bool CMC_ObjectsContainer::setParent(CMC_ObjectsContainer* parent) {
         removeObject(m_parent);
     }
     m_parent = parent;
+    ++s_namesGeneration;
     if (m_parent != nullptr) {
         if (m_parent->m_parent != nullptr) addObject(m_parent->m_parent);
         addObject(m_parent);
@@ -204,7 +212,7 @@ CMC_Object* CMC_ObjectsContainer::cloneZeroObject(const CXString& name) {
 CMC_Variable* CMC_ObjectsContainer::getVariable(const CXString& name) {
     CMC_Object* object = getObject(name);
     if (object == nullptr || !CMC_ObjectTypes::isBasicValue(object->getType())) return nullptr;
-    return dynamic_cast<CMC_Variable*>(object);
+    return object->asVariable();
 }
 
 CMC_Object* CMC_ObjectsContainer::getObject(int index) { return static_cast<CMC_Object*>(m_objects->at(index)); }
@@ -365,6 +373,7 @@ void CMC_ObjectsContainer::unload() {
         m_names = newNameTable();
     }
     m_objects->removeAll();
+    ++s_namesGeneration;
     // Bindings to a destroyed behaviour keep counting but run nothing: their handles are cleared.
     for (CMC_Object* object : doomed) delete object;
     emptyTrash();

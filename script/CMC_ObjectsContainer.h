@@ -87,6 +87,10 @@ public:
     void keepInTrash(CMC_Object* object);
     /// The number of objects waiting in the trash.
     int getTrashSize() const { return static_cast<int>(m_trash.size()); }
+    /// A number that changes whenever any container's name table or parent chain changes (an object
+    /// added, removed, replaced, trashed, a container unloaded or re-parented): a name looked up while it
+    /// stays the same resolves to the same object.
+    static unsigned long long namesGeneration() { return s_namesGeneration; }
 
     /// Sets the creator of a definition keyword (null takes it away); false for a keyword no type has.
     static bool registerCreator(const CXString& keyword, Creator creator);
@@ -118,4 +122,5 @@ private:
     CWindow* m_window;
     std::vector<CMC_Object*> m_trash;
     std::size_t m_longestName = 0;  // the longest name registered since the container was made
+    static unsigned long long s_namesGeneration;
 };

@@ -5,6 +5,7 @@
 #include "core/CStringHashCode.h"
 #include "core/CXArray.h"
 #include "core/CXVector.h"
+#include "script/CMC_Array.h"
 #include "script/CMC_Expression.h"
 #include "script/CMC_Object.h"
 #include "script/CMC_ObjectTypes.h"
@@ -43,16 +44,23 @@ constexpr CommonName kCommonMethods[] = {
     {"OVERIDESIGNALS", CMC_Runner::OVERIDESIGNALS},
 };
 
+// A value object of a basic type number is of that type's class (only those classes are made with
+// those numbers), so the type number is checked instead of a dynamic_cast.
+template <typename Value>
+Value* ofType(CMC_Variable* value, int type) {
+    return value != nullptr && value->getType() == type ? static_cast<Value*>(value) : nullptr;
+}
+
 // The value the getter converted, checked to be of the wanted class; a
 // conversion made for the caller goes back to its pool at once (the ring
 // keeps it readable while the caller reads it).
 template <typename Value>
 Value* converted(CMC_Variable* value, int type) {
     if (value == nullptr) return nullptr;
-    if (value->getType() == type) return dynamic_cast<Value*>(value);
+    if (value->getType() == type) return static_cast<Value*>(value);
     CMC_Variable* made = value->convert(type);
     if (made == nullptr) return nullptr;
-    auto* result = dynamic_cast<Value*>(made);
+    auto* result = ofType<Value>(made, type);
     if (made != value) CMC_VariableFactory::free(made);
     return result;
 }
@@ -93,6 +101,8 @@ int CMC_Runner::resolveMethod(const CXString& method) {
     return number != nullptr ? number->toInt() : -1;
 }
 
+bool CMC_Runner::onlyReadsParameters(int method) { return false; }
+
 std::vector<CXString> CMC_Runner::getMethodNames() {
     std::vector<CXString> names;
     CXVector* keys = m_methods != nullptr ? m_methods->getKeys() : nullptr;
@@ -111,14 +121,18 @@ int CMC_Runner::parameterCount(CXVector* parameters) { return parameters != null
 
 CMC_Variable* CMC_Runner::getParameter(CXVector* parameters, int index) {
     if (parameters == nullptr || index < 0 || index >= parameters->getSize()) return nullptr;
-    CXObject* element = parameters->at(index);
+    // Parameter lists hold script objects (or null).
+    auto* element = static_cast<CMC_Object*>(parameters->at(index));
+    if (element == nullptr) return nullptr;
+    // A statement that names an object of another kind hands over that object: it is no value.
+    CMC_Variable* value = element->asVariable();
     // An expression stands for its freshly calculated result.
-    if (auto* expression = dynamic_cast<CMC_Expression*>(element)) {
+    if (value != nullptr && value->getType() == CMC_ObjectTypes::EXPRESSION) {
+        auto* expression = static_cast<CMC_Expression*>(value);
         expression->calculate();
         return expression->getResult();
     }
-    // A statement that names an object of another kind hands over that object: it is no value.
-    return dynamic_cast<CMC_Variable*>(element);
+    return value;
 }
 
 CMC_Bool* CMC_Runner::getParameterBool(CXVector* parameters, int index) {
@@ -138,9 +152,10 @@ CMC_String* CMC_Runner::getParameterString(CXVector* parameters, int index) {
     if (value != nullptr) return converted<CMC_String>(value, CMC_ObjectTypes::STRING);
     // An object that is no value reads as its text form, its name (a behaviour named without quotes).
     auto* object = parameters != nullptr && index >= 0 && index < parameters->getSize()
-                       ? dynamic_cast<CMC_Object*>(parameters->at(index))
+                       ? static_cast<CMC_Object*>(parameters->at(index))
                        : nullptr;
-    if (object == nullptr || dynamic_cast<CMC_Expression*>(object) != nullptr) return nullptr;
+    if (object == nullptr || (object->asVariable() != nullptr && object->getType() == CMC_ObjectTypes::EXPRESSION))
+        return nullptr;
     CMC_String* name = CMC_VariableFactory::allocString();
     if (name == nullptr) return nullptr;
     name->setValue(object->getName());
@@ -216,8 +231,15 @@ CMC_Variable* CMC_Runner::runAddToCollection(CMC_Object* target, CMC_ObjectsCont
                                              CXVector* parameters, int collectionType) {
     // The object named by the parameter, looked up through the container, takes
     // the target as a member when it is a GROUP (CMC_Groupped::add) or a copy of
-    // the target's value when it is an ARRAY (CMC_Array::add). Those types bring
-    // their own classes; without them there is nothing that could take members.
+    // the target's value when it is an ARRAY (CMC_Array::add). GROUP brings its
+    // own class later; until then nothing takes members.
+    CXString name;
+    if (collectionType == CMC_ObjectTypes::ARRAY && container != nullptr && parameterText(parameters, 0, &name)) {
+        CMC_Object* found = container->getObject(name);
+        auto* array = found != nullptr && found->getType() == CMC_ObjectTypes::ARRAY ? dynamic_cast<CMC_Array*>(found)
+                                                                                      : nullptr;
+        if (array != nullptr) array->add(target->asVariable());
+    }
     CMC_Object::flush(getParameter(parameters, 0), false);
     return nullptr;
 }

@@ -82,6 +82,10 @@ public:
                            CXVector* parameters);
     /// The number of the exact method name, or -1.
     virtual int resolveMethod(const CXString& method);
+    /// Whether the method of that number only reads its parameters while it runs (never changes one, keeps
+    /// one past the call or hands one back), so that a statement may lend it values it keeps; false here.
+    /// A runner that changes what a number does answers for it again.
+    virtual bool onlyReadsParameters(int method);
     /// Every name of the method table, in the table's bucket order (empty before prepareMthHashSet).
     std::vector<CXString> getMethodNames();
 

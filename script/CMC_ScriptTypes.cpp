@@ -1,6 +1,8 @@
 #include "script/CMC_ScriptTypes.h"
 
 #include "script/CMC_Application_Runner.h"
+#include "script/CMC_Array.h"
+#include "script/CMC_Array_Runner.h"
 #include "script/CMC_BasicCondition_Runner.h"
 #include "script/CMC_Behaviour_Runner.h"
 #include "script/CMC_ComplexCondition.h"
@@ -33,6 +35,7 @@ void CMC_ScriptTypes::registerAll() {
     CMC_ObjectsContainer::registerCreator(CXString("STRING"), makeValue<CMC_String>);
     CMC_ObjectsContainer::registerCreator(CXString("BOOL"), makeValue<CMC_Bool>);
     CMC_ObjectsContainer::registerCreator(CXString("DOUBLE"), makeValue<CMC_Double>);
+    CMC_ObjectsContainer::registerCreator(CXString("ARRAY"), makeValue<CMC_Array>);
     CMC_Condition::registerType();
     CMC_ComplexCondition::registerType();
     CMC_Expression::registerType();
@@ -44,6 +47,7 @@ void CMC_ScriptTypes::registerAll() {
     CMC_Application_Runner::registerWithFactory();
     CMC_Episode_Runner::registerWithFactory();
     CMC_Variable_Runner::registerWithFactory();
+    CMC_Array_Runner::registerWithFactory();
 
     // The engine application builds its games through the script layer.
     CApplication::setScriptSessionMaker(&CMC_ScriptSessionMaker::instance());

@@ -68,7 +68,8 @@ void CMC_String::set(CMC_Variable* source) {
         onChange(false);
         return;
     }
-    CXString text = value->getValue();
+    // Read in place: handing a converted copy back to its pool leaves its text as it is.
+    const CXString& text = value->text();
     release(value, made);
     assign(text);
 }

@@ -26,6 +26,8 @@ public:
 
     /// A copy of the text.
     CXString getValue() const { return m_value; }
+    /// The text itself, valid until the value changes.
+    const CXString& text() const { return m_value; }
     /// The default (what RESETINI restores).
     CXString getDefault() const { return m_default; }
     /// Stores the text and notifies whether it differs (so ONCHANGED, the ini and the network follow).

@@ -122,11 +122,13 @@ protected:
     CMC_Variable* converted(CMC_Variable* other, int type, bool* made);
     /// Releases a converted copy that converted made.
     static void release(CMC_Variable* copy, bool made);
-    /// converted, checked to be of the class T; null (nothing left to release) when it is not.
+    /// converted, checked to be of the class T (the class of the type number); null (nothing left to
+    /// release) when it is not.
     template <typename T>
     T* convertedTo(CMC_Variable* other, int type, bool* made) {
         CMC_Variable* copy = converted(other, type, made);
-        T* typed = dynamic_cast<T*>(copy);
+        // Only T is made with its type number: the number is checked rather than a dynamic_cast.
+        T* typed = copy != nullptr && copy->getType() == type ? static_cast<T*>(copy) : nullptr;
         if (copy != nullptr && typed == nullptr) {
             release(copy, *made);
             *made = false;

@@ -86,7 +86,7 @@ CMC_Variable* valueOf(CMC_Object* target) {
         case CMC_ObjectTypes::BOOL:
         case CMC_ObjectTypes::DOUBLE:
         case CMC_ObjectTypes::EXPRESSION:
-            return dynamic_cast<CMC_Variable*>(target);
+            return target->asVariable();
         default:
             return nullptr;
     }
@@ -95,7 +95,9 @@ CMC_Variable* valueOf(CMC_Object* target) {
 // The target as the value class of that type number, or null for any other target.
 template <typename Value>
 Value* targetAs(CMC_Object* target, int type) {
-    return target->getType() == type ? dynamic_cast<Value*>(target) : nullptr;
+    // A value object of that type number is of that class.
+    CMC_Variable* value = target->getType() == type ? target->asVariable() : nullptr;
+    return value != nullptr ? static_cast<Value*>(value) : nullptr;
 }
 
 // A number truncated toward zero to 32 bits; outside that range, and NaN, the
@@ -215,6 +217,20 @@ CMC_Result CMC_Variable_Runner::run(int method, CMC_Object* target, CMC_ObjectsC
     }
 }
 
+bool CMC_Variable_Runner::onlyReadsParameters(int method) {
+    switch (method) {
+        case SET:
+        case ADD:
+        case SUB:
+        case MUL:
+        case DIV:
+        case MOD:
+            return true;
+        default:
+            return false;
+    }
+}
+
 // --- Arguments ----------------------------------------------------------------------------------
 
 bool CMC_Variable_Runner::readInteger(CXVector* parameters, int index, int* value) {
@@ -277,9 +293,10 @@ CMC_Variable* CMC_Variable_Runner::arithmetic(CMC_Object* target, CXVector* para
     CMC_Variable* outcome = value->calculate(operand, op);
     if (outcome == nullptr) return nullptr;
     value->set(outcome);
-    CMC_Variable* result = giveResult ? CMC_VariableFactory::copyVariable(outcome) : nullptr;
+    // The outcome is a pooled value of its own: it is the result itself.
+    if (giveResult) return outcome;
     CMC_Object::flush(outcome, false);
-    return result;
+    return nullptr;
 }
 
 CMC_Variable* CMC_Variable_Runner::add(CMC_Object* target, CMC_ObjectsContainer*, CXVector* parameters) {

@@ -111,6 +111,8 @@ public:
     /// Runs the value method of that number on the target; any other number goes to CMC_Runner::run.
     CMC_Result run(int method, CMC_Object* target, CMC_ObjectsContainer* container,
                    CXVector* parameters) override;
+    /// SET, ADD, SUB, MUL, DIV and MOD read their parameters only.
+    bool onlyReadsParameters(int method) override;
 
     /// The 41 value methods in the order they are registered.
     static std::span<const MethodName> methodNames();

@@ -1,14 +1,16 @@
 #pragma once
 
 class CAnimationManager;
+class CMusicPlayerIfc;
 class CSoundManager;
 class CWindow;
 
 // The engine application's animation manager, sound manager and sound
-// codecs, as the shell sees them. They belong to the media layer above the
-// shell, which hands over its maker at start-up
-// (CApplication::setMediaManagersMaker). Without a maker the engine
-// application has no managers and the frame steps that use them do nothing.
+// codecs, and the window's music player, as the shell sees them. They
+// belong to the media layer above the shell, which hands over its maker at
+// start-up (CApplication::setMediaManagersMaker). Without a maker the engine
+// application has no managers, the window no music player, and what would
+// use them does nothing.
 class CMediaManagersMaker {
 public:
     virtual ~CMediaManagersMaker() = default;
@@ -16,6 +18,8 @@ public:
     virtual CAnimationManager* makeAnimationManager(CWindow* window) = 0;
     /// A new sound manager for the window; freed only by destroy.
     virtual CSoundManager* makeSoundManager(CWindow* window) = 0;
+    /// A new music player for the window (null: the window has none); the window deletes it.
+    virtual CMusicPlayerIfc* makeMusicPlayer(CWindow* window) = 0;
     /// Deletes an animation manager made here (null: nothing).
     virtual void destroy(CAnimationManager* manager) = 0;
     /// Deletes a sound manager made here (null: nothing).

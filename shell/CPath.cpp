@@ -88,7 +88,15 @@ CXString CPath::resolveFileName(CWindow*, const CXString& name) { return resolve
 
 CXString CPath::resolveFileNameEx(CWindow*, const CXString& name) { return resolveWith(CWindow::rootPath, name); }
 
-bool CPath::resolveGameFileNameEx(CWindow* window, const CXString& name, CXString* path) {
+bool CPath::resolveGameFileNameEx(CWindow*, const CXString& name, CXString* path) {
+    return resolveInside(CWindow::rootPath, name, path);
+}
+
+bool CPath::resolveGameFileName(CWindow*, const CXString& name, CXString* path) {
+    return resolveInside(CWindow::getCDPath(), name, path);
+}
+
+bool CPath::resolveInside(const CXString& rootFolder, const CXString& name, CXString* path) {
     if (path == nullptr || !name.IsString()) return false;
     std::string_view text = name.view();
     const bool fromRoot = text.front() == '$' || text.front() == '&';
@@ -102,8 +110,8 @@ bool CPath::resolveGameFileNameEx(CWindow* window, const CXString& name, CXStrin
     }
     if (text.find(':') != std::string_view::npos || !staysBelowStart(text)) return false;
 
-    const CXString resolved = resolveFileNameEx(window, name);
-    CXString folder = fromRoot ? CWindow::rootPath : CXString();
+    const CXString resolved = resolveWith(rootFolder, name);
+    CXString folder = fromRoot ? rootFolder : CXString();
     if (!folder.IsString()) folder = CXString(platform::FileSystem::currentDirectory());
     if (!platform::FileSystem::isInside(folder.view(), resolved.view())) return false;
     *path = resolved;

@@ -59,6 +59,11 @@ public:
     /// holds "?"; a ".." that climbs above the folder the name counts from; and a name whose path leaves that
     /// folder through a symbolic link. Otherwise true with the resolved name in path.
     static bool resolveGameFileNameEx(CWindow* window, const CXString& name, CXString* path);
+    /// The same rule for resolveFileName: a name starting with "$" or "&" counts from the CD path (the game's
+    /// folder; from the current folder while none is set), any other from the current folder, and must stay
+    /// inside the folder it counts from. True with resolveFileName's result in path; false, the path untouched,
+    /// for what resolveGameFileNameEx refuses.
+    static bool resolveGameFileName(CWindow* window, const CXString& name, CXString* path);
     /// resolveFileName for a script name that names a file to read: the name as the file search takes it
     /// (counted from the current folder unless it has a drive) must lie inside the current folder, the CD
     /// path or CWindow::rootPath, also after following symbolic links, and hold no ":" but a drive's.
@@ -67,6 +72,9 @@ public:
     static bool resolveReadFileName(CWindow* window, const CXString& name, CXString* path);
 
 private:
+    // The common rule of the two game-name resolvers: the name checked against the folder it counts from
+    // (rootFolder for "$" and "&" names, the current folder otherwise) and resolved against rootFolder.
+    static bool resolveInside(const CXString& rootFolder, const CXString& name, CXString* path);
     // resolveFileName's steps with the folder that a leading "$" or "&" stands for.
     static CXString resolveWith(const CXString& prefixFolder, const CXString& name);
     // The extension := the text after the file name's last ".".

@@ -74,7 +74,7 @@ void CUnit6::startMusic(const CXString* fileName, bool force) {
     bool playing = m_window != nullptr && m_window->isMusicPlaying();
     if (playing && name.equalsIgnoreCase(m_music)) return;
     m_music = name;
-    if (m_window != nullptr) m_window->StartMusic(name);
+    if (m_window != nullptr) m_window->StartMusic(name, true);
 }
 
 void CUnit6::stopMusic() {

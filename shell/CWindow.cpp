@@ -10,6 +10,7 @@
 #include "shell/CCommandLine6.h"
 #include "shell/CInputPoller.h"
 #include "shell/CMediaManagersMaker.h"
+#include "shell/CMusicPlayerIfc.h"
 #include "shell/CPublicTrash.h"
 #include "shell/CScreenIfc.h"
 #include "shell/CXTimer.h"
@@ -44,6 +45,8 @@ CWindow::CWindow(platform::Window* hwnd, CCommandLine6* commandLine, CLanguageOS
     platform::CrtRandom::srand(platform::Clock::ticks());
     m_timer = new CXTimer(this);
     SetMainCursor();
+    CMediaManagersMaker* media = CApplication::getMediaManagersMaker();
+    if (media != nullptr) m_musicPlayer = media->makeMusicPlayer(this);
     createInputDevices(!noInputThread);
     m_trash = new CPublicTrash(m_timer);
     if (m_commandLine != nullptr) {
@@ -64,6 +67,8 @@ CWindow::~CWindow() {
     releaseDisplay();
     delete m_trash;
     m_trash = nullptr;
+    delete m_musicPlayer;
+    m_musicPlayer = nullptr;
     delete m_timer;
     m_timer = nullptr;
     // Timers of other lists that call this window stop too.
@@ -121,15 +126,6 @@ void CWindow::lockActiveCursor(bool on) {
 void CWindow::ShowCursor() { platform::Cursor::setVisible(true); }
 
 void CWindow::HideCursor() { platform::Cursor::setVisible(false); }
-
-// ---------------------------------------------------------------- music
-
-void CWindow::StartMusic(const CXString& fileName) {
-    if (!m_musicOn) return;
-    m_musicName = fileName;
-    m_musicPlaying = true;
-    ++m_musicStarts;
-}
 
 // ---------------------------------------------------------------- the frame
 

@@ -26,6 +26,7 @@ class CLanguageOSVer;
 class CMCListener;
 class CMouseClipper;
 class CMouseListener;
+class CMusicPlayerIfc;
 class CPublicTrash;
 class CScreenFactory;
 class CScreenIfc;
@@ -44,10 +45,10 @@ class Window;
 // Threads: everything runs on the main thread except the input-polling
 // thread, which every 16 ms while the window is active calls the input
 // pollers' tick under the window's lock. The frame delivers what they queued
-// under the same lock. The display (surfaces, refresh screen, redraw), the
-// music player, the animation and sound managers, the collision inspector
-// and the secondary display come with their own parts of the engine; until
-// then the frame steps that would use them do nothing.
+// under the same lock. The music player, like the engine application's
+// animation and sound managers, comes from the registered media maker; the
+// collision inspector and the secondary display come with their own parts of
+// the engine. Whatever is missing, the calls that would use it do nothing.
 class CWindow : public CXObject {
 public:
     /// The folder the program started in (the constructor's start folder).
@@ -59,15 +60,16 @@ public:
     /// The launcher's window: keeps the system window, the command line and the language (none owned, any
     /// may be null), the screen size and the main cursor (not owned); sets exePath and rootPath; seeds the
     /// C runtime's random numbers with the tick count; makes the timers and the trash; shows the main cursor;
-    /// takes the sound and music switches from the command line; unless noInputThread is true, starts the
-    /// input-polling thread. The window starts inactive.
+    /// makes the music player through the registered media maker (none without a maker); takes the sound
+    /// and music switches from the command line; unless noInputThread is true, starts the input-polling
+    /// thread. The window starts inactive.
     CWindow(platform::Window* hwnd, CCommandLine6* commandLine, CLanguageOSVer* language, CXSize screenSize,
             platform::Cursor* mainCursor, const CXString& startFolder, bool noInputThread);
     /// A headless window for tools and tests: no system window, no command line, an 800 x 600 screen, no
     /// cursor and no input-polling thread; it is activated at once (no focus ever arrives to do it).
     CWindow(CLanguageOSVer* language, const CXString& startFolder);
-    /// Stops the input-polling thread, then deletes what the window owns and takes its answers out of the
-    /// file search.
+    /// Stops the input-polling thread, then deletes what the window owns (the music player among it) and
+    /// takes its answers out of the file search.
     ~CWindow() override;
     CWindow(const CWindow&) = delete;
     CWindow& operator=(const CWindow&) = delete;
@@ -164,18 +166,31 @@ public:
     /// Whether the display is a window (CreateSurface) rather than full screen.
     bool isWindowMode() const { return m_windowMode; }
 
-    // --- Music (scenes use it; the player comes with the sound part of the engine)
+    // --- Music (CWindowMusic.cpp). Without a music player the window only records what would play: the
+    // name, whether it plays and how many times a music started, with the same rules as with a player.
     /// Sets the music switch; while it is off StartMusic plays nothing (a playing music goes on).
     void MusicOn(bool on) { m_musicOn = on; }
     /// The music switch.
     bool isMusicOn() const { return m_musicOn; }
-    /// Plays the music file unless the music switch is off (so far the name is only recorded).
-    void StartMusic(const CXString& fileName);
+    /// Nothing unless sound and music are on. The file is rootPath followed by the name: while the player
+    /// plays that file (letter case aside) the music goes on; otherwise the player stops and plays it,
+    /// looped or not. Scenes start their music looped.
+    void StartMusic(const CXString& fileName, bool loop = true);
     /// Stops the music that plays.
-    void StopMusic() { m_musicPlaying = false; }
+    void StopMusic();
     /// Whether a music plays.
-    bool isMusicPlaying() const { return m_musicPlaying; }
-    /// The name of the music last started.
+    bool isMusicPlaying() const;
+    /// The music's volume in hundredths of a decibel; 0 without a player.
+    int getMusicVolume() const;
+    /// Sets the music's volume (nothing without a player).
+    void setMusicVolume(int volume);
+    /// Sets the music's pan (nothing without a player).
+    void setMusicPan(int pan);
+    /// Sets the music's frequency (nothing without a player).
+    void setMusicFreq(int frequency);
+    /// The music player (owned), or null.
+    CMusicPlayerIfc* getMusicPlayer() const { return m_musicPlayer; }
+    /// The name (without rootPath) of the music last started.
     CXString getMusicFileName() const { return m_musicName; }
     /// How many times a music was started (a restart counts).
     int getMusicStarts() const { return m_musicStarts; }
@@ -366,7 +381,8 @@ private:
     CPublicTrash* m_trash = nullptr;
     bool m_soundOn = true;
     bool m_musicOn = true;
-    bool m_musicPlaying = false;
+    CMusicPlayerIfc* m_musicPlayer = nullptr;  // owned, from the media maker; null without one
+    bool m_musicPlaying = false;                // what plays without a player
     CXString m_musicName;
     int m_musicStarts = 0;
     bool m_quit = false;

@@ -3,14 +3,21 @@
 #include "launcher/CLauncher.h"
 
 #include "core/CXVersion.h"
+#include "launcher/CDownloadManager.h"
+#include "platform/Cp1250.h"
 #include "platform/MessageBox.h"
 #include "platform/RegistryStore.h"
 #include "tests/launcher/TestGamePicture.h"
+#include "tests/net/WebFixtures.h"
+#include "tests/support/HttpFixture.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
+#include <thread>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -41,16 +48,87 @@ struct LauncherRun {
     }
 };
 
-// The web edition's requests end at once with the failure code, after the version is recorded.
-TEST(CLauncherTest, WebEditionRequestsSayTheyAreNotBuiltAndFail) {
-    for (const char* line : {"-uninstall -game G", "/uninstall", "-game G", "-game G -install -version 2", "-install"}) {
-        SCOPED_TRACE(line);
+// An uninstall asks only for a game with a full name; its answer decides; the version is recorded first.
+TEST(CLauncherTest, UninstallAsksAndItsAnswerIsTheExitCode) {
+    struct Case {
+        const char* name;
+        bool fullName;
+        bool yes;
+        int code;
+        std::size_t questions;
+        bool folderLeft;
+    };
+    const Case cases[] = {
+        {"no full name", false, true, CLauncher::EXIT_FAILED, 0, true},
+        {"declined", true, false, CLauncher::EXIT_FAILED, 1, true},
+        {"accepted", true, true, CLauncher::EXIT_OK, 1, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         LauncherRun run;
-        EXPECT_EQ(run.launcher.run(line), CLauncher::EXIT_FAILED);
-        ASSERT_EQ(run.boxes.shown().size(), 1u);
-        EXPECT_EQ(run.boxes.shown()[0].text, CLauncher::WEB_NOT_BUILT);
+        run.folder.write("demo/Tandrel.ini", "[MAIN]\n");
+        if (c.fullName) run.registry.setString("Software\\Orvenstead\\TandrelWeb\\demo", "FullName", "Demo");
+        run.boxes.setAnswer(c.yes);
+        EXPECT_EQ(run.launcher.run("-uninstall -game demo"), c.code);
+        ASSERT_EQ(run.boxes.shown().size(), c.questions);
+        if (c.questions > 0) {
+            EXPECT_EQ(run.boxes.shown()[0].text, platform::Cp1250::fromUtf8("Czy na pewno chesz odinstalować program 'Demo' ?"));
+            EXPECT_EQ(run.boxes.shown()[0].title, CXVersion::getCurrentVersion()->toString().str());
+        }
+        EXPECT_EQ(std::filesystem::exists(run.folder / "demo"), c.folderLeft);
         EXPECT_EQ(run.version(), CXVersion::getCurrentVersion()->toString().str());
         EXPECT_TRUE(run.handOvers.empty());
+    }
+}
+
+// "game" with "install" downloads the archive from the download base through the dialog (its button pressed
+// by the test once the download ended), installs and ends; "Version" only with "version".
+TEST(CLauncherTest, InstallDownloadsUnpacksAndEnds) {
+    tandrel::test::TempDir served;
+    ASSERT_TRUE(tandrel::test::makeGameArchive({{"demo/Tandrel.ini", "[MAIN]\nTITLE=Demo\n"}}, served / "demo" / "demo.qar"));
+    tandrel::test::HttpFixture server(served.path().string());
+    ASSERT_TRUE(server.ok());
+    struct Case {
+        const char* extra;
+        const char* base;
+        int code;
+        const char* version;
+    };
+    const Case cases[] = {
+        {"", "demo/", CLauncher::EXIT_OK, "(none)"},
+        {" -version 2.5", "demo/", CLauncher::EXIT_OK, "2.5"},
+        {" -version 2.5", "missing/", CLauncher::EXIT_FAILED, "(none)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.extra);
+        LauncherRun run;
+        run.registry.setString("Software\\Orvenstead\\TandrelWeb", "DownloadBase", server.base() + c.base);
+        std::vector<std::string> shown;
+        run.launcher.setDownloadView([&](CDownloadManager& manager) {
+            manager.open();
+            while (!manager.ended()) {
+                manager.step();
+                if (manager.buttonText().str() != platform::Cp1250::fromUtf8(CDownloadManager::CANCEL)) {
+                    shown.push_back(platform::Cp1250::toUtf8(manager.statusText().view()));
+                    manager.press();
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+        const std::string line = "-game demo -server " + server.base() + " -install -fullname Demo_Game" + c.extra;
+        EXPECT_EQ(run.launcher.run(line.c_str()), c.code);
+        ASSERT_EQ(shown.size(), 1u);
+        const std::string key = "Software\\Orvenstead\\TandrelWeb\\demo";
+        EXPECT_EQ(run.registry.getString(key, "Version").value_or("(none)"), c.version);
+        if (c.code == CLauncher::EXIT_OK) {
+            EXPECT_EQ(run.folder.read("demo/Tandrel.ini"), "[MAIN]\nTITLE=Demo\n");
+            EXPECT_EQ(run.registry.getString(key, "FullName").value_or(""), "Demo Game");
+            EXPECT_EQ(run.registry.getString(key, "TimesPlayed").value_or(""), "0");  // not played
+        } else {
+            EXPECT_EQ(shown[0], "Wystąpił błąd: Plik demo.qar nie zostal znaleziony na serwerze.");
+            EXPECT_FALSE(std::filesystem::exists(run.folder / "demo"));
+        }
+        EXPECT_EQ(std::filesystem::current_path(), run.folder.path());
     }
 }
 

@@ -36,6 +36,8 @@
 #include "script/CMC_Integer.h"
 #include "script/CMC_String.h"
 #include "script/CMC_Variable_Runner.h"
+#include "script/CMC_Array.h"
+#include "script/CMC_Array_Runner.h"
 
 #include <gtest/gtest.h>
 
@@ -422,6 +424,118 @@ TEST_F(MethodArgumentsTest, EveryBehaviourMethodSurvivesWrongArguments) {
     callEveryMethod(CMC_RunnerFactory::getRunner(CMC_ObjectTypes::BEHAVIOUR));
     EXPECT_GT(calls, 0);
     EXPECT_GT(definite, calls / 2);
+}
+
+// The ARRAY methods that read at least one argument (SENDONCHANGE, PREV and NEXT have defaults).
+const std::set<std::string> kArrayMethodsWithArguments = {
+    "INSERTAT", "REMOVEAT", "CHANGEAT", "GET",    "REMOVE", "FIND",      "CONTAINS", "ADDCLONES", "SETMARKERPOS",
+    "SUM",      "SUMA",     "SUB",      "SUBA",   "MUL",    "MULA",      "DIV",      "DIVA",      "SORT",
+    "LOAD",     "SAVE",     "REVERSEFIND", "MULAT", "DIVAT", "ADDAT",    "SUBAT",    "MODAT",     "CLAMPAT",
+    "DIR",      "COMPARE",  "SWAP",     "FINDALL", "COPYTO", "FILL",     "RANDOMFILL"};
+
+TEST_F(MethodArgumentsTest, EveryArrayMethodSurvivesWrongArguments) {
+    ASSERT_TRUE(CMC_Array_Runner::registerWithFactory());
+    CMC_Runner* runner = CMC_RunnerFactory::getRunner(CMC_ObjectTypes::ARRAY);
+    ASSERT_NE(runner, nullptr);
+    const std::vector<ArgSet> sets = argumentSets();
+    const fs::path data = dir.path() / "game" / "Dane";
+    const fs::path current = fs::current_path();
+    int arrayCalls = 0;
+    for (const CXString& name : runner->getMethodNames()) {
+        for (int filled = 0; filled < 2; ++filled) {
+            // A scene with an array (empty, or holding every kind with its events bound to a behaviour that
+            // changes other objects), a second array, and the objects the behaviour's code names.
+            auto scene = std::make_unique<CMC_ObjectsContainer>(window.get(), nullptr, S("SCENE"), CMC_ObjectTypes::SCENE);
+            scene->setScene(scene.get());
+            auto add = [&scene](CMC_Object* made) {
+                made->setScene(scene.get());
+                scene->addObject(made);
+                return made;
+            };
+            add(new CMC_Integer(S("V")));
+            add(new CMC_String(S("W"), S("abc")));
+            auto* plain = new CMC_Behaviour(scene.get(), S("B"), S("@RETURN($1);V^ADD($2);W^INSERTAT(1,$3);"));
+            add(plain);
+            plain->init();
+            auto* array = new CMC_Array(scene.get(), S("T"));
+            add(array);
+            add(new CMC_Array(scene.get(), S("OTHER")));
+            if (filled == 1) {
+                for (const char* text : {"1", "\"a\"", "TRUE", "2.5", "-7"}) array->add(CMC_Variable::resolve(S(text)));
+                array->initializeBehaviours(scene.get(), nullptr);
+                array->setSendOnChange(true);
+                array->addBehaviour(S("ONCHANGED"), plain, nullptr, scene.get());
+            }
+            for (const ArgSet& set : sets) {
+                SCOPED_TRACE(name.str() + (filled ? " on a filled array" : " on an empty array") + " with " + set.label);
+                std::vector<std::unique_ptr<CMC_Object>> owned;
+                std::unique_ptr<CXVector> parameters;
+                if (!set.noList) {
+                    parameters = std::make_unique<CXVector>();
+                    for (const Arg& arg : set.args) {
+                        CMC_Object* value = nullptr;
+                        switch (arg.kind) {
+                            case Arg::NUL: break;
+                            case Arg::INT: {
+                                auto* made = new CMC_Integer(S("p"));
+                                made->setValue(arg.i);
+                                value = made;
+                                break;
+                            }
+                            case Arg::STR: value = new CMC_String(S("p"), S(arg.s)); break;
+                            case Arg::DBL: {
+                                auto* made = new CMC_Double(S("p"));
+                                made->setValue(arg.d);
+                                value = made;
+                                break;
+                            }
+                            case Arg::BOOL: {
+                                auto* made = new CMC_Bool(S("p"));
+                                made->setValue(arg.i != 0);
+                                value = made;
+                                break;
+                            }
+                            case Arg::OBJ: parameters->add(plain); continue;
+                            case Arg::EXPR: value = new CMC_Expression(scene.get(), S(arg.s)); break;
+                        }
+                        if (value != nullptr) owned.emplace_back(value);
+                        parameters->add(value);
+                    }
+                }
+                const std::string before = array->toString().str();
+                CMC_Result result = runner->run(name, array, scene.get(), parameters.get());
+                const std::string outcome = describeResult(result);
+                if (kArrayMethodsWithArguments.count(name.str()) > 0 && missesArguments(set)) {
+                    EXPECT_EQ(outcome, "-");
+                    EXPECT_EQ(array->toString().str(), before) << "a call without its arguments changed the array";
+                }
+                if (CMC_Object* object = result.object()) {
+                    if (auto* value = dynamic_cast<CMC_Variable*>(object)) (void)value->toString();
+                }
+                if (parameters != nullptr) parameters->removeAll();
+                owned.clear();
+                CMC_VariableFactory::clearPool();
+                CMC_Behaviour::flushTrash();
+
+                // Files may only appear inside the data folder (SAVE of a plain name); they go again.
+                for (const std::string& file : filesUnder(dir.path())) {
+                    if (this->before.count(file) > 0) continue;
+                    const fs::path made = dir.path() / file;
+                    EXPECT_EQ(made.parent_path(), data) << file;
+                    fs::remove_all(made);
+                }
+                dir.write("game/Dane/src.txt", "source");
+                for (const fs::path& path : outside) EXPECT_FALSE(fs::exists(path)) << path;
+                EXPECT_EQ(fs::current_path(), current) << "the current folder moved";
+                ++arrayCalls;
+            }
+            scene->unload();
+            scene.reset();
+            CMC_Behaviour::flushTrash();
+            window->getPublicTrashInterface()->onTimer(0);
+        }
+    }
+    EXPECT_EQ(arrayCalls, static_cast<int>(runner->getMethodNames().size() * 2 * sets.size()));
 }
 
 TEST_F(MethodArgumentsTest, CopyFileStillCopiesWithinTheDataFolder) {

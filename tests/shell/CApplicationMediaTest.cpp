@@ -25,6 +25,7 @@ public:
         log.push_back("makeSound");
         return reinterpret_cast<CSoundManager*>(&soundToken);
     }
+    CMusicPlayerIfc* makeMusicPlayer(CWindow*) override { return nullptr; }  // the window's music: not here
     void destroy(CAnimationManager* manager) override { log.push_back(name("destroyAnimation", manager)); }
     void destroy(CSoundManager* manager) override { log.push_back(name("destroySound", manager)); }
     void initCodecs() override { log.push_back("initCodecs"); }

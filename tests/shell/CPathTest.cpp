@@ -120,6 +120,36 @@ TEST(CPathTest, GameNamesStayInsideTheGame) {
     CWindow::rootPath = rootBefore;
 }
 
+TEST(CPathTest, GameNamesForTheFileSearchCountFromTheCDPath) {
+    TempDir dir;
+    dir.write("game/Dane/a.txt", "a");
+    dir.write("game/top.txt", "t");
+    dir.write("outside/s.txt", "s");
+    std::filesystem::create_directory_symlink(dir / "outside", dir / "game/Dane/out");
+    const std::string game = platform::PathResolver::instance().toWindows((dir / "game").string()) + "\\";
+    const CXString rootBefore = CWindow::rootPath;
+    CWindow::rootPath = CXString("C:\\elsewhere\\");
+    CWindow::setCDPath(CXString(game.c_str()));
+    CurrentFolderGuard here(dir / "game" / "Dane");
+    const char* accepted[] = {"a.txt", "new.txt", "sub\\..\\a.txt", "$top.txt", "&\\Dane\\a.txt", "$Dane\\..\\top.txt",
+                              "x?y.txt"};
+    for (const char* name : accepted) {
+        CXString path;
+        EXPECT_TRUE(CPath::resolveGameFileName(nullptr, name, &path)) << name;
+        EXPECT_EQ(path, CPath::resolveFileName(nullptr, name)) << name;
+    }
+    EXPECT_EQ(CPath::resolveFileName(nullptr, "$top.txt").str(), game + "top.txt");
+    const char* refused[] = {"", "..\\top.txt", "\\a.txt", "C:\\a.txt", "a.txt:s", "$..\\outside\\s.txt", "&sub?x",
+                             "out\\s.txt", "out\\new.txt"};
+    for (const char* name : refused) {
+        CXString path("untouched");
+        EXPECT_FALSE(CPath::resolveGameFileName(nullptr, name, &path)) << name;
+        EXPECT_EQ(path, "untouched") << name;
+    }
+    CWindow::setCDPath("");
+    CWindow::rootPath = rootBefore;
+}
+
 TEST(CPathTest, AFileNameObject) {
     struct Case {
         const char* name;

@@ -1,0 +1,47 @@
+#pragma once
+#include "shell/CMediaManagersMaker.h"
+
+// The media layer's side of the engine application and its window: it makes
+// the window's music player and the sound manager (setting up the engine's
+// mixer with the first of them, which stays until the last of them is gone),
+// builds the sound codecs and steps the sound manager once per frame.
+// Animations have no manager yet: the animation side makes none and steps
+// nothing.
+class CMediaSetup : public CMediaManagersMaker {
+public:
+    /// Null: there is no animation manager yet.
+    CAnimationManager* makeAnimationManager(CWindow* window) override;
+    /// Makes the engine's mixer on the audio device when there is none yet (silent when no device opens),
+    /// then a new sound manager for the window.
+    CSoundManager* makeSoundManager(CWindow* window) override;
+    /// Nothing (no animation manager is ever made here).
+    void destroy(CAnimationManager* manager) override;
+    /// Makes the engine's mixer when there is none yet (as makeSoundManager), then a new music player for the
+    /// window; the mixer stays at least as long as the player.
+    CMusicPlayerIfc* makeMusicPlayer(CWindow* window) override;
+    /// Deletes the sound manager; the mixer goes when no sound manager or music player made here is left.
+    void destroy(CSoundManager* manager) override;
+    /// Builds the codec table and makes the ADPCM decoder ready.
+    void initCodecs() override;
+    /// Lets the ADPCM decoder go and frees the codec table.
+    void doneCodecs() override;
+    /// Nothing.
+    void step(CAnimationManager* manager) override;
+    /// The sound manager's domodal, then the music's wraps recorded since the last frame reach the scene.
+    void step(CSoundManager* manager) override;
+
+    /// The one maker of the process, to hand to the engine application.
+    static CMediaSetup* maker() { return &s_maker; }
+    /// Hands the maker to the engine application (start-up code calls it before building one).
+    static void install();
+
+private:
+    class HeldMusicPlayer;
+    // Counts one more user of the engine's mixer, making the mixer when there is none.
+    static void holdMixer(CWindow* window);
+    // Counts one user less; the last one deletes the mixer.
+    static void releaseMixer();
+
+    static CMediaSetup s_maker;
+    static int s_mixerUsers;  // sound managers and music players made here and not yet deleted
+};

@@ -1,0 +1,6 @@
+#include "net/CNetLimits.h"
+
+CNetLimits& CNetLimits::current() {
+    static CNetLimits limits;
+    return limits;
+}

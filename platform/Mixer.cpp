@@ -1,0 +1,89 @@
+#include "platform/Mixer.h"
+
+#include "platform/SoundBuffer.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace platform {
+
+Mixer::Mixer() = default;
+
+Mixer::~Mixer() {
+    // Closing waits for a callback under way, so the device is gone before the list is touched.
+    if (m_device != 0) {
+        SDL_CloseAudioDevice(m_device);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        m_device = 0;
+    }
+    std::lock_guard<std::mutex> held(m_lock);
+    for (SoundBuffer* buffer : m_buffers) buffer->m_mixer = nullptr;
+    m_buffers.clear();
+}
+
+bool Mixer::openDevice() {
+    if (m_device != 0) return true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    SDL_AudioSpec wanted{};
+    wanted.freq = RATE;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = CHANNELS;
+    wanted.samples = DEVICE_FRAMES;
+    wanted.callback = [](void* mixer, Uint8* stream, int length) { deviceCallback(mixer, stream, length); };
+    wanted.userdata = this;
+    SDL_AudioSpec obtained{};
+    // No changes allowed: SDL converts to whatever the hardware wants.
+    const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
+    if (device == 0) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return false;
+    }
+    m_device = device;
+    SDL_PauseAudioDevice(device, 0);
+    return true;
+}
+
+void Mixer::deviceCallback(void* mixer, uint8_t* stream, int length) {
+    static_cast<Mixer*>(mixer)->mix(reinterpret_cast<int16_t*>(stream), length / (CHANNELS * 2));
+}
+
+std::unique_ptr<SoundBuffer> Mixer::createBuffer(const SoundFormat& format, uint32_t size) {
+    if (!format.valid() || size > MAX_BUFFER_BYTES) return nullptr;
+    const uint32_t frameBytes = static_cast<uint32_t>(format.blockAlign());
+    const uint32_t whole = size / frameBytes * frameBytes;
+    if (whole == 0) return nullptr;
+    std::unique_ptr<SoundBuffer> buffer(new SoundBuffer(this, format, whole));
+    std::lock_guard<std::mutex> held(m_lock);
+    m_buffers.push_back(buffer.get());
+    return buffer;
+}
+
+void Mixer::detach(SoundBuffer* buffer) {
+    std::lock_guard<std::mutex> held(m_lock);
+    m_buffers.erase(std::remove(m_buffers.begin(), m_buffers.end(), buffer), m_buffers.end());
+}
+
+int Mixer::bufferCount() const {
+    std::lock_guard<std::mutex> held(m_lock);
+    return static_cast<int>(m_buffers.size());
+}
+
+void Mixer::mix(int16_t* out, int frames) {
+    if (out == nullptr || frames <= 0) return;
+    std::lock_guard<std::mutex> held(m_lock);
+    const size_t samples = static_cast<size_t>(frames) * CHANNELS;
+    if (m_accumulator.size() < samples) m_accumulator.resize(samples);
+    float* sum = m_accumulator.data();
+    std::fill(sum, sum + samples, 0.0f);
+    for (SoundBuffer* buffer : m_buffers) {
+        if (buffer->m_playing) buffer->render(sum, frames, RATE);
+    }
+    for (size_t i = 0; i < samples; ++i) {
+        const float scaled = std::clamp(sum[i] * 32768.0f, -32768.0f, 32767.0f);
+        out[i] = static_cast<int16_t>(std::lrintf(scaled));
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,219 @@
+// The installer's window under a virtual X display: pushed clicks walk every
+// page, each page's first frame is saved, and the game's picture shows
+// exactly. Runs in its own CTest entry with an Xvfb fixture; skipped
+// elsewhere (no INSTALLER_XVFB in the environment).
+#include "installer/CInstallDlg.h"
+#include "installer/CInstallIni.h"
+#include "installer/CInstallWindow.h"
+#include "installer/CSourceDisc.h"
+#include "platform/RegistryStore.h"
+#include "InstallerFixtures.h"
+#include "tests/support/SdlEvents.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+using namespace installer_test;
+using tandrel::test::TempDir;
+namespace fs = std::filesystem;
+
+namespace {
+
+// The picture's colour at a pixel: a pattern of eight colours over a gradient, different at neighbouring pixels.
+uint32_t pictureColour(int x, int y) {
+    const int k = (x / 7 + y / 5 + (x * y) % 3) % 8;
+    const uint32_t r = k & 1 ? 0xFF : static_cast<uint32_t>(x * 255 / 349);
+    const uint32_t g = k & 2 ? 0xFF : static_cast<uint32_t>(y * 255 / 249);
+    const uint32_t b = k & 4 ? 0xFF : static_cast<uint32_t>((x + y) % 256);
+    return r << 16 | g << 8 | b;
+}
+
+// A colour at the window's depth (the screen is 16-bit 5-6-5).
+uint16_t to565(uint32_t p) {
+    return static_cast<uint16_t>(((p >> 19) & 31) << 11 | ((p >> 10) & 63) << 5 | ((p >> 3) & 31));
+}
+
+// A 24-bit Windows bitmap of the picture.
+std::string pictureBmp(int width, int height) {
+    const int row = (width * 3 + 3) / 4 * 4;
+    std::string out = "BM";
+    putLe(out, static_cast<uint32_t>(54 + row * height), 4);
+    putLe(out, 0, 4);
+    putLe(out, 54, 4);
+    putLe(out, 40, 4);
+    putLe(out, static_cast<uint32_t>(width), 4);
+    putLe(out, static_cast<uint32_t>(height), 4);
+    putLe(out, 1, 2);
+    putLe(out, 24, 2);
+    putLe(out, 0, 4);
+    putLe(out, static_cast<uint32_t>(row * height), 4);
+    putLe(out, 2835, 4);
+    putLe(out, 2835, 4);
+    putLe(out, 0, 4);
+    putLe(out, 0, 4);
+    for (int y = height - 1; y >= 0; --y) {
+        std::string line;
+        for (int x = 0; x < width; ++x) {
+            const uint32_t c = pictureColour(x, y);
+            line += static_cast<char>(c & 0xFF);
+            line += static_cast<char>((c >> 8) & 0xFF);
+            line += static_cast<char>((c >> 16) & 0xFF);
+        }
+        line.resize(static_cast<std::size_t>(row), '\0');
+        out += line;
+    }
+    return out;
+}
+
+// Saves what the window shows as a binary PPM.
+bool saveFrame(CInstallWindow& window, const fs::path& path) {
+    std::vector<uint32_t> pixels;
+    int width = 0, height = 0;
+    if (!window.readWindow(pixels, width, height)) return false;
+    std::string out = "P6\n" + std::to_string(width) + " " + std::to_string(height) + "\n255\n";
+    for (uint32_t p : pixels) {
+        out += static_cast<char>((p >> 16) & 0xFF);
+        out += static_cast<char>((p >> 8) & 0xFF);
+        out += static_cast<char>(p & 0xFF);
+    }
+    writeFile(path, out);
+    return true;
+}
+
+// Clicks through the window: on each frame, the control to press for what is showing.
+class Walker {
+public:
+    Walker(const fs::path& frames) : m_frames(frames) {}
+
+    void onFrame(CInstallWindow& window) {
+        const std::string showing = window.showing();
+        if (showing != m_last) {
+            m_last = showing;
+            m_seen.push_back(showing);
+            m_wait = 3;  // let the page settle for a few frames
+            if (saveFrame(window, m_frames / (std::to_string(m_seen.size()) + "-" + showing + ".ppm"))) ++m_saved;
+            if (showing == "main" && !m_pictureChecked) checkPicture(window);
+            return;
+        }
+        if (m_wait > 0) {
+            --m_wait;
+            return;
+        }
+        if (m_releasePending) {
+            tandrel::test::pushButton(m_windowId, SDL_BUTTON_LEFT, false, m_x, m_y);
+            m_releasePending = false;
+            m_wait = 3;
+            return;
+        }
+        const std::string control = controlFor(showing, window);
+        if (control.empty()) return;
+        const CInstallWindow::Place* place = window.placeOf(control);
+        if (place == nullptr) return;
+        SDL_Window* sdl = SDL_GetMouseFocus();
+        m_windowId = sdl != nullptr ? SDL_GetWindowID(sdl) : 0;
+        m_x = (place->left + place->right) / 2;
+        m_y = (place->top + place->bottom) / 2;
+        tandrel::test::pushMotion(m_windowId, m_x, m_y, 0, 0);
+        tandrel::test::pushButton(m_windowId, SDL_BUTTON_LEFT, true, m_x, m_y);
+        m_releasePending = true;
+        m_clicked.push_back(showing + ":" + control);
+    }
+
+    const std::vector<std::string>& seen() const { return m_seen; }
+    const std::vector<std::string>& clicked() const { return m_clicked; }
+    int saved() const { return m_saved; }
+    bool pictureExact() const { return m_pictureExact; }
+
+private:
+    std::string controlFor(const std::string& showing, CInstallWindow& window) {
+        if (showing == "main") return "install";
+        if (showing == "language") return "next";
+        if (showing == "licence") return "accept";
+        if (showing == "type") return "back";  // Cancel on the type page
+        if (showing == "folder") return "next";
+        if (showing == "box") return window.placeOf("yes") != nullptr ? (m_boxes++ == 0 ? "yes" : "no") : "ok";
+        return "";
+    }
+
+    void checkPicture(CInstallWindow& window) {
+        m_pictureChecked = true;
+        std::vector<uint32_t> pixels;
+        int width = 0, height = 0;
+        if (!window.readWindow(pixels, width, height) || width < 350 || height < 250) return;
+        m_pictureExact = true;
+        for (int y = 0; y < 250; ++y)
+            for (int x = 0; x < 350; ++x)
+                if (to565(pixels[static_cast<std::size_t>(y * width + x)]) != to565(pictureColour(x, y))) {
+                    if (m_pictureExact)
+                        ADD_FAILURE() << "first difference at " << x << "," << y << ": " << std::hex
+                                      << pixels[static_cast<std::size_t>(y * width + x)] << " for " << pictureColour(x, y);
+                    m_pictureExact = false;
+                }
+    }
+
+    fs::path m_frames;
+    std::string m_last;
+    std::vector<std::string> m_seen, m_clicked;
+    int m_wait = 0;
+    bool m_releasePending = false;
+    uint32_t m_windowId = 0;
+    int m_x = 0, m_y = 0;
+    int m_saved = 0;
+    int m_boxes = 0;
+    bool m_pictureChecked = false, m_pictureExact = false;
+};
+
+} // namespace
+
+TEST(InstallWindowTest, ClicksWalkEveryPage) {
+    if (std::getenv("INSTALLER_XVFB") == nullptr) GTEST_SKIP() << "runs under the Xvfb fixture";
+    TempDir dir;
+    const fs::path disc = dir / "disc";
+    writeFile(disc / "install.ini",
+              "[Language]\nNr=2\n0=English\n1=Polski\n[Option]\nPROGRAM_NAME=Demo\nshow_licence=true\nshow_install_mode=TRUE\n"
+              "[std]\nfiles=1\n0=std.bin\n[min]\nfiles=1\n0=min.bin\n"
+              "[English]\nBitmap=pic.bmp\nShortcuts=0\nIDS_DOMYSLNY_KATALOG=C:\\Games\\Demo\nIDS_DALEJ=Next >>\n"
+              "IDS_WYJSCIE=Exit\nIDS_POWROT=<< Back\nIDS_AKCEPT_UMOWE=I accept\nIDS_NIE=No\nIDS_LICENCE_FILE_NAME=licence.txt\n"
+              "IDS_NAZWA_GRY=Demo\nIDS_NAZWA_GRY2=Demo \xB3\xF3\xBF\nIDS_KONIEC_INST=Done\nIDS_COMPANY_NAME=Orvenstead\n"
+              "IDS_PROGRAM_NAME=Demo\nIDS_E_DIR_DOESNOT_EXIST=Create the folder?\nIDS_KOPIOWANIE_PLIKOW=Copying\n"
+              "OTHERFILES=1\nMessage0=Run it?\nExe0=tool.sh\n");
+    writeFile(disc / "pic.bmp", pictureBmp(350, 250));
+    writeFile(disc / "licence.txt", "Terms: \xB3\xF3\xBF\n");
+    writeFile(disc / "std.bin", "standard");
+    writeFile(disc / "min.bin", "minimal");
+    CInstallIni ini;
+    ASSERT_TRUE(ini.load((disc / "install.ini").string()));
+    CSourceDisc source(disc.string());
+    platform::RegistryStore registry((dir / "config").string());
+    const fs::path home = dir.makeFolder("home");
+    CInstallWindow window;
+    std::string error;
+    ASSERT_TRUE(window.open(&error)) << error;
+    CInstallDlg dialog(ini, source, window, registry, {(home / "data").string(), "tandrel", home.string()});
+    // The frames go to INSTALLER_FRAMES_DIR when set (to look at them), else into the test's folder.
+    const char* framesDir = std::getenv("INSTALLER_FRAMES_DIR");
+    Walker walker(framesDir != nullptr ? fs::path(framesDir) : dir.makeFolder("frames"));
+    window.setFrameHook([&](CInstallWindow& w) {
+        walker.onFrame(w);
+        if (w.frames() > 3000) {  // never hang
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+    });
+    const int status = window.runMain(dialog, "", "0c0c");  // a language "install.ini" does not list
+    EXPECT_EQ(status, 0);
+    std::set<std::string> pages(walker.seen().begin(), walker.seen().end());
+    for (const char* page : {"language", "main", "licence", "type", "folder", "box", "copy"}) EXPECT_TRUE(pages.count(page)) << page;
+    EXPECT_EQ(walker.saved(), static_cast<int>(walker.seen().size()));
+    EXPECT_TRUE(walker.pictureExact());
+    // Cancel on the type page installs the standard list.
+    EXPECT_EQ(readFile(home / "Games" / "Demo" / "std.bin"), "standard");
+    EXPECT_FALSE(fs::exists(home / "Games" / "Demo" / "min.bin"));
+    EXPECT_EQ(registry.getString("Software\\Orvenstead\\Demo_English", "Lang"), "English");
+    std::string walked;
+    for (const std::string& click : walker.clicked()) walked += click + " ";
+    SCOPED_TRACE(walked);
+}

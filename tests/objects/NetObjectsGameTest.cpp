@@ -1,0 +1,274 @@
+// NETSERVER and NETCLIENT in a running game, the far end a raw socket or a
+// client of the test's own; frames drive the network peers.
+
+#include "core/CXArray.h"
+#include "net/CNetGameMessages.h"
+#include "net/CNetListener.h"
+#include "script/CMC_Integer.h"
+#include "net/CNetLimits.h"
+#include "net/CNetPlayerInfo.h"
+#include "net/CNetworkClient.h"
+#include "net/CNetworkServer.h"
+#include "net/CXSocket.h"
+#include "objects/interactive/CMC_InteractiveTypes.h"
+#include "objects/interactive/CMC_NetClient.h"
+#include "objects/interactive/CMC_NetServer.h"
+#include "script/CMC_Scene.h"
+#include "script/CMC_Variable.h"
+#include "tests/net/NetTestPeers.h"
+#include "tests/script/TestGame.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <thread>
+
+namespace tandrel::test {
+namespace {
+
+const char kDefinition[] =
+    "OBJECT=GAME\nGAME:TYPE=APPLICATION\nGAME:PATH=GAME\nGAME:EPISODES=E1\nGAME:STARTWITH=E1\n"
+    "GAME:TANDREL_VERSION=TW.1.0.0\n"
+    "OBJECT=E1\nE1:TYPE=EPISODE\nE1:PATH=E1\nE1:SCENES=S1\n"
+    "OBJECT=S1\nS1:TYPE=SCENE\nS1:PATH=S1\n";
+
+const char kScene[] =
+    "OBJECT=LOG\nLOG:TYPE=STRING\n"
+    "OBJECT=SCORE\nSCORE:TYPE=INTEGER\nSCORE:VALUE=0\nSCORE:NETNOTIFY=TRUE\n"
+    "SCORE:ONNETCHANGE={LOG^ADD(\"old=\");LOG^ADD(SCORE);LOG^ADD(\"|\");}\n"
+    "OBJECT=BJUMP\nBJUMP:TYPE=BEHAVIOUR\nBJUMP:CODE={LOG^ADD(\"JUMP \");LOG^ADD($1);LOG^ADD(\" \");LOG^ADD($2);LOG^ADD(\"|\");}\n"
+    "OBJECT=BPLAIN\nBPLAIN:TYPE=BEHAVIOUR\nBPLAIN:CODE={LOG^ADD(\"PLAIN|\");}\n"
+    "OBJECT=BNEW\nBNEW:TYPE=BEHAVIOUR\nBNEW:CODE={LOG^ADD(\"NEW|\");}\n"
+    "OBJECT=BGONE\nBGONE:TYPE=BEHAVIOUR\nBGONE:CODE={LOG^ADD(\"GONE|\");}\n"
+    "OBJECT=BCLOSED\nBCLOSED:TYPE=BEHAVIOUR\nBCLOSED:CODE={LOG^ADD(\"CLOSED|\");}\n"
+    "OBJECT=BCONN\nBCONN:TYPE=BEHAVIOUR\nBCONN:CODE={LOG^ADD(\"CONNECTED|\");}\n";
+
+class NetObjectsGameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        saved = CNetLimits::current();
+        CNetLimits::current().bindAddress = "127.0.0.1";
+        CNetLimits::current().port = 0;
+        CMC_InteractiveTypes::registerAll();
+        game.writeDefinition("GAME", kDefinition);
+        game.writeCnv("GAME", "GAME", "GAME", "OBJECT=GAME\n");
+        game.writeCnv("GAME", "E1", "E1", "OBJECT=E1\n");
+        game.writeCnv("GAME", "S1", "S1", kScene);
+        ASSERT_TRUE(game.start("GAME"));
+        ASSERT_NE(game.scene(), nullptr);
+    }
+    void TearDown() override { CNetLimits::current() = saved; }
+
+    CMC_NetServer* addServer() {
+        auto* server = new CMC_NetServer(game.window(), game.application());
+        game.scene()->addObject(server);
+        server->setScene(game.scene());
+        return server;
+    }
+    CMC_NetClient* addClient() {
+        auto* client = new CMC_NetClient(game.window(), game.application());
+        game.scene()->addObject(client);
+        client->setScene(game.scene());
+        return client;
+    }
+    bool framesUntil(const std::function<bool()>& done, int ms = 5000) {
+        auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+        while (std::chrono::steady_clock::now() < end) {
+            game.frame();
+            if (done()) return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return false;
+    }
+    std::string log() { return game.text("LOG"); }
+    // The text of a method's result ("(null)" for none).
+    std::string result(const std::string& line) {
+        CMC_Variable* value = game.run(line).value();
+        return value != nullptr ? value->toString().str() : std::string("(null)");
+    }
+
+    CNetLimits saved;
+    TestGame game;
+};
+
+} // namespace
+
+TEST_F(NetObjectsGameTest, ServerMeetsAClient) {
+    CMC_NetServer* server = addServer();
+    game.run("NETSERVER^ADDBEHAVIOUR(\"ONNEWPLAYER\", \"BNEW\")");
+    game.run("NETSERVER^ADDBEHAVIOUR(\"ONDESTROYPLAYER\", \"BGONE\")");
+    game.run("NETSERVER^ADDBEHAVIOUR(\"ONCOMMAND^JUMP\", \"BJUMP\")");
+    game.run("NETSERVER^ADDBEHAVIOUR(\"ONCOMMAND\", \"BPLAIN\")");
+    EXPECT_EQ(game.text("NETSERVER"), "NETSERVER");
+    game.run("NETSERVER^START()");
+    int port = server->getServerIfc()->getPort();
+    ASSERT_GT(port, 0);
+
+    CNetworkClient far(nullptr, false, false);
+    ASSERT_TRUE(far.connect(CXString("127.0.0.1"), port));
+    ASSERT_TRUE(framesUntil([&] { return log().find("NEW|") != std::string::npos; }));
+    EXPECT_EQ(server->getLoggedPlayerName(), CXSocket::getHostName());
+
+    CXArray params;
+    CXString three("3"), left("left");
+    params.add(&three);
+    params.add(&left);
+    far.send(new CNetCmdMessage(far.getHandle(), CXString("JUMP"), &params));
+    ASSERT_TRUE(framesUntil([&] { return log().find("JUMP3left|") != std::string::npos; })) << log();
+    EXPECT_EQ(log().find("PLAIN"), std::string::npos);
+
+    // A received value fires ONNETCHANGE on the old value and is not sent back.
+    CMC_Integer value(CXString("SCORE"), 0);
+    value.setValue(7);
+    far.send(new CNetVariableMessage(far.getHandle(), &value));
+    ASSERT_TRUE(framesUntil([&] { return game.text("SCORE") == "7"; }));
+    EXPECT_NE(log().find("old0|"), std::string::npos) << log();
+
+    // A change of the NETNOTIFY value reaches the far end once.
+    struct Seen : CNetListener {
+        int variables = 0;
+        std::string text;
+        void onMessage(CNetMessage* m) override {
+            if (m->getType() == CNetMessage::VARIABLE) ++variables;
+            if (m->getType() == CNetMessage::TEXT) text = static_cast<CNetTextMessage*>(m)->getText();
+        }
+    } seen;
+    far.addNotifier(&seen);
+    game.run("SCORE^SET(9)");
+    game.run("NETSERVER^SENDTEXT(\"hello there\")");
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    while (seen.text.empty() && std::chrono::steady_clock::now() < end) {
+        far.tick();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_EQ(seen.variables, 1);  // the 9, not the 7 that came from there
+    EXPECT_EQ(seen.text, "hello there");
+
+    // Behaviours run once per message; the text line names the player.
+    far.send(new CNetBehaviourMessage(far.getHandle(), CXString("{LOG^ADD(\"RAN|\");}")));
+    far.send(new CNetTextMessage(far.getHandle(), CXString("hi")));
+    ASSERT_TRUE(framesUntil([&] { return result("NETSERVER^GETLATESTTEXT()") != "" || log().find("RAN|") != std::string::npos; }));
+    framesUntil([&] { return server->getLatestText().GetLength() > 0; });
+    EXPECT_EQ(std::string(server->getLatestText().c_str()),
+              "Received text message: 'hi' from " + std::string(CXSocket::getHostName().c_str()) + ".\n");
+    std::string all = log();
+    EXPECT_EQ(all.find("RAN|"), all.rfind("RAN|"));
+
+    // The player's close fires ONDESTROYPLAYER once.
+    far.disconnect(true);
+    ASSERT_TRUE(framesUntil([&] { return server->getPlayersNo() == 0; }));
+    framesUntil([] { return false; }, 100);
+    all = log();
+    EXPECT_NE(all.find("GONE|"), std::string::npos);
+    EXPECT_EQ(all.find("GONE|"), all.rfind("GONE|"));
+    EXPECT_EQ(result("NETSERVER^GETPLAYERNAME(5)"), "");
+    game.run("NETSERVER^STOP()");
+    EXPECT_FALSE(server->isReadyToSend());
+}
+
+TEST_F(NetObjectsGameTest, ClientConnectsAndHearsTheServerLeave) {
+    CNetworkServer far(nullptr, false);
+    ASSERT_TRUE(far.start(0));
+    CNetLimits::current().port = far.getPort();
+    CMC_NetClient* client = addClient();
+    game.run("NETCLIENT^ADDBEHAVIOUR(\"ONCONNECTED\", \"BCONN\")");
+    game.run("NETCLIENT^ADDBEHAVIOUR(\"ONCONNECTIONCLOSED\", \"BCLOSED\")");
+    game.run("NETCLIENT^SENDTEXT(\"lost\")");  // not connected: nothing
+    game.run("NETCLIENT^CONNECT(\"127.0.0.1\")");
+    EXPECT_TRUE(client->isConnected());
+    ASSERT_TRUE(framesUntil([&] { return log().find("CONNECTED|") != std::string::npos; }));
+    ASSERT_TRUE(framesUntil([&] {
+        far.tick();
+        return far.getPlayersNo() == 1;
+    }));
+    far.stop(true);
+    ASSERT_TRUE(framesUntil([&] { return log().find("CLOSED|") != std::string::npos; }));
+    EXPECT_FALSE(client->isConnected());
+
+    CNetLimits::current().port = 1;  // nothing listens there
+    game.run("NETCLIENT^CONNECT(\"127.0.0.1\")");
+    EXPECT_FALSE(client->isConnected());
+}
+
+TEST_F(NetObjectsGameTest, ServerAndClientOfOneGameMeet) {
+    CMC_NetServer* server = addServer();
+    CMC_NetClient* client = addClient();
+    game.run("NETSERVER^ADDBEHAVIOUR(\"ONNEWPLAYER\", \"BNEW\")");
+    game.run("NETCLIENT^ADDBEHAVIOUR(\"ONCONNECTED\", \"BCONN\")");
+    game.run("NETSERVER^START()");
+    ASSERT_EQ(result("NETSERVER^ISSTARTED()"), "TRUE");
+    CNetLimits::current().port = server->getServerIfc()->getPort();
+    game.run("NETCLIENT^CONNECT(\"127.0.0.1\")");
+    EXPECT_TRUE(client->isConnected());
+    ASSERT_TRUE(framesUntil([&] { return log().find("NEW|") != std::string::npos; })) << log();
+    EXPECT_NE(log().find("CONNECTED|"), std::string::npos);
+    EXPECT_EQ(result("NETSERVER^GETLOGGEDPLAYERNAME()"), std::string(CXSocket::getHostName().c_str()));
+    EXPECT_EQ(result("NETSERVER^GETPLAYERSNO()"), "1");
+}
+
+TEST_F(NetObjectsGameTest, RemoteBehavioursRunOnlyWhenAllowed) {
+    using namespace nettest;
+    CMC_NetServer* server = addServer();
+    game.run("NETSERVER^START()");
+    const int port = server->getServerIfc()->getPort();
+    const Bytes behaviour = textFrame(CNetMessage::BEHAVIOUR, "{LOG^ADD(\"RAN|\");}");
+    auto marker = [](const std::string& name) { return textFrame(CNetMessage::BEHAVIOUR, "{LOG^ADD(\"" + name + "|\");}"); };
+
+    RawPeer raw(port);
+    ASSERT_TRUE(raw.connected());
+    raw.send(behaviour);  // before its hello: not run
+    raw.send(textFrame(CNetMessage::HELLO, "RAW"));
+    raw.send(marker("M1"));
+    ASSERT_TRUE(framesUntil([&] { return log().find("M1|") != std::string::npos; })) << log();
+    EXPECT_EQ(log(), "M1|");
+
+    // The game's ini refuses behaviours from far away: neither the server's players' nor the client's server's.
+    game.writeFile("game.ini", "[NETWORK]\nREMOTEBEHAVIOURS=0\n");
+    raw.send(behaviour);
+    raw.send(textFrame(CNetMessage::TEXT, "after"));
+    ASSERT_TRUE(framesUntil([&] { return server->getLatestText().GetLength() > 0; }));
+    EXPECT_EQ(log(), "M1|");
+
+    CNetworkServer far(nullptr, false);
+    ASSERT_TRUE(far.start(0));
+    CNetLimits::current().port = far.getPort();
+    CMC_NetClient* client = addClient();
+    game.run("NETCLIENT^CONNECT(\"127.0.0.1\")");
+    ASSERT_TRUE(client->isConnected());
+    ASSERT_TRUE(framesUntil([&] {
+        far.tick();
+        return far.getPlayersNo() == 1;
+    }));
+    CXSocket* toClient = far.getPlayer(0)->getHandle();
+    toClient->send(new CNetBehaviourMessage(toClient, CXString("{LOG^ADD(\"FAR|\");}")));
+    toClient->send(new CNetTextMessage(toClient, CXString("after")));
+    ASSERT_TRUE(framesUntil([&] { return client->getLatestText().GetLength() > 0; }));
+    EXPECT_EQ(log(), "M1|");
+
+    game.writeFile("game.ini", "[NETWORK]\nREMOTEBEHAVIOURS=1\n");
+    toClient->send(new CNetBehaviourMessage(toClient, CXString("{LOG^ADD(\"FAR|\");}")));
+    ASSERT_TRUE(framesUntil([&] { return log().find("FAR|") != std::string::npos; })) << log();
+    EXPECT_EQ(log(), "M1|FAR|");
+}
+
+TEST_F(NetObjectsGameTest, StopFiresNoDestroyPlayer) {
+    CMC_NetServer* server = addServer();
+    game.run("NETSERVER^ADDBEHAVIOUR(\"ONNEWPLAYER\", \"BNEW\")");
+    game.run("NETSERVER^ADDBEHAVIOUR(\"ONDESTROYPLAYER\", \"BGONE\")");
+    game.run("NETSERVER^START()");
+    CNetworkClient far(nullptr, false, false);
+    ASSERT_TRUE(far.connect(CXString("127.0.0.1"), server->getServerIfc()->getPort()));
+    ASSERT_TRUE(framesUntil([&] { return log().find("NEW|") != std::string::npos; }));
+    game.run("NETSERVER^STOP()");
+    EXPECT_EQ(result("NETSERVER^ISSTARTED()"), "FALSE");
+    EXPECT_EQ(result("NETSERVER^GETPLAYERSNO()"), "0");
+    ASSERT_TRUE(framesUntil([&] {
+        far.tick();
+        return !far.isConnected();
+    }));
+    game.frames(5);
+    EXPECT_EQ(log(), "NEW|");
+}
+
+} // namespace tandrel::test
