@@ -1,5 +1,7 @@
 #include "platform/Drives.h"
 
+#include "platform/MountTable.h"
+
 #include <algorithm>
 #include <fstream>
 #include <sstream>
@@ -11,23 +13,6 @@ namespace {
 char upperLetter(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
 bool isLetter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
-
-// The mount table writes space, tab, newline and backslash as \ooo.
-std::string unescapeMountField(std::string_view field) {
-    std::string out;
-    for (std::size_t i = 0; i < field.size(); ++i) {
-        if (field[i] == '\\' && i + 3 < field.size()) {
-            const char a = field[i + 1], b = field[i + 2], c = field[i + 3];
-            if (a >= '0' && a <= '3' && b >= '0' && b <= '7' && c >= '0' && c <= '7') {
-                out += static_cast<char>((a - '0') * 64 + (b - '0') * 8 + (c - '0'));
-                i += 3;
-                continue;
-            }
-        }
-        out += field[i];
-    }
-    return out;
-}
 
 std::string withoutTrailingSlash(std::string path) {
     while (path.size() > 1 && path.back() == '/') path.pop_back();
@@ -55,18 +40,12 @@ Drives::Drives(std::vector<Drive> drives) : m_drives(std::move(drives)) {
 Drives Drives::fromMountTable(std::string_view mountTable) {
     std::vector<Drive> drives{{'C', "/", DriveType::Fixed}};
     char next = 'D';
-    std::istringstream lines{std::string(mountTable)};
-    std::string line;
-    while (std::getline(lines, line) && next <= 'Z') {
-        std::istringstream fields(line);
-        std::string source, mountPoint, type;
-        if (!(fields >> source >> mountPoint >> type)) continue;
-        if (type != "iso9660" && type != "udf") continue;
-        const std::string path = withoutTrailingSlash(unescapeMountField(mountPoint));
-        if (path.empty() || path.front() != '/' || path == "/") continue;
+    for (const MountTable::Mount& mount : MountTable::parse(mountTable)) {
+        if (next > 'Z') break;
+        if (mount.kind != MountTable::Kind::CdRom || mount.path == "/") continue;
         const bool known = std::any_of(drives.begin(), drives.end(),
-                                       [&](const Drive& d) { return d.mountPath == path; });
-        if (!known) drives.push_back({next++, path, DriveType::CdRom});
+                                       [&](const Drive& d) { return d.mountPath == mount.path; });
+        if (!known) drives.push_back({next++, mount.path, DriveType::CdRom});
     }
     return Drives(std::move(drives));
 }

@@ -46,7 +46,8 @@ std::vector<MountTable::Mount> MountTable::parse(std::string_view table) {
     while (std::getline(lines, line)) {
         std::istringstream fields(line);
         std::string device, path, type, options;
-        if (!(fields >> device >> path >> type >> options)) continue;
+        if (!(fields >> device >> path >> type)) continue;
+        fields >> options;  // a table written by hand may leave the options out
         Mount mount;
         mount.device = unescape(device);
         mount.path = unescape(path);

@@ -24,8 +24,9 @@ CMC_Variable* runOperand(CMC_Behaviour_Entry* operand) {
     return operand != nullptr ? operand->run(nullptr, nullptr).value() : nullptr;
 }
 
-// The truth of a comparison code 1 to 6 of two values (the left one converts the right one itself).
-bool compareValues(CMC_Variable* left, CMC_Variable* right, int code) {
+} // namespace
+
+bool CMC_Condition::compareValues(CMC_Variable* left, CMC_Variable* right, int code) {
     switch (code) {
     case CMC_Condition::EQUAL: return left->equals(right);
     case CMC_Condition::NOTEQUAL: return !left->equals(right);
@@ -36,8 +37,6 @@ bool compareValues(CMC_Variable* left, CMC_Variable* right, int code) {
     default: return false;
     }
 }
-
-} // namespace
 
 CMC_Condition::CMC_Condition(CMC_ObjectsContainer* container, CMElement* element)
     : CMC_BasicCondition(container, element, kType), m_operator(EQUAL) {

@@ -59,6 +59,9 @@ public:
     static void registerType();
     /// The code of an operator keyword, or 0 for a text that is none.
     static int operatorCode(const CXString& keyword);
+    /// The truth of a comparison code 1 to 6 of two values (the left one converts the right one itself);
+    /// false for any other code.
+    static bool compareValues(CMC_Variable* left, CMC_Variable* right, int code);
 
 private:
     // Sets the operator code from the operator text (an unknown text keeps the code).

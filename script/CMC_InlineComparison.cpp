@@ -13,19 +13,6 @@ namespace {
 // The most forms kept; past it the cache starts again.
 constexpr std::size_t kCacheBound = 512;
 
-// The truth of a comparison code 1 to 6 of two values (the left one converts the right one itself).
-bool compareValues(CMC_Variable* left, CMC_Variable* right, int code) {
-    switch (code) {
-    case CMC_Condition::EQUAL: return left->equals(right);
-    case CMC_Condition::NOTEQUAL: return !left->equals(right);
-    case CMC_Condition::LESS: return left->compare(right) < 0;
-    case CMC_Condition::LESSEQUAL: return left->compare(right) <= 0;
-    case CMC_Condition::GREATER: return left->compare(right) > 0;
-    case CMC_Condition::GREATEREQUAL: return left->compare(right) >= 0;
-    default: return false;
-    }
-}
-
 // A private copy of the literal value of the text, in no pool; null when no value could be made.
 CMC_Variable* privateLiteral(const CXString& text) {
     CMC_Variable* pooled = CMC_Variable::resolve(text);
@@ -196,7 +183,7 @@ bool CMC_InlineComparison::evaluate(CMC_ObjectsContainer* container) {
         CMC_Object* object = container != nullptr ? container->getObject(m_first) : nullptr;
         result = object != nullptr && CMC_Object::typeToString(object->getType()).equals(m_second);
     } else {
-        result = left != nullptr && right != nullptr && compareValues(left, right, m_code);
+        result = left != nullptr && right != nullptr && CMC_Condition::compareValues(left, right, m_code);
     }
     // Private literals are in no pool: flushing them does nothing.
     CMC_Object::flush(left, false);
