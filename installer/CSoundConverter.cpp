@@ -19,6 +19,24 @@ bool runToEnd(CConversionJob& job, CWavWriter& output, std::string* error) {
     return false;
 }
 
+// Opens the input and output files and hands them to the conversion; false (with the reason) when either
+// cannot be opened.
+template <typename Convert>
+bool convertFiles(const std::string& input, const std::string& output, std::string* error, Convert convert) {
+    CFileByteSource source(input);
+    if (!source.isOpen()) {
+        if (error != nullptr) *error = "cannot open " + input;
+        return false;
+    }
+    CByteStream stream(source, 0, source.size());
+    CWavWriter writer;
+    if (!writer.openFile(output)) {
+        if (error != nullptr) *error = writer.error();
+        return false;
+    }
+    return convert(stream, writer);
+}
+
 } // namespace
 
 bool CSoundConverter::OggToWav(CByteStream& input, CWavWriter& output, std::string* error) {
@@ -32,31 +50,12 @@ bool CSoundConverter::SpeexToWav(CByteStream& input, CWavWriter& output, bool wi
 }
 
 bool CSoundConverter::OggToWav(const std::string& input, const std::string& output, std::string* error) {
-    CFileByteSource source(input);
-    if (!source.isOpen()) {
-        if (error != nullptr) *error = "cannot open " + input;
-        return false;
-    }
-    CByteStream stream(source, 0, source.size());
-    CWavWriter writer;
-    if (!writer.openFile(output)) {
-        if (error != nullptr) *error = writer.error();
-        return false;
-    }
-    return OggToWav(stream, writer, error);
+    return convertFiles(input, output, error,
+                        [&](CByteStream& stream, CWavWriter& writer) { return OggToWav(stream, writer, error); });
 }
 
 bool CSoundConverter::SpeexToWav(const std::string& input, const std::string& output, std::string* error) {
-    CFileByteSource source(input);
-    if (!source.isOpen()) {
-        if (error != nullptr) *error = "cannot open " + input;
-        return false;
-    }
-    CByteStream stream(source, 0, source.size());
-    CWavWriter writer;
-    if (!writer.openFile(output)) {
-        if (error != nullptr) *error = writer.error();
-        return false;
-    }
-    return SpeexToWav(stream, writer, CInstallPaths::endsWithWav(output), error);
+    return convertFiles(input, output, error, [&](CByteStream& stream, CWavWriter& writer) {
+        return SpeexToWav(stream, writer, CInstallPaths::endsWithWav(output), error);
+    });
 }
