@@ -13,6 +13,7 @@
 #include "launcher/CVersionGate.h"
 #include "media/CMediaSetup.h"
 #include "net/CTandrelWEB.h"
+#include "objects/interactive/CMC_InteractiveTypes.h"
 #include "net/CWebSettings.h"
 #include "platform/Cp1250.h"
 #include "platform/EventPump.h"
@@ -23,7 +24,6 @@
 #include "platform/Window.h"
 #include "script/CMC_Application.h"
 #include "script/CMC_Scene.h"
-#include "script/CMC_ScriptTypes.h"
 #include "shell/CApplication.h"
 #include "shell/CCommandLine6.h"
 #include "shell/CLanguageOSVer.h"
@@ -46,7 +46,7 @@ CLauncher::CLauncher(platform::RegistryStore& registry)
     : m_registry(registry), m_handOver(&platform::Process::replaceWithSibling) {}
 
 void CLauncher::registerEngine() {
-    CMC_ScriptTypes::registerAll();
+    CMC_InteractiveTypes::registerAll();
     CMediaSetup::install();
     CWindow::setScreenFactory(&CScreenSetup::instance());
     CRefreshScreen::setDefUnitSource(&CMC_Scene::getDefUnit);
@@ -119,15 +119,11 @@ int CLauncher::run(const char* commandLineText) {
         sessionStart = statistics.statsBeginSession(*commandLine);
         counted = true;
     }
-    struct SessionEnd {
-        CPlayStatistics& statistics;
-        const std::unique_ptr<CCommandLine6>& commandLine;
-        const bool& counted;
-        const uint32_t& start;
-        ~SessionEnd() {
-            if (counted && commandLine) statistics.statsEndSession(*commandLine, start);
-        }
-    } sessionEnd{statistics, commandLine, counted, sessionStart};
+    // The play time of a counted web game, added once at the end of the run.
+    auto endSession = [&] {
+        if (counted) statistics.statsEndSession(*commandLine, sessionStart);
+        counted = false;
+    };
 
     CLauncherIni ini;
     ini.read();
@@ -136,6 +132,7 @@ int CLauncher::run(const char* commandLineText) {
     platform::Window systemWindow;
     if (!CMainWindow::create(systemWindow, *commandLine, ini.getTitle())) {
         std::fprintf(stderr, "tandrel: no window: %s\n", systemWindow.error().c_str());
+        endSession();
         return EXIT_OK;
     }
     auto window = std::make_unique<CWindow>(&systemWindow, commandLine.get(), &language,
@@ -185,6 +182,7 @@ int CLauncher::run(const char* commandLineText) {
     application.reset();
     language.setWindowIfc(nullptr);
     window.reset();
+    endSession();
     commandLine.reset();
     return EXIT_OK;
 }

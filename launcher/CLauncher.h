@@ -52,9 +52,9 @@ public:
     /// Runs the launcher with the command-line text (the switches of CCommandLine6); returns the exit code.
     int run(const char* commandLineText);
 
-    /// What start-up registers before the engine application builds a game: the script types, the media
-    /// maker (sounds, music), the maker of displays and refresh screens, and the scenes' default unit as the
-    /// refresh screen's. Once is enough.
+    /// What start-up registers before the engine application builds a game: the script types (the
+    /// interactive and network ones too), the media maker (sounds, music), the maker of displays and refresh
+    /// screens, and the scenes' default unit as the refresh screen's. Once is enough.
     static void registerEngine();
 
 private:

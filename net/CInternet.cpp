@@ -112,12 +112,16 @@ void CInternet::GET(const CXString& server, const CXString& path) {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_busy) {
-            if (static_cast<int>(m_queue.size()) < MAX_QUEUED) m_queue.push_back(std::move(request));
+            // The request that starts the thread waits in the queue until the thread takes it: it is no
+            // queued request.
+            const std::size_t waiting = m_queue.size() - (m_starting ? 1 : 0);
+            if (static_cast<int>(waiting) < MAX_QUEUED) m_queue.push_back(std::move(request));
             return;
         }
         finished = std::move(m_thread);
         m_queue.push_back(std::move(request));
         m_busy = true;
+        m_starting = true;
     }
     if (finished.joinable()) finished.join();
     std::lock_guard<std::mutex> lock(m_mutex);
@@ -136,6 +140,7 @@ void CInternet::downloadThread() {
             }
             request = std::move(m_queue.front());
             m_queue.pop_front();
+            m_starting = false;
             // A fresh start under the lock: a stop asked from now on reaches this transfer.
             m_bytesDone = 0;
             m_bytesTotal = 0;
@@ -201,6 +206,7 @@ void CInternet::stopDownload() {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         m_queue.clear();
+        m_starting = false;
         m_downloading = false;
     }
     m_http->wakeup();

@@ -121,6 +121,7 @@ private:
     std::condition_variable m_idle;  // signalled when the thread has nothing left to do
     std::deque<Request> m_queue;
     bool m_busy = false;
+    bool m_starting = false;  // the request that started the thread still waits in the queue
     CXString m_filename;
     std::thread m_thread;
 };

@@ -11,7 +11,7 @@ case "$action" in
 start)
   rm -rf "$state"
   mkdir -p "$state"
-  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$state/display" >"$state/log" 2>&1 &
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp -noreset 3>"$state/display" >"$state/log" 2>&1 &
   echo $! >"$state/pid"
   tries=0
   while [ ! -s "$state/display" ]; do

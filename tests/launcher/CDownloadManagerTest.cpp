@@ -10,6 +10,7 @@
 #include "tests/support/HttpFixture.h"
 #include "tests/support/TempDir.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <imgui.h>
 
@@ -168,6 +169,26 @@ TEST(CDownloadDialogTest, TheDrawnDialogMatchesItsReference) {
     const std::string reference((std::istreambuf_iterator<char>(in)), {});
     ASSERT_FALSE(reference.empty()) << "no reference at " << path;
     EXPECT_TRUE(reference == bytes) << "the drawn dialog differs from " << path;
+}
+
+// The drawn dialog's own loop: the system's quit (as the close box) ends it like the button.
+TEST(CDownloadDialogTest, ClosingTheDrawnDialogCancels) {
+    TempDir dir;
+    CurrentFolderGuard inside(dir.path());
+    HttpFixture server;
+    ASSERT_TRUE(server.ok());
+    CDownloadManager manager;
+    manager.setDownloadBase(CXString((server.base() + "stall/").c_str()));
+    std::thread closer([] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        SDL_PushEvent(&quit);
+    });
+    EXPECT_FALSE(manager.download(CXString("100000"), CXString(server.base().c_str())));
+    closer.join();
+    EXPECT_TRUE(manager.ended());
+    EXPECT_FALSE(std::filesystem::exists(dir / "temp" / "100000"));
 }
 
 } // namespace

@@ -87,16 +87,23 @@ TEST_F(InternetGameTest, ADownloadFiresItsEventOnceInALaterFrame) {
     EXPECT_EQ(game.text("LOG"), "D|");
     EXPECT_EQ(fs::file_size(root() / "temp" / "2000"), 2000u);
 
+    // A response without a length: the progress stays 0.
+    game.run("NET^GET(\"" + host() + "chunked/\", \"5000\")");
+    net->getInternetIfc()->join();
+    EXPECT_EQ(progress(), 0);
+    game.frame();
+    EXPECT_EQ(game.text("LOG"), "D|D|");
+
     // One argument: the request is made, nothing kept, no event.
     game.run("NET^GET(\"" + host() + "file/300\")");
     net->getInternetIfc()->join();
     game.frames(3);
-    EXPECT_EQ(game.text("LOG"), "D|");
+    EXPECT_EQ(game.text("LOG"), "D|D|");
     // Without arguments nothing happens.
     game.run("NET^GET()");
     game.run("NET^EXTRACT()");
     game.frames(2);
-    EXPECT_EQ(game.text("LOG"), "D|");
+    EXPECT_EQ(game.text("LOG"), "D|D|");
 }
 
 TEST_F(InternetGameTest, ProgressIsHalfWayAtHalfTheBytes) {
