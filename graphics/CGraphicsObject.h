@@ -444,6 +444,8 @@ protected:
 
     /// The bit depth of the window's screen, 0 without a window.
     int screenBpp() const;
+    /// Tells the collision inspector that the position changed (callers test the monitoring flag).
+    void positionChanged();
 
     // ----- Data, in the order of the object's description
     CXString m_fileName;
@@ -508,8 +510,6 @@ private:
         Walk* outer;
     };
 
-    // Tells the collision inspector that the position changed, when this object is monitored.
-    void positionChanged();
     // Expands JPEG bytes (kind 5) at the object's size and bit depth; damaged data leaves the object as it was.
     void DeCompressJpeg();
     // Whether the registration is still in the list.

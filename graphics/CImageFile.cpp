@@ -4,6 +4,8 @@
 #include "graphics/CPSD.h"
 #include "shell/CPath.h"
 
+CImageFile::AnimationMaker CImageFile::s_animationMaker = nullptr;
+
 CImageFile::CImageFile(CWindow* window) : m_window(window) {}
 
 CImageFile::~CImageFile() { delete m_object; }
@@ -24,9 +26,10 @@ int CImageFile::Load(CXString name) {
     } else if (extension == CXString("psd")) {
         made = new CPSD(m_window, name);
         type = PSD;
+    } else if (extension == CXString("ann")) {
+        made = s_animationMaker != nullptr ? s_animationMaker(m_window, name) : nullptr;
+        type = ANIMATION;
     }
-    // "ann" (an animation's first frame) is made here once the animation classes exist; until then it is
-    // not handled.
     delete m_object;
     m_object = made;
     return type;

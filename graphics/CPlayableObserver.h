@@ -1,4 +1,5 @@
 #pragma once
+#include <algorithm>
 #include <vector>
 
 class CPlayable;
@@ -30,6 +31,12 @@ public:
     virtual bool onPlayableFinished(CPlayable* playable) { return false; }
     /// The playable resumed (code 4); false here.
     virtual bool onPlayableResumed(CPlayable* playable) { return false; }
+
+protected:
+    /// Whether this observer is still registered with the playable (false once the playable is gone).
+    bool observes(const CPlayable* playable) const {
+        return std::find(m_playables.begin(), m_playables.end(), playable) != m_playables.end();
+    }
 
 private:
     friend class CPlayable;

@@ -1,6 +1,10 @@
 #include "media/CMediaSetup.h"
 
+#include "graphics/CImageFile.h"
+#include "media/CAnimationManager.h"
+#include "media/CAnimo.h"
 #include "media/CMusicPlayer.h"
+#include "media/CRandomPlayable.h"
 #include "media/CSound4.h"
 #include "media/CSoundCodec.h"
 #include "media/CSoundCodec_ADPCM.h"
@@ -22,7 +26,12 @@ public:
 CMediaSetup CMediaSetup::s_maker;
 int CMediaSetup::s_mixerUsers = 0;
 
-void CMediaSetup::install() { CApplication::setMediaManagersMaker(&s_maker); }
+void CMediaSetup::install() {
+    CApplication::setMediaManagersMaker(&s_maker);
+    CImageFile::setAnimationMaker(&makeAnimation);
+}
+
+CGraphicsObject* CMediaSetup::makeAnimation(CWindow* window, const CXString& name) { return new CAnimo(window, name); }
 
 void CMediaSetup::holdMixer(CWindow* window) {
     CSound4::CreateDirectSoundInterface(window);
@@ -33,7 +42,7 @@ void CMediaSetup::releaseMixer() {
     if (--s_mixerUsers == 0) CSound4::DestroySoundBuffer();
 }
 
-CAnimationManager* CMediaSetup::makeAnimationManager(CWindow*) { return nullptr; }
+CAnimationManager* CMediaSetup::makeAnimationManager(CWindow*) { return new CAnimationManager(); }
 
 CSoundManager* CMediaSetup::makeSoundManager(CWindow* window) {
     holdMixer(window);
@@ -42,7 +51,7 @@ CSoundManager* CMediaSetup::makeSoundManager(CWindow* window) {
 
 CMusicPlayerIfc* CMediaSetup::makeMusicPlayer(CWindow* window) { return new HeldMusicPlayer(window); }
 
-void CMediaSetup::destroy(CAnimationManager*) {}
+void CMediaSetup::destroy(CAnimationManager* manager) { delete manager; }
 
 void CMediaSetup::destroy(CSoundManager* manager) {
     if (manager == nullptr) return;
@@ -60,9 +69,13 @@ void CMediaSetup::doneCodecs() {
     CSoundCodec::done_codecs();
 }
 
-void CMediaSetup::step(CAnimationManager*) {}
+void CMediaSetup::step(CAnimationManager* manager) {
+    if (manager != nullptr) manager->domodal();
+}
 
 void CMediaSetup::step(CSoundManager* manager) {
     if (manager != nullptr) manager->domodal();
     CSndStream::deliverAllLoops();
 }
+
+CRandomPlayerIfc* CMediaSetup::makeRandomPlayer(CWindow* window, CUnit6* unit) { return new CRandomPlayable(window, unit); }

@@ -1,20 +1,22 @@
 #pragma once
 #include "shell/CMediaManagersMaker.h"
 
+class CGraphicsObject;
+class CXString;
+
 // The media layer's side of the engine application and its window: it makes
 // the window's music player and the sound manager (setting up the engine's
 // mixer with the first of them, which stays until the last of them is gone),
-// builds the sound codecs and steps the sound manager once per frame.
-// Animations have no manager yet: the animation side makes none and steps
-// nothing.
+// builds the sound codecs, and steps the animation manager and the sound
+// manager once per frame.
 class CMediaSetup : public CMediaManagersMaker {
 public:
-    /// Null: there is no animation manager yet.
+    /// A new animation manager.
     CAnimationManager* makeAnimationManager(CWindow* window) override;
     /// Makes the engine's mixer on the audio device when there is none yet (silent when no device opens),
     /// then a new sound manager for the window.
     CSoundManager* makeSoundManager(CWindow* window) override;
-    /// Nothing (no animation manager is ever made here).
+    /// Deletes the animation manager (null: nothing).
     void destroy(CAnimationManager* manager) override;
     /// Makes the engine's mixer when there is none yet (as makeSoundManager), then a new music player for the
     /// window; the mixer stays at least as long as the player.
@@ -25,15 +27,20 @@ public:
     void initCodecs() override;
     /// Lets the ADPCM decoder go and frees the codec table.
     void doneCodecs() override;
-    /// Nothing.
+    /// The animation manager's pass: every playing animation whose frame time has come moves on.
     void step(CAnimationManager* manager) override;
     /// The sound manager's domodal, then the music's wraps recorded since the last frame reach the scene.
     void step(CSoundManager* manager) override;
+    /// A new random-playable player on the window's timers for the unit.
+    CRandomPlayerIfc* makeRandomPlayer(CWindow* window, CUnit6* unit) override;
 
     /// The one maker of the process, to hand to the engine application.
     static CMediaSetup* maker() { return &s_maker; }
-    /// Hands the maker to the engine application (start-up code calls it before building one).
+    /// Hands the maker to the engine application and the animation maker to CImageFile (start-up code calls
+    /// it before building an application).
     static void install();
+    /// A new animation of the window loaded from the named file (what CImageFile makes for "ann").
+    static CGraphicsObject* makeAnimation(CWindow* window, const CXString& name);
 
 private:
     class HeldMusicPlayer;

@@ -2,7 +2,9 @@
 
 class CAnimationManager;
 class CMusicPlayerIfc;
+class CRandomPlayerIfc;
 class CSoundManager;
+class CUnit6;
 class CWindow;
 
 // The engine application's animation manager, sound manager and sound
@@ -32,4 +34,7 @@ public:
     virtual void step(CAnimationManager* manager) = 0;
     /// One frame's step of the sound manager: every sound that stopped is told it finished.
     virtual void step(CSoundManager* manager) = 0;
+    /// A new player of the unit's random playables on the window's timers (null here: none); the unit
+    /// deletes it.
+    virtual CRandomPlayerIfc* makeRandomPlayer(CWindow* window, CUnit6* unit) { return nullptr; }
 };

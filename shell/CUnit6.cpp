@@ -2,6 +2,8 @@
 
 #include "core/CXString.h"
 #include "shell/CApplication.h"
+#include "shell/CMediaManagersMaker.h"
+#include "shell/CRandomPlayerIfc.h"
 #include "shell/CResourcesManager.h"
 #include "shell/CScreenIfc.h"
 #include "shell/CUnitScene.h"
@@ -19,6 +21,8 @@ CUnit6::CUnit6(CWindow* window, const CXString& name)
 
 CUnit6::~CUnit6() {
     CXTimer::forgetTarget(this);
+    // The listener bases leave the window's lists by themselves.
+    delete m_randomPlayer;
     // Leaving the general manager, it hands up what holders outside the scene still use.
     delete m_resources;
 }
@@ -35,10 +39,20 @@ void CUnit6::initialize(CUnitScene* scene, CUnit6* unit) {
     // Scenes hand over the shared unit, which is this one, so the music name
     // survives a switch of scene.
     m_music = unit != nullptr ? unit->m_music : CXString();
+    m_retCode = 0;
     m_scene = scene;
     m_initiallyUpdated = false;
     m_active = true;
+    delete m_randomPlayer;
+    m_randomPlayer = nullptr;
+    if (CMediaManagersMaker* media = CApplication::getMediaManagersMaker()) m_randomPlayer = media->makeRandomPlayer(m_window, this);
+    if (m_randomPlayer != nullptr) m_randomPlayer->addNotifier(this);
     setBackground();
+    if (m_window != nullptr) {
+        m_window->removeKeyListener(this);  // registered once, also when attached twice without done
+        m_window->registerKeyListener(this);
+        m_window->registerMouseListener(this, 100000);
+    }
 }
 
 void CUnit6::setBackground() {
@@ -54,7 +68,21 @@ void CUnit6::done(CUnitScene* scene, CUnit6* /*unit*/) {
     m_scene = nullptr;
     m_initiallyUpdated = false;
     m_active = false;
+    delete m_randomPlayer;
+    m_randomPlayer = nullptr;
+    if (m_window != nullptr) {
+        m_window->removeKeyListener(this);
+        m_window->removeMouseListener(this);
+    }
     m_resources->flush();
+}
+
+void CUnit6::addRandomPlayable(CPlayable* playable, double frequency, int limit, CXString parameter) {
+    if (m_randomPlayer != nullptr) m_randomPlayer->add(playable, frequency, limit, parameter);
+}
+
+void CUnit6::removeRandomPlayable(CPlayable* playable) {
+    if (m_randomPlayer != nullptr) m_randomPlayer->remove(playable);
 }
 
 void CUnit6::onInitialUpdate() {

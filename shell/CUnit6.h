@@ -1,7 +1,13 @@
 #pragma once
 #include "core/CXObject.h"
 #include "core/CXString.h"
+#include "shell/CControlNotifier.h"
+#include "shell/CKeyListener.h"
+#include "shell/CMouseListener.h"
+#include "shell/CRandomPlayableNotifier.h"
 
+class CPlayable;
+class CRandomPlayerIfc;
 class CUnitScene;
 class CWindow;
 class CMElements;
@@ -10,12 +16,20 @@ class CResourcesManager;
 // The engine side of a scene on the screen: it holds the scene's background
 // name, its listeners, edit boxes and the music that plays. Every scene
 // shares one unit, named "Default"; a scene attaches it when entered and
-// detaches it when left. So far it shows the scene's background, keeps the music
+// detaches it when left. It shows the scene's background, keeps the music
 // name, starts and stops the music through the window, runs timers through
-// the window and keeps the scene's resources manager, a child of the
-// application's general one, flushed when the scene is done; the listeners,
-// random playables and edit boxes come with the rest of the window.
-class CUnit6 : public CXObject {
+// the window, keeps the scene's resources manager (a child of the
+// application's general one, flushed when the scene is done) and, while
+// attached, a player of random playables (made by the media layer) and its
+// places among the window's key listeners and, with priority 100000, mouse
+// listeners. The edit boxes and dragging come with the edit box and the
+// buttons. As a random-playable notifier it lets every start happen and asks
+// for no restart.
+class CUnit6 : public CXObject,
+               public CControlNotifier,
+               public CKeyListener,
+               public CMouseListener,
+               public CRandomPlayableNotifier {
 public:
     /// A detached unit of that name for the window (may be null), with its resources manager hung under the
     /// window's application's general one when there is one.
@@ -26,12 +40,30 @@ public:
     CUnit6(const CUnit6&) = delete;
     CUnit6& operator=(const CUnit6&) = delete;
 
-    /// Attaches the unit to the scene; the remembered music name is taken from the given unit (empty
-    /// without one); the background is shown (setBackground).
+    /// Attaches the unit to the scene: return code 0, active; the remembered music name is taken from the
+    /// given unit (empty without one); the random player is made; the background is shown (setBackground);
+    /// the unit joins the key listeners and the mouse listeners (priority 100000).
     void initialize(CUnitScene* scene, CUnit6* unit);
     /// Detaches the unit from the scene: the window's refresh screen loses its background and the picture,
-    /// the background name is cleared, not initially updated any more, the resources manager flushed.
+    /// the background name is cleared, not initially updated any more, the random player deleted, the
+    /// listeners left, the resources manager flushed.
     void done(CUnitScene* scene, CUnit6* unit);
+    /// Whether the unit asked the scene to end (the return code is not 0).
+    bool domodal() const { return m_retCode != 0; }
+    /// Asks the scene to end: return code 1.
+    void exit() { m_retCode = 1; }
+    /// Stores the return code.
+    void setRetCode(int code) { m_retCode = code; }
+    /// The return code.
+    int getRetCode() const { return m_retCode; }
+    /// The refresh screen finished a repaint; nothing.
+    virtual void onCanvasRefreshed() {}
+    /// Hands the playable to the random player (nothing while detached or without one).
+    virtual void addRandomPlayable(CPlayable* playable, double frequency, int limit, CXString parameter);
+    /// Takes the playable's first entry out of the random player.
+    virtual void removeRandomPlayable(CPlayable* playable);
+    /// The random player (null while detached or when the media layer makes none).
+    CRandomPlayerIfc* getRandomPlayer() const { return m_randomPlayer; }
     /// Shows the background named by the background file name on the window's refresh screen (an empty
     /// name: a plain background); nothing without a refresh screen.
     void setBackground();
@@ -86,4 +118,6 @@ private:
     bool m_initiallyUpdated = false;
     bool m_active = false;
     CResourcesManager* m_resources;
+    int m_retCode = 0;
+    CRandomPlayerIfc* m_randomPlayer = nullptr;  // owned; from initialize to done
 };

@@ -1,3 +1,4 @@
+#include "media/CAnimationManager.h"
 #include "media/CMediaSetup.h"
 #include "media/CSound4.h"
 #include "platform/SoundBuffer.h"
@@ -232,7 +233,10 @@ TEST_F(CSound4Test, TheOwnedSoundsGoWithTheManager) {
 
 TEST_F(CSound4Test, TheMediaMakerMakesAndStepsTheSoundManager) {
     CMediaManagersMaker* maker = CMediaSetup::maker();
-    EXPECT_EQ(maker->makeAnimationManager(&m_window), nullptr);
+    CAnimationManager* animations = maker->makeAnimationManager(&m_window);
+    ASSERT_NE(animations, nullptr);
+    maker->step(animations);
+    maker->destroy(animations);
     CWindow other(nullptr, CXString());
     CSoundManager* manager = maker->makeSoundManager(&other);
     ASSERT_NE(manager, nullptr);
