@@ -2,8 +2,13 @@
 // each holding 500 script objects from its definition file (values,
 // conditions, expressions and behaviours with ONINIT bindings). A switch
 // destroys the left scene's objects and parses and builds the entered one's.
+// The grouped switch does the same with every one of the 500 objects in a
+// GROUP of the scene, which its ONINIT fills (the members leave the group as
+// they are destroyed).
 #include "script/CMC_Application.h"
 #include "script/CMC_Episode.h"
+#include "script/CMC_Groupped.h"
+#include "script/CMC_Scene.h"
 #include "script/CMC_StructureParser.h"
 #include "shell/CWindow.h"
 
@@ -21,9 +26,18 @@ void writeFile(const std::filesystem::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// 500 objects: 100 each of INTEGER, STRING, BOOL, EXPRESSION and BEHAVIOUR.
-std::string sceneObjects(const std::string& scene) {
-    std::string text = "OBJECT=" + scene + "\n" + scene + ":ONINIT={I0^SET(1);}\n";
+// 500 objects: 100 each of INTEGER, STRING, BOOL, EXPRESSION and BEHAVIOUR; grouped, also a GROUP that the
+// scene's ONINIT fills with all 500.
+std::string sceneObjects(const std::string& scene, bool grouped) {
+    std::string text = "OBJECT=" + scene + "\n" + scene + ":ONINIT={I0^SET(1);";
+    if (grouped) {
+        for (int i = 0; i < 100; ++i) {
+            const std::string n = std::to_string(i);
+            text += "ALL^ADD(\"I" + n + "\",\"T" + n + "\",\"F" + n + "\",\"X" + n + "\",\"B" + n + "\");";
+        }
+    }
+    text += "}\n";
+    if (grouped) text += "OBJECT=ALL\nALL:TYPE=GROUP\n";
     for (int i = 0; i < 100; ++i) {
         const std::string n = std::to_string(i);
         text += "OBJECT=I" + n + "\nI" + n + ":TYPE=INTEGER\nI" + n + ":VALUE=" + n + "\n";
@@ -37,7 +51,7 @@ std::string sceneObjects(const std::string& scene) {
     return text;
 }
 
-void SceneSwitch(benchmark::State& state) {
+void switchScenes(benchmark::State& state, bool grouped) {
     char pattern[] = "/tmp/SceneSwitchBench.XXXXXX";
     if (mkdtemp(pattern) == nullptr) {
         state.SkipWithError("no scratch folder");
@@ -48,8 +62,8 @@ void SceneSwitch(benchmark::State& state) {
               "OBJECT=GAME\nGAME:TYPE=APPLICATION\nGAME:EPISODES=E\n"
               "OBJECT=E\nE:TYPE=EPISODE\nE:SCENES=A,B\n"
               "OBJECT=A\nA:TYPE=SCENE\nA:PATH=A\nOBJECT=B\nB:TYPE=SCENE\nB:PATH=B\n");
-    writeFile(root / "Dane/A/A.cnv", sceneObjects("A"));
-    writeFile(root / "Dane/B/B.cnv", sceneObjects("B"));
+    writeFile(root / "Dane/A/A.cnv", sceneObjects("A", grouped));
+    writeFile(root / "Dane/B/B.cnv", sceneObjects("B", grouped));
     const std::filesystem::path previous = std::filesystem::current_path();
     std::filesystem::current_path(root);
     {
@@ -67,6 +81,12 @@ void SceneSwitch(benchmark::State& state) {
             toB = !toB;
         }
         state.SetItemsProcessed(state.iterations());
+        if (grouped) {
+            // The switch measured must be the one with every object in the group.
+            auto* scene = episode->getCurrentScene();
+            auto* all = scene != nullptr ? dynamic_cast<CMC_Groupped*>(scene->getObject(CXString("ALL"))) : nullptr;
+            if (all == nullptr || all->getSize() != 500) state.SkipWithError("the group does not hold the 500 objects");
+        }
         delete application;
         delete parser;
         CWindow::setCDPath(CXString());
@@ -74,6 +94,10 @@ void SceneSwitch(benchmark::State& state) {
     std::filesystem::current_path(previous);
     std::filesystem::remove_all(root);
 }
+void SceneSwitch(benchmark::State& state) { switchScenes(state, false); }
 BENCHMARK(SceneSwitch)->Unit(benchmark::kMillisecond);
+
+void SceneSwitchGrouped(benchmark::State& state) { switchScenes(state, true); }
+BENCHMARK(SceneSwitchGrouped)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -40,6 +40,14 @@
 #include "platform/CrtRandom.h"
 #include "script/CMC_Array.h"
 #include "script/CMC_Array_Runner.h"
+#include "script/CMC_Database.h"
+#include "script/CMC_Database_Runner.h"
+#include "script/CMC_Groupped.h"
+#include "script/CMC_Groupped_Runner.h"
+#include "script/CMC_MultiArray.h"
+#include "script/CMC_MultiArray_Runner.h"
+#include "script/CMC_Quene_Runner.h"
+#include "script/CMC_Structure_Runner.h"
 #include "script/CMC_BasicCondition_Runner.h"
 #include "script/CMC_Behaviour.h"
 #include "script/CMC_Behaviour_Entry.h"
@@ -151,6 +159,36 @@ private:
                 case CMC_Array_Runner::FINDALL: return size * std::max<int64_t>(int64_t{parameters != nullptr ? parameters->getSize() : 0}, 1);
                 default: return size;
             }
+        }
+        if constexpr (std::is_same_v<Runner, CMC_Database_Runner>) {
+            // A DATABASE method costs its rows; SAVE would make a file.
+            auto* database = target != nullptr && target->getType() == 3003 ? static_cast<CMC_Database*>(target) : nullptr;
+            if (method == CMC_Database_Runner::SAVE) return kRefused;
+            return database != nullptr ? database->getRows() : 0;
+        }
+        if constexpr (std::is_same_v<Runner, CMC_MultiArray_Runner>) {
+            // A MULTIARRAY method costs its cells (a SET the cells it grows to), a thousand for 4096; SAVE would
+            // make a file.
+            auto* grid = target != nullptr && target->getType() == 3006 ? static_cast<CMC_MultiArray*>(target) : nullptr;
+            if (method == CMC_MultiArray_Runner::SAVE) return kRefused;
+            if (grid == nullptr) return 0;
+            int64_t cells = 1;
+            const int count = parameters != nullptr ? parameters->getSize() : 0;
+            for (int d = 0; d < grid->getDimensions(); ++d) {
+                int64_t size = grid->getSize(d);
+                const int64_t coordinate = method == CMC_MultiArray_Runner::SET && d < count - 1 ? integer(parameters, d, 0) : 0;
+                while (size <= coordinate && size <= CMC_MultiArray::MAX_CELLS) size *= 2;
+                cells = std::min<int64_t>(cells * size, CMC_MultiArray::MAX_CELLS * 2);
+            }
+            return cells / 4096;
+        }
+        if constexpr (std::is_same_v<Runner, CMC_Groupped_Runner>) {
+            // A GROUP method costs its members (the calls it passes on are charged as they are made).
+            auto* group = target != nullptr && target->getType() == CMC_ObjectTypes::GROUP ? static_cast<CMC_Groupped*>(target)
+                                                                                            : nullptr;
+            if (method == CMC_Groupped_Runner::ADDCLONES)
+                return std::max<int64_t>(int64_t{integer(parameters, 2, kBudget)} - integer(parameters, 1, 1) + 1, 0);
+            return group != nullptr ? group->getSize() : 0;
         }
         if constexpr (std::is_same_v<Runner, CMC_Behaviour_Runner>) {
             if (method == CMC_Behaviour_Runner::RUNLOOPED && target != nullptr &&
@@ -275,6 +313,16 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
                                       &CMC_RunnerFactory::make<Budgeted<CMC_BasicCondition_Runner>>);
     CMC_RunnerFactory::registerRunner(&CMC_RunnerFactory::pArrayRunner,
                                       &CMC_RunnerFactory::make<Budgeted<CMC_Array_Runner>>);
+    CMC_RunnerFactory::registerRunner(&CMC_RunnerFactory::pDatabaseRunner,
+                                      &CMC_RunnerFactory::make<Budgeted<CMC_Database_Runner>>);
+    CMC_RunnerFactory::registerRunner(&CMC_RunnerFactory::pMultiArrayRunner,
+                                      &CMC_RunnerFactory::make<Budgeted<CMC_MultiArray_Runner>>);
+    CMC_RunnerFactory::registerRunner(&CMC_RunnerFactory::pGroupRunner,
+                                      &CMC_RunnerFactory::make<Budgeted<CMC_Groupped_Runner>>);
+    CMC_RunnerFactory::registerRunner(&CMC_RunnerFactory::pQueneRunner,
+                                      &CMC_RunnerFactory::make<Budgeted<CMC_Quene_Runner>>);
+    CMC_RunnerFactory::registerRunner(&CMC_RunnerFactory::pStructureRunner,
+                                      &CMC_RunnerFactory::make<Budgeted<CMC_Structure_Runner>>);
     CMC_VariableFactory::initialize();
     CMC_RunnerFactory::initialize();
     inGameFolder([] { g_window = new CWindow(nullptr, CXString(g_folder->path().c_str())); });

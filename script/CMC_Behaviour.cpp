@@ -11,6 +11,7 @@
 #include "script/CMC_ObjectsContainer.h"
 #include "script/CMC_Runner.h"
 #include "script/CMC_RunnerFactory.h"
+#include "script/CMC_Structure.h"
 #include "script/CMC_Variable.h"
 #include "script/CMElement.h"
 #include "shell/CPublicTrash.h"
@@ -364,7 +365,7 @@ CMC_Result CMC_Behaviour::resolveParameter(CMC_ObjectsContainer* container, CMC_
     if (t.startsWith(CXString("CONV"))) return runLine(container, object, CXString("@") + t, behaviour);
     if (caret >= 0 && first != '"') return runLine(container, object, t, behaviour);
     if (first == '-' || (first >= '0' && first <= '9')) return CMC_Variable::resolve(t);
-    if (t.Find('|') >= 0) return nullptr;  // STRUCTURE fields resolve nothing until STRUCTURE exists
+    if (t.Find('|') >= 0) return CMC_Structure::resolveField(container, t);
     CMC_Object* found = container != nullptr ? container->getObject(t) : nullptr;
     if (found != nullptr && CMC_ObjectTypes::isBasicValue(found->getType())) return found;
     return CMC_Variable::resolve(t);

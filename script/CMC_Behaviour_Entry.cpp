@@ -12,6 +12,7 @@
 #include "script/CMC_Variable.h"
 #include "script/CMC_VariableFactory.h"
 #include "script/CMC_String.h"
+#include "script/CMC_Structure.h"
 
 #include <string>
 
@@ -272,7 +273,9 @@ void CMC_Behaviour_Entry::parse() {
         m_dynamic = true;
         m_methodHasDollar = hasDollar(m_methodName);
     } else if (m_objectName.Find('|') >= 0) {
-        // A STRUCTURE field: nothing resolves until STRUCTURE exists (looked up by name at run, in vain).
+        // A STRUCTURE field: looked up at every run (a database cursor shows other fields after each
+        // selection, and rows die), never kept.
+        m_structField = true;
     } else if (container != nullptr) {
         CMC_Object* target = container->getObject(m_objectName);
         // Temporary objects may disappear while the statement lives: they are looked up at every run.
@@ -496,8 +499,12 @@ CMC_Variable* CMC_Behaviour_Entry::runValue(CXArray* args) {
     CMC_ObjectsContainer* container = getScene();
     CMC_Variable* result = nullptr;
     if (!m_valueHasDollar) {
-        // "STRUCT|FIELD" resolves nothing until STRUCTURE exists.
-        if (!m_structField && container != nullptr) result = container->getVariable(m_valueText);
+        if (m_structField) {
+            // "STRUCT|FIELD": the field variable itself.
+            result = CMC_Structure::resolveField(container, m_valueText);
+        } else if (container != nullptr) {
+            result = container->getVariable(m_valueText);
+        }
     } else {
         CXString text = fillParams(m_valueText, args);
         if (m_form == EXPRESSION) {
@@ -804,9 +811,22 @@ void CMC_Behaviour_Entry::dropLostReferences() {
     const unsigned long long generation = CMC_ObjectsContainer::namesGeneration();
     m_targetGeneration = 0;
     m_target.reset();
-    CMC_Object* target = container != nullptr ? container->getObject(m_objectName) : nullptr;
+    CMC_Object* target = nullptr;
+    if (m_structField) {
+        target = CMC_Structure::resolveField(container, m_objectName);
+    } else if (container != nullptr) {
+        target = container->getObject(m_objectName);
+    }
     *runner = runnerOf(target);
     if (target == nullptr || *runner == nullptr) return target;
+    if (m_structField) {
+        // Only the method number is kept; the field is looked up again at the next run.
+        if (*runner != m_runner) {
+            m_runner = *runner;
+            m_method = m_runner->resolveMethod(m_methodName);
+        }
+        return target;
+    }
     // Kept through a handle: one destroyed (or taken out of its container, which changes the names) is
     // looked up again.
     if (*runner != m_runner) {

@@ -41,7 +41,7 @@ class CXVector;
 // Forms: OBJ^METHOD(...), @FUNCTION(...) (the type-0 runner with the owning
 // behaviour as subject), THIS^METHOD(...), *NAME^METHOD(...) and
 // *[EXPR]^METHOD(...) (indirect), names with $1 ... $9 (resolved at run),
-// STRUCT|FIELD (resolves nothing until STRUCTURE exists), [A OP B] (an
+// STRUCT|FIELD (the field itself, looked up at every run), [A OP B] (an
 // inline expression), and value statements (a name, a number, a quoted
 // text). Parameters add {CODE} and "{CODE}" (code blocks, made into
 // behaviours "temp_N", passed as a STRING "temp" holding that name) and
@@ -220,7 +220,7 @@ private:
     CMC_ObjectHandle m_valueObject;         // owned when m_ownsValueObject
     CXString m_valueText;
     bool m_valueHasDollar = false;
-    bool m_structField = false;             // a value "STRUCT|FIELD" (resolves nothing until STRUCTURE)
+    bool m_structField = false;             // a value or call target "STRUCT|FIELD" (looked up at every run)
     bool m_ownsValueObject = false;
     CMC_Variable* m_literal = nullptr;      // a value statement's literal, read once (owned, in no pool)
     CMC_ObjectHandle m_indirectSource;      // owned when m_ownsIndirectSource

@@ -137,7 +137,7 @@ bool CMC_InlineComparison::read(const CXString& text, Operand* operand) {
     if (first == '-' || (first >= '0' && first <= '9')) {
         operand->kind = Kind::LITERAL;
     } else if (t.Find('|') >= 0) {
-        operand->kind = Kind::NOTHING;  // STRUCTURE fields resolve nothing until STRUCTURE exists
+        operand->kind = Kind::GENERAL;  // a STRUCTURE field, looked up at every evaluation
         return true;
     } else {
         operand->kind = Kind::NAME;
@@ -151,8 +151,6 @@ CMC_Variable* CMC_InlineComparison::valueOf(CMC_ObjectsContainer* container, Ope
     switch (operand.kind) {
     case Kind::LITERAL:
         return operand.literal;
-    case Kind::NOTHING:
-        return nullptr;
     case Kind::NAME: {
         // Looked up again only in another container or once any container's names have changed.
         const unsigned long long generation = CMC_ObjectsContainer::namesGeneration();

@@ -31,7 +31,7 @@ public:
 
 private:
     // What an operand text is, as the operand reading decides it.
-    enum class Kind : unsigned char { GENERAL, LITERAL, NAME, NOTHING };
+    enum class Kind : unsigned char { GENERAL, LITERAL, NAME };
     struct Operand {
         Kind kind = Kind::GENERAL;
         CXString text;                  // as written (GENERAL)

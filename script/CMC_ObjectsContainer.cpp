@@ -4,6 +4,7 @@
 #include "core/CStringHashCode.h"
 #include "core/CXVector.h"
 #include "script/CMC_Behaviour.h"
+#include "script/CMC_Groupped.h"
 #include "script/CMC_ObjectTypes.h"
 #include "script/CMC_Variable.h"
 #include "script/CMElement.h"
@@ -327,8 +328,20 @@ CXVector* CMC_ObjectsContainer::resolve(CMElement* element, CMC_Groupped* group)
     } else if (Creator creator = creatorOf(entry)) {
         object = creator(entry->sceneOwnedAlone ? sceneOrSelf() : this, element);
     }
-    if (object != nullptr) result->add(object);
-    // The object's anonymous "beh_" behaviours join the group (CMC_Groupped::add) once GROUP exists.
+    if (object == nullptr) return result;
+    result->add(object);
+    if (group == nullptr) return result;
+    // The behaviours bound to the object's events whose names begin with "beh_" (its anonymous ones) join
+    // the group.
+    CXString** events = object->getBehavioursList();
+    for (CXString** event = events; event != nullptr && *event != nullptr; ++event) {
+        CXVector* bindings = object->getBehaviour(**event);
+        for (int i = 0; bindings != nullptr && i < bindings->getSize(); ++i) {
+            CMC_Object* behaviour = static_cast<CMC_Binding*>(bindings->at(i))->getBehaviour();
+            if (behaviour != nullptr && behaviour->getName().startsWith(CXString("beh_"))) group->add(behaviour);
+        }
+    }
+    CMC_Object::deleteEventList(events);
     return result;
 }
 

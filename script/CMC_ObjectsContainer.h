@@ -76,8 +76,8 @@ public:
     /// Creates and registers the objects of a definition file in the six passes; a new list (not owning
     /// the elements) of the elements from which no object was made.
     CMElements* resolveObjects(CMElements* elements);
-    /// Creates (without registering) the object of one element; a new vector holding it, or empty.
-    /// The group, which collects the object's inline behaviours, is honoured once GROUP exists.
+    /// Creates (without registering) the object of one element; a new vector holding it, or empty. With a
+    /// group, the behaviours bound to the object's events whose names begin with "beh_" join it.
     CXVector* resolve(CMElement* element, CMC_Groupped* group);
 
     /// Destroys the objects replaced since the trash was last emptied.

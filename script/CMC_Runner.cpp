@@ -6,6 +6,7 @@
 #include "core/CXArray.h"
 #include "core/CXVector.h"
 #include "script/CMC_Array.h"
+#include "script/CMC_Groupped.h"
 #include "script/CMC_Expression.h"
 #include "script/CMC_Object.h"
 #include "script/CMC_ObjectTypes.h"
@@ -231,14 +232,18 @@ CMC_Variable* CMC_Runner::runAddToCollection(CMC_Object* target, CMC_ObjectsCont
                                              CXVector* parameters, int collectionType) {
     // The object named by the parameter, looked up through the container, takes
     // the target as a member when it is a GROUP (CMC_Groupped::add) or a copy of
-    // the target's value when it is an ARRAY (CMC_Array::add). GROUP brings its
-    // own class later; until then nothing takes members.
+    // the target's value when it is an ARRAY (CMC_Array::add). Any other object
+    // takes nothing.
     CXString name;
-    if (collectionType == CMC_ObjectTypes::ARRAY && container != nullptr && parameterText(parameters, 0, &name)) {
+    if (container != nullptr && parameterText(parameters, 0, &name)) {
         CMC_Object* found = container->getObject(name);
-        auto* array = found != nullptr && found->getType() == CMC_ObjectTypes::ARRAY ? dynamic_cast<CMC_Array*>(found)
-                                                                                      : nullptr;
-        if (array != nullptr) array->add(target->asVariable());
+        if (found != nullptr && found->getType() == collectionType) {
+            if (collectionType == CMC_ObjectTypes::ARRAY) {
+                if (auto* array = dynamic_cast<CMC_Array*>(found)) array->add(target->asVariable());
+            } else if (auto* group = dynamic_cast<CMC_Groupped*>(found)) {
+                group->add(target);
+            }
+        }
     }
     CMC_Object::flush(getParameter(parameters, 0), false);
     return nullptr;

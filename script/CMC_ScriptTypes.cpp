@@ -10,6 +10,16 @@
 #include "script/CMC_Dummy_Runner.h"
 #include "script/CMC_Episode_Runner.h"
 #include "script/CMC_Expression.h"
+#include "script/CMC_Database.h"
+#include "script/CMC_Database_Runner.h"
+#include "script/CMC_Groupped.h"
+#include "script/CMC_Groupped_Runner.h"
+#include "script/CMC_MultiArray.h"
+#include "script/CMC_MultiArray_Runner.h"
+#include "script/CMC_Quene.h"
+#include "script/CMC_Quene_Runner.h"
+#include "script/CMC_Structure.h"
+#include "script/CMC_Structure_Runner.h"
 #include "script/CMC_ObjectsContainer.h"
 #include "script/CMC_Bool.h"
 #include "script/CMC_Double.h"
@@ -36,6 +46,12 @@ void CMC_ScriptTypes::registerAll() {
     CMC_ObjectsContainer::registerCreator(CXString("BOOL"), makeValue<CMC_Bool>);
     CMC_ObjectsContainer::registerCreator(CXString("DOUBLE"), makeValue<CMC_Double>);
     CMC_ObjectsContainer::registerCreator(CXString("ARRAY"), makeValue<CMC_Array>);
+    CMC_ObjectsContainer::registerCreator(CXString("STRUCT"), makeValue<CMC_Structure>);
+    CMC_ObjectsContainer::registerCreator(CXString("GROUP"), makeValue<CMC_Groupped>);
+    CMC_ObjectsContainer::registerCreator(CXString("FIFO"), makeValue<CMC_Fifo>);
+    CMC_ObjectsContainer::registerCreator(CXString("LIFO"), makeValue<CMC_Lifo>);
+    CMC_ObjectsContainer::registerCreator(CXString("DATABASE"), makeValue<CMC_Database>);
+    CMC_ObjectsContainer::registerCreator(CXString("MULTIARRAY"), makeValue<CMC_MultiArray>);
     CMC_Condition::registerType();
     CMC_ComplexCondition::registerType();
     CMC_Expression::registerType();
@@ -48,6 +64,11 @@ void CMC_ScriptTypes::registerAll() {
     CMC_Episode_Runner::registerWithFactory();
     CMC_Variable_Runner::registerWithFactory();
     CMC_Array_Runner::registerWithFactory();
+    CMC_Structure_Runner::registerWithFactory();
+    CMC_Groupped_Runner::registerWithFactory();
+    CMC_Quene_Runner::registerWithFactory();
+    CMC_Database_Runner::registerWithFactory();
+    CMC_MultiArray_Runner::registerWithFactory();
 
     // The engine application builds its games through the script layer.
     CApplication::setScriptSessionMaker(&CMC_ScriptSessionMaker::instance());

@@ -2,8 +2,9 @@
 
 // The one start-up place that tells the script machinery which object types
 // and runners the engine has: the creators of the definition keywords
-// (INTEGER, STRING, BOOL, DOUBLE, CONDITION, COMPLEXCONDITION, EXPRESSION;
-// BEHAVIOUR is built into the container) and the runner makers of the
+// (INTEGER, STRING, BOOL, DOUBLE, ARRAY, STRUCT, GROUP, FIFO, LIFO, DATABASE,
+// MULTIARRAY, CONDITION, COMPLEXCONDITION, EXPRESSION; BEHAVIOUR is built
+// into the container) and the runner makers of the
 // runner factory's slots, and the session maker through which the engine
 // application builds games. Start-up code calls it before the engine
 // application builds a game.

@@ -305,8 +305,10 @@ TEST_F(CMC_RunnerTest, AddToGroupAndArrayDoNothingYet) {
 TEST(CMC_RunnerFactoryTest, RunnersServeTheirTypes) {
     // Slots nobody registers here, so the test holds whatever else the program registered before.
     CMC_RunnerFactory::initialize();
-    for (int type : {2016, 2017, 2018, 2019, 5, 2010, 10060, -1, 99999}) EXPECT_EQ(CMC_RunnerFactory::getRunner(type), nullptr) << type;
+    for (int type : {2016, 2017, 2021, 2022, 5, 2010, 10060, -1, 99999}) EXPECT_EQ(CMC_RunnerFactory::getRunner(type), nullptr) << type;
     CMC_RunnerFactory::done();
+    // The queue slot (whose runner the queues register) serves two types; it is borrowed below.
+    CMC_RunnerFactory::registerRunner(&CMC_RunnerFactory::pQueneRunner, nullptr);
 
     // A runner class registers its maker; the factory prepares its table when it creates it.
     ASSERT_TRUE(CMC_RunnerFactory::registerRunner(&CMC_RunnerFactory::pQueneRunner, CMC_RunnerFactory::make<PingRunner>));

@@ -1,5 +1,6 @@
 // Robustness of every value and BEHAVIOUR method against arguments it does
-// not expect: for each name in the tables of the value runner and of the
+// not expect (and of the ARRAY, STRUCTURE, DATABASE, MULTIARRAY, GROUP and
+// queue methods): for each name in the tables of the value runner and of the
 // BEHAVIOUR runner (read from the runners the factory made, so that the list
 // follows the tables), a call by name on a target of every value type and on
 // behaviours, with no argument list, an empty one, one argument of each kind,
@@ -38,6 +39,18 @@
 #include "script/CMC_Variable_Runner.h"
 #include "script/CMC_Array.h"
 #include "script/CMC_Array_Runner.h"
+#include "script/CMC_Database.h"
+#include "script/CMC_Database_Runner.h"
+#include "script/CMC_Groupped.h"
+#include "script/CMC_Groupped_Runner.h"
+#include "script/CMC_MultiArray.h"
+#include "script/CMC_MultiArray_Runner.h"
+#include "script/CMC_Quene.h"
+#include "script/CMC_Quene_Runner.h"
+#include "script/CMC_Structure.h"
+#include "script/CMC_Structure_Runner.h"
+#include "script/CMElements.h"
+#include "tests/script/ScriptTestObjects.h"
 
 #include <gtest/gtest.h>
 
@@ -536,6 +549,131 @@ TEST_F(MethodArgumentsTest, EveryArrayMethodSurvivesWrongArguments) {
         }
     }
     EXPECT_EQ(arrayCalls, static_cast<int>(runner->getMethodNames().size() * 2 * sets.size()));
+}
+
+// The runners of STRUCTURE, DATABASE, MULTIARRAY, GROUP and the queues, each on its own kind of target (filled
+// and empty) and on an INTEGER: every name of each table with every argument list. Methods that read an
+// argument give their failure result without it and leave the target as it was.
+TEST_F(MethodArgumentsTest, EveryRecordAndCollectionMethodSurvivesWrongArguments) {
+    ASSERT_TRUE(CMC_Structure_Runner::registerWithFactory());
+    ASSERT_TRUE(CMC_Database_Runner::registerWithFactory());
+    ASSERT_TRUE(CMC_MultiArray_Runner::registerWithFactory());
+    ASSERT_TRUE(CMC_Groupped_Runner::registerWithFactory());
+    ASSERT_TRUE(CMC_Quene_Runner::registerWithFactory());
+    struct Kind {
+        int type;
+        const char* definition;  // the target T
+        std::set<std::string> needArguments;
+        const char* emptyResult;  // what a method that reads an argument gives without it ("-" none)
+    };
+    const Kind kinds[] = {
+        {CMC_ObjectTypes::STRUCTURE, "OBJECT=T\nT:TYPE=STRUCT\nT:FIELDS=X<INTEGER>,NAME<STRING>,OK<BOOL>,D<DOUBLE>\n",
+         {"SET", "SETFIELD", "GETFIELD"}, "-"},
+        {3003, "OBJECT=T\nT:TYPE=DATABASE\nT:MODEL=M\n", {"ADD", "REMOVE", "LOAD", "SAVE", "SELECT", "REMOVEAT", "INSERTAT"}, "-"},
+        {3006, "OBJECT=T\nT:TYPE=MULTIARRAY\nT:DIMENSIONS=3\n", {"SET", "LOAD", "SAVE"}, "-"},
+        {CMC_ObjectTypes::GROUP, "OBJECT=T\nT:TYPE=GROUP\n", {"ADD", "REMOVE", "SETMARKERPOS", "ADDCLONES", "CONTAINS"}, "-"},
+        {2018, "OBJECT=T\nT:TYPE=FIFO\n", {"PUSH"}, "-"},
+        {2019, "OBJECT=T\nT:TYPE=LIFO\n", {"PUSH"}, "-"},
+    };
+    CMC_ObjectsContainer::registerCreator(S("STRUCT"), [](CMC_ObjectsContainer* o, CMElement* e) -> CMC_Object* { return new CMC_Structure(o, e); });
+    CMC_ObjectsContainer::registerCreator(S("DATABASE"), [](CMC_ObjectsContainer* o, CMElement* e) -> CMC_Object* { return new CMC_Database(o, e); });
+    CMC_ObjectsContainer::registerCreator(S("MULTIARRAY"), [](CMC_ObjectsContainer* o, CMElement* e) -> CMC_Object* { return new CMC_MultiArray(o, e); });
+    CMC_ObjectsContainer::registerCreator(S("GROUP"), [](CMC_ObjectsContainer* o, CMElement* e) -> CMC_Object* { return new CMC_Groupped(o, e); });
+    CMC_ObjectsContainer::registerCreator(S("FIFO"), [](CMC_ObjectsContainer* o, CMElement* e) -> CMC_Object* { return new CMC_Fifo(o, e); });
+    CMC_ObjectsContainer::registerCreator(S("LIFO"), [](CMC_ObjectsContainer* o, CMElement* e) -> CMC_Object* { return new CMC_Lifo(o, e); });
+    const std::vector<ArgSet> sets = argumentSets();
+    const fs::path data = dir.path() / "game" / "Dane";
+    int kindCalls = 0;
+    for (const Kind& kind : kinds) {
+        CMC_Runner* runner = CMC_RunnerFactory::getRunner(kind.type);
+        ASSERT_NE(runner, nullptr) << kind.type;
+        for (const CXString& name : runner->getMethodNames()) {
+            for (int variant = 0; variant < 3; ++variant) {
+                // A scene with the target (empty, filled, or an INTEGER in its place), a model structure M, a
+                // behaviour B whose code changes other objects, and a few members for groups.
+                auto scene = std::make_unique<CMC_ObjectsContainer>(window.get(), nullptr, S("SCENE"), CMC_ObjectTypes::SCENE);
+                scene->setScene(scene.get());
+                auto add = [&scene](CMC_Object* made) {
+                    made->setScene(scene.get());
+                    scene->addObject(made);
+                    return made;
+                };
+                add(new CMC_Integer(S("V")));
+                add(new CMC_String(S("W"), S("abc")));
+                auto* plain = new CMC_Behaviour(scene.get(), S("B"), S("@RETURN($1);V^ADD($2);W^INSERTAT(1,$3);"));
+                add(plain);
+                plain->init();
+                std::string definitions = std::string("OBJECT=M\nM:TYPE=STRUCT\nM:FIELDS=X<INTEGER>,NAME<STRING>\n") +
+                                          (variant < 2 ? kind.definition : "OBJECT=T\nT:TYPE=INTEGER\n");
+                if (variant == 2) add(new CMC_Integer(S("T")));
+                std::unique_ptr<CMElements> elements(tandrel::test::parseDefinitions(definitions));
+                std::unique_ptr<CMElements> left(scene->resolveObjects(elements.get()));
+                CMC_Object* target = scene->getObject(S("T"));
+                ASSERT_NE(target, nullptr);
+                for (int i = 0; i < scene->getObjects()->getSize(); ++i) static_cast<CMC_Object*>(scene->getObjects()->at(i))->init();
+                if (variant == 1) {
+                    for (const char* line : {"T^SET(1,\"a\",TRUE,2.5)", "T^ADD(M)", "T^ADD(M)", "T^SELECT(0)", "T^SET(3,2,7)",
+                                             "T^SET(1,1,\"s\")", "T^ADD(V,W,B,M)", "T^PUSH(1,\"x\",TRUE,2.5)"}) {
+                        CMC_Runner* own = CMC_RunnerFactory::getRunner(kind.type);
+                        std::unique_ptr<CXVector> none;
+                        CMC_Behaviour::runLine(scene.get(), nullptr, S(line), nullptr);
+                        (void)own;
+                    }
+                }
+                for (const ArgSet& set : sets) {
+                    SCOPED_TRACE(name.str() + " on target kind " + std::to_string(kind.type) + " variant " +
+                                 std::to_string(variant) + " with " + set.label);
+                    std::vector<std::unique_ptr<CMC_Object>> owned;
+                    std::unique_ptr<CXVector> parameters;
+                    if (!set.noList) {
+                        parameters = std::make_unique<CXVector>();
+                        for (const Arg& arg : set.args) {
+                            CMC_Object* value = nullptr;
+                            switch (arg.kind) {
+                                case Arg::NUL: break;
+                                case Arg::INT: value = new CMC_Integer(arg.i); break;
+                                case Arg::STR: value = new CMC_String(S("p"), S(arg.s)); break;
+                                case Arg::DBL: value = new CMC_Double(arg.d); break;
+                                case Arg::BOOL: value = new CMC_Bool(arg.i != 0); break;
+                                case Arg::OBJ: parameters->add(plain); continue;
+                                case Arg::EXPR: value = new CMC_Expression(scene.get(), S(arg.s)); break;
+                            }
+                            if (value != nullptr) owned.emplace_back(value);
+                            parameters->add(value);
+                        }
+                    }
+                    const std::string before = target->toString().str();
+                    CMC_Result result = runner->run(name, target, scene.get(), parameters.get());
+                    const std::string outcome = describeResult(result);
+                    if (variant < 2 && kind.needArguments.count(name.str()) > 0 && missesArguments(set)) {
+                        EXPECT_EQ(outcome, kind.emptyResult);
+                        EXPECT_EQ(target->toString().str(), before) << "a call without its arguments changed the target";
+                    }
+                    if (CMC_Variable* value = result.value()) (void)value->toString();
+                    if (parameters != nullptr) parameters->removeAll();
+                    owned.clear();
+                    CMC_VariableFactory::clearPool();
+                    CMC_Behaviour::flushTrash();
+                    for (const std::string& file : filesUnder(dir.path())) {
+                        if (this->before.count(file) > 0) continue;
+                        const fs::path made = dir.path() / file;
+                        EXPECT_EQ(made.parent_path(), data) << file;
+                        fs::remove_all(made);
+                    }
+                    dir.write("game/Dane/src.txt", "source");
+                    for (const fs::path& path : outside) EXPECT_FALSE(fs::exists(path)) << path;
+                    ++kindCalls;
+                }
+                scene->unload();
+                scene.reset();
+                CMC_Behaviour::flushTrash();
+                window->getPublicTrashInterface()->onTimer(0);
+            }
+        }
+    }
+    for (const char* keyword : {"STRUCT", "DATABASE", "MULTIARRAY", "GROUP", "FIFO", "LIFO"})
+        CMC_ObjectsContainer::registerCreator(S(keyword), nullptr);
+    EXPECT_GT(kindCalls, 0);
 }
 
 TEST_F(MethodArgumentsTest, CopyFileStillCopiesWithinTheDataFolder) {
