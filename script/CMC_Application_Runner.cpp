@@ -117,12 +117,6 @@ CWindow* CMC_Application_Runner::windowOf(CMC_Application* application, CMC_Obje
     return container != nullptr ? container->getWindow() : nullptr;
 }
 
-CMC_Variable* CMC_Application_Runner::pooledString(const CXString& value) {
-    CMC_String* result = CMC_VariableFactory::allocString();
-    if (result != nullptr) result->setValue(value);
-    return result;
-}
-
 // --- The methods --------------------------------------------------------------------------------
 
 CMC_Variable* CMC_Application_Runner::exit(CMC_Application* application, CMC_ObjectsContainer*, CXVector*) {
@@ -154,7 +148,7 @@ CMC_Variable* CMC_Application_Runner::getLanguage(CMC_Application* application, 
     CWindow* window = windowOf(application, container);
     CXString folder;
     if (window != nullptr && window->getLangIfc() != nullptr) folder = window->getLangIfc()->getLanguageFolder();
-    return pooledString(folder);
+    return CMC_VariableFactory::pooledText(folder);
 }
 
 CXRect CMC_Application_Runner::printArea(CWindow*, CMC_ObjectsContainer*, CXVector* parameters) {
@@ -274,5 +268,5 @@ CMC_Variable* CMC_Application_Runner::getPlayer(CMC_Application* application, CM
     CWindow* window = windowOf(application, container);
     CXString player;
     if (window != nullptr && window->getCommandLineIfc() != nullptr) player = window->getCommandLineIfc()->getPlayer();
-    return pooledString(player);
+    return CMC_VariableFactory::pooledText(player);
 }

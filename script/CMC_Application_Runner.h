@@ -83,6 +83,4 @@ private:
     int integer(CXVector* parameters, int index);
     // The engine window of the application, else of the statement's container; may be null.
     static CWindow* windowOf(CMC_Application* application, CMC_ObjectsContainer* container);
-    // A pooled STRING holding the text (null when the pools are not built).
-    static CMC_Variable* pooledString(const CXString& value);
 };

@@ -88,30 +88,6 @@ constexpr std::array<Runner::MethodName, 54> kMethods = {{
 constexpr int kMinStart = 1000000;
 constexpr double kMinDoubleStart = 1000000.0;
 
-CMC_Variable* pooledInteger(int value) {
-    CMC_Integer* result = CMC_VariableFactory::allocInteger();
-    if (result != nullptr) result->setValue(value);
-    return result;
-}
-
-CMC_Variable* pooledDouble(double value) {
-    CMC_Double* result = CMC_VariableFactory::allocDouble();
-    if (result != nullptr) result->setValue(value);
-    return result;
-}
-
-CMC_Variable* pooledBool(bool value) {
-    CMC_Bool* result = CMC_VariableFactory::allocBool();
-    if (result != nullptr) result->setValue(value);
-    return result;
-}
-
-CMC_Variable* pooledText(const CXString& value) {
-    CMC_String* result = CMC_VariableFactory::allocString();
-    if (result != nullptr) result->setValue(value);
-    return result;
-}
-
 // A copy of a value that no pool can hand out again while a long walk runs behaviours; null for a value
 // that makes no copy (the value itself is used then).
 std::unique_ptr<CMC_Variable> privateCopy(CMC_Variable* value) {
@@ -277,7 +253,7 @@ CMC_Variable* CMC_Array_Runner::add(CMC_Array* array, Container, Parameters para
 }
 
 CMC_Variable* CMC_Array_Runner::getSize(CMC_Array* array, Container, Parameters) {
-    return pooledInteger(array->getSize());
+    return CMC_VariableFactory::pooledInteger(array->getSize());
 }
 
 CMC_Variable* CMC_Array_Runner::insertAt(CMC_Array* array, Container, Parameters parameters) {
@@ -310,7 +286,7 @@ CMC_Variable* CMC_Array_Runner::removeAll(CMC_Array* array, Container, Parameter
 CMC_Variable* CMC_Array_Runner::get(CMC_Array* array, Container, Parameters parameters) {
     int index = 0;
     if (!readInteger(parameters, 0, &index, true)) return nullptr;
-    if (index < 0 || index >= array->getSize()) return pooledText(CXString("NULL"));
+    if (index < 0 || index >= array->getSize()) return CMC_VariableFactory::pooledText(CXString("NULL"));
     return CMC_VariableFactory::copyVariable(array->get(index));
 }
 
@@ -321,17 +297,17 @@ CMC_Variable* CMC_Array_Runner::remove(CMC_Array* array, Container, Parameters p
 
 CMC_Variable* CMC_Array_Runner::find(CMC_Array* array, Container, Parameters parameters) {
     CMC_Variable* value = getParameter(parameters, 0);
-    return value != nullptr ? pooledInteger(array->find(value)) : nullptr;
+    return value != nullptr ? CMC_VariableFactory::pooledInteger(array->find(value)) : nullptr;
 }
 
 CMC_Variable* CMC_Array_Runner::contains(CMC_Array* array, Container, Parameters parameters) {
     CMC_Variable* value = getParameter(parameters, 0);
-    return value != nullptr ? pooledBool(array->contains(value)) : nullptr;
+    return value != nullptr ? CMC_VariableFactory::pooledBool(array->contains(value)) : nullptr;
 }
 
 CMC_Variable* CMC_Array_Runner::reversefind(CMC_Array* array, Container, Parameters parameters) {
     CMC_Variable* value = getParameter(parameters, 0);
-    return value != nullptr ? pooledInteger(array->reversefind(value)) : nullptr;
+    return value != nullptr ? CMC_VariableFactory::pooledInteger(array->reversefind(value)) : nullptr;
 }
 
 CMC_Variable* CMC_Array_Runner::addClones(CMC_Array* array, Container container, Parameters parameters) {
@@ -409,7 +385,7 @@ CMC_Variable* CMC_Array_Runner::resetMarker(CMC_Array* array, Container, Paramet
 }
 
 CMC_Variable* CMC_Array_Runner::getMarkerPos(CMC_Array* array, Container, Parameters) {
-    return pooledInteger(array->getMarkerPos());
+    return CMC_VariableFactory::pooledInteger(array->getMarkerPos());
 }
 
 CMC_Variable* CMC_Array_Runner::setMarkerPos(CMC_Array* array, Container, Parameters parameters) {
@@ -541,7 +517,7 @@ CMC_Variable* CMC_Array_Runner::_min(CMC_Array* array, Container, Parameters) {
         const int value = static_cast<CMC_Integer*>(element)->getValue();
         if (value < result) result = value;
     }
-    return pooledInteger(result);
+    return CMC_VariableFactory::pooledInteger(result);
 }
 
 CMC_Variable* CMC_Array_Runner::_max(CMC_Array* array, Container, Parameters) {
@@ -552,7 +528,7 @@ CMC_Variable* CMC_Array_Runner::_max(CMC_Array* array, Container, Parameters) {
         const int value = static_cast<CMC_Integer*>(element)->getValue();
         if (value > result) result = value;
     }
-    return pooledInteger(result);
+    return CMC_VariableFactory::pooledInteger(result);
 }
 
 CMC_Variable* CMC_Array_Runner::mind(CMC_Array* array, Container, Parameters) {
@@ -563,7 +539,7 @@ CMC_Variable* CMC_Array_Runner::mind(CMC_Array* array, Container, Parameters) {
         const double value = static_cast<CMC_Double*>(element)->getValue();
         if (value < result) result = value;
     }
-    return pooledDouble(result);
+    return CMC_VariableFactory::pooledDouble(result);
 }
 
 CMC_Variable* CMC_Array_Runner::maxd(CMC_Array* array, Container, Parameters) {
@@ -574,7 +550,7 @@ CMC_Variable* CMC_Array_Runner::maxd(CMC_Array* array, Container, Parameters) {
         const double value = static_cast<CMC_Double*>(element)->getValue();
         if (value > result) result = value;
     }
-    return pooledDouble(result);
+    return CMC_VariableFactory::pooledDouble(result);
 }
 
 CMC_Variable* CMC_Array_Runner::getSumValue(CMC_Array* array, Container, Parameters) {
@@ -585,7 +561,7 @@ CMC_Variable* CMC_Array_Runner::getSumValue(CMC_Array* array, Container, Paramet
         // 32-bit arithmetic that wraps on overflow.
         result = tandrel::wrapAdd(result, static_cast<CMC_Integer*>(element)->getValue());
     }
-    return pooledInteger(result);
+    return CMC_VariableFactory::pooledInteger(result);
 }
 
 // --- Order --------------------------------------------------------------------------------------
@@ -682,7 +658,7 @@ CMC_Variable* CMC_Array_Runner::compare(CMC_Array* array, Container container, P
     bool named = false;
     CMC_Array* other = namedArray(container, parameters, &named);
     if (!named) return nullptr;
-    return pooledBool(other != nullptr && array->compareArr(other));
+    return CMC_VariableFactory::pooledBool(other != nullptr && array->compareArr(other));
 }
 
 CMC_Variable* CMC_Array_Runner::findAll(CMC_Array* array, Container container, Parameters parameters) {
@@ -704,7 +680,7 @@ CMC_Variable* CMC_Array_Runner::findAll(CMC_Array* array, Container container, P
             target->add(&temporary);
         }
     }
-    return pooledInteger(total);
+    return CMC_VariableFactory::pooledInteger(total);
 }
 
 CMC_Variable* CMC_Array_Runner::copyTo(CMC_Array* array, Container container, Parameters parameters) {

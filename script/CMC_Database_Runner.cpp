@@ -29,12 +29,6 @@ constexpr std::array<Runner::MethodName, 13> kMethods = {{
     {"GETCURSORPOS", Runner::GETCURSORPOS},
 }};
 
-CMC_Variable* pooledInteger(int value) {
-    CMC_Integer* result = CMC_VariableFactory::allocInteger();
-    if (result != nullptr) result->setValue(value);
-    return result;
-}
-
 } // namespace
 
 CMC_Database_Runner::CMC_Database_Runner() = default;
@@ -103,7 +97,7 @@ CMC_Result CMC_Database_Runner::run(int method, CMC_Object* target, CMC_ObjectsC
             database->prev();
             return nullptr;
         case GETROWSNO:
-            return pooledInteger(database->getRows());
+            return CMC_VariableFactory::pooledInteger(database->getRows());
         case REMOVEAT:
             if (readInteger(parameters, 0, &position)) database->removeAt(position);
             return nullptr;
@@ -112,7 +106,7 @@ CMC_Result CMC_Database_Runner::run(int method, CMC_Object* target, CMC_ObjectsC
                 database->insertAt(position, CMC_Structure_Runner::structureArgument(this, container, parameters, 1, &given));
             return nullptr;
         default:
-            return pooledInteger(database->getCursorPos());
+            return CMC_VariableFactory::pooledInteger(database->getCursorPos());
     }
 }
 
@@ -123,5 +117,5 @@ CMC_Variable* CMC_Database_Runner::find(CMC_Database* database, CXVector* parame
     int found = -1;
     if (readText(parameters, 0, &name) && value != nullptr && readInteger(parameters, 2, &start))
         found = database->find(name, value, start);
-    return pooledInteger(found);
+    return CMC_VariableFactory::pooledInteger(found);
 }

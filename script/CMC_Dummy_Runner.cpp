@@ -225,12 +225,6 @@ CMC_Behaviour* CMC_Dummy_Runner::makeBehaviour(CMC_ObjectsContainer* container, 
     return behaviour;
 }
 
-CMC_Variable* CMC_Dummy_Runner::pooledText(const CXString& text) {
-    CMC_String* result = CMC_VariableFactory::allocString();
-    if (result != nullptr) result->setValue(text);
-    return result;
-}
-
 // --- Control flow -------------------------------------------------------------------------------
 
 CMC_Result CMC_Dummy_Runner::_if(CMC_Object* subject, CMC_ObjectsContainer* container, CXVector* parameters) {
@@ -420,7 +414,7 @@ CMC_Variable* CMC_Dummy_Runner::runOnTimer(CMC_Object* subject, CMC_ObjectsConta
     container->addObject(timer);
     const CXString name = timer->getName();
     timer->runOnTimer(period, iterations, arguments, end, madeEnd);
-    return pooledText(name);
+    return CMC_VariableFactory::pooledText(name);
 }
 
 CMC_Variable* CMC_Dummy_Runner::create(CMC_Object* subject, CMC_ObjectsContainer* container, CXVector* parameters) {
@@ -447,11 +441,11 @@ CMC_Variable* CMC_Dummy_Runner::getApplicationName(CMC_Object* subject, CMC_Obje
     // The script application is the outermost scope of the container chain.
     CMC_ObjectsContainer* scope = container;
     while (scope != nullptr && scope->getType() != CMC_ObjectTypes::APPLICATION) scope = scope->getParent();
-    return pooledText(scope != nullptr ? scope->getName() : CXString());
+    return CMC_VariableFactory::pooledText(scope != nullptr ? scope->getName() : CXString());
 }
 
 CMC_Variable* CMC_Dummy_Runner::getCurrentScene(CMC_Object* subject, CMC_ObjectsContainer* container,
                                                 CXVector* parameters) {
     CMC_ObjectsContainer* scene = container->getScene() != nullptr ? container->getScene() : container;
-    return pooledText(scene->getName());
+    return CMC_VariableFactory::pooledText(scene->getName());
 }

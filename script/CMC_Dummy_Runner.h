@@ -87,6 +87,4 @@ private:
     static CXString newTimerName(CMC_ObjectsContainer* container);
     // A new behaviour of that name made from the code and prepared (statements parsed).
     static CMC_Behaviour* makeBehaviour(CMC_ObjectsContainer* container, const CXString& name, const CXString& code);
-    // A pooled STRING holding the text.
-    static CMC_Variable* pooledText(const CXString& text);
 };

@@ -22,13 +22,6 @@ constexpr MethodName kMethods[] = {
     {"GETCURRENTSCENE", CMC_Episode_Runner::GETCURRENTSCENE},
 };
 
-// A pooled STRING holding the text; null when the pools are not there.
-CMC_Variable* pooledString(const CXString& text) {
-    CMC_String* value = CMC_VariableFactory::allocString();
-    if (value != nullptr) value->setValue(text);
-    return value;
-}
-
 } // namespace
 
 void CMC_Episode_Runner::prepareMthHashSet() {
@@ -87,11 +80,11 @@ CMC_Variable* CMC_Episode_Runner::_goto(CMC_Episode* episode, CMC_ObjectsContain
 }
 
 CMC_Variable* CMC_Episode_Runner::getLatestScene(CMC_Episode* episode, CMC_ObjectsContainer*, CXVector*) {
-    return pooledString(episode->getLatestScene());
+    return CMC_VariableFactory::pooledText(episode->getLatestScene());
 }
 
 CMC_Variable* CMC_Episode_Runner::getCurrentScene(CMC_Episode* episode, CMC_ObjectsContainer*, CXVector*) {
     // Without a current scene (before entering or after leaving) the name is empty.
     CMC_Scene* current = episode->getCurrentScene();
-    return pooledString(current != nullptr ? current->getName() : CXString());
+    return CMC_VariableFactory::pooledText(current != nullptr ? current->getName() : CXString());
 }

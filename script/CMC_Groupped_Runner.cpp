@@ -40,12 +40,6 @@ CMC_Groupped* asGroup(CMC_Object* object) {
                                                                               : nullptr;
 }
 
-CMC_Variable* pooledInteger(int value) {
-    CMC_Integer* result = CMC_VariableFactory::allocInteger();
-    if (result != nullptr) result->setValue(value);
-    return result;
-}
-
 // A pooled STRING holding the object's name; no value without an object.
 CMC_Variable* nameOf(CMC_Object* object) {
     if (object == nullptr) return nullptr;
@@ -93,13 +87,13 @@ CMC_Result CMC_Groupped_Runner::run(int method, CMC_Object* target, CMC_ObjectsC
         case ADD: return add(group, container, parameters);
         case REMOVE: return remove(group, container, parameters);
         case REMOVEALL: group->removeAll(); return nullptr;
-        case GETSIZE: return pooledInteger(group->getSize());
+        case GETSIZE: return CMC_VariableFactory::pooledInteger(group->getSize());
         case GETNAME: return getName(group, parameters);
         case PREV: return step(group, parameters, false);
         case NEXT: return step(group, parameters, true);
         case ADDCLONES: return addClones(group, container, parameters);
         case RESETMARKER: group->resetMarker(); return nullptr;
-        case GETMARKERPOS: return pooledInteger(group->getMarkerPos());
+        case GETMARKERPOS: return CMC_VariableFactory::pooledInteger(group->getMarkerPos());
         case SETMARKERPOS: return setMarkerPos(group, parameters);
         case GETNAMEATMARKER: return nameOf(group->get(group->getMarkerPos()));
         default: return contains(group, container, parameters);

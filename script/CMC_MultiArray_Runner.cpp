@@ -22,12 +22,6 @@ constexpr std::array<Runner::MethodName, 7> kMethods = {{
     {"SAFEGET", Runner::SAFEGET},
 }};
 
-CMC_Variable* pooledInteger(int value) {
-    CMC_Integer* result = CMC_VariableFactory::allocInteger();
-    if (result != nullptr) result->setValue(value);
-    return result;
-}
-
 } // namespace
 
 CMC_MultiArray_Runner::CMC_MultiArray_Runner() = default;
@@ -77,11 +71,11 @@ CMC_Result CMC_MultiArray_Runner::run(int method, CMC_Object* target, CMC_Object
             return get(grid, parameters, true);
         case GETSIZE: {
             CMC_Integer* dimension = getParameterInteger(parameters, 0);
-            return pooledInteger(dimension != nullptr ? grid->getSize(dimension->getValue()) : 0);
+            return CMC_VariableFactory::pooledInteger(dimension != nullptr ? grid->getSize(dimension->getValue()) : 0);
         }
         case COUNT: {
             CMC_Variable* value = getParameter(parameters, 0);
-            return pooledInteger(value != nullptr ? grid->count(value) : 0);
+            return CMC_VariableFactory::pooledInteger(value != nullptr ? grid->count(value) : 0);
         }
         case LOAD:
             if (parameterText(parameters, 0, &text)) grid->load(text);
@@ -98,7 +92,7 @@ CMC_Variable* CMC_MultiArray_Runner::get(CMC_MultiArray* grid, CXVector* paramet
     if (readCoordinates(parameters, parameterCount(parameters), &coordinates)) cell = grid->get(coordinates);
     CMC_Variable* copy = cell != nullptr ? CMC_VariableFactory::copyVariable(cell) : nullptr;
     if (copy != nullptr) return copy;
-    if (safe) return pooledInteger(0);
+    if (safe) return CMC_VariableFactory::pooledInteger(0);
     CMC_String* nothing = CMC_VariableFactory::allocString();
     if (nothing != nullptr) nothing->setValue(CXString("NULL"));
     return nothing;

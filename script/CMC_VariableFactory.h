@@ -8,6 +8,7 @@ class CMC_Integer;
 class CMC_String;
 class CMC_Variable;
 class CXArchive;
+class CXString;
 
 // The pools of temporary values: one ring of pre-built members per basic
 // type (INTEGER 1, STRING 2, BOOL 3, DOUBLE 4). Method results, converted
@@ -59,6 +60,14 @@ public:
     static CMC_String* allocString();
     /// A member of the type 1 to 4, marked taken; null for other types and before initialize.
     static CMC_Variable* alloc(int type);
+    /// A pooled INTEGER holding the value (null before initialize).
+    static CMC_Variable* pooledInteger(int value);
+    /// A pooled DOUBLE holding the value (null before initialize).
+    static CMC_Variable* pooledDouble(double value);
+    /// A pooled BOOL holding the value (null before initialize).
+    static CMC_Variable* pooledBool(bool value);
+    /// A pooled STRING holding the text (null before initialize).
+    static CMC_Variable* pooledText(const CXString& text);
 
     /// Hands a member back before the frame ends; non-members, other types and null are left alone.
     static void free(CMC_Variable* variable);

@@ -31,3 +31,27 @@ CMC_Integer* CMC_VariableFactory::allocInteger() {
 }
 
 CMC_String* CMC_VariableFactory::allocString() { return static_cast<CMC_String*>(alloc(CMC_ObjectTypes::STRING)); }
+
+CMC_Variable* CMC_VariableFactory::pooledInteger(int value) {
+    CMC_Integer* result = allocInteger();
+    if (result != nullptr) result->setValue(value);
+    return result;
+}
+
+CMC_Variable* CMC_VariableFactory::pooledDouble(double value) {
+    CMC_Double* result = allocDouble();
+    if (result != nullptr) result->setValue(value);
+    return result;
+}
+
+CMC_Variable* CMC_VariableFactory::pooledBool(bool value) {
+    CMC_Bool* result = allocBool();
+    if (result != nullptr) result->setValue(value);
+    return result;
+}
+
+CMC_Variable* CMC_VariableFactory::pooledText(const CXString& text) {
+    CMC_String* result = allocString();
+    if (result != nullptr) result->setValue(text);
+    return result;
+}

@@ -107,30 +107,6 @@ int32_t truncateToInt32(double value) {
     return static_cast<int32_t>(value);
 }
 
-CMC_Variable* pooledInteger(int value) {
-    CMC_Integer* result = CMC_VariableFactory::allocInteger();
-    if (result != nullptr) result->setValue(value);
-    return result;
-}
-
-CMC_Variable* pooledDouble(double value) {
-    CMC_Double* result = CMC_VariableFactory::allocDouble();
-    if (result != nullptr) result->setValue(value);
-    return result;
-}
-
-CMC_Variable* pooledText(const CXString& value) {
-    CMC_String* result = CMC_VariableFactory::allocString();
-    if (result != nullptr) result->setValue(value);
-    return result;
-}
-
-CMC_Variable* pooledBool(bool value) {
-    CMC_Bool* result = CMC_VariableFactory::allocBool();
-    if (result != nullptr) result->setValue(value);
-    return result;
-}
-
 CXString textOf(std::string_view text) { return CXString(text); }
 
 // Whether the byte is an upper-case letter by the engine's rule: A to Z or a Polish capital.
@@ -350,7 +326,7 @@ CMC_Variable* CMC_Variable_Runner::abs(CMC_Object* target, CMC_ObjectsContainer*
     if (value == nullptr || !readInteger(parameters, 0, &argument)) return nullptr;
     // The argument's absolute value, not the target's; -2147483648 stays itself, as in 32-bit arithmetic.
     const int x = absolute(argument);
-    CMC_Variable* result = pooledInteger(x);
+    CMC_Variable* result = CMC_VariableFactory::pooledInteger(x);
     value->setValue(x);
     return result;
 }
@@ -360,7 +336,7 @@ CMC_Variable* CMC_Variable_Runner::_and(CMC_Object* target, CMC_ObjectsContainer
     int argument = 0;
     if (value == nullptr || !readInteger(parameters, 0, &argument)) return nullptr;
     const int x = value->getValue() & argument;
-    CMC_Variable* result = pooledInteger(x);
+    CMC_Variable* result = CMC_VariableFactory::pooledInteger(x);
     value->setValue(x);
     return result;
 }
@@ -370,7 +346,7 @@ CMC_Variable* CMC_Variable_Runner::_or(CMC_Object* target, CMC_ObjectsContainer*
     int argument = 0;
     if (value == nullptr || !readInteger(parameters, 0, &argument)) return nullptr;
     const int x = value->getValue() | argument;
-    CMC_Variable* result = pooledInteger(x);
+    CMC_Variable* result = CMC_VariableFactory::pooledInteger(x);
     value->setValue(x);
     return result;
 }
@@ -380,7 +356,7 @@ CMC_Variable* CMC_Variable_Runner::_xor(CMC_Object* target, CMC_ObjectsContainer
     int argument = 0;
     if (value == nullptr || !readInteger(parameters, 0, &argument)) return nullptr;
     const int x = value->getValue() ^ argument;
-    CMC_Variable* result = pooledInteger(x);
+    CMC_Variable* result = CMC_VariableFactory::pooledInteger(x);
     value->setValue(x);
     return result;
 }
@@ -388,14 +364,14 @@ CMC_Variable* CMC_Variable_Runner::_xor(CMC_Object* target, CMC_ObjectsContainer
 CMC_Variable* CMC_Variable_Runner::_not(CMC_Object* target, CMC_ObjectsContainer*, CXVector*) {
     if (CMC_Integer* value = targetAs<CMC_Integer>(target, CMC_ObjectTypes::INTEGER)) {
         const int x = ~value->getValue();
-        CMC_Variable* result = pooledInteger(x);
+        CMC_Variable* result = CMC_VariableFactory::pooledInteger(x);
         value->setValue(x);
         return result;
     }
     if (CMC_String* text = targetAs<CMC_String>(target, CMC_ObjectTypes::STRING)) {
         const std::string value = text->getValue().str();
         const CXString x = textOf(std::string(value.rbegin(), value.rend()));
-        CMC_Variable* result = pooledText(x);
+        CMC_Variable* result = CMC_VariableFactory::pooledText(x);
         text->setValue(x);
         return result;
     }
@@ -408,14 +384,14 @@ CMC_Variable* CMC_Variable_Runner::power(CMC_Object* target, CMC_ObjectsContaine
         if (!readInteger(parameters, 0, &exponent)) return nullptr;
         const int x = truncateToInt32(std::pow(static_cast<double>(value->getValue()), static_cast<double>(exponent)));
         value->setValue(x);
-        return pooledInteger(x);
+        return CMC_VariableFactory::pooledInteger(x);
     }
     if (CMC_Double* value = targetAs<CMC_Double>(target, CMC_ObjectTypes::DOUBLE)) {
         double exponent = 0.0;
         if (!readDouble(parameters, 0, &exponent)) return nullptr;
         const double x = std::pow(value->getValue(), exponent);
         value->setValue(x);
-        return pooledDouble(x);
+        return CMC_VariableFactory::pooledDouble(x);
     }
     return nullptr;
 }
@@ -427,14 +403,14 @@ CMC_Variable* CMC_Variable_Runner::log(CMC_Object* target, CMC_ObjectsContainer*
     // Of the argument, not of the target.
     const double x = std::log(argument);
     value->setValue(x);
-    return pooledDouble(x);
+    return CMC_VariableFactory::pooledDouble(x);
 }
 
 CMC_Variable* CMC_Variable_Runner::sqrt(CMC_Object* target, CMC_ObjectsContainer*, CXVector*) {
     CMC_Double* value = targetAs<CMC_Double>(target, CMC_ObjectTypes::DOUBLE);
     if (value == nullptr) return nullptr;
     const double x = std::sqrt(value->getValue());
-    CMC_Variable* result = pooledDouble(x);
+    CMC_Variable* result = CMC_VariableFactory::pooledDouble(x);
     value->setValue(x);
     return result;
 }
@@ -443,7 +419,7 @@ CMC_Variable* CMC_Variable_Runner::sgn(CMC_Object* target, CMC_ObjectsContainer*
     CMC_Double* value = targetAs<CMC_Double>(target, CMC_ObjectTypes::DOUBLE);
     if (value == nullptr) return nullptr;
     const double v = value->getValue();
-    return pooledInteger(v > 0.0 ? 1 : v < 0.0 ? -1 : 0);
+    return CMC_VariableFactory::pooledInteger(v > 0.0 ? 1 : v < 0.0 ? -1 : 0);
 }
 
 CMC_Variable* CMC_Variable_Runner::clamp(CMC_Object* target, CMC_ObjectsContainer*, CXVector* parameters) {
@@ -454,7 +430,7 @@ CMC_Variable* CMC_Variable_Runner::clamp(CMC_Object* target, CMC_ObjectsContaine
         if (!readInteger(parameters, 0, &low) || !readInteger(parameters, 1, &high)) return nullptr;
         const int v = value->getValue();
         const int x = v < low ? low : v > high ? high : v;
-        CMC_Variable* result = pooledInteger(x);
+        CMC_Variable* result = CMC_VariableFactory::pooledInteger(x);
         value->setValue(x);
         return result;
     }
@@ -464,7 +440,7 @@ CMC_Variable* CMC_Variable_Runner::clamp(CMC_Object* target, CMC_ObjectsContaine
         if (!readDouble(parameters, 0, &low) || !readDouble(parameters, 1, &high)) return nullptr;
         const double v = value->getValue();
         const double x = v < low ? low : v > high ? high : v;
-        CMC_Variable* result = pooledDouble(x);
+        CMC_Variable* result = CMC_VariableFactory::pooledDouble(x);
         value->setValue(x);
         return result;
     }
@@ -473,7 +449,7 @@ CMC_Variable* CMC_Variable_Runner::clamp(CMC_Object* target, CMC_ObjectsContaine
 
 CMC_Variable* CMC_Variable_Runner::length(CMC_Object* target, CMC_ObjectsContainer*, CXVector* parameters) {
     if (CMC_String* text = targetAs<CMC_String>(target, CMC_ObjectTypes::STRING)) {
-        return pooledInteger(text->getValue().GetLength());
+        return CMC_VariableFactory::pooledInteger(text->getValue().GetLength());
     }
     CMC_Double* number = targetAs<CMC_Double>(target, CMC_ObjectTypes::DOUBLE);
     CMC_Integer* integer = targetAs<CMC_Integer>(target, CMC_ObjectTypes::INTEGER);
@@ -483,7 +459,7 @@ CMC_Variable* CMC_Variable_Runner::length(CMC_Object* target, CMC_ObjectsContain
     if (!readDouble(parameters, 0, &a) || !readDouble(parameters, 1, &b)) return nullptr;
     // The square of the second argument passes through single precision before the addition.
     const double x = std::sqrt(a * a + static_cast<double>(static_cast<float>(b * b)));
-    CMC_Variable* result = pooledDouble(x);
+    CMC_Variable* result = CMC_VariableFactory::pooledDouble(x);
     if (number != nullptr) {
         number->setValue(x);
     } else {
@@ -497,7 +473,7 @@ CMC_Variable* CMC_Variable_Runner::arcTan(CMC_Object* target, CMC_ObjectsContain
     double argument = 0.0;
     if (value == nullptr || !readDouble(parameters, 0, &argument)) return nullptr;
     const double x = std::atan(argument) * kDegrees;
-    CMC_Variable* result = pooledDouble(x);
+    CMC_Variable* result = CMC_VariableFactory::pooledDouble(x);
     value->setValue(x);
     return result;
 }
@@ -516,7 +492,7 @@ CMC_Variable* CMC_Variable_Runner::arcTanEX(CMC_Object* target, CMC_ObjectsConta
         if (!readDouble(parameters, 2, &offset)) return nullptr;
         angle = static_cast<double>(truncateToInt32(offset + angle) % 360);
     }
-    CMC_Variable* result = pooledDouble(angle);
+    CMC_Variable* result = CMC_VariableFactory::pooledDouble(angle);
     value->setValue(angle);
     return result;
 }
@@ -530,7 +506,7 @@ CMC_Variable* CMC_Variable_Runner::mina(CMC_Object* target, CMC_ObjectsContainer
         double candidate = 0.0;
         if (readDouble(parameters, k, &candidate) && candidate < x) x = candidate;
     }
-    CMC_Variable* result = pooledDouble(x);
+    CMC_Variable* result = CMC_VariableFactory::pooledDouble(x);
     value->setValue(x);
     return result;
 }
@@ -543,7 +519,7 @@ CMC_Variable* CMC_Variable_Runner::maxa(CMC_Object* target, CMC_ObjectsContainer
         double candidate = 0.0;
         if (readDouble(parameters, k, &candidate) && candidate > x) x = candidate;
     }
-    CMC_Variable* result = pooledDouble(x);
+    CMC_Variable* result = CMC_VariableFactory::pooledDouble(x);
     value->setValue(x);
     return result;
 }
@@ -553,7 +529,7 @@ CMC_Variable* CMC_Variable_Runner::sind(CMC_Object* target, CMC_ObjectsContainer
     double degrees = 0.0;
     if (value == nullptr || !readDouble(parameters, 0, &degrees)) return nullptr;
     const double x = std::sin(degrees * kRadians);
-    CMC_Variable* result = pooledDouble(x);
+    CMC_Variable* result = CMC_VariableFactory::pooledDouble(x);
     value->setValue(x);
     return result;
 }
@@ -563,7 +539,7 @@ CMC_Variable* CMC_Variable_Runner::cosd(CMC_Object* target, CMC_ObjectsContainer
     double degrees = 0.0;
     if (value == nullptr || !readDouble(parameters, 0, &degrees)) return nullptr;
     const double x = std::cos(degrees * kRadians);
-    CMC_Variable* result = pooledDouble(x);
+    CMC_Variable* result = CMC_VariableFactory::pooledDouble(x);
     value->setValue(x);
     return result;
 }
@@ -575,7 +551,7 @@ CMC_Variable* CMC_Variable_Runner::round(CMC_Object* target, CMC_ObjectsContaine
     const double v = value->getValue();
     const int32_t hundredths = truncateToInt32(v * 100.0);
     const int32_t whole = truncateToInt32(v);
-    return pooledInteger(hundredths % 100 >= 50 ? tandrel::wrapAdd(whole, 1) : whole);
+    return CMC_VariableFactory::pooledInteger(hundredths % 100 >= 50 ? tandrel::wrapAdd(whole, 1) : whole);
 }
 
 CMC_Variable* CMC_Variable_Runner::random(CMC_Object* target, CMC_ObjectsContainer*, CXVector* parameters) {
@@ -592,7 +568,7 @@ CMC_Variable* CMC_Variable_Runner::random(CMC_Object* target, CMC_ObjectsContain
         if (!readInteger(parameters, 0, &first) || !readInteger(parameters, 1, &span)) return nullptr;
         x = CXRandom::random(first, span);
     }
-    CMC_Variable* result = pooledInteger(x);
+    CMC_Variable* result = CMC_VariableFactory::pooledInteger(x);
     if (CMC_Integer* value = targetAs<CMC_Integer>(target, CMC_ObjectTypes::INTEGER)) value->setValue(x);
     return result;
 }
@@ -601,10 +577,10 @@ CMC_Variable* CMC_Variable_Runner::random(CMC_Object* target, CMC_ObjectsContain
 
 CMC_Variable* CMC_Variable_Runner::get(CMC_Object* target, CMC_ObjectsContainer*, CXVector* parameters) {
     if (CMC_Integer* value = targetAs<CMC_Integer>(target, CMC_ObjectTypes::INTEGER)) {
-        return pooledInteger(value->getValue());
+        return CMC_VariableFactory::pooledInteger(value->getValue());
     }
     if (CMC_Double* value = targetAs<CMC_Double>(target, CMC_ObjectTypes::DOUBLE)) {
-        return pooledDouble(value->getValue());
+        return CMC_VariableFactory::pooledDouble(value->getValue());
     }
     CMC_String* text = targetAs<CMC_String>(target, CMC_ObjectTypes::STRING);
     // BOOL, EXPRESSION and any other value: the target itself, not a copy.
@@ -613,21 +589,21 @@ CMC_Variable* CMC_Variable_Runner::get(CMC_Object* target, CMC_ObjectsContainer*
     const std::string value = text->getValue().str();
     const auto size = static_cast<int64_t>(value.size());
     const int count = parameterCount(parameters);
-    if (count == 0) return pooledText(text->getValue());
+    if (count == 0) return CMC_VariableFactory::pooledText(text->getValue());
     int start = 0;
     if (!readInteger(parameters, 0, &start)) return nullptr;
     if (count == 1) {
         // One character; an index outside the text reads as the empty text.
-        if (start < 0 || start >= size) return pooledText(CXString());
-        return pooledText(textOf(std::string_view(value).substr(static_cast<std::size_t>(start), 1)));
+        if (start < 0 || start >= size) return CMC_VariableFactory::pooledText(CXString());
+        return CMC_VariableFactory::pooledText(textOf(std::string_view(value).substr(static_cast<std::size_t>(start), 1)));
     }
     int n = 0;
     if (!readInteger(parameters, 1, &n)) return nullptr;
     // n characters from start, -1 for all up to the end; a part that reaches outside the text reads as empty.
-    if (start < 0 || start > size) return pooledText(CXString());
-    if (n == -1) return pooledText(textOf(std::string_view(value).substr(static_cast<std::size_t>(start))));
-    if (n < 0 || start + int64_t{n} > size) return pooledText(CXString());
-    return pooledText(
+    if (start < 0 || start > size) return CMC_VariableFactory::pooledText(CXString());
+    if (n == -1) return CMC_VariableFactory::pooledText(textOf(std::string_view(value).substr(static_cast<std::size_t>(start))));
+    if (n < 0 || start + int64_t{n} > size) return CMC_VariableFactory::pooledText(CXString());
+    return CMC_VariableFactory::pooledText(
         textOf(std::string_view(value).substr(static_cast<std::size_t>(start), static_cast<std::size_t>(n))));
 }
 
@@ -649,9 +625,9 @@ CMC_Variable* CMC_Variable_Runner::find(CMC_Object* target, CMC_ObjectsContainer
     if (parameterCount(parameters) >= 2 && !readInteger(parameters, 1, &start)) return nullptr;
     const std::string value = text->getValue().str();
     // A start outside the text finds nothing; an empty needle is found at the start.
-    if (start < 0 || start > static_cast<int64_t>(value.size())) return pooledInteger(-1);
+    if (start < 0 || start > static_cast<int64_t>(value.size())) return CMC_VariableFactory::pooledInteger(-1);
     const std::size_t at = value.find(needle.view(), static_cast<std::size_t>(start));
-    return pooledInteger(at == std::string::npos ? -1 : static_cast<int>(at));
+    return CMC_VariableFactory::pooledInteger(at == std::string::npos ? -1 : static_cast<int>(at));
 }
 
 CMC_Variable* CMC_Variable_Runner::cut(CMC_Object* target, CMC_ObjectsContainer*, CXVector* parameters) {
@@ -772,5 +748,5 @@ CMC_Variable* CMC_Variable_Runner::copyFile(CMC_Object*, CMC_ObjectsContainer* c
                  CPath::resolveGameFileNameEx(window, destination, &to) &&
                  platform::FileSystem::copyFile(from.view(), to.view());
     }
-    return pooledBool(copied);
+    return CMC_VariableFactory::pooledBool(copied);
 }
