@@ -1,5 +1,6 @@
 #include "core/CXPointerStore.h"
 
+#include <algorithm>
 #include <climits>
 
 namespace {
@@ -11,7 +12,7 @@ constexpr float kDefaultThreshold = 0.75f;
 } // namespace
 
 CXPointerStore::CXPointerStore(int capacity, float threshold)
-    : m_slots(static_cast<std::size_t>(capacity > 0 ? capacity : 1), nullptr),
+    : m_capacity(capacity > 0 ? capacity : 1),
       m_count(0),
       m_threshold(threshold > 0.0f ? threshold : kDefaultThreshold) {}
 
@@ -21,12 +22,21 @@ bool CXPointerStore::exceedsThreshold(long long n) const {
 
 bool CXPointerStore::doubleSize() {
     if (capacity() > INT_MAX / 2) return false;
-    m_slots.resize(m_slots.size() * 2, nullptr);
+    m_capacity *= 2;
     return true;
+}
+
+void CXPointerStore::reach(int n) {
+    const auto wanted = static_cast<std::size_t>(n);
+    if (wanted <= m_slots.size()) return;
+    // At least double what is there, so appending one by one stays linear.
+    std::size_t size = std::max<std::size_t>({wanted, m_slots.size() * 2, 8});
+    m_slots.resize(std::min(size, static_cast<std::size_t>(m_capacity)), nullptr);
 }
 
 bool CXPointerStore::add(void* p) {
     if (m_count >= capacity() && !doubleSize()) return false;
+    reach(m_count + 1);
     m_slots[static_cast<std::size_t>(m_count)] = p;
     ++m_count;
     // With a threshold of 1 or more the count could reach the capacity before
@@ -42,6 +52,7 @@ void CXPointerStore::add(const CXPointerStore& other) {
     while (exceedsThreshold(total) || total > capacity()) {
         if (!doubleSize()) return;
     }
+    reach(static_cast<int>(total));
     for (int i = 0; i < added; ++i) {
         m_slots[static_cast<std::size_t>(m_count + i)] = other.m_slots[static_cast<std::size_t>(i)];
     }
@@ -49,6 +60,7 @@ void CXPointerStore::add(const CXPointerStore& other) {
 }
 
 void CXPointerStore::insertAt(int i, void* p) {
+    reach(m_count + 1);
     for (int k = m_count; k > i; --k) {
         m_slots[static_cast<std::size_t>(k)] = m_slots[static_cast<std::size_t>(k - 1)];
     }
@@ -57,6 +69,7 @@ void CXPointerStore::insertAt(int i, void* p) {
 }
 
 void* CXPointerStore::exchange(int i, void* p) {
+    reach(i + 1);
     void* previous = m_slots[static_cast<std::size_t>(i)];
     m_slots[static_cast<std::size_t>(i)] = p;
     return previous;
@@ -95,6 +108,7 @@ void CXPointerStore::copyInto(CXPointerStore& target) const {
     while (target.capacity() < m_count) {
         if (!target.doubleSize()) return;
     }
+    target.reach(m_count);
     for (int i = 0; i < m_count; ++i) {
         target.m_slots[static_cast<std::size_t>(i)] = m_slots[static_cast<std::size_t>(i)];
     }

@@ -9,7 +9,9 @@
 // Growth doubles the capacity; the arrays decide when, comparing counts and
 // indices with capacity × threshold in floating point. The capacity is at
 // least 1 and never exceeds the largest int, so doubling always either makes
-// room or reports that it cannot.
+// room or reports that it cannot. Memory is taken only for the slots that
+// have been written (growing geometrically up to the capacity): a slot never
+// written reads as null whether it has memory or not.
 class CXPointerStore {
 public:
     /// Storage of the capacity (at least 1) with null slots; a threshold that
@@ -19,7 +21,7 @@ public:
     /// The number of elements, held in slots 0 … count − 1.
     int count() const { return m_count; }
     /// The number of slots.
-    int capacity() const { return static_cast<int>(m_slots.size()); }
+    int capacity() const { return m_capacity; }
     /// The growth threshold.
     float threshold() const { return m_threshold; }
 
@@ -55,7 +57,11 @@ public:
     void copyInto(CXPointerStore& target) const;
 
 private:
-    std::vector<void*> m_slots;
+    // Gives slots 0 … n − 1 memory (n ≤ capacity), new ones null.
+    void reach(int n);
+
+    std::vector<void*> m_slots;  // the slots written so far; the rest are null
+    int m_capacity;
     int m_count;
     float m_threshold;
 };

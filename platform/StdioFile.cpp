@@ -3,6 +3,7 @@
 #include "platform/PathResolver.h"
 
 #include <cerrno>
+#include <cstring>
 #include <sys/stat.h>
 
 namespace platform {
@@ -117,12 +118,35 @@ std::size_t StdioFile::read(void* buffer, std::size_t count) {
     if (!m_stream || count == 0) return 0;
     switchTo(LastOp::Read);
     if (!m_text) return std::fread(buffer, 1, count, m_stream);
-    auto* out = static_cast<unsigned char*>(buffer);
+    // Text mode reads blocks and closes each "\r\n" up to "\n" in place; a
+    // "\r" at the end of a block looks at the next byte of the file. No byte
+    // gives more than one, so a block never takes more than still fits.
+    auto* out = static_cast<char*>(buffer);
     std::size_t done = 0;
     while (done < count) {
-        const int c = getChar();
-        if (c == EOF) break;
-        out[done++] = static_cast<unsigned char>(c);
+        const std::size_t got = std::fread(out + done, 1, count - done, m_stream);
+        if (got == 0) break;
+        char* const end = out + done + got;
+        char* write = static_cast<char*>(std::memchr(out + done, '\r', got));
+        if (write == nullptr) {
+            done += got;
+            continue;
+        }
+        const char* read = write;
+        while (read < end) {
+            const char c = *read++;
+            if (c == '\r') {
+                const int after = read < end ? static_cast<unsigned char>(*read) : std::getc(m_stream);
+                if (after == '\n') {
+                    if (read < end) ++read;
+                    *write++ = '\n';
+                    continue;
+                }
+                if (read == end && after != EOF) std::ungetc(after, m_stream);
+            }
+            *write++ = c;
+        }
+        done = static_cast<std::size_t>(write - out);
     }
     return done;
 }

@@ -6,12 +6,36 @@
 
 #include <utility>
 
-CMElement::CMElement(CXString name)
-    : m_name(std::move(name)), m_properties(new CMProperties()), m_children(nullptr) {}
+CMElement::CMElement(CXString name) : m_name(std::move(name)), m_properties(nullptr), m_children(nullptr) {}
 
 CMElement::~CMElement() {
     delete m_properties;
     delete m_children;
+}
+
+CMProperties* CMElement::getProperties() {
+    if (m_properties == nullptr) m_properties = new CMProperties();
+    if (isCompact()) {
+        // Added one by one, so the list grows exactly as when the loader added them.
+        m_loaded.forEach([this](std::string_view key, std::string_view value) {
+            m_properties->add(new CMProperty(CXString(key), CXString(value)));
+        });
+        m_loaded.clear();
+    }
+    return m_properties;
+}
+
+void CMElement::appendLoadedProperties(std::string_view encoded, int count, CMPropertyBlock::Pool* pool) {
+    if (m_properties == nullptr) {
+        m_loaded.append(encoded, count, pool);
+        return;
+    }
+    // A list already handed out stays the one callers hold.
+    CMPropertyBlock block;
+    block.append(encoded, count);
+    block.forEach([this](std::string_view key, std::string_view value) {
+        m_properties->add(new CMProperty(CXString(key), CXString(value)));
+    });
 }
 
 CMElements* CMElement::getChildren() {
@@ -19,75 +43,92 @@ CMElements* CMElement::getChildren() {
     return m_children;
 }
 
+template <typename T, typename Read>
+T CMElement::readProperty(const CXString& key, T fallback, Read read) {
+    if (isCompact()) {
+        std::string_view value;
+        if (!m_loaded.find(key.view(), value)) return fallback;
+        const CMProperty property(key, CXString(value));
+        return read(property);
+    }
+    const CMProperty* property = m_properties != nullptr ? m_properties->get(key) : nullptr;
+    return property != nullptr ? read(*property) : fallback;
+}
+
 void CMElement::addChild(CMElement* child) { getChildren()->add(child); }
 
 void CMElement::addProperty(CXString key) {
-    if (find(key) == nullptr) m_properties->add(new CMProperty(std::move(key)));
+    if (!isPropertyAvailable(key)) getProperties()->add(new CMProperty(std::move(key)));
 }
 
 void CMElement::addProperty(CXString key, CXString value) {
-    m_properties->add(new CMProperty(std::move(key), std::move(value)));
+    getProperties()->add(new CMProperty(std::move(key), std::move(value)));
 }
 
 void CMElement::setProperty(const CXString& key, const CXString& value) {
+    if (!isPropertyAvailable(key)) return;
     if (CMProperty* property = find(key)) property->setValue(value);
 }
 
 void CMElement::removeProperty(const CXString& key) {
+    if (!isPropertyAvailable(key)) return;
     if (CMProperty* property = find(key)) m_properties->remove(property);
 }
 
 void CMElement::removeAll() {
-    for (int i = 0; i < m_properties->getSize(); ++i) delete m_properties->getAt(i);
-    m_properties->removeAll();
+    CMProperties* list = getProperties();
+    for (int i = 0; i < list->getSize(); ++i) delete list->getAt(i);
+    list->removeAll();
 }
 
-bool CMElement::isPropertyAvailable(const CXString& key) { return find(key) != nullptr; }
+bool CMElement::isPropertyAvailable(const CXString& key) {
+    std::string_view value;
+    if (isCompact()) return m_loaded.find(key.view(), value);
+    return m_properties != nullptr && m_properties->get(key) != nullptr;
+}
 
 bool CMElement::hasProperty(const CXString& key) {
     CXString upper(key);
     upper.Upper();
-    return find(upper) != nullptr;
+    return isPropertyAvailable(upper);
 }
 
 CXString CMElement::getPropertyValue(const CXString& key) {
-    CMProperty* property = find(key);
-    return property ? property->getValue() : CXString();
+    if (isCompact()) {
+        // A copy of a stored value has the capacity of a string built from its text.
+        std::string_view value;
+        return m_loaded.find(key.view(), value) ? CXString(value) : CXString();
+    }
+    return readProperty(key, CXString(), [](const CMProperty& property) { return property.getValue(); });
 }
 
 int CMElement::getPropertyIntValue(const CXString& key) {
-    CMProperty* property = find(key);
-    return property ? property->getIntValue() : 0;
+    return readProperty(key, 0, [](const CMProperty& property) { return property.getIntValue(); });
 }
 
 bool CMElement::getPropertyBoolValue(const CXString& key) {
-    CMProperty* property = find(key);
-    return property ? property->getBoolValue() : false;
+    return readProperty(key, false, [](const CMProperty& property) { return property.getBoolValue(); });
 }
 
 double CMElement::getPropertyDoubleValue(const CXString& key) {
-    CMProperty* property = find(key);
-    return property ? property->getDoubleValue() : 0.0;
+    return readProperty(key, 0.0, [](const CMProperty& property) { return property.getDoubleValue(); });
 }
 
 CXArray* CMElement::getPropertyListValue(const CXString& key) {
-    CMProperty* property = find(key);
-    return property ? property->getListValue() : nullptr;
+    return readProperty(key, static_cast<CXArray*>(nullptr),
+                        [](const CMProperty& property) { return property.getListValue(); });
 }
 
 CXSize CMElement::getPropertySizeValue(const CXString& key) {
-    CMProperty* property = find(key);
-    return property ? property->getSizeValue() : CXSize();
+    return readProperty(key, CXSize(), [](const CMProperty& property) { return property.getSizeValue(); });
 }
 
 CXPoint CMElement::getPropertyPointValue(const CXString& key) {
-    CMProperty* property = find(key);
-    return property ? property->getPointValue() : CXPoint();
+    return readProperty(key, CXPoint(), [](const CMProperty& property) { return property.getPointValue(); });
 }
 
 CXRect CMElement::getPropertyRectValue(const CXString& key) {
-    CMProperty* property = find(key);
-    return property ? property->getRectValue() : CXRect();
+    return readProperty(key, CXRect(), [](const CMProperty& property) { return property.getRectValue(); });
 }
 
-CMProperty* CMElement::find(const CXString& key) { return m_properties->get(key); }
+CMProperty* CMElement::find(const CXString& key) { return getProperties()->get(key); }

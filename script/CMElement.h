@@ -4,6 +4,9 @@
 #include "core/CXRect.h"
 #include "core/CXSize.h"
 #include "core/CXString.h"
+#include "script/CMPropertyBlock.h"
+
+#include <string_view>
 
 class CMElements;
 class CMProperties;
@@ -17,7 +20,9 @@ class CXArray;
 // property list and its child list, never the children themselves, so an
 // element may be the child of several others and child links may form
 // cycles. Typed getters read the value text by the rules of CMProperty and
-// give 0, false, 0.0, null or zeros when the key is absent.
+// give 0, false, 0.0, null or zeros when the key is absent. Properties that
+// a loader hands over stay in a compact block until the property list is
+// first asked for or changed; every answer is the same in either form.
 class CMElement : public CXObject {
 public:
     /// An element of that name with no properties and no children.
@@ -31,8 +36,8 @@ public:
     const CXString& getName() const { return m_name; }
     /// Replaces the name.
     void setName(const CXString& name) { m_name = name; }
-    /// The property list, for walking every property in order.
-    CMProperties* getProperties() { return m_properties; }
+    /// The property list, for walking every property in order (the same list on every call).
+    CMProperties* getProperties();
     /// The list of children (it does not own them).
     CMElements* getChildren();
 
@@ -48,6 +53,9 @@ public:
     void removeProperty(const CXString& key);
     /// Takes out and releases every property.
     void removeAll();
+    /// Appends count properties given in the compact form of CMPropertyBlock::encode, as addProperty
+    /// with a key and value would one by one (storing them in the pool's memory when one is given).
+    void appendLoadedProperties(std::string_view encoded, int count, CMPropertyBlock::Pool* pool = nullptr);
 
     /// Whether a property of exactly that key exists.
     bool isPropertyAvailable(const CXString& key);
@@ -72,10 +80,17 @@ public:
     CXRect getPropertyRectValue(const CXString& key);
 
 private:
-    // The first property of exactly that key, or null.
+    // The first property of exactly that key, or null (turns compact properties into objects).
     CMProperty* find(const CXString& key);
+    // Whether the properties are still in their compact form.
+    bool isCompact() const { return !m_loaded.empty(); }
+    // Calls read with the first property of the key, or gives fallback when there is none. A compact
+    // property is read through an object made for the call, so both forms read values alike.
+    template <typename T, typename Read>
+    T readProperty(const CXString& key, T fallback, Read read);
 
     CXString m_name;
-    CMProperties* m_properties;
-    CMElements* m_children;  // made when first asked for: most elements never have children
+    CMProperties* m_properties;  // made when first needed; null while none was asked for
+    CMPropertyBlock m_loaded;    // the loaded properties until the list is made
+    CMElements* m_children;      // made when first asked for: most elements never have children
 };

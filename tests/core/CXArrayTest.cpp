@@ -189,6 +189,21 @@ TEST(CXArrayTest, SetAtBeyondTheStorageWithHighThreshold) {
     EXPECT_EQ(array.setAt(6, slots[0]), nullptr);
 }
 
+TEST(CXArrayTest, FarSlotsOfALargeStorageKeepWhatWasPut) {
+    Slots slots(3);
+    CXArray array(100000, 0.75f);
+    EXPECT_EQ(array.setAt(70000, slots[0]), nullptr);
+    EXPECT_EQ(array.setAt(3, slots[1]), nullptr);
+    EXPECT_EQ(array.setAt(69999, slots[2]), nullptr);
+    EXPECT_EQ(array.setAt(70000, slots[2]), slots[0]);
+    EXPECT_EQ(array.getCapacity(), 100000);
+    for (int i = 0; i < 5; ++i) array.add(slots[0]);
+    EXPECT_EQ(array.getSize(), 5);
+    EXPECT_EQ(array.setAt(3, nullptr), slots[0]);
+    EXPECT_EQ(array.setAt(69999, nullptr), slots[2]);
+    EXPECT_EQ(array.setAt(99999, nullptr), nullptr);
+}
+
 TEST(CXArrayTest, RemovedSlotKeepsItsOldContent) {
     Slots slots(3);
     CXArray array(10, 0.75f);

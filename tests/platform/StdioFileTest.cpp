@@ -51,6 +51,25 @@ TEST_F(StdioFileTest, TextModeKeepsALoneCarriageReturn) {
     EXPECT_EQ(readAll(in), "a\rb\r\nc\r");
 }
 
+TEST_F(StdioFileTest, TextModeReadsInPiecesOfAnySizeAsAtOnce) {
+    // Every piece size puts some "\r\n" across the end of a piece.
+    const std::string raw = "ab\r\ncd\r\r\nef\r\n\r\ng\rh\r";
+    const std::string expected = "ab\ncd\r\nef\n\ng\rh\r";
+    tmp.write("pieces.txt", raw);
+    for (std::size_t piece = 1; piece <= raw.size(); ++piece) {
+        StdioFile in;
+        ASSERT_TRUE(in.open("pieces.txt", "rt"));
+        std::string text;
+        std::string buffer(piece, '\0');
+        while (const std::size_t got = in.read(buffer.data(), piece)) {
+            EXPECT_TRUE(got == piece || text.size() + got == expected.size()) << "piece " << piece;
+            text.append(buffer, 0, got);
+        }
+        EXPECT_EQ(text, expected) << "piece " << piece;
+        EXPECT_TRUE(in.eof());
+    }
+}
+
 TEST_F(StdioFileTest, BinaryModeKeepsEveryByte) {
     std::string bytes;
     for (int b = 0; b < 256; ++b) bytes += static_cast<char>(b);

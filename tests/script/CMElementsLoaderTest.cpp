@@ -1,8 +1,10 @@
 #include "script/CMElementsLoader.h"
 
 #include "DefinitionDump.h"
+#include "core/CXArray.h"
 #include "script/CMElement.h"
 #include "script/CMElements.h"
+#include "script/CMProperties.h"
 #include "script/CTextCoder.h"
 #include "script/CTextFileReader.h"
 #include "tests/support/TempDir.h"
@@ -176,3 +178,89 @@ TEST(CMElementsLoaderTest, LongValuesArriveWhole) {
 }
 
 } // namespace
+
+namespace {
+
+// Every answer an element gives about a key, as one line of text.
+std::string answers(CMElement* element, const CXString& key) {
+    std::string out = element->getPropertyValue(key).str() + '|' +
+                      std::to_string(element->getPropertyValue(key).GetCapacity()) + '|' +
+                      std::to_string(element->getPropertyIntValue(key)) + '|' +
+                      std::to_string(element->getPropertyBoolValue(key)) + '|' +
+                      std::to_string(element->getPropertyDoubleValue(key)) + '|' +
+                      std::to_string(element->isPropertyAvailable(key)) + std::to_string(element->hasProperty(key));
+    const CXRect rect = element->getPropertyRectValue(key);
+    const CXSize size = element->getPropertySizeValue(key);
+    const CXPoint point = element->getPropertyPointValue(key);
+    for (int n : {rect.left, rect.top, rect.right, rect.bottom, size.width, size.height, point.x, point.y})
+        out += '|' + std::to_string(n);
+    if (CXArray* list = element->getPropertyListValue(key)) {
+        out += "|list " + std::to_string(list->getSize());
+        CXString::releaseToVector(list);
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(CMElementsLoaderTest, LoadedElementsAnswerAlikeBeforeAndAfterTheirListIsMade) {
+    const std::string text =
+        "OBJECT=A\nOBJECT=B\nA:POS=1, 2, 3, 4\nB:K=x\nA:K=TRUE\nA:K=second\nA:FLAG\nB:FLAG\nB:FLAG\n"
+        "A:POS\nIMPORT=S\nS:type=7.5\nDEF:D(K = v w | POS=5,6 | =x | bad)\nA:ADD=D\n\tA:TAB=1\nA:LONG=a/\nb\n";
+    const std::vector<const char*> keys = {"POS", "K", "FLAG", "TYPE", "type", "TAB", "LONG", "pos", "", "NONE"};
+    std::unique_ptr<CMElements> loaded(
+        CMElementsLoader::load(nullptr, new CTextFileReader(nullptr, text.data(), static_cast<int>(text.size()))));
+    ASSERT_NE(loaded, nullptr);
+    std::vector<std::string> before;
+    for (int i = 0; i < loaded->getSize(); ++i)
+        for (const char* key : keys) before.push_back(answers(loaded->getAt(i), CXString(key)));
+    // Asking for the lists changes no answer; the lists hold the properties in the order of their lines.
+    EXPECT_EQ(dumpElements(loaded.get()),
+              "element 0 \"A\"\n"
+              "  property \"POS\" = \"1, 2, 3, 4\"\n  property \"K\" = \"TRUE\"\n  property \"K\" = \"second\"\n"
+              "  property \"FLAG\" = \"\"\n  property \"TAB\" = \"1\"\n  property \"LONG\" = \"ab\"\n"
+              "element 1 \"B\"\n  property \"K\" = \"x\"\n  property \"FLAG\" = \"\"\n"
+              "element 2 \"S\"\n  property \"TYPE\" = \"SEQUENCE\"\n  property \"type\" = \"7.5\"\n"
+              "element 3 \"D\"\n  property \"K\" = \"v w\"\n  property \"POS\" = \"5,6\"\n  property \"\" = \"x\"\n"
+              "  child 0 \"A\"\n");
+    std::vector<std::string> after;
+    for (int i = 0; i < loaded->getSize(); ++i)
+        for (const char* key : keys) after.push_back(answers(loaded->getAt(i), CXString(key)));
+    EXPECT_EQ(before, after);
+    EXPECT_EQ(before[0], "1, 2, 3, 4|32|1|0|1.000000|11|1|2|3|4|1|2|1|2|list 4");
+}
+
+TEST(CMElementsLoaderTest, LoadedElementsChangeLikeAnyOther) {
+    const std::string text = "OBJECT=A\nA:K=1\nA:K=2\nA:L=3\nOBJECT=B\nB:K=4\n";
+    std::unique_ptr<CMElements> loaded(
+        CMElementsLoader::load(nullptr, new CTextFileReader(nullptr, text.data(), static_cast<int>(text.size()))));
+    ASSERT_NE(loaded, nullptr);
+    CMElement* a = loaded->getAt(0);
+    a->setProperty(CXString("K"), CXString("9"));
+    a->addProperty(CXString("L"));
+    a->addProperty(CXString("M"));
+    CMElement* b = loaded->getAt(1);
+    b->removeProperty(CXString("K"));
+    b->addProperty(CXString("N"), CXString("5"));
+    EXPECT_EQ(dumpElements(loaded.get()),
+              "element 0 \"A\"\n  property \"K\" = \"9\"\n  property \"K\" = \"2\"\n  property \"L\" = \"3\"\n"
+              "  property \"M\" = \"\"\n"
+              "element 1 \"B\"\n  property \"N\" = \"5\"\n");
+    a->removeAll();
+    EXPECT_EQ(a->getProperties()->getSize(), 0);
+    EXPECT_EQ(a->getProperties()->getCapacity(), 101);
+    EXPECT_FALSE(a->isPropertyAvailable(CXString("K")));
+}
+
+TEST(CMElementsLoaderTest, AnElementTakenOutOutlivesItsList) {
+    std::string text;
+    for (int i = 0; i < 3000; ++i) text += "OBJECT=O" + std::to_string(i) + "\nO" + std::to_string(i) + ":K=v" + std::to_string(i) + "\n";
+    std::unique_ptr<CMElements> loaded(
+        CMElementsLoader::load(nullptr, new CTextFileReader(nullptr, text.data(), static_cast<int>(text.size()))));
+    ASSERT_NE(loaded, nullptr);
+    std::unique_ptr<CMElement> kept(loaded->getAt(1500));
+    loaded->removeAt(1500);
+    loaded.reset();
+    EXPECT_EQ(kept->getPropertyValue(CXString("K")), "v1500");
+    EXPECT_EQ(kept->getProperties()->getSize(), 1);
+}

@@ -1,0 +1,79 @@
+#pragma once
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <string_view>
+
+// The properties of a freshly loaded element in their compact form: the
+// keys and values in order, packed into one allocation (each entry the two
+// lengths, then the key's and the value's bytes). Entries are only ever
+// appended; an element turns the block into its property objects when a
+// caller first asks for them.
+class CMPropertyBlock {
+public:
+    // Storage for the first entries of many blocks made together (one load):
+    // carved from large chunks, each freed when the last block using it goes.
+    class Pool {
+    public:
+        /// Room for the bytes; holder keeps it alive.
+        char* take(std::size_t bytes, std::shared_ptr<char[]>& holder);
+
+    private:
+        static constexpr std::size_t kChunk = 64u * 1024u;
+        std::shared_ptr<char[]> m_chunk;
+        std::size_t m_used = 0;  // bytes handed out from the chunk
+    };
+
+    /// An empty block.
+    CMPropertyBlock() = default;
+    CMPropertyBlock(const CMPropertyBlock&) = delete;
+    CMPropertyBlock& operator=(const CMPropertyBlock&) = delete;
+
+    /// Appends one entry, in the form append takes, to out.
+    static void encode(std::string& out, std::string_view key, std::string_view value);
+    /// Whether entries in that form hold one of exactly that key.
+    static bool containsKey(std::string_view encoded, std::string_view key);
+
+    /// Appends count entries made by encode (the first ones fill the block exactly, from the pool when one
+    /// is given; later ones grow it geometrically).
+    void append(std::string_view encoded, int count, Pool* pool = nullptr);
+    /// Frees the storage and forgets every entry.
+    void clear();
+
+    /// The number of entries.
+    int size() const { return m_count; }
+    /// Whether there are no entries.
+    bool empty() const { return m_count == 0; }
+    /// The value of the first entry of exactly that key into value; false when there is none.
+    bool find(std::string_view key, std::string_view& value) const;
+    /// Calls visit(key, value) for every entry in order.
+    template <typename Visit>
+    void forEach(Visit visit) const {
+        const char* at = m_data;
+        for (int i = 0; i < m_count; ++i) {
+            std::string_view key, value;
+            at = decode(at, key, value);
+            visit(key, value);
+        }
+    }
+
+private:
+    // The entry at `at` into key and value; where the next entry starts.
+    static const char* decode(const char* at, std::string_view& key, std::string_view& value) {
+        uint32_t lengths[2];
+        std::memcpy(lengths, at, sizeof lengths);
+        at += sizeof lengths;
+        key = std::string_view(at, lengths[0]);
+        value = std::string_view(at + lengths[0], lengths[1]);
+        return at + lengths[0] + lengths[1];
+    }
+
+    char* m_data = nullptr;           // the entries, in m_own or in m_shared
+    std::unique_ptr<char[]> m_own;    // storage of the block's own
+    std::shared_ptr<char[]> m_shared; // storage shared through a pool
+    std::size_t m_capacity = 0;  // bytes the block has room for
+    std::size_t m_bytes = 0;     // bytes of entries in the block
+    int m_count = 0;             // entries in the block
+};
