@@ -11,11 +11,11 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::atomic<unsigned> s_counter{0};
-
 std::string reason(int error, const char* fallback) { return error != 0 ? std::strerror(error) : fallback; }
 
 } // namespace
+
+std::atomic<unsigned> CFileCopyJob::s_counter{0};
 
 CFileCopyJob::~CFileCopyJob() { abandon(); }
 

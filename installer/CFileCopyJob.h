@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 
 #include <cstdint>
 #include <cstdio>
@@ -47,4 +48,5 @@ private:
     uint64_t m_size = 0;
     bool m_done = false;
     std::string m_error;
+    static std::atomic<unsigned> s_counter;  // numbers the temporary files of this process
 };

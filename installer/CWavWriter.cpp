@@ -12,9 +12,9 @@ void putLe(std::string& out, uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) out += static_cast<char>((value >> (8 * i)) & 0xFF);
 }
 
-std::atomic<unsigned> s_counter{0};
-
 } // namespace
+
+std::atomic<unsigned> CWavWriter::s_counter{0};
 
 CWavWriter::CWavWriter(uint64_t cap) : m_cap(cap) {}
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <atomic>
 
 #include <cstdint>
 #include <cstdio>
@@ -58,4 +59,5 @@ private:
     bool m_withHeader = false;
     uint64_t m_dataBytes = 0;
     std::string m_error;
+    static std::atomic<unsigned> s_counter;  // numbers the temporary files of this process
 };

@@ -8,10 +8,6 @@ namespace platform {
 
 namespace {
 
-std::mutex g_settingsMutex;
-std::string g_caFile;
-std::atomic<int> g_lowSpeedSeconds{0};
-
 constexpr long kDefaultLowSpeedSeconds = 60;
 constexpr long kMaxRedirects = 5;
 
@@ -32,7 +28,7 @@ bool startsWithNoCase(const std::string& text, const char* prefix) {
 }
 
 // The settings every request shares: protocols, redirects, TLS, time limits.
-void applyCommon(CURL* easy, const std::string& url) {
+void applyCommon(CURL* easy, const std::string& url, const std::string& caFile) {
     curl_easy_setopt(easy, CURLOPT_URL, url.c_str());
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
@@ -41,8 +37,7 @@ void applyCommon(CURL* easy, const std::string& url) {
     curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, startsWithNoCase(url, "https:") ? "https" : "http,https");
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYPEER, 1L);
     curl_easy_setopt(easy, CURLOPT_SSL_VERIFYHOST, 2L);
-    std::lock_guard<std::mutex> lock(g_settingsMutex);
-    if (!g_caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, g_caFile.c_str());
+    if (!caFile.empty()) curl_easy_setopt(easy, CURLOPT_CAINFO, caFile.c_str());
 }
 
 bool isSuccessStatus(long status) { return status >= 200 && status <= 299; }
@@ -106,6 +101,10 @@ size_t onWrite(char* data, size_t size, size_t count, void* user) {
 
 } // namespace
 
+std::mutex HttpGet::s_settingsMutex;
+std::string HttpGet::s_caFile;
+std::atomic<int> HttpGet::s_lowSpeedSeconds{0};
+
 HttpGet::HttpGet() {
     globalInit();
     m_multi = curl_multi_init();
@@ -128,7 +127,7 @@ HttpGet::Result HttpGet::run(const std::string& url, const std::string& userAgen
     if (multi == nullptr || easy == nullptr) return Result::Failed;
 
     curl_easy_reset(easy);
-    applyCommon(easy, url);
+    applyCommon(easy, url, caFile());
     Transfer transfer;
     transfer.easy = easy;
     transfer.sink = &sink;
@@ -143,7 +142,7 @@ HttpGet::Result HttpGet::run(const std::string& url, const std::string& userAgen
     curl_easy_setopt(easy, CURLOPT_BUFFERSIZE, 128L * 1024);
     curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, onWrite);
     curl_easy_setopt(easy, CURLOPT_WRITEDATA, &transfer);
-    const int lowSpeed = g_lowSpeedSeconds.load();
+    const int lowSpeed = s_lowSpeedSeconds.load();
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
     curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, lowSpeed > 0 ? static_cast<long>(lowSpeed) : kDefaultLowSpeedSeconds);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT, kDefaultLowSpeedSeconds);
@@ -201,7 +200,7 @@ bool HttpGet::canConnect(const std::string& url, int timeoutMs) {
     globalInit();
     CURL* easy = curl_easy_init();
     if (easy == nullptr) return false;
-    applyCommon(easy, url);
+    applyCommon(easy, url, caFile());
     curl_easy_setopt(easy, CURLOPT_CONNECT_ONLY, 1L);
     curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(timeoutMs));
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(timeoutMs));
@@ -211,10 +210,15 @@ bool HttpGet::canConnect(const std::string& url, int timeoutMs) {
 }
 
 void HttpGet::setCaFileForTesting(const std::string& path) {
-    std::lock_guard<std::mutex> lock(g_settingsMutex);
-    g_caFile = path;
+    std::lock_guard<std::mutex> lock(s_settingsMutex);
+    s_caFile = path;
 }
 
-void HttpGet::setLowSpeedSecondsForTesting(int seconds) { g_lowSpeedSeconds = seconds; }
+std::string HttpGet::caFile() {
+    std::lock_guard<std::mutex> lock(s_settingsMutex);
+    return s_caFile;
+}
+
+void HttpGet::setLowSpeedSecondsForTesting(int seconds) { s_lowSpeedSeconds = seconds; }
 
 } // namespace platform

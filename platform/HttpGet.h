@@ -2,6 +2,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
 
 namespace platform {
@@ -64,6 +65,12 @@ public:
 private:
     void* m_multi;
     void* m_easy;
+    // The CA file set for tests (empty: the system's), read under its lock.
+    static std::string caFile();
+
+    static std::mutex s_settingsMutex;         // guards s_caFile
+    static std::string s_caFile;              // the CA file for tests (empty: the system's)
+    static std::atomic<int> s_lowSpeedSeconds; // the stall limit for tests (0: the normal one)
 };
 
 } // namespace platform
