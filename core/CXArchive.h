@@ -47,6 +47,8 @@ public:
     void Separator(unsigned char separator) { m_separator = separator; }
     /// Whether a read ran past the data, met a damaged length, or a write fell short.
     bool failed() const { return m_failed; }
+    /// Marks the archive failed (a reader that found its data damaged); reads do nothing from then on.
+    void markFailed() { m_failed = true; }
 
     /// Writes a rectangle as four ints.
     CXArchive& operator<<(const CXRect& rect);

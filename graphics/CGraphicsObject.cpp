@@ -2,6 +2,8 @@
 
 #include "core/CDataBuffer2Dim.h"
 #include "graphics/CValidationQuene.h"
+#include "shell/CCollisionInspectorIfc.h"
+#include "shell/CWindow.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -77,6 +79,9 @@ CGraphicsObject::~CGraphicsObject() {
         SetCanvas(nullptr);
         canvas->onDestroy(this);
     }
+    // A watched object leaves the collision inspector at once: no later step may test or name it.
+    CCollisionInspectorIfc* inspector = m_window != nullptr ? m_window->getCollisionInspectorInterface() : nullptr;
+    if (inspector != nullptr) inspector->forgetObject(this);
     // Stop observing the children and anything else this object was registered with.
     leaveAllSubjects();
     deleteChildQueue();
@@ -100,6 +105,9 @@ CGraphicsObject::~CGraphicsObject() {
     }
     m_referrers.clear();
     Flush();
+    // A stamp's copy of the alpha it covered is its own, whoever owns its pixels.
+    delete[] m_savedAlpha;
+    m_savedAlpha = nullptr;
 }
 
 void CGraphicsObject::initialize() {
@@ -160,7 +168,8 @@ int CGraphicsObject::screenBpp() const {
 }
 
 void CGraphicsObject::positionChanged() {
-    // The collision inspector comes with the window's display; until then no one watches positions.
+    CCollisionInspectorIfc* inspector = m_window != nullptr ? m_window->getCollisionInspectorInterface() : nullptr;
+    if (inspector != nullptr) inspector->onPositionChanged(this);
 }
 
 // ---------------------------------------------------------------- plain field access

@@ -1,5 +1,6 @@
 #include "graphics/CScreenSetup.h"
 
+#include "graphics/CCollisionInspector.h"
 #include "graphics/CRefreshScreen.h"
 #include "graphics/CSurface.h"
 #include "shell/CWindow.h"
@@ -17,3 +18,5 @@ CDisplayIfc* CScreenSetup::createFullScreenDisplay(CWindow* window, CXSize size,
 CScreenIfc* CScreenSetup::createRefreshScreen(CWindow* window, CDisplayIfc*) {
     return new CRefreshScreen(window, false);
 }
+
+CCollisionInspectorIfc* CScreenSetup::createCollisionInspector(CWindow*) { return new CCollisionInspector(); }

@@ -13,6 +13,8 @@ public:
     CDisplayIfc* createFullScreenDisplay(CWindow* window, CXSize size, int& bpp, bool pageFlipping) override;
     /// A CRefreshScreen of the window.
     CScreenIfc* createRefreshScreen(CWindow* window, CDisplayIfc* display) override;
+    /// A CCollisionInspector.
+    CCollisionInspectorIfc* createCollisionInspector(CWindow* window) override;
 
 private:
     static CScreenSetup s_instance;

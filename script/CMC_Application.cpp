@@ -1,11 +1,15 @@
 #include "script/CMC_Application.h"
 
+#include "core/CFile.h"
 #include "core/CStringTokenizer.h"
+#include "core/CXArchive.h"
 #include "core/CXVector.h"
 #include "core/CXVersion.h"
 #include "platform/RegistryStore.h"
 #include "script/CMC_Behaviour.h"
+#include "script/CMC_Episode.h"
 #include "script/CMC_ObjectTypes.h"
+#include "script/CMC_SceneBinary.h"
 #include "script/CMC_StructureParser.h"
 #include "script/CMC_VariableFactory.h"
 #include "script/CMElement.h"
@@ -60,9 +64,22 @@ CMC_Application::CMC_Application(CWindow* window, CMC_StructureParser* parser, C
 CMC_Application::CMC_Application(CWindow* window)
     : CMC_Scene(window, CMC_ObjectTypes::APPLICATION), m_window(window), m_platformVersion(new CXVersion(0, 0, 0, 0)) {
     CMC_Behaviour::initTrash();
-    // The reader of "application.bin" is not built yet: the engine application sees the failure and
-    // builds the game from its definition instead.
-    setErrorCode(BINARY_FORM_UNREADABLE);
+    bool read = false;
+    if (CFile::fileExists(CXString("application.bin"))) {
+        CFile file(nullptr, CXString("application.bin"), CFile::MODE_READ | CFile::MODE_BINARY);
+        if (file.LastError() == 0) {
+            CXArchive archive(&file, false);
+            serialize(&archive);
+            read = !archive.failed();
+        }
+    }
+    if (!read) {
+        // The engine application sees the failure and builds the game from its definition instead.
+        setErrorCode(BINARY_FORM_UNREADABLE);
+        return;
+    }
+    enterDataFolder(CWindow::getCDPath());
+    loadCnv();
 }
 
 CMC_Application::~CMC_Application() {
@@ -134,7 +151,47 @@ CXString** CMC_Application::getBehavioursList() {
                          "ONDEACTIVATE", "ONUPGRADE"});
 }
 
-void CMC_Application::serialize(CXArchive*) {}
+void CMC_Application::serialize(CXArchive* archive) {
+    if (archive == nullptr) return;
+    CMC_Scene::serialize(archive);
+    CXVector* subScenes = getSubScenes();
+    if (archive->isStoring()) {
+        *archive << subScenes->getSize() << getSubId(m_startEpisode);
+        for (int i = 0; i < subScenes->getSize(); ++i) {
+            auto* episode = static_cast<CMC_Scene*>(subScenes->at(i));
+            // Every stored sub-scene reads back as an episode: a plain scene of the application would not.
+            if (episode->getType() != CMC_ObjectTypes::EPISODE)
+                CMC_SceneBinary::refuse(CXString("A scene of the application itself cannot be stored: ") + episode->getName());
+            episode->serialize(archive);
+        }
+        return;
+    }
+    int count = 0;
+    int start = -1;
+    *archive >> &count >> &start;
+    if (archive->failed() || count < 0) {
+        archive->markFailed();
+        return;
+    }
+    // Every stored episode takes at least its scene part and its two numbers.
+    if (!CMC_SceneBinary::hasBytes(archive, static_cast<long long>(count) * (CMC_SceneBinary::MIN_SCENE_PART_BYTES + 8))) {
+        archive->markFailed();
+        return;
+    }
+    for (int i = 0; i < count && !archive->failed(); ++i) {
+        auto* episode = new CMC_Episode(m_window);
+        episode->serialize(archive);
+        if (archive->failed() || !episode->setParent(this)) {
+            delete episode;
+            return;
+        }
+        addSubScene(episode);
+        // As from text: the episode's scenes are found by name from the application.
+        CXVector* scenes = episode->getSubScenes();
+        for (int j = 0; j < scenes->getSize(); ++j) addObject(static_cast<CMC_Object*>(scenes->at(j)));
+    }
+    m_startEpisode = start >= 0 && start < subScenes->getSize() ? static_cast<CMC_Scene*>(subScenes->at(start)) : nullptr;
+}
 
 bool CMC_Application::initialize(CMC_Scene*) {
     setUnit(CMC_Scene::getDefUnit());
@@ -192,7 +249,10 @@ void CMC_Application::exit() {
     onSignal(CXString("ONEXIT"));
 }
 
-void CMC_Application::storeBinary() {}
+void CMC_Application::storeBinary() {
+    CXString reason;
+    if (!CMC_SceneBinary::store(this, &reason)) setErrorCode(BINARY_FORM_NOT_STORED);
+}
 
 CXString CMC_Application::getNextGame() { return m_nextGame; }
 

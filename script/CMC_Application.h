@@ -17,20 +17,22 @@ class CXVersion;
 // ends here. Its "ONEXIT" is not in its event list: it reaches a behaviour
 // only through the fallback "__ONEXIT__" or a binding added at run time.
 //
-// The binary form ("application.bin") is not built yet: the binary
-// constructor reads nothing and marks the application as failed
-// (BINARY_FORM_UNREADABLE), and storeBinary writes nothing.
+// The binary form: "application.bin" holds the tree (CMC_SceneBinary); a
+// file that cannot be read whole marks the application as failed
+// (BINARY_FORM_UNREADABLE) and the game then starts from its definition.
 class CMC_Application : public CMC_Scene {
 public:
     /// The error code of an application whose binary form could not be read.
     static constexpr int BINARY_FORM_UNREADABLE = 3001;
+    /// The error code of a store of the binary form that was refused or could not be written.
+    static constexpr int BINARY_FORM_NOT_STORED = 3002;
 
     /// The application of the APPLICATION element: its episodes (EPISODES) and own scenes (SCENES) taken
     /// from the parser, the start episode (STARTWITH, else the first), then its own objects loaded from
     /// "Dane\" + PATH + name + ".cnv" under the CD path. The command line may be null.
     CMC_Application(CWindow* window, CMC_StructureParser* parser, CMElement* element, CCommandLine6* commandLine);
-    /// The application read from "application.bin" in the current folder; not built yet: an empty
-    /// application with the error code BINARY_FORM_UNREADABLE.
+    /// The application read from "application.bin" in the current folder, then its own objects from its
+    /// ".bin"; an application with the error code BINARY_FORM_UNREADABLE when the file is missing or damaged.
     explicit CMC_Application(CWindow* window);
     /// Leaves the current episode ("ONDONE"), ends the own objects, deletes every sub-scene and the shared
     /// scene unit.
@@ -38,7 +40,7 @@ public:
 
     /// The scene's events and "ONUPGRADE".
     CXString** getBehavioursList() override;
-    /// The stored form; not built yet: the archive is left untouched.
+    /// The stored form: the scene part, the episode count, the start index, each episode's stored form.
     void serialize(CXArchive* archive) override;
 
     /// Starts the game: built-in objects registered, objects initialised, "__INIT__" run, the start
@@ -58,7 +60,8 @@ public:
 
     /// Sets the window's quit flag, then fires "ONEXIT".
     virtual void exit();
-    /// Writes the binary forms of the game; not built yet: nothing is written.
+    /// Writes "application.bin" and every container's object file, all or nothing (the running game is not
+    /// touched); a refused or failed store sets the error code BINARY_FORM_NOT_STORED.
     virtual void storeBinary();
     /// The folder name of the game to switch to; empty when none was asked for.
     virtual CXString getNextGame();

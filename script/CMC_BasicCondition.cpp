@@ -31,6 +31,11 @@ CXString** CMC_BasicCondition::getBehavioursList() {
 
 void CMC_BasicCondition::serialize(CXArchive* archive) { CMC_Object::serialize(archive); }
 
+void CMC_BasicCondition::noteResultBindings() {
+    m_hasSuccess = getSingleBehaviour(CXString(kSuccess), 0) != nullptr;
+    m_hasFailure = getSingleBehaviour(CXString(kFailure), 0) != nullptr;
+}
+
 void CMC_BasicCondition::fireResult(bool result) {
     if (result && m_hasSuccess) runFirstBinding(kSuccess);
     if (!result && m_hasFailure) runFirstBinding(kFailure);

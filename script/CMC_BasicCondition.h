@@ -27,6 +27,8 @@ public:
     CXString** getBehavioursList() override;
     /// Writes or reads the common head only.
     void serialize(CXArchive* archive) override;
+    /// Notes afresh whether the two result events are bound (after a binary load resolved the bindings).
+    void noteResultBindings();
     /// The truth of the condition; with fire on it also runs the success or failure binding.
     virtual bool valid(bool fire) = 0;
 

@@ -1,6 +1,7 @@
 #include "script/CMC_Behaviour.h"
 
 #include "core/CDepthBudget.h"
+#include "core/CXArchive.h"
 #include "core/CXArray.h"
 #include "core/CXVector.h"
 #include "script/CMC_BasicCondition.h"
@@ -89,6 +90,21 @@ CMC_Behaviour::~CMC_Behaviour() {
 }
 
 CXString** CMC_Behaviour::getBehavioursList() { return newEventList({"ONINIT", "ONDONE", "ONSIGNAL"}); }
+
+void CMC_Behaviour::serialize(CXArchive* archive) {
+    if (archive == nullptr) return;
+    CMC_Object::serialize(archive);
+    if (archive->isStoring()) {
+        *archive << m_code << m_conditionName;
+        return;
+    }
+    CXString code;
+    CXString condition;
+    *archive >> &code >> &condition;
+    if (archive->failed()) return;
+    m_code = unbrace(code);
+    m_conditionName = condition;
+}
 
 // --- Parsing ------------------------------------------------------------------------------------
 

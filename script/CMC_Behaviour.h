@@ -49,6 +49,8 @@ public:
 
     /// "ONINIT", "ONDONE", "ONSIGNAL".
     CXString** getBehavioursList() override;
+    /// The object head, then the code and the condition's name.
+    void serialize(CXArchive* archive) override;
     /// Fires ONINIT when bound, then parses the code into statements (earlier ones released first).
     void init() override;
     /// Releases the statements (with flag false also the temporary behaviours of their code blocks), then

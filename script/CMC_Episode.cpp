@@ -2,7 +2,9 @@
 
 #include "core/CStringTokenizer.h"
 #include "core/CXVector.h"
+#include "core/CXArchive.h"
 #include "script/CMC_ObjectTypes.h"
+#include "script/CMC_SceneBinary.h"
 #include "script/CMC_StructureParser.h"
 #include "script/CMElement.h"
 #include "shell/CWindow.h"
@@ -48,8 +50,44 @@ CMC_Episode::~CMC_Episode() {
     getHistory()->removeAll();
 }
 
-void CMC_Episode::serialize(CXArchive* /*archive*/) {
-    // The stored form of an episode is not built yet: nothing is read or written.
+void CMC_Episode::serialize(CXArchive* archive) {
+    if (archive == nullptr) return;
+    CMC_Scene::serialize(archive);
+    CXVector* scenes = getSubScenes();
+    if (archive->isStoring()) {
+        *archive << scenes->getSize() << getSubId(m_startScene);
+        for (int i = 0; i < scenes->getSize(); ++i) {
+            auto* scene = static_cast<CMC_Scene*>(scenes->at(i));
+            // Only plain scenes read back as an episode's scenes.
+            if (scene->getType() != CMC_ObjectTypes::SCENE) CMC_SceneBinary::refuse(CXString("Not a scene: ") + scene->getName());
+            scene->serialize(archive);
+        }
+        return;
+    }
+    int count = 0;
+    int start = -1;
+    *archive >> &count >> &start;
+    if (archive->failed() || count < 0) {
+        archive->markFailed();
+        return;
+    }
+    // Every stored scene takes at least its scene part: a count the bytes left cannot hold is refused.
+    if (!CMC_SceneBinary::hasBytes(archive, static_cast<long long>(count) * CMC_SceneBinary::MIN_SCENE_PART_BYTES)) {
+        archive->markFailed();
+        return;
+    }
+    for (int i = 0; i < count && !archive->failed(); ++i) {
+        auto* scene = new CMC_Scene(getWindow(), CMC_ObjectTypes::SCENE);
+        scene->setUnit(CMC_Scene::getDefUnit());
+        scene->serialize(archive);
+        if (archive->failed() || !scene->setParent(this)) {
+            delete scene;
+            return;
+        }
+        addSubScene(scene);
+        addObject(scene);
+    }
+    m_startScene = start >= 0 && start < scenes->getSize() ? static_cast<CMC_Scene*>(scenes->at(start)) : nullptr;
 }
 
 bool CMC_Episode::initialize(CMC_Scene* /*previous*/) {

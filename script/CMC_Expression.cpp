@@ -1,5 +1,8 @@
 #include "script/CMC_Expression.h"
 
+#include "core/CXArchive.h"
+#include "script/CMC_SceneBinary.h"
+
 #include "core/CDepthBudget.h"
 #include "script/CMC_Behaviour.h"
 #include "script/CMC_Behaviour_Entry.h"
@@ -208,7 +211,57 @@ void CMC_Expression::restore(CXArchive* archive) {}
 
 void CMC_Expression::fromString(const CXString& text) {}
 
-void CMC_Expression::serializeValue(CXArchive* archive) {}
+void CMC_Expression::serializeValue(CXArchive* archive) {
+    if (archive == nullptr) return;
+    if (archive->isStoring()) {
+        *archive << static_cast<int>(m_texts.size());
+        for (std::string_view text : m_texts) *archive << CXString(std::string(text).c_str());
+        *archive << static_cast<int>(m_codes.size());
+        for (int code : m_codes) *archive << code;
+        return;
+    }
+    int count = 0;
+    *archive >> &count;
+    // Every operand text takes at least its length.
+    if (archive->failed() || count < 0 || !CMC_SceneBinary::hasBytes(archive, 4LL * count)) {
+        archive->markFailed();
+        return;
+    }
+    std::vector<CXString> texts;
+    auto source = std::make_shared<std::string>();
+    for (int i = 0; i < count && !archive->failed(); ++i) {
+        CXString text;
+        *archive >> &text;
+        source->append(text.c_str(), static_cast<std::size_t>(text.GetLength()));
+        texts.push_back(text);
+    }
+    int codeCount = 0;
+    *archive >> &codeCount;
+    if (archive->failed() || codeCount < 0 || !CMC_SceneBinary::hasBytes(archive, 4LL * codeCount)) {
+        archive->markFailed();
+        return;
+    }
+    std::vector<int> codes;
+    for (int i = 0; i < codeCount && !archive->failed(); ++i) {
+        int code = 0;
+        *archive >> &code;
+        codes.push_back(code);
+    }
+    if (archive->failed()) return;
+    m_source = source;
+    m_texts.clear();
+    std::string_view all(*m_source);
+    std::size_t at = 0;
+    for (const CXString& text : texts) {
+        const auto length = static_cast<std::size_t>(text.GetLength());
+        m_texts.push_back(all.substr(at, length));
+        at += length;
+    }
+    m_codes = std::move(codes);
+    m_operands.clear();
+    m_parsed = false;
+    m_still = true;
+}
 
 int CMC_Expression::resolveOp(const CXString& text) {
     for (const auto& [sign, code] : kOperators) {

@@ -108,7 +108,7 @@ public:
     using CMC_Variable::equals;
 
 protected:
-    /// Nothing: the binary form holds the common head and the value flags only.
+    /// The operand texts and the operator codes, each list after its count.
     void serializeValue(CXArchive* archive) override;
 
 private:

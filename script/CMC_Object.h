@@ -10,6 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
+class CGraphicsObject;
 class CHashtable;
 class CMC_Behaviour;
 class CMC_Class;
@@ -89,6 +90,10 @@ public:
     virtual CMC_Runner* getRunner();
     /// The object as a value object (INTEGER, STRING, ..., EXPRESSION), or null when it is none; null here.
     virtual CMC_Variable* asVariable() { return nullptr; }
+    /// The graphics object the object shows (ANIMO its animation, ...), or null; null here.
+    virtual CGraphicsObject* graphicsObject() { return nullptr; }
+    /// A named part of the graphics object ("object!part": an ANIMO's frame of that name), or null; null here.
+    virtual CGraphicsObject* graphicsPart(const CXString& part) { return nullptr; }
     /// Whether a binding to the key is accepted; true here.
     virtual bool verifyBehaviour(const CXString& key);
     /// Binds the behaviour (may be null) to the key; the binding takes over the argument list, which is

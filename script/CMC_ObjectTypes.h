@@ -23,6 +23,7 @@ public:
         APPLICATION = 1000,
         EPISODE = 1001,
         SCENE = 1002,
+        ANIMO = 2000,
         GROUP = 3000,
         ARRAY = 3001,
         STRUCTURE = 3002,

@@ -229,6 +229,29 @@ int CMC_ObjectsContainer::getElementsNo() { return m_names->getSize(); }
 
 CXVector* CMC_ObjectsContainer::getObjects() { return m_objects; }
 
+CGraphicsObject* CMC_ObjectsContainer::getGraphicsObject(const CXString& name) {
+    if (name.GetLength() == 0) return nullptr;
+    const int bang = name.Find('!', 0);
+    if (bang >= 0) {
+        CMC_Object* owner = getObject(name.Left(bang));
+        return owner != nullptr ? owner->graphicsPart(name.Right(bang + 1)) : nullptr;
+    }
+    CMC_Object* owner = getObject(name);
+    return owner != nullptr ? owner->graphicsObject() : nullptr;
+}
+
+CXString CMC_ObjectsContainer::getGraphicsObjectName(CGraphicsObject* object, bool withParents) {
+    if (object != nullptr) {
+        for (CMC_ObjectsContainer* scope = this; scope != nullptr; scope = withParents ? scope->m_parent : nullptr) {
+            for (int i = 0; i < scope->m_objects->getSize(); ++i) {
+                auto* candidate = static_cast<CMC_Object*>(scope->m_objects->at(i));
+                if (candidate != nullptr && candidate->graphicsObject() == object) return candidate->getName();
+            }
+        }
+    }
+    return CXString("UNKNOWN");
+}
+
 CXVector* CMC_ObjectsContainer::getObjectsOfType(int type) {
     auto* found = new CXVector(kVectorCapacity, kGrowth);
     for (int i = 0; i < m_objects->getSize(); ++i) {

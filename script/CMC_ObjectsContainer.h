@@ -72,6 +72,12 @@ public:
     CXVector* getObjectsOfType(int type);
     /// The engine window.
     CWindow* getWindow() const { return m_window; }
+    /// The graphics object of the script object of that name (through the parents); "object!part" selects a
+    /// part of it; null for an empty name, a name that finds nothing or an object that shows none.
+    CGraphicsObject* getGraphicsObject(const CXString& name);
+    /// The name of this container's script object that shows the graphics object (then, with parents, of
+    /// the containers above); "UNKNOWN" when none does.
+    CXString getGraphicsObjectName(CGraphicsObject* object, bool withParents);
 
     /// Creates and registers the objects of a definition file in the six passes; a new list (not owning
     /// the elements) of the elements from which no object was made.

@@ -9,10 +9,12 @@
 #include "platform/Clock.h"
 #include "script/CMC_Behaviour.h"
 #include "script/CMC_ObjectTypes.h"
+#include "script/CMC_SceneBinary.h"
 #include "script/CMElement.h"
 #include "script/CMElements.h"
 #include "script/CMElementsLoader.h"
 #include "shell/CApplication.h"
+#include "shell/CCollisionInspectorIfc.h"
 #include "shell/CUnit6.h"
 #include "shell/CWindow.h"
 
@@ -69,7 +71,6 @@ void CMC_Scene::setUp(CWindow* window) {
     if (s_defUnit == nullptr) s_defUnit = new CUnit6(window, CXString("Default"));
     m_subScenes = new CXVector(101, 0.75f);
     m_history = new CXVector(101, 0.75f);
-    m_monitored = new CXVector(101, 0.75f);
     setScene(this);
     addObject(this);
 }
@@ -81,9 +82,7 @@ CMC_Scene::~CMC_Scene() {
     delete m_history;
     m_history = nullptr;
     doneDLLs();
-    // Collision monitoring is not built yet, so the list holds nothing to take off.
-    delete m_monitored;
-    m_monitored = nullptr;
+    releaseMonitored();
 }
 
 // --- Events ------------------------------------------------------------------------------------------------
@@ -112,9 +111,7 @@ bool CMC_Scene::runNamedBehaviour(const CXString& name, bool useCondition) {
     return true;
 }
 
-void CMC_Scene::serialize(CXArchive* /*archive*/) {
-    // The scene's binary form is not built yet: nothing is read or written.
-}
+void CMC_Scene::serialize(CXArchive* archive) { CMC_SceneBinary::serializeScenePart(this, archive); }
 
 // --- Extension modules (not built yet) ---------------------------------------------------------------------
 
@@ -230,6 +227,7 @@ bool CMC_Scene::initialize(CMC_Scene* previous) {
     if (m_folderOk) {
         CXString folder = dataFolder();
         CXString file = definitionFileName(getName());
+        if (m_binary && file.IsString()) file = file.Left(file.GetLength() - 4) + ".bin";
         if (CFile::chDir(folder) != 0 || !file.IsString() || !CFile::fileExists(file)) {
             CFile::chDir(CWindow::getCDPath());
             CFile::chDir(folder);
@@ -294,11 +292,8 @@ bool CMC_Scene::isParentLink(CMC_Object* object) {
 }
 
 bool CMC_Scene::loadCnv() {
-    if (m_binary) {
-        // The scene's binary object file is not built yet: the scene loads nothing.
-        return false;
-    }
     if (!m_folderOk) return false;
+    if (m_binary) return CMC_SceneBinary::readObjectFile(this);
     CXString file = definitionFileName(getName());
     if (!file.IsString() || !CFile::fileExists(file)) return false;
     CMElements* elements = CMElementsLoader::load(getWindow(), file);
@@ -328,6 +323,8 @@ void CMC_Scene::unloadScene(CMC_Scene* next) {
     saveStats();
     // The mouse clipping is released here once the MOUSE object exists.
     flushBehList();
+    // The objects leave the collision inspector before they end.
+    releaseMonitored();
     unloadObjects();
     doneDLLs();
     if (m_unit != nullptr) {
@@ -394,9 +391,36 @@ void CMC_Scene::stopMusic() {
 
 // --- Collision monitoring, object queries and run-time objects (not built yet) ----------------------------
 
-void CMC_Scene::monitorCollisions(CGraphicsObject* /*object*/, bool /*alpha*/, CCollisionObserver* /*observer*/) {}
+CCollisionInspectorIfc* CMC_Scene::collisionInspector() const {
+    return getWindow() != nullptr ? getWindow()->getCollisionInspectorInterface() : nullptr;
+}
 
-void CMC_Scene::removeMonitorCollisions(CGraphicsObject* /*object*/, CCollisionObserver* /*observer*/) {}
+void CMC_Scene::monitorCollisions(CGraphicsObject* object, bool alpha, CCollisionObserver* observer) {
+    CCollisionInspectorIfc* inspector = collisionInspector();
+    if (inspector == nullptr || object == nullptr || inspector->isWatchFlagSet(object)) return;
+    inspector->addNotifier(observer);
+    inspector->addMonitoredObject(object, alpha);
+    inspector->setWatchFlag(object, alpha);
+    if (std::find(m_monitored.begin(), m_monitored.end(), object) == m_monitored.end()) m_monitored.push_back(object);
+}
+
+void CMC_Scene::removeMonitorCollisions(CGraphicsObject* object, CCollisionObserver* observer) {
+    CCollisionInspectorIfc* inspector = collisionInspector();
+    if (inspector != nullptr) {
+        inspector->removeNotifier(observer);
+        inspector->removeMonitoredObject(object);
+    }
+    auto it = std::find(m_monitored.begin(), m_monitored.end(), object);
+    if (it != m_monitored.end()) m_monitored.erase(it);
+}
+
+void CMC_Scene::releaseMonitored() {
+    CCollisionInspectorIfc* inspector = collisionInspector();
+    if (inspector != nullptr) {
+        for (CGraphicsObject* object : m_monitored) inspector->removeMonitoredObject(object);
+    }
+    m_monitored.clear();
+}
 
 void CMC_Scene::getPlayingSeq(CMC_Array* /*array*/) {}
 

@@ -3,7 +3,10 @@
 #include "shell/CUnitScene.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
+class CCollisionInspectorIfc;
 class CCollisionObserver;
 class CGraphicsObject;
 class CMC_Application;
@@ -39,10 +42,12 @@ class CXVector;
 // section of its name) to the game's ini file, when the engine application
 // offers one.
 //
-// Not built yet: the binary object file (a scene built for binary loading
-// loads nothing and serialize reads and writes no scene part), extension
-// modules (DLLS names are kept, no module is loaded), collision monitoring
-// and the queries over sequences, animations and timers, and run-time
+// Collision monitoring goes through the window's collision inspector; the
+// objects a scene put under it leave it when the scene is left.
+//
+// A scene built for binary loading reads its objects from its name + ".bin"
+// instead (CMC_SceneBinary). Not built yet: extension
+// modules (DLLS names are kept, no module is loaded), the queries over sequences, animations and timers, and run-time
 // BUTTON and VGO creation. Each of those operations is a seam that does
 // nothing until its subsystem exists.
 class CMC_Scene : public CMC_ObjectsContainer, public CUnitScene {
@@ -99,8 +104,8 @@ public:
     bool shouldMusicBeStarted() override;
     /// The object an extension module makes of an element of unknown type; null (no modules yet).
     CMC_Object* resolveEx(CMElement* element) override;
-    /// Loads the scene's objects from name + ".cnv" in the current folder and binds its own events;
-    /// true only when they came from the binary form (never yet).
+    /// Loads the scene's objects from name + ".cnv" (".bin" when built for binary loading) in the current
+    /// folder and binds its own events; true only when they came from the binary form.
     virtual bool loadCnv();
     /// The script application above this container, or null when it has none.
     virtual CMC_Application* getMCApplication();
@@ -116,9 +121,11 @@ public:
     virtual void _goto(CMC_Scene* target, CMC_Scene* previous);
     /// Records the sub-scene of that name as the go-to target; a name that is none clears the target.
     virtual void _goto(const CXString& name);
-    /// Puts a graphics object under collision monitoring; not built yet: nothing happens.
+    /// Unless the object's own watching flag is set: lists the observer with the window's collision inspector,
+    /// hands it the object with the alpha flag, sets the object's watching flag to the alpha flag and lists
+    /// the object here. Nothing without an inspector.
     virtual void monitorCollisions(CGraphicsObject* object, bool alpha, CCollisionObserver* observer);
-    /// Takes a graphics object off collision monitoring; not built yet: nothing happens.
+    /// Takes the observer and the object out of the collision inspector and the object out of this list.
     virtual void removeMonitorCollisions(CGraphicsObject* object, CCollisionObserver* observer);
     /// Appends the names of the playing sequences to the array; not built yet: nothing is appended.
     virtual void getPlayingSeq(CMC_Array* array);
@@ -185,6 +192,10 @@ protected:
     void unloadObjects();
 
 private:
+    // The window's collision inspector, or null.
+    CCollisionInspectorIfc* collisionInspector() const;
+    // Takes every object this scene listed out of the collision inspector and empties the list.
+    void releaseMonitored();
     // The leaving steps of a plain scene (the destructor calls them whatever the dynamic type).
     void unloadScene(CMC_Scene* next);
     // Common construction after the strings are set.
@@ -211,12 +222,13 @@ private:
     CMC_Scene* m_currentScene = nullptr;
     CMC_Scene* m_gotoTarget = nullptr;
     CXVector* m_history = nullptr;
-    CXVector* m_monitored = nullptr;
+    std::vector<CGraphicsObject*> m_monitored;  // the objects this scene put under collision monitoring
     CXVector* m_modules = nullptr;
     CXString m_draggedName;
     CXString m_savedUnitName;
     bool m_musicStart = true;
     bool m_binary = false;
+    std::string m_binaryHead;  // the head as stored in the binary form: the bindings made again at every load
     bool m_deamon = false;
     bool m_quietDone = false;  // set while the container part unloads: its "ONDONE" stays silent
     bool m_entered = false;    // entered since the statistics were last written
@@ -224,4 +236,6 @@ private:
     int32_t m_startTime = 0;
 
     static CUnit6* s_defUnit;
+
+    friend class CMC_SceneBinary;
 };

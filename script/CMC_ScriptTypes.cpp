@@ -20,6 +20,7 @@
 #include "script/CMC_Quene_Runner.h"
 #include "script/CMC_Structure.h"
 #include "script/CMC_Structure_Runner.h"
+#include "script/CMC_ObjectMakers.h"
 #include "script/CMC_ObjectsContainer.h"
 #include "script/CMC_Bool.h"
 #include "script/CMC_Double.h"
@@ -55,6 +56,8 @@ void CMC_ScriptTypes::registerAll() {
     CMC_Condition::registerType();
     CMC_ComplexCondition::registerType();
     CMC_Expression::registerType();
+    // Empty objects for the binary reader, by type number.
+    CMC_ObjectMakers::registerScriptTypes();
 
     // Runners of the factory's slots.
     CMC_Dummy_Runner::registerWithFactory();

@@ -3,6 +3,7 @@
 #include "core/CXRect.h"
 #include "core/CXSize.h"
 
+class CCollisionInspectorIfc;
 class CWindow;
 class CXObject;
 class CXString;
@@ -85,4 +86,6 @@ public:
     virtual CDisplayIfc* createFullScreenDisplay(CWindow* window, CXSize size, int& bpp, bool pageFlipping) = 0;
     /// The refresh screen drawing into the display's screen object.
     virtual CScreenIfc* createRefreshScreen(CWindow* window, CDisplayIfc* display) = 0;
+    /// The window's collision inspector (the window owns it); none by default.
+    virtual CCollisionInspectorIfc* createCollisionInspector(CWindow* window) { return nullptr; }
 };

@@ -7,6 +7,7 @@
 #include "platform/EventPump.h"
 #include "platform/MessageBox.h"
 #include "shell/CApplication.h"
+#include "shell/CCollisionInspectorIfc.h"
 #include "shell/CCommandLine6.h"
 #include "shell/CInputPoller.h"
 #include "shell/CMediaManagersMaker.h"
@@ -49,6 +50,7 @@ CWindow::CWindow(platform::Window* hwnd, CCommandLine6* commandLine, CLanguageOS
     if (media != nullptr) m_musicPlayer = media->makeMusicPlayer(this);
     createInputDevices(!noInputThread);
     m_trash = new CPublicTrash(m_timer);
+    if (s_screenFactory != nullptr) m_collisions = s_screenFactory->createCollisionInspector(this);
     if (m_commandLine != nullptr) {
         m_musicOn = m_commandLine->isMusicEnabled();
         m_soundOn = m_commandLine->isSoundEnabled();
@@ -65,6 +67,8 @@ CWindow::~CWindow() {
     // The thread goes first: it must not poll devices that are being deleted.
     stopPollThread();
     releaseDisplay();
+    delete m_collisions;
+    m_collisions = nullptr;
     delete m_trash;
     m_trash = nullptr;
     delete m_musicPlayer;
@@ -136,6 +140,7 @@ int CWindow::Tick() {
     if (!threaded) walkPollers(false);
     m_timer->tick();
     stepMediaManagers();
+    if (m_collisions != nullptr) m_collisions->tick();
     // Under the lock (when the thread exists) from the first delivery to the last per-frame hook.
     std::unique_lock<std::recursive_mutex> guard(m_lock, std::defer_lock);
     if (threaded) guard.lock();

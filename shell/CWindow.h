@@ -16,6 +16,7 @@
 #include <vector>
 
 class CApplication;
+class CCollisionInspectorIfc;
 class CDisplayIfc;
 class CCommandLine6;
 class CDXMouse;
@@ -47,8 +48,9 @@ class Window;
 // pollers' tick under the window's lock. The frame delivers what they queued
 // under the same lock. The music player, like the engine application's
 // animation and sound managers, comes from the registered media maker; the
-// collision inspector and the secondary display come with their own parts of
-// the engine. Whatever is missing, the calls that would use it do nothing.
+// collision inspector from the screen factory registered when the window is
+// built; the secondary display is not there. Whatever is missing, the calls
+// that would use it do nothing.
 class CWindow : public CXObject {
 public:
     /// The folder the program started in (the constructor's start folder).
@@ -163,6 +165,10 @@ public:
     CXObject* GetScreenPtr() const;
     /// The refresh screen (owned), or null.
     CScreenIfc* GetRefreshScreenInterface() const { return m_refreshScreen; }
+    /// The collision inspector (owned; made by the screen factory registered when the window was built), or null.
+    CCollisionInspectorIfc* getCollisionInspectorInterface() const { return m_collisions; }
+    /// Replaces the collision inspector (the old one is deleted; the window owns the new one; null: none).
+    void setCollisionInspectorInterface(CCollisionInspectorIfc* inspector);
     /// Whether the display is a window (CreateSurface) rather than full screen.
     bool isWindowMode() const { return m_windowMode; }
 
@@ -198,7 +204,7 @@ public:
     // --- The frame, the input pollers and the polling thread
     /// One frame, nothing at all while the window is inactive: without a polling thread the pollers' tick;
     /// the software timers; the engine application's animation and sound managers (through the media
-    /// maker); then under the window's lock every poller's flushSignals(true) and every script
+    /// maker); the collision inspector's step; then under the window's lock every poller's flushSignals(true) and every script
     /// listener's per-frame hook. 0.
     int Tick();
     /// Tick, then true when the engine application's step or the quit flag says the run is over.
@@ -394,6 +400,7 @@ private:
     // The display (CWindowDisplay.cpp).
     CDisplayIfc* m_display = nullptr;        // owned
     CScreenIfc* m_refreshScreen = nullptr;   // owned
+    CCollisionInspectorIfc* m_collisions = nullptr;  // owned; null without a screen factory
     bool m_windowMode = false;
     static CScreenFactory* s_screenFactory;
 

@@ -1,5 +1,6 @@
 // The window's display: set-up in window mode and full screen, the redraw
 // and the handlers that move or refocus the refresh screen.
+#include "shell/CCollisionInspectorIfc.h"
 #include "shell/CCommandLine6.h"
 #include "shell/CScreenIfc.h"
 #include "shell/CWindow.h"
@@ -20,6 +21,12 @@ constexpr int DISPLAY_ERROR = -998;
 void CWindow::setScreenFactory(CScreenFactory* factory) { s_screenFactory = factory; }
 
 CScreenFactory* CWindow::getScreenFactory() { return s_screenFactory; }
+
+void CWindow::setCollisionInspectorInterface(CCollisionInspectorIfc* inspector) {
+    if (inspector == m_collisions) return;
+    delete m_collisions;
+    m_collisions = inspector;
+}
 
 int CWindow::GetBpp() const { return m_display != nullptr ? m_display->getDisplayBpp() : 0; }
 

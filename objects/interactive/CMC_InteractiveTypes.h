@@ -1,7 +1,8 @@
 #pragma once
 
 // Start-up registration of the script input, media and network object
-// types: everything CMC_ScriptTypes::registerAll registers, then the runners
+// types: everything CMC_GraphicTypes::registerAll registers (the script
+// layer's types and the graphic ones), then the runners
 // of NETSERVER and NETCLIENT, and INTERNET's creator and runner. Start-up code that wants these types calls it
 // in place of CMC_ScriptTypes::registerAll.
 class CMC_InteractiveTypes {

@@ -159,11 +159,34 @@ TEST_F(CMC_Application_RunnerTest, PrintArea) {
     EXPECT_EQ(result("GAME^PRINT(\"NOTHING\")"), "(null)");
 }
 
-TEST_F(CMC_Application_RunnerTest, StoreBinaryWritesNothingYet) {
+TEST_F(CMC_Application_RunnerTest, StoreBinaryFromARunningSceneWritesTheTreeAndTheNextStartReadsIt) {
     ASSERT_TRUE(game.start("G"));
+    const auto dane = std::filesystem::path(game.root().path()) / "G" / "Dane";
     game.run("GAME^STOREBINARY()");
-    EXPECT_FALSE(std::filesystem::exists(game.root() / "G/Dane/application.bin"));
-    EXPECT_FALSE(std::filesystem::exists(game.root() / "Dane/application.bin"));
+    ASSERT_TRUE(std::filesystem::exists(dane / "application.bin"));
+    const auto first = std::filesystem::file_size(dane / "application.bin");
+    // A later store writes the definitions as they are then, not the live values.
+    game.writeCnv("G", "S", "S", "OBJECT=MARK\nMARK:TYPE=STRING\nMARK:VALUE=stored\n");
+    game.run("MARK^SET(\"live\")");
+    game.run("GAME^STOREBINARY()");
+    EXPECT_EQ(game.application()->LastError(), 0);
+    EXPECT_EQ(std::filesystem::file_size(dane / "application.bin"), first);
+    EXPECT_TRUE(std::filesystem::exists(dane / "S" / "S.bin"));
+    // The run goes on in the same scene with its live objects.
+    ASSERT_NE(game.scene(), nullptr);
+    EXPECT_EQ(game.scene()->getName().str(), "S");
+    EXPECT_EQ(game.text("MARK"), "live");
+    game.frames(2);
+    game.run("GAME^RUN(\"ECHO\",\"RUN\",\"a\",\"b\")");
+    EXPECT_EQ(game.text("LOG"), "ab");
+
+    std::filesystem::remove(dane / "GAME.cnv");
+    std::filesystem::remove(dane / "S" / "S.cnv");
+    ASSERT_TRUE(game.start("G"));
+    EXPECT_TRUE(game.application()->isBinary());
+    EXPECT_EQ(game.text("MARK"), "stored");
+    game.run("GAME^RUN(\"ECHO\",\"RUN\",\"c\",\"d\")");
+    EXPECT_EQ(game.text("LOG"), "cd");
 }
 
 TEST_F(CMC_Application_RunnerTest, ReloadRecordsTheNextGame) {

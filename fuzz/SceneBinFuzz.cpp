@@ -1,0 +1,46 @@
+// A container's object file (its name + ".bin"): any bytes must read into a
+// fresh scene up to the first entry that nothing builds or whose stream
+// fails, never more entries than the bytes can hold, and the scene must then
+// unload its objects without a fault or a leak. The bytes are read from
+// memory; nothing touches the disk.
+#include "core/CFile_Stream.h"
+#include "core/CXArchive.h"
+#include "script/CMC_ObjectTypes.h"
+#include "script/CMC_Scene.h"
+#include "script/CMC_SceneBinary.h"
+#include "script/CMC_ScriptTypes.h"
+#include "shell/CWindow.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+namespace {
+
+CWindow* g_window = nullptr;
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    CMC_ScriptTypes::registerAll();
+    g_window = new CWindow(nullptr, CXString("."));
+    std::atexit([] { delete g_window; });
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    if (size > 65536) return 0;
+    std::string bytes(reinterpret_cast<const char*>(data), size);
+    CFile_Stream file(bytes.data(), static_cast<int>(bytes.size()));
+    CXArchive archive(&file, false);
+    auto* scene = new CMC_Scene(g_window, CMC_ObjectTypes::SCENE);
+    scene->setName(CXString("S"));
+    const int read = CMC_SceneBinary::readObjects(scene, &archive);
+    // The three folder texts and the count, then per entry its type number and a head at least.
+    if (read < 0 || (read > 0 && static_cast<std::size_t>(read) * (4 + CMC_SceneBinary::MIN_HEAD_BYTES) + 16 > size))
+        std::abort();
+    scene->unload();
+    delete scene;
+    return 0;
+}

@@ -1,0 +1,69 @@
+#pragma once
+#include "core/CXPoint.h"
+#include "core/CXRect.h"
+#include "core/CXSize.h"
+#include "core/CXString.h"
+
+#include <cstdint>
+
+class CGraphicsObject;
+class CMC_ObjectsContainer;
+class CMC_Runner;
+class CRefreshScreen;
+class CXVector;
+
+// The steps of the script methods that graphic types share (clipping,
+// proximity, opacity, anchors, alpha and pixel queries, drawing onto another
+// object, colour replacement), on a graphics object g. Arguments are read by
+// position through the runner's readers; a missing argument reads as 0, FALSE
+// or the empty text, never outside the argument list.
+class CMC_GraphicMethods {
+public:
+    CMC_GraphicMethods() = delete;
+
+    /// Argument i as an integer (0 when missing).
+    static int intArg(CMC_Runner* runner, CXVector* arguments, int i);
+    /// Argument i as a bool (false when missing).
+    static bool boolArg(CMC_Runner* runner, CXVector* arguments, int i);
+    /// Argument i as a text (empty when missing).
+    static CXString textArg(CMC_Runner* runner, CXVector* arguments, int i);
+    /// The number of arguments (0 without a list).
+    static int count(CXVector* arguments);
+    /// Whether argument i is an INTEGER value (as it stands).
+    static bool isIntegerArg(CMC_Runner* runner, CXVector* arguments, int i);
+    /// Whether argument i is a STRING value (as it stands).
+    static bool isStringArg(CMC_Runner* runner, CXVector* arguments, int i);
+
+    /// The refresh screen of the container's window, or null.
+    static CRefreshScreen* screenOf(CMC_ObjectsContainer* container);
+    /// The colour packed for the screen: 5-5-5 when fifteen, else 5-6-5, as a signed 16-bit value.
+    static int16_t packColour(int r, int g, int b, bool fifteen);
+    /// The opacity SETOPACITY stores: the remainder by 257 (sign of the value), cut to 8 bits.
+    static uint8_t opacityOf(int value);
+    /// The anchor point of a name for a rectangle at corner with size; (0, 0) for an unknown name.
+    static CXPoint namedAnchor(const CXString& name, CXPoint corner, CXSize size);
+    /// ISNEAR: (name, percent) or (left, top, right, bottom, percent); a name that finds nothing: false.
+    static bool isNear(CGraphicsObject* g, CMC_ObjectsContainer* container, CMC_Runner* runner, CXVector* arguments);
+    /// SETCLIPPING: (name) takes that object's bounding box (none found: no clipping), else four integers.
+    static void setClipping(CGraphicsObject* g, CMC_ObjectsContainer* container, CMC_Runner* runner,
+                            CXVector* arguments);
+    /// SETANCHOR on a rectangle at corner with size: (name) or (x, y).
+    static void setAnchor(CGraphicsObject* g, CXPoint corner, CXSize size, CMC_Runner* runner, CXVector* arguments);
+    /// GETANCHOR: appends the anchor's x and y to the ARRAY of that name (anything else: nothing).
+    static void getAnchor(CGraphicsObject* g, CMC_ObjectsContainer* container, CMC_Runner* runner,
+                          CXVector* arguments);
+    /// The alpha (as a signed byte) of planes at (x, y) of a rectangle at corner with size; 0 outside or without
+    /// an alpha plane.
+    static int alphaAt(CGraphicsObject* planes, CXPoint corner, CXSize size, int x, int y);
+    /// The 16-bit pixel (signed) likewise; 0 outside or without pixel data.
+    static int pixelAt(CGraphicsObject* planes, CXPoint corner, CXSize size, int x, int y);
+    /// MERGEALPHA: (x, y, name) stamps the named object's alpha into g's.
+    static void mergeAlpha(CGraphicsObject* g, CMC_ObjectsContainer* container, CMC_Runner* runner,
+                           CXVector* arguments);
+    /// DRAWONTO: (name, [priority]) makes the named object draw g onto itself.
+    static void drawOnto(CGraphicsObject* g, CMC_ObjectsContainer* container, CMC_Runner* runner,
+                         CXVector* arguments);
+    /// The two packed colours of REPLACECOLOR's six arguments for the container's screen.
+    static void replaceColours(CMC_ObjectsContainer* container, CMC_Runner* runner, CXVector* arguments, int16_t& from,
+                               int16_t& to);
+};
