@@ -6,6 +6,13 @@
 // description itself, rewritten in place. A PATH with ".." could lead the
 // containers' folder changes out of the scratch folder to other ".cnv"
 // files, so such inputs are skipped.
+//
+// Flags (added to the command line when it does not set it):
+// -entropic_feature_frequency_threshold=8: libFuzzer's schedule keeps a list
+// of rare features that it searches for every feature of every run; rare
+// until seen eight times instead of 255, the list stays short in a short run
+// and the schedule still favours the rarest features.
+#include "fuzz/DefaultFlags.h"
 #include "fuzz/ScratchFolder.h"
 #include "script/CMC_Application.h"
 #include "script/CMC_StructureParser.h"
@@ -37,7 +44,8 @@ void inFolder(F f) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fuzz::DefaultFlags::add(argc, argv, {"-entropic_feature_frequency_threshold=8"});
     g_folder = new fuzz::ScratchFolder("ApplicationDefFuzz");
     g_description = open((g_folder->path() / "application.def").c_str(), O_RDWR | O_CREAT | O_TRUNC, 0600);
     if (g_description < 0) std::abort();

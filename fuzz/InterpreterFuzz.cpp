@@ -9,7 +9,7 @@
 // of no value type) and CODE, then the defined ones, initialised as a scene
 // initialises its objects. CODE runs with the arguments and A as THIS, is
 // re-parsed with the arguments (setParams) and runs again without them and
-// without THIS; the immediate line is evaluated; then the window steps ten
+// without THIS; the immediate line is evaluated; then the window steps nine
 // frames on the fake clock, across two purges of the window's trash, so
 // software timers (@RUNONTIMER), their ends, the trash and bound events
 // all take part. Every runner of the engine serves its objects, the global
@@ -32,9 +32,17 @@
 // recursion the engine's depth budget fails to stop overflows within the
 // nesting a fuzzed input reaches.
 //
-// Flags: -max_len=65536 (added to the command line when it has no -max_len).
+// Flags (each added to the command line when it does not set it):
+// -max_len=65536, and -entropic_feature_frequency_threshold=8: libFuzzer's
+// schedule favours inputs that reach rare features, and keeps a list of the
+// rare ones that it searches for every feature of every run. By default a
+// feature stays rare until it was seen 255 times, so in a short run nearly
+// every feature of these long inputs is on the list and the search took
+// more time than the inputs themselves. Rare until seen eight times, the
+// list stays short; the schedule still favours the rarest features.
 #include "core/CXArray.h"
 #include "core/CXVector.h"
+#include "fuzz/DefaultFlags.h"
 #include "fuzz/ScratchFolder.h"
 #include "platform/Clock.h"
 #include "platform/CrtRandom.h"
@@ -286,18 +294,8 @@ void populate(CMC_ObjectsContainer* scene, const std::string& definitions) {
 extern "C" const char* __asan_default_options() { return "allocator_release_to_os_interval_ms=-1"; }
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    // Inputs of up to 64 KiB unless the command line says otherwise.
-    bool hasMaxLen = false;
-    for (int i = 1; i < *argc; ++i) hasMaxLen = hasMaxLen || std::strncmp((*argv)[i], "-max_len=", 9) == 0;
-    if (!hasMaxLen) {
-        static std::vector<char*> arguments;
-        static char maxLen[] = "-max_len=65536";
-        arguments.assign(*argv, *argv + *argc);
-        arguments.insert(arguments.begin() + 1, maxLen);
-        arguments.push_back(nullptr);
-        *argv = arguments.data();
-        *argc += 1;
-    }
+    // Inputs of up to 64 KiB; features count as rare until seen eight times (see the flags above).
+    fuzz::DefaultFlags::add(argc, argv, {"-max_len=65536", "-entropic_feature_frequency_threshold=8"});
 
     g_folder = new fuzz::ScratchFolder("InterpreterFuzz");
     g_clock = new platform::FakeClock(kStartMs);
