@@ -5,6 +5,7 @@
 #include "graphics/CRefreshScreen.h"
 #include "script/CMC_Array.h"
 #include "script/CMC_Bool.h"
+#include "script/CMC_Double.h"
 #include "script/CMC_Integer.h"
 #include "script/CMC_ObjectTypes.h"
 #include "script/CMC_ObjectsContainer.h"
@@ -19,6 +20,11 @@ int CMC_GraphicMethods::count(CXVector* arguments) { return arguments != nullptr
 int CMC_GraphicMethods::intArg(CMC_Runner* runner, CXVector* arguments, int i) {
     CMC_Integer* value = runner->getParameterInteger(arguments, i);
     return value != nullptr ? value->getValue() : 0;
+}
+
+double CMC_GraphicMethods::doubleArg(CMC_Runner* runner, CXVector* arguments, int i) {
+    CMC_Double* value = runner->getParameterDouble(arguments, i);
+    return value != nullptr ? value->getValue() : 0.0;
 }
 
 bool CMC_GraphicMethods::boolArg(CMC_Runner* runner, CXVector* arguments, int i) {
@@ -160,9 +166,12 @@ void CMC_GraphicMethods::drawOnto(CGraphicsObject* g, CMC_ObjectsContainer* cont
 }
 
 void CMC_GraphicMethods::replaceColours(CMC_ObjectsContainer* container, CMC_Runner* runner, CXVector* arguments,
-                                        int16_t& from, int16_t& to) {
+                                        int16_t& from, int16_t& to, int first) {
     CRefreshScreen* screen = screenOf(container);
     const bool fifteen = screen != nullptr && screen->GetBpp() == 15;
-    from = packColour(intArg(runner, arguments, 0), intArg(runner, arguments, 1), intArg(runner, arguments, 2), fifteen);
-    to = packColour(intArg(runner, arguments, 3), intArg(runner, arguments, 4), intArg(runner, arguments, 5), fifteen);
+    const int f = first;
+    from = packColour(intArg(runner, arguments, f), intArg(runner, arguments, f + 1), intArg(runner, arguments, f + 2),
+                      fifteen);
+    to = packColour(intArg(runner, arguments, f + 3), intArg(runner, arguments, f + 4),
+                    intArg(runner, arguments, f + 5), fifteen);
 }

@@ -23,6 +23,8 @@ public:
 
     /// Argument i as an integer (0 when missing).
     static int intArg(CMC_Runner* runner, CXVector* arguments, int i);
+    /// Argument i as a double (0 when missing).
+    static double doubleArg(CMC_Runner* runner, CXVector* arguments, int i);
     /// Argument i as a bool (false when missing).
     static bool boolArg(CMC_Runner* runner, CXVector* arguments, int i);
     /// Argument i as a text (empty when missing).
@@ -63,7 +65,8 @@ public:
     /// DRAWONTO: (name, [priority]) makes the named object draw g onto itself.
     static void drawOnto(CGraphicsObject* g, CMC_ObjectsContainer* container, CMC_Runner* runner,
                          CXVector* arguments);
-    /// The two packed colours of REPLACECOLOR's six arguments for the container's screen.
+    /// The two packed colours of REPLACECOLOR's six arguments (from argument first on) for the container's
+    /// screen.
     static void replaceColours(CMC_ObjectsContainer* container, CMC_Runner* runner, CXVector* arguments, int16_t& from,
-                               int16_t& to);
+                               int16_t& to, int first = 0);
 };

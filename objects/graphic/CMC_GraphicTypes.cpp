@@ -2,6 +2,10 @@
 
 #include "objects/graphic/CMC_Animo.h"
 #include "objects/graphic/CMC_Animo_Runner.h"
+#include "objects/graphic/CMC_Image.h"
+#include "objects/graphic/CMC_Image_Runner.h"
+#include "objects/graphic/CMC_Sound.h"
+#include "objects/graphic/CMC_Sound_Runner.h"
 #include "script/CMC_ObjectMakers.h"
 #include "script/CMC_ObjectTypes.h"
 #include "script/CMC_ObjectsContainer.h"
@@ -14,6 +18,16 @@ CMC_Object* makeAnimo(CMC_ObjectsContainer* owner, CMElement* element) { return 
 // An empty ANIMO that its stored form then fills.
 CMC_Object* makeStoredAnimo(CMC_ObjectsContainer* owner) { return new CMC_Animo(owner); }
 
+CMC_Object* makeImage(CMC_ObjectsContainer* owner, CMElement* element) { return new CMC_Image(owner, element); }
+
+// An empty IMAGE that its stored form then fills.
+CMC_Object* makeStoredImage(CMC_ObjectsContainer* owner) { return new CMC_Image(owner); }
+
+CMC_Object* makeSound(CMC_ObjectsContainer* owner, CMElement* element) { return new CMC_Sound(owner, element); }
+
+// An empty SOUND that its stored form then fills.
+CMC_Object* makeStoredSound(CMC_ObjectsContainer* owner) { return new CMC_Sound(owner); }
+
 } // namespace
 
 void CMC_GraphicTypes::registerAll() {
@@ -21,4 +35,10 @@ void CMC_GraphicTypes::registerAll() {
     CMC_ObjectsContainer::registerCreator(CXString("ANIMO"), makeAnimo);
     CMC_Animo_Runner::registerWithFactory();
     CMC_ObjectMakers::registerMaker(CMC_ObjectTypes::ANIMO, makeStoredAnimo);
+    CMC_ObjectsContainer::registerCreator(CXString("IMAGE"), makeImage);
+    CMC_Image_Runner::registerWithFactory();
+    CMC_ObjectMakers::registerMaker(2008, makeStoredImage);
+    CMC_ObjectsContainer::registerCreator(CXString("SOUND"), makeSound);
+    CMC_Sound_Runner::registerWithFactory();
+    CMC_ObjectMakers::registerMaker(2005, makeStoredSound);
 }

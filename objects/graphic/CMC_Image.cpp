@@ -1,0 +1,333 @@
+#include "objects/graphic/CMC_Image.h"
+
+#include "core/CFileResolver.h"
+#include "core/CXArchive.h"
+#include "core/CXArray.h"
+#include "graphics/CImage.h"
+#include "graphics/CRefreshScreen.h"
+#include "script/CMC_ObjectTypes.h"
+#include "script/CMC_ObjectsContainer.h"
+#include "script/CMC_Scene.h"
+#include "script/CMElement.h"
+#include "shell/CCollisionInspectorIfc.h"
+#include "shell/CResourcesManager.h"
+#include "shell/CUnit6.h"
+#include "shell/CWindow.h"
+
+#include <memory>
+
+namespace {
+
+constexpr int kImageType = 2008;
+
+// Indexes of the event flags (the order of the event list).
+enum EventIndex { COLLISION = 3, COLLISIONFINISHED = 4, FOCUSON = 5, FOCUSOFF = 6, CLICK = 7, RELEASE = 8 };
+
+CFileResolver* resolver(CImage* image) { return static_cast<CFileResolver*>(image); }
+
+CXString buttonName(int button) {
+    switch (button) {
+        case 0: return CXString("LEFT");
+        case 1: return CXString("MIDDLE");
+        case 2: return CXString("RIGHT");
+        default: return CXString();
+    }
+}
+
+} // namespace
+
+void CMC_Image::setUpCommon(CMC_ObjectsContainer* container) {
+    m_window = container != nullptr ? container->getWindow() : nullptr;
+    m_pointerInside = false;
+    m_listening = false;
+    m_cursorFeedback = true;
+}
+
+CMC_Image::CMC_Image(CMC_ObjectsContainer* container, CMElement* element)
+    : CMC_Object(container, element, kImageType) {
+    setUpCommon(container);
+    CXString fileName, preloadText;
+    bool toCanvas = false, visible = false, flushAfterPlayed = false;
+    if (element != nullptr) {
+        fileName = element->getPropertyValue(CXString("FILENAME"));
+        toCanvas = element->getPropertyBoolValue(CXString("TOCANVAS"));
+        visible = element->getPropertyBoolValue(CXString("VISIBLE"));
+        flushAfterPlayed = element->getPropertyBoolValue(CXString("FLUSHAFTERPLAYED"));
+        preloadText = element->getPropertyValue(CXString("PRELOAD"));
+        m_preload = element->getPropertyBoolValue(CXString("PRELOAD"));
+        m_monitor = element->getPropertyBoolValue(CXString("MONITORCOLLISION"));
+        m_alphaCollisions = element->getPropertyBoolValue(CXString("MONITORCOLLISIONALPHA"));
+        m_priority = element->getPropertyIntValue(CXString("PRIORITY"));
+    }
+    load(fileName, preloadText.GetLength() == 0 || m_preload);
+    if (m_image != nullptr) {
+        resolver(m_image)->toRelease(flushAfterPlayed);
+        m_image->Visible(visible);
+        m_startingPosition = m_image->GetPosition();
+        watchCollisions();
+        CRefreshScreen* screen = refreshScreen();
+        if (toCanvas && screen != nullptr && screen->GetPriority(m_image) < 0) screen->put(m_image, m_priority);
+    }
+    if (element != nullptr) m_button = element->getPropertyBoolValue(CXString("ASBUTTON"));
+    initializeBehaviours(container, element);
+}
+
+CMC_Image::CMC_Image(CMC_ObjectsContainer* container) : CMC_Object(CXString(), kImageType) {
+    setUpCommon(container);
+}
+
+CMC_Image::CMC_Image(CMC_ObjectsContainer* container, CImage* image) : CMC_Object(CXString("clone"), kImageType) {
+    setUpCommon(container);
+    setScene(container);
+    m_image = image;
+}
+
+CMC_Image::~CMC_Image() {
+    releaseHandles();
+    if (m_listening && m_window != nullptr) m_window->removeMouseListener(this);
+    m_listening = false;
+    if (m_image != nullptr) {
+        removeCollisionsMonitoring();
+        letGo(unitManager());
+    }
+    CCollisionInspectorIfc* inspector = m_window != nullptr ? m_window->getCollisionInspectorInterface() : nullptr;
+    if (inspector != nullptr) inspector->removeNotifier(this);
+}
+
+// ---------------------------------------------------------------- helpers
+
+CRefreshScreen* CMC_Image::refreshScreen() const {
+    return m_window != nullptr ? dynamic_cast<CRefreshScreen*>(m_window->GetRefreshScreenInterface()) : nullptr;
+}
+
+CMC_Scene* CMC_Image::ownerScene() {
+    CMC_ObjectsContainer* owner = getScene();
+    if (owner == nullptr) return nullptr;
+    return dynamic_cast<CMC_Scene*>(owner->getScene() != nullptr ? owner->getScene() : owner);
+}
+
+CResourcesManager* CMC_Image::unitManager() {
+    CUnit6* unit = CMC_Scene::getDefUnit();
+    return unit != nullptr ? unit->getResourcesManager() : nullptr;
+}
+
+CResourcesManager* CMC_Image::sceneManager() {
+    CMC_ObjectsContainer* owner = getScene();
+    if (owner == nullptr || owner->getType() != CMC_ObjectTypes::SCENE) return nullptr;
+    return unitManager();
+}
+
+CImage* CMC_Image::makeImage(const CXString& fileName, bool readNow) {
+    auto* image = new CImage(m_window);
+    resolver(image)->setFilename(fileName);
+    image->setFileName(fileName);
+    if (readNow && fileName.GetLength() > 0) image->Load(fileName, true);
+    return image;
+}
+
+void CMC_Image::watchCollisions() {
+    CMC_Scene* scene = ownerScene();
+    if ((m_monitor || m_alphaCollisions) && scene != nullptr && m_image != nullptr)
+        scene->monitorCollisions(m_image, m_alphaCollisions, this);
+}
+
+void CMC_Image::letGo(CResourcesManager* manager) {
+    CImage* image = m_image;
+    m_image = nullptr;
+    if (image != nullptr) {
+        if (manager != nullptr && manager->getUseCount(resolver(image)) > 0) {
+            // Shared: this use goes back; the manager deletes the picture only at its last use.
+            manager->remove(resolver(image));
+        } else {
+            image->Visible(false);
+            if (CRefreshScreen* screen = refreshScreen()) *screen >> image;
+            delete image;
+        }
+    }
+    if (m_sourceEntry != nullptr) {
+        // A copy's view is gone: the use it held of its source's entry goes back too.
+        CFileResolver* source = m_sourceEntry;
+        m_sourceEntry = nullptr;
+        if (manager != nullptr && manager->getUseCount(source) > 0) manager->remove(source);
+    }
+}
+
+void CMC_Image::removeCollisionsMonitoring() {
+    CMC_Scene* scene = ownerScene();
+    if (scene != nullptr && m_image != nullptr) scene->removeMonitorCollisions(m_image, this);
+}
+
+// ---------------------------------------------------------------- loading and releasing
+
+void CMC_Image::load(const CXString& fileName, bool readNow) {
+    CRefreshScreen* screen = refreshScreen();
+    const int oldPriority = m_image != nullptr && screen != nullptr ? screen->GetPriority(m_image) : -1;
+    CResourcesManager* manager = sceneManager();
+    if (m_image != nullptr) removeCollisionsMonitoring();
+    // Copies hold their own use of the source's entry and give it back themselves.
+    letGo(unitManager());
+    if (manager != nullptr && fileName.GetLength() > 0) {
+        CFileResolver* found = manager->get(fileName);
+        m_image = dynamic_cast<CImage*>(found);
+        if (m_image == nullptr) {
+            // Another kind of resource under that name: its use goes back, and the object gets its own.
+            if (found != nullptr) manager->remove(found);
+            m_image = makeImage(fileName, readNow);
+            manager->add(resolver(m_image));
+        }
+    } else {
+        m_image = makeImage(fileName, readNow);
+        if (manager != nullptr) manager->add(resolver(m_image));
+    }
+    if (oldPriority > -1 && m_image != nullptr) {
+        if (screen != nullptr && screen->GetPriority(m_image) < 0) screen->put(m_image, oldPriority);
+        watchCollisions();
+        m_image->setMonitorCollisions(m_monitor || m_alphaCollisions);
+    }
+}
+
+bool CMC_Image::done(bool flag) {
+    if (m_image != nullptr) {
+        removeCollisionsMonitoring();
+        letGo(unitManager());
+    }
+    return CMC_Object::done(flag);
+}
+
+CXObject* CMC_Image::clone() {
+    if (m_image == nullptr) return nullptr;
+    // The copy is a view on the source's pixels: it is made only when they are sure to outlive it, that is
+    // for a picture the manager shares (the copy holds one use of it) that never frees its pixels on hiding.
+    CResourcesManager* manager = unitManager();
+    if (manager == nullptr || manager->getUseCount(resolver(m_image)) < 1 || resolver(m_image)->releaseAfterUse())
+        return nullptr;
+    auto* copy = dynamic_cast<CImage*>(m_image->clone());
+    if (copy == nullptr) return nullptr;
+    CRefreshScreen* screen = refreshScreen();
+    const int priority = screen != nullptr ? screen->GetPriority(m_image) : -1;
+    auto* object = new CMC_Image(getScene(), copy);
+    // The copy keeps the source's entry alive while it lives.
+    CFileResolver* found = manager->get(resolver(m_image)->getFileName());
+    if (found == resolver(m_image)) {
+        object->m_sourceEntry = found;
+    } else if (found != nullptr) {
+        manager->remove(found);
+    }
+    if (priority >= 0 && screen != nullptr) screen->put(copy, priority);
+    return object;
+}
+
+void CMC_Image::serialize(CXArchive* archive) {
+    if (archive == nullptr) return;
+    CMC_Object::serialize(archive);
+    CRefreshScreen* screen = refreshScreen();
+    if (archive->isStoring()) {
+        const CXString fileName = m_image != nullptr ? m_image->CGraphicsObject::getFileName() : CXString();
+        const bool queued = m_image != nullptr && screen != nullptr && screen->GetPriority(m_image) != -1;
+        const bool visible = m_image != nullptr && m_image->IsVisible();
+        const bool flushAfterPlayed = m_image != nullptr && resolver(m_image)->releaseAfterUse();
+        *archive << m_button << m_monitor << m_alphaCollisions << fileName << queued << visible << m_priority
+                 << flushAfterPlayed << m_preload;
+        return;
+    }
+    CXString fileName;
+    bool queued = false, visible = false, flushAfterPlayed = false;
+    *archive >> &m_button >> &m_monitor >> &m_alphaCollisions >> &fileName >> &queued >> &visible >> &m_priority >>
+        &flushAfterPlayed >> &m_preload;
+    load(fileName, m_preload);
+    if (m_image == nullptr) return;
+    resolver(m_image)->toRelease(flushAfterPlayed);
+    m_image->Visible(visible);
+    watchCollisions();
+    if (queued && screen != nullptr && screen->GetPriority(m_image) < 0) screen->put(m_image, m_priority);
+}
+
+CGraphicsObject* CMC_Image::graphicsObject() { return m_image; }
+
+// ---------------------------------------------------------------- events
+
+CXString** CMC_Image::getBehavioursList() {
+    return newEventList({"ONINIT", "ONDONE", "ONSIGNAL", "ONCOLLISION", "ONCOLLISIONFINISHED", "ONFOCUSON",
+                         "ONFOCUSOFF", "ONCLICK", "ONRELEASE"});
+}
+
+bool CMC_Image::verifyBehaviour(const CXString& key) {
+    if (m_listening) return true;
+    if (key.startsWith(CXString("ONCLICK")) || key.startsWith(CXString("ONRELEASE")) ||
+        key.equals(CXString("ONFOCUSON")) || key.equals(CXString("ONFOCUSOFF"))) {
+        m_pointerInside = false;
+        if (m_window != nullptr) {
+            m_listening = true;
+            m_window->registerMouseListener(this, m_priority);
+        }
+    }
+    return true;
+}
+
+void CMC_Image::setAsButton(bool, bool cursor) {
+    m_button = true;
+    m_cursorFeedback = cursor;
+}
+
+bool CMC_Image::fire(const CXString& key) { return onSignal(key); }
+
+bool CMC_Image::fire(const CXString& key, const CXString& first, const CXString& second) {
+    CXArray arguments(2, 0.75f);
+    auto a = std::make_unique<CXString>(first);
+    auto b = std::make_unique<CXString>(second);
+    arguments.add(a.get());
+    arguments.add(b.get());
+    return onSignal(key, &arguments);
+}
+
+bool CMC_Image::takesPointer() const { return m_button && m_image != nullptr && m_image->IsVisible(); }
+
+bool CMC_Image::onMouseMove(CXPoint point) {
+    if (!takesPointer()) return false;
+    const bool fireIt = m_listening && (getEventFlag(FOCUSON) || getEventFlag(FOCUSOFF));
+    const bool inside = m_image->GetBoundingBox().IsInRect(point);
+    if (!m_pointerInside && inside) {
+        if (m_cursorFeedback && m_window != nullptr) m_window->BeginActiveCursor();
+        m_pointerInside = true;
+        if (fireIt) fire(CXString("ONFOCUSON"));
+    } else if (m_pointerInside && !inside) {
+        if (m_cursorFeedback && m_window != nullptr) m_window->EndActiveCursor();
+        m_pointerInside = false;
+        if (fireIt) fire(CXString("ONFOCUSOFF"));
+    }
+    return false;
+}
+
+bool CMC_Image::onClick(int button, CXPoint point) {
+    if (!takesPointer() || !m_listening || !m_image->GetBoundingBox().IsInRect(point)) return false;
+    if (m_cursorFeedback && m_window != nullptr) m_window->EndActiveCursor();
+    if (getEventFlag(CLICK)) {
+        if (!fire(CXString("ONCLICK^") + buttonName(button))) fire(CXString("ONCLICK"));
+    }
+    return true;
+}
+
+bool CMC_Image::onRelease(int button, CXPoint point) {
+    if (!takesPointer() || !m_listening || !getEventFlag(RELEASE)) return false;
+    if (!m_image->GetBoundingBox().IsInRect(point)) return false;
+    if (!fire(CXString("ONRELEASE^") + buttonName(button))) fire(CXString("ONRELEASE"));
+    return false;
+}
+
+void CMC_Image::onCollision(CGraphicsObject* first, CGraphicsObject* second) {
+    if (!getEventFlag(COLLISION) || m_image == nullptr || first != m_image) return;
+    CMC_ObjectsContainer* owner = getScene();
+    const CXString other = owner != nullptr ? owner->getGraphicsObjectName(second, true) : CXString("UNKNOWN");
+    if (fire(CXString("ONCOLLISION^") + other)) return;
+    const CXString own = owner != nullptr ? owner->getGraphicsObjectName(first, true) : CXString("UNKNOWN");
+    fire(CXString("ONCOLLISION"), own, other);
+}
+
+void CMC_Image::onCollisionFinished(CGraphicsObject* first, CGraphicsObject* second) {
+    if (!getEventFlag(COLLISIONFINISHED) || m_image == nullptr || first != m_image) return;
+    CMC_ObjectsContainer* owner = getScene();
+    const CXString other = owner != nullptr ? owner->getGraphicsObjectName(second, true) : CXString("UNKNOWN");
+    if (fire(CXString("ONCOLLISIONFINISHED^") + other)) return;
+    const CXString own = owner != nullptr ? owner->getGraphicsObjectName(first, true) : CXString("UNKNOWN");
+    fire(CXString("ONCOLLISIONFINISHED"), own, other);
+}

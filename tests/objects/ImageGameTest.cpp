@@ -1,0 +1,341 @@
+// IMAGE objects in a running game: pictures shared by file name, loading
+// that keeps the drawing priority, the stored form, clones and their uses,
+// the pointer in button mode, the method table and SAVE.
+#include "core/CFileResolver.h"
+#include "core/CFile_Stream.h"
+#include "core/CXArchive.h"
+#include "graphics/CImage.h"
+#include "graphics/CRefreshScreen.h"
+#include "objects/graphic/CMC_Image.h"
+#include "objects/graphic/CMC_Image_Runner.h"
+#include "script/CMC_RunnerFactory.h"
+#include "shell/CMouseListener.h"
+#include "shell/CResourcesManager.h"
+#include "shell/CUnit6.h"
+#include "tests/objects/AnimoTestSupport.h"
+#include "tests/objects/ImageTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace tandrel::test {
+namespace {
+
+const char kTwoPictures[] =
+    "OBJECT=A\nA:TYPE=IMAGE\nA:FILENAME=pic.img\nA:TOCANVAS=TRUE\nA:VISIBLE=TRUE\nA:PRIORITY=10\n"
+    "OBJECT=B\nB:TYPE=IMAGE\nB:FILENAME=PIC.IMG\nB:TOCANVAS=TRUE\nB:PRIORITY=20\n";
+
+class ImageGameTest : public AnimoGameFixture {
+protected:
+    void SetUp() override {
+        AnimoGameFixture::SetUp();
+        game().writeFile("GAME/Dane/S1/pic.img", testImageBytes(50, 20, 0x1000));
+        game().writeFile("GAME/Dane/S1/other.img", testImageBytes(8, 4, 0x2000));
+        game().writeFile("GAME/Dane/S1/third.img", testImageBytes(3, 3, 0x3000));
+        game().writeFile("GAME/Dane/S1/fourth.img", testImageBytes(2, 2, 0x4000));
+    }
+    CMC_Image* image(const char* name) {
+        return dynamic_cast<CMC_Image*>(game().scene()->CMC_ObjectsContainer::getObject(CXString(name)));
+    }
+    CResourcesManager* manager() { return CMC_Scene::getDefUnit()->getResourcesManager(); }
+};
+
+TEST_F(ImageGameTest, NamesThatDifferInCaseShareOnePicture) {
+    ASSERT_TRUE(enter(kTwoPictures));
+    CMC_Image* a = image("A");
+    CMC_Image* b = image("B");
+    ASSERT_NE(a, nullptr);
+    ASSERT_NE(b, nullptr);
+    ASSERT_NE(a->getImage(), nullptr);
+    EXPECT_EQ(a->getImage(), b->getImage());
+    EXPECT_EQ(manager()->getUseCount(a->getImage()), 2);
+    EXPECT_EQ(value("A^GETWIDTH()"), "50");
+    EXPECT_EQ(value("B^GETHEIGHT()"), "20");
+    // B was made last without VISIBLE: the shared picture is hidden for both; TOCANVAS queued it once.
+    EXPECT_EQ(value("A^ISVISIBLE()"), "FALSE");
+    EXPECT_EQ(value("A^GETPRIORITY()"), "10");
+    game().run("B^SHOW()");
+    EXPECT_EQ(value("A^ISVISIBLE()"), "TRUE");
+    CImage* shared = a->getImage();
+    a->done(true);
+    EXPECT_EQ(a->getImage(), nullptr);
+    EXPECT_EQ(b->getImage(), shared);
+    EXPECT_EQ(manager()->getUseCount(shared), 1);
+    EXPECT_EQ(value("B^GETWIDTH()"), "50");
+}
+
+TEST_F(ImageGameTest, DefinitionKeys) {
+    ASSERT_TRUE(enter("OBJECT=L\nL:TYPE=IMAGE\nL:FILENAME=other.img\nL:PRELOAD=FALSE\n"
+                      "OBJECT=V\nV:TYPE=IMAGE\nV:FILENAME=pic.img\nV:VISIBLE=TRUE\n"));
+    // PRELOAD FALSE: the name is recorded, nothing read; SHOW does not read it either.
+    EXPECT_EQ(value("L^GETWIDTH()"), "0");
+    EXPECT_EQ(static_cast<CFileResolver*>(image("L")->getImage())->getFileName().str(), std::string("other.img"));
+    game().run("L^SHOW()");
+    EXPECT_EQ(value("L^ISVISIBLE()"), "TRUE");
+    EXPECT_EQ(value("L^GETWIDTH()"), "0");
+    // VISIBLE without TOCANVAS: visible but not queued.
+    EXPECT_EQ(value("V^ISVISIBLE()"), "TRUE");
+    EXPECT_EQ(value("V^GETPRIORITY()"), "-1");
+}
+
+TEST_F(ImageGameTest, LoadKeepsTheDrawingPriorityAndTheStartingPosition) {
+    ASSERT_TRUE(enter(std::string(kTwoPictures) + "OBJECT=U\nU:TYPE=IMAGE\nU:FILENAME=third.img\n"));
+    game().run("A^SETPRIORITY(33)");
+    game().run("A^SETRESETPOSITION(7, 9)");
+    game().run("A^LOAD(\"other.img\")");
+    EXPECT_EQ(value("A^GETWIDTH()"), "8");
+    EXPECT_EQ(value("A^GETPRIORITY()"), "33");
+    EXPECT_EQ(value("B^GETWIDTH()"), "50");
+    EXPECT_EQ(manager()->getUseCount(image("B")->getImage()), 1);
+    game().run("A^RESETPOSITION()");
+    EXPECT_EQ(value("A^GETPOSITIONX()"), "7");
+    EXPECT_EQ(value("A^GETPOSITIONY()"), "9");
+    // A picture not queued stays unqueued after a load.
+    game().run("U^LOAD(\"fourth.img\")");
+    EXPECT_EQ(value("U^GETPRIORITY()"), "-1");
+    EXPECT_EQ(value("U^GETWIDTH()"), "2");
+    // One found in the manager keeps the state its other users left (A queued it at 33).
+    game().run("U^LOAD(\"OTHER.IMG\")");
+    EXPECT_EQ(image("U")->getImage(), image("A")->getImage());
+    EXPECT_EQ(value("U^GETPRIORITY()"), "33");
+}
+
+TEST_F(ImageGameTest, MethodTable) {
+    ASSERT_TRUE(enter(std::string(kTwoPictures) + "OBJECT=ARR\nARR:TYPE=ARRAY\n"));
+    struct Case {
+        const char* line;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"A^SETPOSITION(100, 40)", ""},
+        {"A^GETCENTERX()", "75"},
+        {"A^GETCENTERY()", "30"},
+        {"A^SETPOSITION(-3, 0)", ""},
+        {"A^LOAD(\"other.img\")", ""},
+        {"A^SETPOSITION(-3, 0)", ""},
+        {"A^GETCENTERX()", "2"},
+        {"A^LOAD(\"pic.img\")", ""},
+        {"A^SETPOSITION(100, 40)", ""},
+        {"A^SETOPACITY(256)", ""},
+        {"A^GETOPACITY()", "0"},
+        {"A^SETOPACITY(257)", ""},
+        {"A^GETOPACITY()", "1"},
+        {"A^GETPIXEL(101, 40)", "4097"},  // 0x1001
+        {"A^GETPIXEL(99, 40)", "0"},
+        {"A^ISINSIDE(100, 40, FALSE)", "TRUE"},
+        {"A^ISINSIDE(150, 40, FALSE)", "FALSE"},
+        {"A^GETCOLORRAT(1, 2)", "0"},
+        {"A^GETCOLORGAT(1, 2)", "0"},
+        {"A^GETCOLORBAT(1, 2)", "0"},
+        {"A^GETCOLORAT(101, 41, \"ARR\")", ""},
+        {"ARR^GETSIZE()", "4"},
+        {"ARR^GET(0)", "0"},
+        {"ARR^GET(3)", "0"},
+        {"A^SETSCALEFACTOR(2)", ""},
+        {"A^GETWIDTH()", "50"},
+        {"A^MOVE(5, 6)", ""},
+        {"A^GETPOSITIONX()", "105"},
+        {"A^GETPOSITIONY()", "46"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(value(c.line), c.expected) << c.line;
+}
+
+TEST_F(ImageGameTest, ReplaceColorReadsItsColoursFromTheSecondArgument) {
+    ASSERT_TRUE(enter(kTwoPictures));
+    game().run("A^SETPOSITION(0, 0)");
+    // Pixel 0 is 0x1000: red 0x10 >> 3 = 2 in bits 11.., so (16, 0, 0) packs to it at 16 bits.
+    game().run("A^REPLACECOLOR(0, 16, 0, 0, 0, 0, 248)");
+    EXPECT_EQ(value("A^GETPIXEL(0, 0)"), "31");
+    EXPECT_EQ(value("A^GETPIXEL(1, 0)"), std::to_string(0x1001));
+}
+
+TEST_F(ImageGameTest, SlideComponentsTurnAndShortenTheVector) {
+    ASSERT_TRUE(enter(std::string(kTwoPictures) + "OBJECT=ARR\nARR:TYPE=ARRAY\n"));
+    game().run("A^SETPOSITION(0, 0)");
+    // From a point far off the picture the first turned vector already misses.
+    game().run("A^GETSLIDECOMPS(6.0, 0.0, 500, 500, \"ARR\")");
+    EXPECT_EQ(value("ARR^GETSIZE()"), "2");
+    double x = 0, y = 0;
+    CMC_Image_Runner::slideComponents(image("A")->getImage(), 6.0, 0.0, 500, 500, x, y);
+    EXPECT_NEAR(x, 5.0 * 0.7336545584623921, 1e-9);
+    EXPECT_NEAR(y, -5.0 * 0.6795226183486114, 1e-9);
+    EXPECT_EQ(value("ARR^GET(0)"), CXString::toString(x).str());
+    // A picture without an alpha plane has no opaque pixel: the first turned vector misses also inside it.
+    CMC_Image_Runner::slideComponents(image("A")->getImage(), 1.0, 1.0, 25, 10, x, y);
+    EXPECT_NEAR(x, 5.0 / 6.0 * (0.7336545584623921 + 0.6795226183486114), 1e-9);
+    EXPECT_NEAR(y, 5.0 / 6.0 * (0.7336545584623921 - 0.6795226183486114), 1e-9);
+}
+
+TEST_F(ImageGameTest, SaveWritesInsideTheGameAndReloadsTheSameBytes) {
+    ASSERT_TRUE(enter(kTwoPictures));
+    game().run("A^SAVE(\"saved.img\")");
+    std::filesystem::path saved;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(game().root().path()))
+        if (entry.path().filename() == "saved.img") saved = entry.path();
+    ASSERT_FALSE(saved.empty());
+    std::string first;
+    {
+        std::ifstream in(saved, std::ios::binary);
+        first.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    EXPECT_FALSE(first.empty());
+    // Saving what was read back gives the same bytes.
+    game().writeFile("GAME/Dane/S1/again.img", first);
+    game().run("B^LOAD(\"again.img\")");
+    EXPECT_EQ(value("B^GETWIDTH()"), "50");
+    std::filesystem::remove(saved);
+    game().run("B^SAVE(\"saved.img\")");
+    std::string second;
+    {
+        std::ifstream in(saved, std::ios::binary);
+        second.assign(std::istreambuf_iterator<char>(in), {});
+    }
+    EXPECT_EQ(first, second);
+    // Names that leave the game's folders write nothing.
+    for (const char* name : {"..\\\\..\\\\..\\\\escaped.img", "/tmp/escaped.img", "C:\\\\escaped.img"}) {
+        game().run(std::string("A^SAVE(\"") + name + "\")");
+    }
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(game().root().path()))
+        EXPECT_NE(entry.path().filename(), "escaped.img");
+    EXPECT_FALSE(std::filesystem::exists("/tmp/escaped.img"));
+    EXPECT_FALSE(std::filesystem::exists(game().root().path().parent_path() / "escaped.img"));
+}
+
+// The stored form of an object, written into memory as the scene's binary form is.
+std::string stored(CMC_Image* object) {
+    CWholeFileWriter memory{CXString()};
+    {
+        CXArchive archive(&memory, true);
+        object->serialize(&archive);
+    }
+    return memory.data();
+}
+
+TEST_F(ImageGameTest, TheStoredFormBringsBackQueueVisibilityAndPriority) {
+    ASSERT_TRUE(enter("OBJECT=A\nA:TYPE=IMAGE\nA:FILENAME=pic.img\nA:TOCANVAS=TRUE\nA:VISIBLE=TRUE\nA:PRIORITY=30\n"
+                      "OBJECT=U\nU:TYPE=IMAGE\nU:FILENAME=other.img\nU:VISIBLE=TRUE\n"));
+    game().run("A^SETPRIORITY(44)");
+    struct Case {
+        const char* name;
+        int priority;
+    };
+    for (const Case& c : {Case{"A", 30}, Case{"U", -1}}) {
+        SCOPED_TRACE(c.name);
+        const std::string bytes = stored(image(c.name));
+        auto* copy = new CMC_Image(game().scene());
+        copy->setScene(game().scene());
+        CFile_Stream file(const_cast<char*>(bytes.data()), static_cast<int>(bytes.size()));
+        CXArchive archive(&file, false);
+        copy->serialize(&archive);
+        EXPECT_FALSE(archive.failed());
+        ASSERT_NE(copy->getImage(), nullptr);
+        EXPECT_EQ(copy->getImage(), image(c.name)->getImage());
+        EXPECT_EQ(copy->GetStartingPosition().x, 0);
+        // A was queued at 44 by SETPRIORITY; the stored PRIORITY (30) is what a queued copy would use.
+        if (c.priority < 0) EXPECT_EQ(copy->refreshScreen()->GetPriority(copy->getImage()), -1);
+        EXPECT_EQ(copy->getPriorityField(), c.priority < 0 ? 0 : c.priority);
+        copy->done(true);
+        delete copy;
+        EXPECT_NE(image(c.name)->getImage(), nullptr);
+        EXPECT_EQ(manager()->getUseCount(image(c.name)->getImage()), 1);
+    }
+}
+
+TEST_F(ImageGameTest, ClonesShowTheSourceAndGiveTheirUseBack) {
+    ASSERT_TRUE(enter(kTwoPictures));
+    CImage* shared = image("A")->getImage();
+    game().run("A^CLONE(2)");
+    ASSERT_NE(image("A_1"), nullptr);
+    ASSERT_NE(image("A_2"), nullptr);
+    EXPECT_NE(image("A_1")->getImage(), shared);
+    EXPECT_EQ(value("A_1^GETPRIORITY()"), "10");
+    EXPECT_EQ(value("A_1^GETPIXEL(1, 0)"), std::to_string(0x1001));
+    EXPECT_EQ(manager()->getUseCount(shared), 4);
+    // The source lets go: the copies keep the picture alive.
+    game().run("A^LOAD(\"other.img\")");
+    game().run("B^LOAD(\"other.img\")");
+    EXPECT_EQ(manager()->getUseCount(shared), 2);
+    EXPECT_EQ(value("A_2^GETPIXEL(2, 0)"), std::to_string(0x1002));
+    image("A_1")->done(true);
+    EXPECT_EQ(manager()->getUseCount(shared), 1);
+    image("A_2")->done(true);
+    // The last copy gone, the picture is freed.
+    EXPECT_EQ(manager()->getUseCount(shared), 0);
+}
+
+class LowerListener : public CMouseListener {
+public:
+    bool onClick(int, CXPoint) override { return ++presses, false; }
+    bool onRelease(int, CXPoint) override { return ++releases, false; }
+    using CMouseListener::onClick;
+    using CMouseListener::onRelease;
+    int presses = 0;
+    int releases = 0;
+};
+
+TEST_F(ImageGameTest, AButtonTakesPressesInsideAndLetsReleasesThrough) {
+    ASSERT_TRUE(enter("OBJECT=A\nA:TYPE=IMAGE\nA:FILENAME=pic.img\nA:TOCANVAS=TRUE\nA:VISIBLE=TRUE\n"
+                      "A:ASBUTTON=TRUE\nA:PRIORITY=5\n"
+                      "A:ONCLICK^LEFT={LOG^ADD(\"left|\");}\nA:ONCLICK={LOG^ADD(\"click|\");}\n"
+                      "A:ONRELEASE={LOG^ADD(\"release|\");}\nA:ONFOCUSON={LOG^ADD(\"on|\");}\n"
+                      "A:ONFOCUSOFF={LOG^ADD(\"off|\");}\n"));
+    EXPECT_TRUE(image("A")->isListening());
+    LowerListener lower;
+    game().window()->registerMouseListener(&lower, -100);
+    game().run("A^SETPOSITION(100, 50)");
+    log();
+    game().window()->OnLButtonDown(CXPoint(150, 51), 0);  // the right edge lies outside
+    EXPECT_EQ(log(), "");
+    EXPECT_EQ(lower.presses, 1);
+    game().window()->OnLButtonDown(CXPoint(149, 51), 0);
+    EXPECT_EQ(log(), "left|");
+    EXPECT_EQ(lower.presses, 1);
+    game().window()->OnRButtonDown(CXPoint(149, 51), 0);
+    EXPECT_EQ(log(), "click|");
+    game().window()->OnLButtonUp(CXPoint(149, 51), 0);
+    EXPECT_EQ(log(), "release|");
+    EXPECT_EQ(lower.releases, 1);
+    // SETASBUTTON(FALSE, FALSE) keeps button mode.
+    game().run("A^SETASBUTTON(FALSE, FALSE)");
+    EXPECT_TRUE(image("A")->isButton());
+    EXPECT_FALSE(image("A")->hasCursorFeedback());
+    game().window()->OnLButtonDown(CXPoint(149, 51), 0);
+    EXPECT_EQ(log(), "left|");
+    // Hidden: no pointer events.
+    game().run("A^HIDE()");
+    game().window()->OnLButtonDown(CXPoint(149, 51), 0);
+    EXPECT_EQ(log(), "");
+    game().window()->removeMouseListener(&lower);
+}
+
+TEST_F(ImageGameTest, MethodsSurviveMissingAndWrongArguments) {
+    ASSERT_TRUE(enter(std::string(kTwoPictures) + "OBJECT=N\nN:TYPE=INTEGER\nN:VALUE=3\n"));
+    CMC_Runner* runner = CMC_RunnerFactory::getRunner(2008);
+    ASSERT_NE(runner, nullptr);
+    CMC_Image* a = image("A");
+    CMC_Image empty(game().scene());
+    CXVector none(4, 0.75f);
+    CXVector nulls(4, 0.75f);
+    for (int i = 0; i < 8; ++i) nulls.add(static_cast<CXObject*>(nullptr));
+    CXVector objects(4, 0.75f);
+    for (int i = 0; i < 8; ++i) objects.add(a);
+    CXVector numbers(4, 0.75f);
+    for (int i = 0; i < 8; ++i) numbers.add(game().scene()->CMC_ObjectsContainer::getObject(CXString("N")));
+    for (const CXString& name : runner->getMethodNames()) {
+        if (name.equals(CXString("CLONE")) || name.equals(CXString("MSGBOX")) || name.equals(CXString("LOAD")) ||
+            name.equals(CXString("SAVE")))
+            continue;
+        for (CXVector* list : {static_cast<CXVector*>(nullptr), &none, &nulls, &objects, &numbers}) {
+            runner->run(name, a, game().scene(), list);
+            runner->run(name, &empty, game().scene(), list);
+        }
+    }
+    for (int method : {0, -1, 3, 73, 95, 110}) EXPECT_EQ(runner->run(method, a, game().scene(), nullptr).object(), nullptr);
+    empty.done(true);
+}
+
+} // namespace
+} // namespace tandrel::test
