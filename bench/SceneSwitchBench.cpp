@@ -4,7 +4,8 @@
 // destroys the left scene's objects and parses and builds the entered one's.
 // The grouped switch does the same with every one of the 500 objects in a
 // GROUP of the scene, which its ONINIT fills (the members leave the group as
-// they are destroyed).
+// they are destroyed). The binary switch enters the same scenes from the
+// ".bin" files of the game stored in its binary form.
 #include "script/CMC_Application.h"
 #include "script/CMC_Episode.h"
 #include "script/CMC_Groupped.h"
@@ -51,7 +52,7 @@ std::string sceneObjects(const std::string& scene, bool grouped) {
     return text;
 }
 
-void switchScenes(benchmark::State& state, bool grouped) {
+void switchScenes(benchmark::State& state, bool grouped, bool binary) {
     char pattern[] = "/tmp/SceneSwitchBench.XXXXXX";
     if (mkdtemp(pattern) == nullptr) {
         state.SkipWithError("no scratch folder");
@@ -72,6 +73,17 @@ void switchScenes(benchmark::State& state, bool grouped) {
         std::filesystem::current_path(root / "Dane");
         auto* parser = new CMC_StructureParser(&window, CXString("application.def"));
         CMC_Application* application = parser->getMCApplication();
+        if (binary) {
+            // The game stored in its binary form, then started from "application.bin" and the ".bin" files.
+            application->storeBinary();
+            const bool stored = application->LastError() == 0;
+            delete application;
+            delete parser;
+            parser = nullptr;
+            CMC_StructureParser::initializeMachinery();
+            application = new CMC_Application(&window);
+            if (!stored || application->LastError() != 0) state.SkipWithError("the binary form was not stored or read");
+        }
         application->initialize(nullptr);
         auto* episode = static_cast<CMC_Episode*>(application->getCurrentScene());
         bool toB = true;
@@ -81,6 +93,12 @@ void switchScenes(benchmark::State& state, bool grouped) {
             toB = !toB;
         }
         state.SetItemsProcessed(state.iterations());
+        {
+            // Every switch must have built the whole scene.
+            auto* scene = episode->getCurrentScene();
+            if (scene == nullptr || scene->getElementsNo() < 500 || scene->getObject(CXString("B99")) == nullptr)
+                state.SkipWithError("the scene entered does not hold its 500 objects");
+        }
         if (grouped) {
             // The switch measured must be the one with every object in the group.
             auto* scene = episode->getCurrentScene();
@@ -88,16 +106,24 @@ void switchScenes(benchmark::State& state, bool grouped) {
             if (all == nullptr || all->getSize() != 500) state.SkipWithError("the group does not hold the 500 objects");
         }
         delete application;
-        delete parser;
+        if (parser != nullptr) {
+            delete parser;
+        } else {
+            CMC_StructureParser::doneMachinery();
+        }
         CWindow::setCDPath(CXString());
     }
     std::filesystem::current_path(previous);
     std::filesystem::remove_all(root);
 }
-void SceneSwitch(benchmark::State& state) { switchScenes(state, false); }
+void SceneSwitch(benchmark::State& state) { switchScenes(state, false, false); }
 BENCHMARK(SceneSwitch)->Unit(benchmark::kMillisecond);
 
-void SceneSwitchGrouped(benchmark::State& state) { switchScenes(state, true); }
+void SceneSwitchGrouped(benchmark::State& state) { switchScenes(state, true, false); }
 BENCHMARK(SceneSwitchGrouped)->Unit(benchmark::kMillisecond);
+
+// The same switch with the scenes entered from their ".bin" files (beside SceneSwitch, from ".cnv").
+void SceneSwitchBinary(benchmark::State& state) { switchScenes(state, false, true); }
+BENCHMARK(SceneSwitchBinary)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "core/CXVersion.h"
 #include "platform/RegistryStore.h"
 #include "script/CMC_Behaviour.h"
+#include "script/CMC_CNVLoader.h"
 #include "script/CMC_Episode.h"
 #include "script/CMC_ObjectTypes.h"
 #include "script/CMC_SceneBinary.h"
@@ -195,8 +196,9 @@ void CMC_Application::serialize(CXArchive* archive) {
 
 bool CMC_Application::initialize(CMC_Scene*) {
     setUnit(CMC_Scene::getDefUnit());
-    // The built-in objects. SYSTEM and the CNV loader join once their types exist.
+    // The built-in objects. SYSTEM joins once its type exists; the CNV loader comes last.
     addObject(new CMC_Object(CXString("RANDOM"), 102));
+    addObject(new CMC_CNVLoader(m_window, this));
     onInit();
     if (auto* init = dynamic_cast<CMC_Behaviour*>(getObject(CXString("__INIT__")))) init->run(this, nullptr, true);
     if (m_startEpisode == nullptr) return false;

@@ -122,6 +122,19 @@ bool CMC_SceneBinary::readObjectFile(CMC_Scene* scene) {
     if (!CFile::fileExists(name)) return false;
     CFile file(nullptr, name, CFile::MODE_READ | CFile::MODE_BINARY);
     if (file.LastError() != 0) return false;
+    // The file is read in one go and parsed from memory: the reader's many small reads would each be a
+    // call into the file system. A file too long to hold (or whose length cannot be had) is read in place.
+    const int length = file.Length();
+    if (length >= 0 && length <= CXArchive::MAX_LENGTH) {
+        std::string bytes(static_cast<std::size_t>(length), '\0');
+        if (length == 0 || file.Read(bytes.data(), length) == length) {
+            HeldBytes held(bytes);
+            CXArchive archive(&held, false);
+            readObjects(scene, &archive);
+            return true;
+        }
+        file.Seek(0, 0);
+    }
     CXArchive archive(&file, false);
     readObjects(scene, &archive);
     return true;

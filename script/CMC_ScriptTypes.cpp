@@ -5,6 +5,7 @@
 #include "script/CMC_Array_Runner.h"
 #include "script/CMC_BasicCondition_Runner.h"
 #include "script/CMC_Behaviour_Runner.h"
+#include "script/CMC_CNVLoader_Runner.h"
 #include "script/CMC_ComplexCondition.h"
 #include "script/CMC_Condition.h"
 #include "script/CMC_Dummy_Runner.h"
@@ -72,6 +73,7 @@ void CMC_ScriptTypes::registerAll() {
     CMC_Quene_Runner::registerWithFactory();
     CMC_Database_Runner::registerWithFactory();
     CMC_MultiArray_Runner::registerWithFactory();
+    CMC_CNVLoader_Runner::registerWithFactory();
 
     // The engine application builds its games through the script layer.
     CApplication::setScriptSessionMaker(&CMC_ScriptSessionMaker::instance());

@@ -172,5 +172,43 @@ TEST(BinaryFormGameTest, ARefusedStoreLeavesTheOldFilesByteIdentical) {
     }
 }
 
+TEST(BinaryFormGameTest, ForceCNVStartsFromTheDefinitionBesideABinaryForm) {
+    TestGame game;
+    writeGame(game, "GAME1");
+    ASSERT_TRUE(game.start("GAME1", "-2bin"));
+    // The text changes after the store: only a start from text sees it.
+    game.writeCnv("GAME1", "GAME", "GAME", std::string(kApplicationObjects) + "OBJECT=NEW\nNEW:TYPE=INTEGER\nNEW:VALUE=9\n");
+    ASSERT_TRUE(game.start("GAME1", "-forceCNV"));
+    EXPECT_FALSE(game.application()->isBinary());
+    EXPECT_EQ(game.text("NEW"), "9");
+    ASSERT_TRUE(game.start("GAME1"));
+    EXPECT_TRUE(game.application()->isBinary());
+    EXPECT_EQ(game.text("NEW"), "");
+}
+
+TEST(BinaryFormGameTest, AnEpisodeWithoutScenesRoundTrips) {
+    TestGame game;
+    writeGame(game, "GAME1");
+    game.writeDefinition("GAME1", definitionWith("GAME:EPISODES=E1,E2\nGAME:STARTWITH=E1\n",
+                                                 "GAME:EPISODES=E1,E2,E3\nGAME:STARTWITH=E3\n") +
+                                      "OBJECT=E3\nE3:TYPE=EPISODE\nE3:PATH=E3\n");
+    game.writeCnv("GAME1", "E3", "E3", episodeObjects("E3"));
+    auto run = [&game](const std::string& switches) {
+        if (!game.start("GAME1", switches)) return std::string("no start");
+        game.frames(2);
+        const std::string where = game.episode() != nullptr ? game.episode()->getName().str() : "-";
+        const std::string scene = game.scene() != nullptr ? game.scene()->getName().str() : "-";
+        return where + "/" + scene + "#" + game.text("LOG") + "#" + game.text("EV");
+    };
+    const std::string fromText = run("");
+    EXPECT_EQ(fromText, "E3/-#GAME.ONINIT|GAME.__INIT__|E3.ONINIT|#3");
+    ASSERT_TRUE(game.start("GAME1", "-2bin"));
+    ASSERT_TRUE(std::filesystem::exists(dane(game) / "E3" / "E3.bin"));
+    std::filesystem::remove(dane(game) / "E3" / "E3.cnv");
+    std::filesystem::remove(dane(game) / "GAME" / "GAME.cnv");
+    EXPECT_EQ(run(""), fromText);
+    EXPECT_TRUE(game.application()->isBinary());
+}
+
 } // namespace
 } // namespace tandrel::test

@@ -154,6 +154,27 @@ TEST(BinaryFormHostileInputTest, AnApplicationBinThatLiesStartsTheGameFromText) 
     }
 }
 
+TEST(BinaryFormHostileInputTest, AStartIndexOutsideTheListEntersNothing) {
+    TestGame game;
+    storeGame(game);
+    // An application of one episode E with the one scene S, made by hand; only the start index changes.
+    auto application = [](int start) {
+        return Bytes().part("GAME", "GAME").i32(1).i32(start).part("E", "E").i32(1).i32(0).part("S", "S").data();
+    };
+    writeBytes(dane(game) / "application.bin", application(0));
+    ASSERT_TRUE(game.start("G"));
+    ASSERT_TRUE(game.application()->isBinary());
+    ASSERT_NE(game.episode(), nullptr) << "the hand-made file is a valid one";
+    for (int start : {1, -1, INT_MAX, INT_MIN}) {
+        SCOPED_TRACE(start);
+        writeBytes(dane(game) / "application.bin", application(start));
+        ASSERT_TRUE(game.start("G"));
+        EXPECT_TRUE(game.application()->isBinary());
+        EXPECT_EQ(game.episode(), nullptr);
+        game.frames(3);
+    }
+}
+
 TEST(BinaryFormHostileInputTest, EveryPrefixOfAnObjectFileReadsNoMoreThanItHolds) {
     TestGame game;
     const Stored stored = storeGame(game);

@@ -22,6 +22,8 @@
 #include "platform/Clock.h"
 #include "script/CMC_Behaviour.h"
 #include "script/CMC_Behaviour_Runner.h"
+#include "script/CMC_CNVLoader.h"
+#include "script/CMC_CNVLoader_Runner.h"
 #include "script/CMC_Dummy_Runner.h"
 #include "script/CMC_Expression.h"
 #include "script/CMC_ObjectTypes.h"
@@ -50,6 +52,7 @@
 #include "script/CMC_Structure.h"
 #include "script/CMC_Structure_Runner.h"
 #include "script/CMElements.h"
+#include "platform/FileSystem.h"
 #include "tests/script/ScriptTestObjects.h"
 
 #include <gtest/gtest.h>
@@ -674,6 +677,104 @@ TEST_F(MethodArgumentsTest, EveryRecordAndCollectionMethodSurvivesWrongArguments
     for (const char* keyword : {"STRUCT", "DATABASE", "MULTIARRAY", "GROUP", "FIFO", "LIFO"})
         CMC_ObjectsContainer::registerCreator(S(keyword), nullptr);
     EXPECT_GT(kindCalls, 0);
+}
+
+// The CNV loader's methods with every argument list, on a loader and on an INTEGER, in a game whose data
+// folder holds a small definition file: nothing crashes, nothing is written, every call gives no value,
+// and whatever a call loaded is released or goes with the scene.
+TEST_F(MethodArgumentsTest, EveryCNVLoaderMethodSurvivesWrongArguments) {
+    ASSERT_TRUE(CMC_CNVLoader_Runner::registerWithFactory());
+    CMC_Runner* runner = CMC_RunnerFactory::getRunner(12000);
+    ASSERT_NE(runner, nullptr);
+    ASSERT_EQ(runner->resolveMethod(S("LOAD")), CMC_CNVLoader_Runner::LOAD);
+    ASSERT_EQ(runner->resolveMethod(S("RELEASE")), CMC_CNVLoader_Runner::RELEASE);
+    const CXString cdPath = CWindow::getCDPath();
+    CWindow::setCDPath(CXString((platform::FileSystem::currentDirectory() + "\\").c_str()));
+    const CMC_ObjectsContainer::Creator integers = CMC_ObjectsContainer::getCreator(S("INTEGER"));
+    CMC_ObjectsContainer::registerCreator(S("INTEGER"), [](CMC_ObjectsContainer* o, CMElement* e) -> CMC_Object* { return new CMC_Integer(o, e); });
+    dir.write("game/Dane/abc", "OBJECT=X\nX:TYPE=INTEGER\nX:VALUE=3\nX:ONINIT={V^ADD(1);}\n");
+    before = filesUnder(dir.path());
+    const std::vector<ArgSet> sets = argumentSets();
+    int loaderCalls = 0;
+    for (const CXString& name : runner->getMethodNames()) {
+        for (bool onLoader : {true, false}) {
+            auto scene = std::make_unique<CMC_ObjectsContainer>(window.get(), nullptr, S("SCENE"), CMC_ObjectTypes::SCENE);
+            scene->setScene(scene.get());
+            auto* v = new CMC_Integer(S("V"));
+            v->setScene(scene.get());
+            scene->addObject(v);
+            auto* plain = new CMC_Behaviour(scene.get(), S("B"), S("@RETURN($1);"));
+            scene->addObject(plain);
+            plain->init();
+            auto loader = std::make_unique<CMC_CNVLoader>(window.get(), scene.get());
+            CMC_Integer other(S("T"));
+            CMC_Object* target = onLoader ? static_cast<CMC_Object*>(loader.get()) : &other;
+            for (const ArgSet& set : sets) {
+                SCOPED_TRACE(name.str() + (onLoader ? " on the loader" : " on an INTEGER") + " with " + set.label);
+                std::vector<std::unique_ptr<CMC_Object>> owned;
+                std::unique_ptr<CXVector> parameters;
+                if (!set.noList) {
+                    parameters = std::make_unique<CXVector>();
+                    for (const Arg& arg : set.args) {
+                        CMC_Object* value = nullptr;
+                        switch (arg.kind) {
+                            case Arg::NUL: break;
+                            case Arg::INT: value = new CMC_Integer(arg.i); break;
+                            case Arg::STR: value = new CMC_String(S("p"), S(arg.s)); break;
+                            case Arg::DBL: value = new CMC_Double(arg.d); break;
+                            case Arg::BOOL: value = new CMC_Bool(arg.i != 0); break;
+                            case Arg::OBJ: parameters->add(plain); continue;
+                            case Arg::EXPR: value = new CMC_Expression(scene.get(), S(arg.s)); break;
+                        }
+                        if (value != nullptr) owned.emplace_back(value);
+                        parameters->add(value);
+                    }
+                }
+                const int objectsBefore = scene->getElementsNo();
+                CMC_Result result = runner->run(name, target, scene.get(), parameters.get());
+                if (name == CXString("LOAD") || name == CXString("RELEASE")) {
+                    EXPECT_EQ(describeResult(result), "-");
+                    if (!onLoader || missesArguments(set)) EXPECT_EQ(scene->getElementsNo(), objectsBefore);
+                } else if (CMC_Variable* value = result.value()) {
+                    (void)value->toString();
+                }
+                // Whatever a text loaded goes again.
+                if (onLoader) {
+                    for (const Arg& arg : set.args)
+                        if (arg.kind == Arg::STR) loader->release(S(arg.s));
+                    loader->release(S("abc"));
+                    loader->release(S("B"));
+                    loader->setScene(scene.get());
+                }
+                if (parameters != nullptr) parameters->removeAll();
+                owned.clear();
+                CMC_VariableFactory::clearPool();
+                CMC_Behaviour::flushTrash();
+                scene->emptyTrash();
+                EXPECT_EQ(filesUnder(dir.path()), before) << "a file was made or removed";
+                ++loaderCalls;
+            }
+            // The loader reads files: one LOAD of the file by its plain name works.
+            if (onLoader && name == CXString("LOAD")) {
+                CXVector list;
+                CMC_String file(S("f"), S("abc"));
+                list.add(&file);
+                runner->run(name, loader.get(), scene.get(), &list);
+                list.removeAll();
+                EXPECT_NE(scene->getObject(S("X")), nullptr);
+                EXPECT_NE(scene->getObject(S("abc")), nullptr);
+            }
+            loader.reset();
+            scene->unload();
+            scene.reset();
+            CMC_Behaviour::flushTrash();
+            window->getPublicTrashInterface()->onTimer(0);
+        }
+    }
+    CWindow::setCDPath(cdPath);
+    CMC_ObjectsContainer::registerCreator(S("INTEGER"), integers);
+    CMC_RunnerFactory::registerRunner(&CMC_RunnerFactory::pCNVLoaderRunner, nullptr);
+    EXPECT_GT(loaderCalls, 0);
 }
 
 TEST_F(MethodArgumentsTest, CopyFileStillCopiesWithinTheDataFolder) {
