@@ -117,4 +117,13 @@ void Window::releaseCursor() {
     if (m_window != nullptr) SDL_SetWindowMouseRect(m_window, nullptr);
 }
 
+void Window::warpCursor(int x, int y) {
+    if (m_window == nullptr) return;
+    double scale;
+    int offsetX, offsetY;
+    placement(scale, offsetX, offsetY);
+    SDL_WarpMouseInWindow(m_window, offsetX + static_cast<int>(std::lround(x * scale)),
+                          offsetY + static_cast<int>(std::lround(y * scale)));
+}
+
 } // namespace platform

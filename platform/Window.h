@@ -57,6 +57,8 @@ public:
     void confineCursor(int left, int top, int right, int bottom);
     /// Lets the mouse leave the window again.
     void releaseCursor();
+    /// Puts the system cursor over the point of the game's client coordinates (nothing without a window).
+    void warpCursor(int x, int y);
     /// Why the last create failed.
     const std::string& error() const { return m_error; }
 

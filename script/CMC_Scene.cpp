@@ -321,7 +321,8 @@ void CMC_Scene::unloadObjects() {
 void CMC_Scene::unloadScene(CMC_Scene* next) {
     if (getParent() != nullptr) getParent()->onSubSceneDone(this);
     saveStats();
-    // The mouse clipping is released here once the MOUSE object exists.
+    // The cursor confinement ends with the scene.
+    CWindow::resetMouseClip(true);
     flushBehList();
     // The objects leave the collision inspector before they end.
     releaseMonitored();

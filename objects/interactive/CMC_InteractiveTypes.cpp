@@ -1,9 +1,31 @@
 #include "objects/interactive/CMC_InteractiveTypes.h"
 
 #include "objects/interactive/CMC_Internet_Runner.h"
+#include "objects/interactive/CMC_Keyboard.h"
+#include "objects/interactive/CMC_Keyboard_Runner.h"
+#include "objects/interactive/CMC_Mouse.h"
+#include "objects/interactive/CMC_MouseClipper.h"
+#include "objects/interactive/CMC_Mouse_Runner.h"
 #include "objects/interactive/CMC_NetClient_Runner.h"
 #include "objects/interactive/CMC_NetServer_Runner.h"
 #include "objects/graphic/CMC_GraphicTypes.h"
+#include "script/CMC_ObjectMakers.h"
+#include "script/CMC_ObjectsContainer.h"
+#include "shell/CWindow.h"
+
+namespace {
+
+CMC_Object* makeKeyboard(CMC_ObjectsContainer* owner, CMElement* element) { return new CMC_Keyboard(owner, element); }
+
+// An empty KEYBOARD that its stored form then fills.
+CMC_Object* makeStoredKeyboard(CMC_ObjectsContainer* owner) { return new CMC_Keyboard(owner); }
+
+CMC_Object* makeMouse(CMC_ObjectsContainer* owner, CMElement* element) { return new CMC_Mouse(owner, element); }
+
+// An empty MOUSE that its stored form then fills.
+CMC_Object* makeStoredMouse(CMC_ObjectsContainer* owner) { return new CMC_Mouse(owner); }
+
+} // namespace
 
 void CMC_InteractiveTypes::registerAll() {
     CMC_GraphicTypes::registerAll();
@@ -11,4 +33,11 @@ void CMC_InteractiveTypes::registerAll() {
     CMC_NetClient_Runner::registerWithFactory();
     CMC_Internet_Runner::registerWithFactory();
     CMC_Internet_Runner::registerCreator();
+    CMC_ObjectsContainer::registerCreator(CXString("KEYBOARD"), makeKeyboard);
+    CMC_Keyboard_Runner::registerWithFactory();
+    CMC_ObjectMakers::registerMaker(CMC_Keyboard::TYPE, makeStoredKeyboard);
+    CMC_ObjectsContainer::registerCreator(CXString("MOUSE"), makeMouse);
+    CMC_Mouse_Runner::registerWithFactory();
+    CMC_ObjectMakers::registerMaker(CMC_Mouse::TYPE, makeStoredMouse);
+    CWindow::setMouseClipper(CMC_MouseClipper::instance());
 }
