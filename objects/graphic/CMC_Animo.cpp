@@ -5,6 +5,7 @@
 #include "graphics/CRefreshScreen.h"
 #include "media/CAnimo6.h"
 #include "media/CFrame.h"
+#include "objects/graphic/CMC_GraphicMethods.h"
 #include "script/CMC_ObjectTypes.h"
 #include "script/CMC_Scene.h"
 #include "script/CMElement.h"
@@ -88,7 +89,7 @@ CMC_Animo::~CMC_Animo() {
     if (m_animo != nullptr) {
         CMC_Scene* scene = ownerScene();
         if (scene != nullptr) scene->removeMonitorCollisions(m_animo, this);
-        letGo(CMC_Scene::getDefUnit() != nullptr ? CMC_Scene::getDefUnit()->getResourcesManager() : nullptr);
+        letGo(CMC_GraphicMethods::unitManager());
     }
     // No collision notice may reach this object any more.
     CCollisionInspectorIfc* inspector = m_window != nullptr ? m_window->getCollisionInspectorInterface() : nullptr;
@@ -97,22 +98,11 @@ CMC_Animo::~CMC_Animo() {
 
 // ---------------------------------------------------------------- helpers
 
-CRefreshScreen* CMC_Animo::refreshScreen() const {
-    return m_window != nullptr ? dynamic_cast<CRefreshScreen*>(m_window->GetRefreshScreenInterface()) : nullptr;
-}
+CRefreshScreen* CMC_Animo::refreshScreen() const { return CMC_GraphicMethods::windowScreen(m_window); }
 
-CMC_Scene* CMC_Animo::ownerScene() {
-    CMC_ObjectsContainer* owner = getScene();
-    if (owner == nullptr) return nullptr;
-    return dynamic_cast<CMC_Scene*>(owner->getScene() != nullptr ? owner->getScene() : owner);
-}
+CMC_Scene* CMC_Animo::ownerScene() { return CMC_GraphicMethods::sceneOf(getScene()); }
 
-CResourcesManager* CMC_Animo::sceneManager() {
-    CMC_ObjectsContainer* owner = getScene();
-    if (owner == nullptr || owner->getType() != CMC_ObjectTypes::SCENE) return nullptr;
-    CUnit6* unit = CMC_Scene::getDefUnit();
-    return unit != nullptr ? unit->getResourcesManager() : nullptr;
-}
+CResourcesManager* CMC_Animo::sceneManager() { return CMC_GraphicMethods::sceneManager(getScene()); }
 
 CAnimo6* CMC_Animo::makeAnimation(const CXString& fileName, bool preload) {
     auto* animation = new CAnimo6(m_window);
@@ -183,8 +173,7 @@ bool CMC_Animo::done(bool flag) {
         for (CPlayable* playable : std::vector<CPlayable*>(m_seq)) playable->substAnimation(nullptr);
         // Watching ends before the animation is let go (it may be deleted now, or stay with other users).
         removeCollisionsMonitoring();
-        CUnit6* unit = CMC_Scene::getDefUnit();
-        letGo(unit != nullptr ? unit->getResourcesManager() : nullptr);
+        letGo(CMC_GraphicMethods::unitManager());
     }
     return CMC_Object::done(flag);
 }

@@ -113,8 +113,6 @@ public:
     CRefreshScreen* refreshScreen() const;
     /// The owning container's scene, or null.
     CMC_Scene* ownerScene();
-    /// The mouse button's name: "LEFT", "MIDDLE", "RIGHT", or empty.
-    static CXString buttonName(int button);
 
 private:
     // The default unit's resources manager when the owner is a scene, else null.
@@ -137,8 +135,6 @@ private:
     CXString currentEventParameter();
     // Fires the key; true when a behaviour ran.
     bool fire(const CXString& key);
-    // Fires the key with the two names as arguments.
-    bool fire(const CXString& key, const CXString& first, const CXString& second);
     // Sets up the fields every constructor shares.
     void setUpCommon(CMC_ObjectsContainer* container);
 

@@ -2,14 +2,12 @@
 // button mode and the collision notices.
 #include "objects/graphic/CMC_Animo.h"
 
-#include "core/CXArray.h"
 #include "media/CAnimo6.h"
 #include "media/CFrame.h"
 #include "media/_anmFrameInfo3.h"
+#include "objects/graphic/CMC_GraphicMethods.h"
 #include "script/CMC_ObjectsContainer.h"
 #include "shell/CWindow.h"
-
-#include <memory>
 
 namespace {
 
@@ -40,15 +38,7 @@ CXString** CMC_Animo::getBehavioursList() {
 }
 
 bool CMC_Animo::verifyBehaviour(const CXString& key) {
-    if (m_listening) return true;
-    if (key.startsWith(CXString("ONCLICK")) || key.startsWith(CXString("ONRELEASE")) ||
-        key.equals(CXString("ONFOCUSON")) || key.equals(CXString("ONFOCUSOFF"))) {
-        m_pointerInside = false;
-        if (m_window != nullptr) {
-            m_listening = true;
-            m_window->registerMouseListener(this, m_priority);
-        }
-    }
+    CMC_GraphicMethods::listenForPointer(key, this, m_window, m_priority, m_listening, m_pointerInside);
     return true;
 }
 
@@ -59,25 +49,7 @@ CXString CMC_Animo::getSignalEvent(const CXString& name) {
     return name;
 }
 
-CXString CMC_Animo::buttonName(int button) {
-    switch (button) {
-        case 0: return CXString("LEFT");
-        case 1: return CXString("MIDDLE");
-        case 2: return CXString("RIGHT");
-        default: return CXString();
-    }
-}
-
 bool CMC_Animo::fire(const CXString& key) { return onSignal(key); }
-
-bool CMC_Animo::fire(const CXString& key, const CXString& first, const CXString& second) {
-    CXArray arguments(2, 0.75f);
-    auto a = std::make_unique<CXString>(first);
-    auto b = std::make_unique<CXString>(second);
-    arguments.add(a.get());
-    arguments.add(b.get());
-    return onSignal(key, &arguments);
-}
 
 CXString CMC_Animo::currentEventParameter() {
     if (m_animo == nullptr) return CXString();
@@ -186,7 +158,7 @@ bool CMC_Animo::onClick(int button, CXPoint point) {
     if (!takesPointer() || !m_listening) return false;
     CXRect area;
     if (!hitArea(area) || !area.IsInRect(point)) return false;
-    const CXString name = buttonName(button);
+    const CXString name = CMC_GraphicMethods::buttonName(button);
     onClick();
     if (getEventFlag(CLICK)) {
         if (!fire(CXString("ONCLICK^") + name)) fire(CXString("ONCLICK"));
@@ -198,7 +170,7 @@ bool CMC_Animo::onRelease(int button, CXPoint point) {
     if (!takesPointer() || !m_listening || !getEventFlag(RELEASE)) return false;
     CXRect area;
     if (!hitArea(area) || !area.IsInRect(point)) return false;
-    if (!fire(CXString("ONRELEASE^") + buttonName(button))) fire(CXString("ONRELEASE"));
+    if (!fire(CXString("ONRELEASE^") + CMC_GraphicMethods::buttonName(button))) fire(CXString("ONRELEASE"));
     return true;
 }
 
@@ -209,17 +181,12 @@ void CMC_Animo::onCollision(CGraphicsObject* first, CGraphicsObject* second) {
     CMC_ObjectsContainer* owner = getScene();
     const CXString other = owner != nullptr ? owner->getGraphicsObjectName(second, true) : CXString("UNKNOWN");
     if (fire(CXString("ONCOLLISION^") + currentEventParameter() + "^" + other)) return;
-    if (fire(CXString("ONCOLLISION^") + other)) return;
-    const CXString own = owner != nullptr ? owner->getGraphicsObjectName(first, true) : CXString("UNKNOWN");
-    fire(CXString("ONCOLLISION"), own, other);
+    CMC_GraphicMethods::fireCollision(this, "ONCOLLISION", owner, first, second);
 }
 
 void CMC_Animo::onCollisionFinished(CGraphicsObject* first, CGraphicsObject* second) {
     if (!getEventFlag(COLLISIONFINISHED) || m_animo == nullptr || first != m_animo) return;
     CMC_ObjectsContainer* owner = getScene();
-    const CXString other = owner != nullptr ? owner->getGraphicsObjectName(second, true) : CXString("UNKNOWN");
     if (fire(CXString("ONCOLLISIONFINISHED^") + currentEventParameter() + "^" + getName())) return;
-    if (fire(CXString("ONCOLLISIONFINISHED^") + other)) return;
-    const CXString own = owner != nullptr ? owner->getGraphicsObjectName(first, true) : CXString("UNKNOWN");
-    fire(CXString("ONCOLLISIONFINISHED"), own, other);
+    CMC_GraphicMethods::fireCollision(this, "ONCOLLISIONFINISHED", owner, first, second);
 }

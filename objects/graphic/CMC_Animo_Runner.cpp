@@ -59,6 +59,8 @@ CXSize sizeOf(const CXRect& r) { return CXSize(r.right - r.left, r.bottom - r.to
 
 } // namespace
 
+CMC_Animo_Runner::CMC_Animo_Runner() : m_common(M::commonNumbers(kNames)) {}
+
 void CMC_Animo_Runner::prepareMthHashSet() {
     CMC_Runner::prepareMthHashSet();
     for (const Name& name : kNames) registerMethod(name.text, name.number);
@@ -103,9 +105,12 @@ CMC_Result CMC_Animo_Runner::run(int method, CMC_Object* target, CMC_ObjectsCont
     // Everything else works on the animation; an object without one does nothing.
     CAnimo6* animation = animo->getAnimo();
     if (animation == nullptr) return nullptr;
+    if (const M::CommonName* common = M::findCommon(m_common, method))
+        return M::runCommon(common->method, animation, animo, [animo] { animo->removeCollisionsMonitoring(); },
+                            container, this, parameters);
     CMC_Variable* result = runAnimation(method, animo, animation, container, parameters);
     if (result != nullptr) return result;
-    return runCommon(method, animo, animation, container, parameters);
+    return runGraphic(method, animo, animation, container, parameters);
 }
 
 CMC_Variable* CMC_Animo_Runner::runAnimation(int method, CMC_Animo* animo, CAnimo6* animation,
@@ -237,10 +242,9 @@ CMC_Variable* CMC_Animo_Runner::runAnimation(int method, CMC_Animo* animo, CAnim
     }
 }
 
-CMC_Variable* CMC_Animo_Runner::runCommon(int method, CMC_Animo* animo, CAnimo6* animation,
-                                          CMC_ObjectsContainer* container, CXVector* parameters) {
+CMC_Variable* CMC_Animo_Runner::runGraphic(int method, CMC_Animo* animo, CAnimo6* animation,
+                                           CMC_ObjectsContainer* container, CXVector* parameters) {
     const int n = M::count(parameters);
-    CRefreshScreen* screen = M::screenOf(container);
     switch (method) {
         case SHOW: animation->show(); return nullptr;
         case HIDE: animation->hide(); return nullptr;
@@ -249,9 +253,6 @@ CMC_Variable* CMC_Animo_Runner::runCommon(int method, CMC_Animo* animo, CAnimo6*
             animation->setPosition(M::intArg(this, parameters, 0), M::intArg(this, parameters, 1));
             animation->Invalidate();
             return nullptr;
-        case MOVE: animation->Move(M::intArg(this, parameters, 0), M::intArg(this, parameters, 1)); return nullptr;
-        case CLEARCLIPPING: animation->SetClippingRect(0, 0, 0, 0); return nullptr;
-        case SETCLIPPING: M::setClipping(animation, container, this, parameters); return nullptr;
         case GETPOSITIONX:
             return integer(n >= 1 ? animation->GetGlobalPosition().x : frameRect(animation).left);
         case GETPOSITIONY:
@@ -274,28 +275,12 @@ CMC_Variable* CMC_Animo_Runner::runCommon(int method, CMC_Animo* animo, CAnimo6*
             const CXRect r = frameRect(animation);
             return integer(r.top + (r.bottom - r.top) / 2);
         }
-        case ISNEAR: return boolean(M::isNear(animation, container, this, parameters));
         case ISINSIDE:
             return boolean(animation->isInside(M::intArg(this, parameters, 0), M::intArg(this, parameters, 1),
                                                M::boolArg(this, parameters, 2)));
         case ISAT:
             return boolean(animation->isAt(CXPoint(M::intArg(this, parameters, 0), M::intArg(this, parameters, 1)),
                                            M::boolArg(this, parameters, 2)));
-        case MONITORCOLLISION: {
-            CMC_Scene* scene = dynamic_cast<CMC_Scene*>(container->getScene() != nullptr ? container->getScene()
-                                                                                           : container);
-            if (scene != nullptr) scene->monitorCollisions(animation, M::boolArg(this, parameters, 0), animo);
-            animation->setMonitorCollisions(true);
-            return nullptr;
-        }
-        case REMOVEMONITORCOLLISION:
-            animo->removeCollisionsMonitoring();
-            animation->setMonitorCollisions(false);
-            return nullptr;
-        case SETPRIORITY:
-            if (screen != nullptr) screen->SetPriority(animation, M::intArg(this, parameters, 0));
-            return nullptr;
-        case GETPRIORITY: return integer(screen != nullptr ? screen->GetPriority(animation) : -1);
         case GETALPHA: {
             const CXRect r = frameRect(animation);
             return integer(M::alphaAt(animation->GetFrame(-1), CXPoint(r.left, r.top), sizeOf(r),
@@ -311,23 +296,16 @@ CMC_Variable* CMC_Animo_Runner::runCommon(int method, CMC_Animo* animo, CAnimo6*
             if (frame != nullptr) M::mergeAlpha(frame, container, this, parameters);
             return nullptr;
         }
-        case INVALIDATE: animation->Invalidate(); return nullptr;
-        case ISVISIBLE: return boolean(animation->IsVisible());
         case SETASBUTTON:
             animo->setAsButton(M::boolArg(this, parameters, 0), M::boolArg(this, parameters, 1));
             return nullptr;
         case SETOPACITY: animation->SetOpacity(M::opacityOf(M::intArg(this, parameters, 0))); return nullptr;
-        case GETOPACITY: return integer(animation->GetOpacity());
         case SETANCHOR: {
             const CXRect r = frameRect(animation);
             M::setAnchor(animation, CXPoint(r.left, r.top), sizeOf(r), this, parameters);
             return nullptr;
         }
         case GETANCHOR: M::getAnchor(animation, container, this, parameters); return nullptr;
-        case FLIPH: animation->FlipH(); animation->Invalidate(); return nullptr;
-        case FLIPV: animation->FlipV(); animation->Invalidate(); return nullptr;
-        case RESETFLIPS: animation->resetFlips(); animation->Invalidate(); return nullptr;
-        case DRAWONTO: M::drawOnto(animation, container, this, parameters); return nullptr;
         case REPLACECOLOR: {
             int16_t from = 0, to = 0;
             M::replaceColours(container, this, parameters, from, to);

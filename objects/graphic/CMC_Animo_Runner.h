@@ -1,5 +1,8 @@
 #pragma once
+#include "objects/graphic/CMC_GraphicMethods.h"
 #include "script/CMC_Runner.h"
+
+#include <vector>
 
 class CMC_Animo;
 class CAnimo6;
@@ -22,6 +25,8 @@ public:
         GETEVENTNUMBER, GETFPS, REPLACECOLOR, GETENDX, GETENDY
     };
 
+    /// Learns which of its methods every graphic type answers alike.
+    CMC_Animo_Runner();
     /// The common table, then the seventy names.
     void prepareMthHashSet() override;
     using CMC_Runner::run;
@@ -36,12 +41,14 @@ public:
     static int panOf(int value);
 
 private:
+    // The runner's numbers of the methods every graphic type answers alike.
+    std::vector<CMC_GraphicMethods::CommonName> m_common;
     // The methods that query or change the animation itself.
     CMC_Variable* runAnimation(int method, CMC_Animo* animo, CAnimo6* animation, CMC_ObjectsContainer* container,
                                CXVector* parameters);
-    // The methods graphic types share.
-    CMC_Variable* runCommon(int method, CMC_Animo* animo, CAnimo6* animation, CMC_ObjectsContainer* container,
-                            CXVector* parameters);
+    // The shared graphic methods ANIMO answers on its current frame (placing, sizes, pixels, anchors, colours).
+    CMC_Variable* runGraphic(int method, CMC_Animo* animo, CAnimo6* animation, CMC_ObjectsContainer* container,
+                             CXVector* parameters);
     // The event number an argument names: an INTEGER as it stands, else the name's number or `missing`.
     int eventOf(CAnimo6* animation, CXVector* parameters, int index, int missing);
 };

@@ -1,5 +1,6 @@
 #include "objects/graphic/CMC_GraphicMethods.h"
 
+#include "core/CXArray.h"
 #include "core/CXVector.h"
 #include "graphics/CGraphicsObject.h"
 #include "graphics/CRefreshScreen.h"
@@ -10,10 +11,16 @@
 #include "script/CMC_ObjectTypes.h"
 #include "script/CMC_ObjectsContainer.h"
 #include "script/CMC_Runner.h"
+#include "script/CMC_Scene.h"
 #include "script/CMC_String.h"
 #include "script/CMC_Variable.h"
 #include "script/CMC_VariableFactory.h"
+#include "shell/CResourcesManager.h"
+#include "shell/CUnit6.h"
 #include "shell/CWindow.h"
+
+#include <cstring>
+#include <memory>
 
 int CMC_GraphicMethods::count(CXVector* arguments) { return arguments != nullptr ? arguments->getSize() : 0; }
 
@@ -47,9 +54,64 @@ bool CMC_GraphicMethods::isStringArg(CMC_Runner* runner, CXVector* arguments, in
     return value != nullptr && value->getType() == CMC_ObjectTypes::STRING;
 }
 
+CRefreshScreen* CMC_GraphicMethods::windowScreen(CWindow* window) {
+    return window != nullptr ? dynamic_cast<CRefreshScreen*>(window->GetRefreshScreenInterface()) : nullptr;
+}
+
 CRefreshScreen* CMC_GraphicMethods::screenOf(CMC_ObjectsContainer* container) {
-    if (container == nullptr || container->getWindow() == nullptr) return nullptr;
-    return dynamic_cast<CRefreshScreen*>(container->getWindow()->GetRefreshScreenInterface());
+    return container != nullptr ? windowScreen(container->getWindow()) : nullptr;
+}
+
+CMC_Scene* CMC_GraphicMethods::sceneOf(CMC_ObjectsContainer* owner) {
+    if (owner == nullptr) return nullptr;
+    return dynamic_cast<CMC_Scene*>(owner->getScene() != nullptr ? owner->getScene() : owner);
+}
+
+CResourcesManager* CMC_GraphicMethods::unitManager() {
+    CUnit6* unit = CMC_Scene::getDefUnit();
+    return unit != nullptr ? unit->getResourcesManager() : nullptr;
+}
+
+CResourcesManager* CMC_GraphicMethods::sceneManager(CMC_ObjectsContainer* owner) {
+    if (owner == nullptr || owner->getType() != CMC_ObjectTypes::SCENE) return nullptr;
+    return unitManager();
+}
+
+CXString CMC_GraphicMethods::buttonName(int button) {
+    switch (button) {
+        case 0: return CXString("LEFT");
+        case 1: return CXString("MIDDLE");
+        case 2: return CXString("RIGHT");
+        default: return CXString();
+    }
+}
+
+bool CMC_GraphicMethods::isPointerEvent(const CXString& key) {
+    return key.startsWith(CXString("ONCLICK")) || key.startsWith(CXString("ONRELEASE")) ||
+           key.equals(CXString("ONFOCUSON")) || key.equals(CXString("ONFOCUSOFF"));
+}
+
+void CMC_GraphicMethods::listenForPointer(const CXString& key, CMouseListener* listener, CWindow* window,
+                                          int priority, bool& listening, bool& pointerInside) {
+    if (listening || !isPointerEvent(key)) return;
+    pointerInside = false;
+    if (window != nullptr) {
+        listening = true;
+        window->registerMouseListener(listener, priority);
+    }
+}
+
+void CMC_GraphicMethods::fireCollision(CMC_Object* object, const char* event, CMC_ObjectsContainer* owner,
+                                       CGraphicsObject* first, CGraphicsObject* second) {
+    const CXString other = owner != nullptr ? owner->getGraphicsObjectName(second, true) : CXString("UNKNOWN");
+    if (object->onSignal(CXString(event) + "^" + other)) return;
+    const CXString own = owner != nullptr ? owner->getGraphicsObjectName(first, true) : CXString("UNKNOWN");
+    CXArray names(2, 0.75f);
+    auto a = std::make_unique<CXString>(own);
+    auto b = std::make_unique<CXString>(other);
+    names.add(a.get());
+    names.add(b.get());
+    object->onSignal(CXString(event), &names);
 }
 
 int16_t CMC_GraphicMethods::packColour(int r, int g, int b, bool fifteen) {
@@ -174,4 +236,70 @@ void CMC_GraphicMethods::replaceColours(CMC_ObjectsContainer* container, CMC_Run
                       fifteen);
     to = packColour(intArg(runner, arguments, f + 3), intArg(runner, arguments, f + 4),
                     intArg(runner, arguments, f + 5), fifteen);
+}
+
+bool CMC_GraphicMethods::commonMethod(const char* name, Common& method) {
+    struct Entry {
+        const char* name;
+        Common method;
+    };
+    static constexpr Entry kCommon[] = {
+        {"MOVE", Common::MOVE}, {"CLEARCLIPPING", Common::CLEARCLIPPING}, {"SETCLIPPING", Common::SETCLIPPING},
+        {"ISNEAR", Common::ISNEAR}, {"MONITORCOLLISION", Common::MONITORCOLLISION},
+        {"REMOVEMONITORCOLLISION", Common::REMOVEMONITORCOLLISION}, {"SETPRIORITY", Common::SETPRIORITY},
+        {"GETPRIORITY", Common::GETPRIORITY}, {"INVALIDATE", Common::INVALIDATE}, {"ISVISIBLE", Common::ISVISIBLE},
+        {"GETOPACITY", Common::GETOPACITY}, {"FLIPH", Common::FLIPH}, {"FLIPV", Common::FLIPV},
+        {"RESETFLIPS", Common::RESETFLIPS}, {"DRAWONTO", Common::DRAWONTO},
+    };
+    for (const Entry& entry : kCommon) {
+        if (std::strcmp(entry.name, name) == 0) {
+            method = entry.method;
+            return true;
+        }
+    }
+    return false;
+}
+
+const CMC_GraphicMethods::CommonName* CMC_GraphicMethods::findCommon(const std::vector<CommonName>& common,
+                                                                     int number) {
+    for (const CommonName& entry : common)
+        if (entry.number == number) return &entry;
+    return nullptr;
+}
+
+CMC_Variable* CMC_GraphicMethods::runCommon(Common method, CGraphicsObject* g, CCollisionObserver* observer,
+                                            const std::function<void()>& stopWatching,
+                                            CMC_ObjectsContainer* container, CMC_Runner* runner,
+                                            CXVector* arguments) {
+    auto integer = [](int value) -> CMC_Variable* { return CMC_VariableFactory::pooledInteger(value); };
+    auto boolean = [](bool value) -> CMC_Variable* { return CMC_VariableFactory::pooledBool(value); };
+    CRefreshScreen* screen = screenOf(container);
+    switch (method) {
+        case Common::MOVE: g->Move(intArg(runner, arguments, 0), intArg(runner, arguments, 1)); return nullptr;
+        case Common::CLEARCLIPPING: g->SetClippingRect(0, 0, 0, 0); return nullptr;
+        case Common::SETCLIPPING: setClipping(g, container, runner, arguments); return nullptr;
+        case Common::ISNEAR: return boolean(isNear(g, container, runner, arguments));
+        case Common::MONITORCOLLISION: {
+            CMC_Scene* scene = sceneOf(container);
+            if (scene != nullptr) scene->monitorCollisions(g, boolArg(runner, arguments, 0), observer);
+            g->setMonitorCollisions(true);
+            return nullptr;
+        }
+        case Common::REMOVEMONITORCOLLISION:
+            stopWatching();
+            g->setMonitorCollisions(false);
+            return nullptr;
+        case Common::SETPRIORITY:
+            if (screen != nullptr) screen->SetPriority(g, intArg(runner, arguments, 0));
+            return nullptr;
+        case Common::GETPRIORITY: return integer(screen != nullptr ? screen->GetPriority(g) : -1);
+        case Common::INVALIDATE: g->Invalidate(); return nullptr;
+        case Common::ISVISIBLE: return boolean(g->IsVisible());
+        case Common::GETOPACITY: return integer(g->GetOpacity());
+        case Common::FLIPH: g->FlipH(); g->Invalidate(); return nullptr;
+        case Common::FLIPV: g->FlipV(); g->Invalidate(); return nullptr;
+        case Common::RESETFLIPS: g->resetFlips(); g->Invalidate(); return nullptr;
+        case Common::DRAWONTO: drawOnto(g, container, runner, arguments); return nullptr;
+    }
+    return nullptr;
 }

@@ -5,8 +5,17 @@
 #include "core/CXString.h"
 
 #include <cstdint>
+#include <functional>
+#include <vector>
 
+class CCollisionObserver;
 class CGraphicsObject;
+class CMC_Object;
+class CMC_Scene;
+class CMC_Variable;
+class CMouseListener;
+class CResourcesManager;
+class CWindow;
 class CMC_ObjectsContainer;
 class CMC_Runner;
 class CRefreshScreen;
@@ -20,6 +29,32 @@ class CXVector;
 class CMC_GraphicMethods {
 public:
     CMC_GraphicMethods() = delete;
+
+    // The methods every graphic type answers the same way (each runner maps its own numbers onto these).
+    // ISINSIDE and ISAT stay with the runners: each type has its own hit test.
+    enum class Common {
+        MOVE, CLEARCLIPPING, SETCLIPPING, ISNEAR, MONITORCOLLISION, REMOVEMONITORCOLLISION, SETPRIORITY,
+        GETPRIORITY, INVALIDATE, ISVISIBLE, GETOPACITY, FLIPH, FLIPV, RESETFLIPS, DRAWONTO
+    };
+    // A runner's method number and the common method it stands for.
+    struct CommonName {
+        int number;
+        Common method;
+    };
+
+    /// The common method a method name stands for; false for a name each type answers its own way.
+    static bool commonMethod(const char* name, Common& method);
+    /// The common methods among a runner's names (entries with text and number), under the runner's numbers.
+    template <class Names>
+    static std::vector<CommonName> commonNumbers(const Names& names) {
+        std::vector<CommonName> found;
+        Common method{};
+        for (const auto& name : names)
+            if (commonMethod(name.text, method)) found.push_back({name.number, method});
+        return found;
+    }
+    /// The entry of a runner's number among its common methods, or null.
+    static const CommonName* findCommon(const std::vector<CommonName>& common, int number);
 
     /// Argument i as an integer (0 when missing).
     static int intArg(CMC_Runner* runner, CXVector* arguments, int i);
@@ -36,8 +71,26 @@ public:
     /// Whether argument i is a STRING value (as it stands).
     static bool isStringArg(CMC_Runner* runner, CXVector* arguments, int i);
 
+    /// The refresh screen of a window, or null.
+    static CRefreshScreen* windowScreen(CWindow* window);
     /// The refresh screen of the container's window, or null.
     static CRefreshScreen* screenOf(CMC_ObjectsContainer* container);
+    /// The scene of an object owned by owner: owner's scene, else owner when it is a scene; null otherwise.
+    static CMC_Scene* sceneOf(CMC_ObjectsContainer* owner);
+    /// The default unit's resources manager, or null.
+    static CResourcesManager* unitManager();
+    /// The default unit's resources manager when owner is a SCENE, else null.
+    static CResourcesManager* sceneManager(CMC_ObjectsContainer* owner);
+    /// The mouse button's name: "LEFT", "MIDDLE", "RIGHT", or empty.
+    static CXString buttonName(int button);
+    /// Whether an event key needs the pointer (ONCLICK..., ONRELEASE..., ONFOCUSON, ONFOCUSOFF).
+    static bool isPointerEvent(const CXString& key);
+    /// Joins the window's mouse listeners (once, at priority) when the key needs the pointer.
+    static void listenForPointer(const CXString& key, CMouseListener* listener, CWindow* window, int priority,
+                                 bool& listening, bool& pointerInside);
+    /// A collision event on object: "event^other", else "event" with the two names (owner null: "UNKNOWN").
+    static void fireCollision(CMC_Object* object, const char* event, CMC_ObjectsContainer* owner,
+                              CGraphicsObject* first, CGraphicsObject* second);
     /// The colour packed for the screen: 5-5-5 when fifteen, else 5-6-5, as a signed 16-bit value.
     static int16_t packColour(int r, int g, int b, bool fifteen);
     /// The opacity SETOPACITY stores: the remainder by 257 (sign of the value), cut to 8 bits.
@@ -69,4 +122,8 @@ public:
     /// screen.
     static void replaceColours(CMC_ObjectsContainer* container, CMC_Runner* runner, CXVector* arguments, int16_t& from,
                                int16_t& to, int first = 0);
+    /// Runs a common method on g, watched by observer (stopWatching ends that watch); null for no value.
+    static CMC_Variable* runCommon(Common method, CGraphicsObject* g, CCollisionObserver* observer,
+                                   const std::function<void()>& stopWatching, CMC_ObjectsContainer* container,
+                                   CMC_Runner* runner, CXVector* arguments);
 };

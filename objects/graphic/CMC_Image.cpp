@@ -2,9 +2,9 @@
 
 #include "core/CFileResolver.h"
 #include "core/CXArchive.h"
-#include "core/CXArray.h"
 #include "graphics/CImage.h"
 #include "graphics/CRefreshScreen.h"
+#include "objects/graphic/CMC_GraphicMethods.h"
 #include "script/CMC_ObjectTypes.h"
 #include "script/CMC_ObjectsContainer.h"
 #include "script/CMC_Scene.h"
@@ -14,8 +14,6 @@
 #include "shell/CUnit6.h"
 #include "shell/CWindow.h"
 
-#include <memory>
-
 namespace {
 
 constexpr int kImageType = 2008;
@@ -24,15 +22,6 @@ constexpr int kImageType = 2008;
 enum EventIndex { COLLISION = 3, COLLISIONFINISHED = 4, FOCUSON = 5, FOCUSOFF = 6, CLICK = 7, RELEASE = 8 };
 
 CFileResolver* resolver(CImage* image) { return static_cast<CFileResolver*>(image); }
-
-CXString buttonName(int button) {
-    switch (button) {
-        case 0: return CXString("LEFT");
-        case 1: return CXString("MIDDLE");
-        case 2: return CXString("RIGHT");
-        default: return CXString();
-    }
-}
 
 } // namespace
 
@@ -96,26 +85,13 @@ CMC_Image::~CMC_Image() {
 
 // ---------------------------------------------------------------- helpers
 
-CRefreshScreen* CMC_Image::refreshScreen() const {
-    return m_window != nullptr ? dynamic_cast<CRefreshScreen*>(m_window->GetRefreshScreenInterface()) : nullptr;
-}
+CRefreshScreen* CMC_Image::refreshScreen() const { return CMC_GraphicMethods::windowScreen(m_window); }
 
-CMC_Scene* CMC_Image::ownerScene() {
-    CMC_ObjectsContainer* owner = getScene();
-    if (owner == nullptr) return nullptr;
-    return dynamic_cast<CMC_Scene*>(owner->getScene() != nullptr ? owner->getScene() : owner);
-}
+CMC_Scene* CMC_Image::ownerScene() { return CMC_GraphicMethods::sceneOf(getScene()); }
 
-CResourcesManager* CMC_Image::unitManager() {
-    CUnit6* unit = CMC_Scene::getDefUnit();
-    return unit != nullptr ? unit->getResourcesManager() : nullptr;
-}
+CResourcesManager* CMC_Image::unitManager() { return CMC_GraphicMethods::unitManager(); }
 
-CResourcesManager* CMC_Image::sceneManager() {
-    CMC_ObjectsContainer* owner = getScene();
-    if (owner == nullptr || owner->getType() != CMC_ObjectTypes::SCENE) return nullptr;
-    return unitManager();
-}
+CResourcesManager* CMC_Image::sceneManager() { return CMC_GraphicMethods::sceneManager(getScene()); }
 
 CImage* CMC_Image::makeImage(const CXString& fileName, bool readNow) {
     auto* image = new CImage(m_window);
@@ -252,15 +228,7 @@ CXString** CMC_Image::getBehavioursList() {
 }
 
 bool CMC_Image::verifyBehaviour(const CXString& key) {
-    if (m_listening) return true;
-    if (key.startsWith(CXString("ONCLICK")) || key.startsWith(CXString("ONRELEASE")) ||
-        key.equals(CXString("ONFOCUSON")) || key.equals(CXString("ONFOCUSOFF"))) {
-        m_pointerInside = false;
-        if (m_window != nullptr) {
-            m_listening = true;
-            m_window->registerMouseListener(this, m_priority);
-        }
-    }
+    CMC_GraphicMethods::listenForPointer(key, this, m_window, m_priority, m_listening, m_pointerInside);
     return true;
 }
 
@@ -270,15 +238,6 @@ void CMC_Image::setAsButton(bool, bool cursor) {
 }
 
 bool CMC_Image::fire(const CXString& key) { return onSignal(key); }
-
-bool CMC_Image::fire(const CXString& key, const CXString& first, const CXString& second) {
-    CXArray arguments(2, 0.75f);
-    auto a = std::make_unique<CXString>(first);
-    auto b = std::make_unique<CXString>(second);
-    arguments.add(a.get());
-    arguments.add(b.get());
-    return onSignal(key, &arguments);
-}
 
 bool CMC_Image::takesPointer() const { return m_button && m_image != nullptr && m_image->IsVisible(); }
 
@@ -302,7 +261,7 @@ bool CMC_Image::onClick(int button, CXPoint point) {
     if (!takesPointer() || !m_listening || !m_image->GetBoundingBox().IsInRect(point)) return false;
     if (m_cursorFeedback && m_window != nullptr) m_window->EndActiveCursor();
     if (getEventFlag(CLICK)) {
-        if (!fire(CXString("ONCLICK^") + buttonName(button))) fire(CXString("ONCLICK"));
+        if (!fire(CXString("ONCLICK^") + CMC_GraphicMethods::buttonName(button))) fire(CXString("ONCLICK"));
     }
     return true;
 }
@@ -310,24 +269,16 @@ bool CMC_Image::onClick(int button, CXPoint point) {
 bool CMC_Image::onRelease(int button, CXPoint point) {
     if (!takesPointer() || !m_listening || !getEventFlag(RELEASE)) return false;
     if (!m_image->GetBoundingBox().IsInRect(point)) return false;
-    if (!fire(CXString("ONRELEASE^") + buttonName(button))) fire(CXString("ONRELEASE"));
+    if (!fire(CXString("ONRELEASE^") + CMC_GraphicMethods::buttonName(button))) fire(CXString("ONRELEASE"));
     return false;
 }
 
 void CMC_Image::onCollision(CGraphicsObject* first, CGraphicsObject* second) {
     if (!getEventFlag(COLLISION) || m_image == nullptr || first != m_image) return;
-    CMC_ObjectsContainer* owner = getScene();
-    const CXString other = owner != nullptr ? owner->getGraphicsObjectName(second, true) : CXString("UNKNOWN");
-    if (fire(CXString("ONCOLLISION^") + other)) return;
-    const CXString own = owner != nullptr ? owner->getGraphicsObjectName(first, true) : CXString("UNKNOWN");
-    fire(CXString("ONCOLLISION"), own, other);
+    CMC_GraphicMethods::fireCollision(this, "ONCOLLISION", getScene(), first, second);
 }
 
 void CMC_Image::onCollisionFinished(CGraphicsObject* first, CGraphicsObject* second) {
     if (!getEventFlag(COLLISIONFINISHED) || m_image == nullptr || first != m_image) return;
-    CMC_ObjectsContainer* owner = getScene();
-    const CXString other = owner != nullptr ? owner->getGraphicsObjectName(second, true) : CXString("UNKNOWN");
-    if (fire(CXString("ONCOLLISIONFINISHED^") + other)) return;
-    const CXString own = owner != nullptr ? owner->getGraphicsObjectName(first, true) : CXString("UNKNOWN");
-    fire(CXString("ONCOLLISIONFINISHED"), own, other);
+    CMC_GraphicMethods::fireCollision(this, "ONCOLLISIONFINISHED", getScene(), first, second);
 }

@@ -99,7 +99,6 @@ private:
     void watchCollisions();
     bool takesPointer() const;
     bool fire(const CXString& key);
-    bool fire(const CXString& key, const CXString& first, const CXString& second);
     void setUpCommon(CMC_ObjectsContainer* container);
 
     CWindow* m_window = nullptr;

@@ -79,6 +79,8 @@ int offset(int at, double by) {
 
 } // namespace
 
+CMC_Image_Runner::CMC_Image_Runner() : m_common(M::commonNumbers(kNames)) {}
+
 void CMC_Image_Runner::prepareMthHashSet() {
     CMC_Runner::prepareMthHashSet();
     for (const Name& name : kNames) registerMethod(name.text, name.number);
@@ -130,6 +132,9 @@ CMC_Result CMC_Image_Runner::run(int method, CMC_Object* target, CMC_ObjectsCont
     // Everything else works on the picture; an object without one does nothing.
     CImage* image = object->getImage();
     if (image == nullptr) return nullptr;
+    if (const M::CommonName* common = M::findCommon(m_common, method))
+        return M::runCommon(common->method, image, object, [object] { object->removeCollisionsMonitoring(); },
+                            container, this, parameters);
     return runImage(method, object, image, container, parameters);
 }
 
@@ -143,7 +148,6 @@ void CMC_Image_Runner::save(CImage* image, CMC_ObjectsContainer* container, cons
 
 CMC_Variable* CMC_Image_Runner::runImage(int method, CMC_Image* object, CImage* image,
                                          CMC_ObjectsContainer* container, CXVector* parameters) {
-    CRefreshScreen* screen = M::screenOf(container);
     switch (method) {
         case SHOW: image->Visible(true); return nullptr;
         case HIDE: image->Visible(false); return nullptr;
@@ -159,9 +163,6 @@ CMC_Variable* CMC_Image_Runner::runImage(int method, CMC_Image* object, CImage* 
             image->Invalidate();
             return nullptr;
         }
-        case MOVE: image->Move(M::intArg(this, parameters, 0), M::intArg(this, parameters, 1)); return nullptr;
-        case CLEARCLIPPING: image->SetClippingRect(0, 0, 0, 0); return nullptr;
-        case SETCLIPPING: M::setClipping(image, container, this, parameters); return nullptr;
         case GETPOSITIONX: return integer(image->GetPosition().x);
         case GETPOSITIONY: return integer(image->GetPosition().y);
         case GETWIDTH: return integer(image->Size().width);
@@ -171,28 +172,12 @@ CMC_Variable* CMC_Image_Runner::runImage(int method, CMC_Image* object, CImage* 
         case GETCENTERY:
             return integer(
                 static_cast<int>((static_cast<long long>(image->GetPosition().y) + image->Size().height) / 2));
-        case ISNEAR: return boolean(M::isNear(image, container, this, parameters));
         case ISINSIDE:
             return boolean(image->isInside(M::intArg(this, parameters, 0), M::intArg(this, parameters, 1),
                                            M::boolArg(this, parameters, 2)));
         case ISAT:
             return boolean(image->isAt(CXPoint(M::intArg(this, parameters, 0), M::intArg(this, parameters, 1)),
                                        M::boolArg(this, parameters, 2)));
-        case MONITORCOLLISION: {
-            CMC_Scene* scene = dynamic_cast<CMC_Scene*>(container->getScene() != nullptr ? container->getScene()
-                                                                                           : container);
-            if (scene != nullptr) scene->monitorCollisions(image, M::boolArg(this, parameters, 0), object);
-            image->setMonitorCollisions(true);
-            return nullptr;
-        }
-        case REMOVEMONITORCOLLISION:
-            object->removeCollisionsMonitoring();
-            image->setMonitorCollisions(false);
-            return nullptr;
-        case SETPRIORITY:
-            if (screen != nullptr) screen->SetPriority(image, M::intArg(this, parameters, 0));
-            return nullptr;
-        case GETPRIORITY: return integer(screen != nullptr ? screen->GetPriority(image) : -1);
         case GETALPHA:
             return integer(M::alphaAt(image, image->GetPosition(), image->Size(), M::intArg(this, parameters, 0),
                                       M::intArg(this, parameters, 1)));
@@ -208,20 +193,13 @@ CMC_Variable* CMC_Image_Runner::runImage(int method, CMC_Image* object, CImage* 
                                    fill);
             return nullptr;
         }
-        case INVALIDATE: image->Invalidate(); return nullptr;
-        case ISVISIBLE: return boolean(image->IsVisible());
         case LINK:
             // Sharing another picture's pixels would leave this one reading them with its own size and after
             // the other is gone: refused.
             return nullptr;
         case SETOPACITY: image->SetOpacity(static_cast<uint8_t>(M::intArg(this, parameters, 0))); return nullptr;
-        case GETOPACITY: return integer(image->GetOpacity());
         case SAVE: save(image, container, M::textArg(this, parameters, 0)); return nullptr;
         case SETANCHOR: M::setAnchor(image, image->GetPosition(), image->Size(), this, parameters); return nullptr;
-        case FLIPH: image->FlipH(); image->Invalidate(); return nullptr;
-        case FLIPV: image->FlipV(); image->Invalidate(); return nullptr;
-        case RESETFLIPS: image->resetFlips(); image->Invalidate(); return nullptr;
-        case DRAWONTO: M::drawOnto(image, container, this, parameters); return nullptr;
         case GETSLIDECOMPS: {
             double x = 0, y = 0;
             slideComponents(image, M::doubleArg(this, parameters, 0), M::doubleArg(this, parameters, 1),

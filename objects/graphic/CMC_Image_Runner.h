@@ -1,5 +1,8 @@
 #pragma once
+#include "objects/graphic/CMC_GraphicMethods.h"
 #include "script/CMC_Runner.h"
+
+#include <vector>
 
 class CImage;
 class CMC_Image;
@@ -22,6 +25,8 @@ public:
         MERGEALPHA2 = 70, REPLACECOLOR = 71, GETPRIORITY = 72
     };
 
+    /// Learns which of its methods every graphic type answers alike.
+    CMC_Image_Runner();
     /// The common table, then the forty-five names.
     void prepareMthHashSet() override;
     using CMC_Runner::run;
@@ -35,6 +40,8 @@ public:
     static void slideComponents(CImage* image, double dx, double dy, int x, int y, double& outX, double& outY);
 
 private:
+    // The runner's numbers of the methods every graphic type answers alike.
+    std::vector<CMC_GraphicMethods::CommonName> m_common;
     // The methods on the picture; a null result for methods that answer nothing.
     CMC_Variable* runImage(int method, CMC_Image* object, CImage* image, CMC_ObjectsContainer* container,
                            CXVector* parameters);
