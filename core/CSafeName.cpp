@@ -20,19 +20,23 @@ bool lastPartBelow(std::string_view name, std::string_view& last) {
     }
 }
 
-} // namespace
-
-bool CSafeName::staysBelow(std::string_view name) {
+// The last part of a name that stays below its folder, or none (false) when it does not.
+bool lastPartIfBelow(std::string_view name, std::string_view& last) {
     if (!name.empty() && isSeparator(name.front())) return false;
     if (name.find(':') != std::string_view::npos) return false;
-    std::string_view last;
     return lastPartBelow(name, last);
 }
 
-bool CSafeName::isFileBelow(std::string_view name) {
-    if (name.empty() || isSeparator(name.front()) || name.find(':') != std::string_view::npos) return false;
+} // namespace
+
+bool CSafeName::staysBelow(std::string_view name) {
     std::string_view last;
-    return lastPartBelow(name, last) && !last.empty() && last != ".";
+    return lastPartIfBelow(name, last);
+}
+
+bool CSafeName::isFileBelow(std::string_view name) {
+    std::string_view last;
+    return lastPartIfBelow(name, last) && !last.empty() && last != ".";
 }
 
 bool CSafeName::isSingleName(std::string_view name) {

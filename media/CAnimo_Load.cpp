@@ -19,7 +19,6 @@ namespace {
 
 constexpr int kHeader3 = 44;
 constexpr int kPakHeader = 407;
-constexpr int kPakEvent = 40;
 constexpr int kPakRecord = 10;
 constexpr int kOldPos = 33;
 constexpr int64_t kMaxText = 1 << 20;   // the author and description texts

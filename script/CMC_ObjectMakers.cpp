@@ -32,16 +32,16 @@ bool CMC_ObjectMakers::isNeverStored(int type) {
 }
 
 void CMC_ObjectMakers::registerScriptTypes() {
-    registerMaker(1, [](CMC_ObjectsContainer*) -> CMC_Object* { return new CMC_Integer(CXString()); });
-    registerMaker(2, [](CMC_ObjectsContainer*) -> CMC_Object* { return new CMC_String(CXString()); });
-    registerMaker(3, [](CMC_ObjectsContainer*) -> CMC_Object* { return new CMC_Bool(CXString()); });
-    registerMaker(4, [](CMC_ObjectsContainer*) -> CMC_Object* { return new CMC_Double(CXString()); });
+    registerMaker(CMC_ObjectTypes::INTEGER, [](CMC_ObjectsContainer*) -> CMC_Object* { return new CMC_Integer(CXString()); });
+    registerMaker(CMC_ObjectTypes::STRING, [](CMC_ObjectsContainer*) -> CMC_Object* { return new CMC_String(CXString()); });
+    registerMaker(CMC_ObjectTypes::BOOL, [](CMC_ObjectsContainer*) -> CMC_Object* { return new CMC_Bool(CXString()); });
+    registerMaker(CMC_ObjectTypes::DOUBLE, [](CMC_ObjectsContainer*) -> CMC_Object* { return new CMC_Double(CXString()); });
     registerMaker(10, [](CMC_ObjectsContainer* c) -> CMC_Object* { return new CMC_Condition(c); });
     registerMaker(11, [](CMC_ObjectsContainer* c) -> CMC_Object* { return new CMC_ComplexCondition(c); });
-    registerMaker(12, [](CMC_ObjectsContainer* c) -> CMC_Object* { return new CMC_Expression(c, CXString()); });
-    registerMaker(13, [](CMC_ObjectsContainer* c) -> CMC_Object* { return new CMC_Behaviour(c); });
+    registerMaker(CMC_ObjectTypes::EXPRESSION, [](CMC_ObjectsContainer* c) -> CMC_Object* { return new CMC_Expression(c, CXString()); });
+    registerMaker(CMC_ObjectTypes::BEHAVIOUR, [](CMC_ObjectsContainer* c) -> CMC_Object* { return new CMC_Behaviour(c); });
     registerMaker(2018, [](CMC_ObjectsContainer* c) -> CMC_Object* { return new CMC_Fifo(c); });
     registerMaker(2019, [](CMC_ObjectsContainer* c) -> CMC_Object* { return new CMC_Lifo(c); });
-    registerMaker(3000, [](CMC_ObjectsContainer* c) -> CMC_Object* { return new CMC_Groupped(CXString(), c); });
-    registerMaker(3001, [](CMC_ObjectsContainer* c) -> CMC_Object* { return new CMC_Array(c, CXString("temp")); });
+    registerMaker(CMC_ObjectTypes::GROUP, [](CMC_ObjectsContainer* c) -> CMC_Object* { return new CMC_Groupped(CXString(), c); });
+    registerMaker(CMC_ObjectTypes::ARRAY, [](CMC_ObjectsContainer* c) -> CMC_Object* { return new CMC_Array(c, CXString("temp")); });
 }

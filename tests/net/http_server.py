@@ -40,9 +40,9 @@ def pattern(start, count):
     out = bytearray()
     offset = start % 251
     while count > 0:
-        piece = BLOCK[offset:offset + count]
-        out += piece
-        count -= len(piece)
+        chunk = BLOCK[offset:offset + count]
+        out += chunk
+        count -= len(chunk)
         offset = 0
     return bytes(out)
 
@@ -65,9 +65,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
     def body(self, start, count):
         sent = 0
         while sent < count:
-            piece = min(len(BLOCK), count - sent)
-            self.wfile.write(pattern(start + sent, piece))
-            sent += piece
+            chunk = min(len(BLOCK), count - sent)
+            self.wfile.write(pattern(start + sent, chunk))
+            sent += chunk
 
     def do_GET(self):
         self.close_connection = True
@@ -88,9 +88,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.head(200, None, [("Transfer-Encoding", "chunked")])
             sent = 0
             while sent < n:
-                piece = min(65536, n - sent)
-                self.wfile.write(b"%x\r\n" % piece + pattern(sent, piece) + b"\r\n")
-                sent += piece
+                chunk = min(65536, n - sent)
+                self.wfile.write(b"%x\r\n" % chunk + pattern(sent, chunk) + b"\r\n")
+                sent += chunk
             self.wfile.write(b"0\r\n\r\n")
         elif kind == "status":
             code = int(parts[1])

@@ -271,8 +271,8 @@ TEST_F(SoundGameTest, TheStoredFormGivesBackTheNameAndFlags) {
     for (size_t cut = 0; cut < bytes.size(); ++cut) {
         CMC_Sound part(game().scene());
         part.setScene(game().scene());
-        std::string piece = bytes.substr(0, cut);
-        CFile_Stream in(piece.data(), static_cast<int>(piece.size()));
+        std::string head = bytes.substr(0, cut);
+        CFile_Stream in(head.data(), static_cast<int>(head.size()));
         CXArchive reader(&in, false);
         part.serialize(&reader);
         part.done(true);
