@@ -2,9 +2,12 @@
 // fresh scene up to the first entry that nothing builds or whose stream
 // fails, never more entries than the bytes can hold, and the scene must then
 // unload its objects without a fault or a leak. The bytes are read from
-// memory; nothing touches the disk.
+// memory; nothing touches the disk. Besides the script layer's types, the
+// BUTTON is read (its form holds names and numbers and loads no file).
 #include "core/CFile_Stream.h"
 #include "core/CXArchive.h"
+#include "objects/interactive/CMC_Button.h"
+#include "script/CMC_ObjectMakers.h"
 #include "script/CMC_ObjectTypes.h"
 #include "script/CMC_Scene.h"
 #include "script/CMC_SceneBinary.h"
@@ -24,6 +27,8 @@ CWindow* g_window = nullptr;
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     CMC_ScriptTypes::registerAll();
+    CMC_ObjectMakers::registerMaker(CMC_Button::TYPE,
+                                    [](CMC_ObjectsContainer* owner) -> CMC_Object* { return new CMC_Button(owner); });
     g_window = new CWindow(nullptr, CXString("."));
     std::atexit([] { delete g_window; });
     return 0;

@@ -10,6 +10,7 @@
 #include "graphics/_channel.h"
 #include "graphics/_compression.h"
 #include "graphics/_floodfill.h"
+#include "shell/CScreenItem.h"
 
 #include <cstdint>
 #include <vector>
@@ -44,7 +45,7 @@ struct _palette;
 // object they point at is destroyed; invalidate observers and child objects
 // are told, or take themselves out, on either side's destruction. Everything
 // runs on the main thread.
-class CGraphicsObject : public CXObject, public CInvalidateObserver {
+class CGraphicsObject : public CXObject, public CInvalidateObserver, public CScreenItem {
 public:
     // ===== Construction (CGraphicsObject.cpp) =====
     /// An empty object: size 0 × 0, bit depth 0, no pixel data.
@@ -93,11 +94,11 @@ public:
     /// The pixel data (a surface makes its memory reachable first).
     virtual char* GetDataPtr();
     /// Hit test against the bounding box, and the alpha plane unless boxOnly.
-    virtual bool testHit(CXPoint point, bool boxOnly);
+    bool testHit(CXPoint point, bool boxOnly) override;
     /// (width / 2, height / 2) in the object's own coordinates.
     virtual CXPoint getCenterPoint();
     /// SetPosition(x, y).
-    virtual void setPosition(int x, int y);
+    void setPosition(int x, int y) override;
     /// SetPosition(x, y).
     virtual void setPosition(CXPoint point);
     /// SetPosition(x, y).
@@ -107,7 +108,7 @@ public:
     /// Move(dx, dy).
     virtual void Move(CXPoint delta);
     /// Moves by (dx, dy) and hands the old and new bounding boxes joined to the canvas.
-    virtual void Move(int dx, int dy);
+    void Move(int dx, int dy) override;
     /// setAnchor(CXPoint).
     virtual void setAnchor(int x, int y);
     /// Stores the anchor; the position does not change.
@@ -162,7 +163,7 @@ public:
     /// GetPosition().
     virtual CXPoint getPosition();
     /// The top-left corner.
-    virtual CXPoint GetPosition();
+    CXPoint GetPosition() override;
     /// (x, y, x + width, y + height).
     virtual CXRect getRect();
     /// The width (as Width).
@@ -184,7 +185,7 @@ public:
     /// Marks the part of the rectangle inside the bounding box dirty.
     virtual void Invalidate(CXRect* rect);
     /// Marks the bounding box dirty.
-    virtual void Invalidate();
+    void Invalidate() override;
     /// Registers an observer of this object's dirty rectangles and destruction (once).
     virtual void addInvalidateObserver(CInvalidateObserver* observer);
     /// Takes an observer out (nothing when it is not registered).
@@ -193,6 +194,10 @@ public:
     virtual void notifyInvalidate(CXRect* rect);
     /// The object that is drawn; this one.
     virtual CGraphicsObject* getDrawn();
+    /// The object's priority on the window's refresh screen, -1 when it is not queued there.
+    int getScreenPriority() override;
+    /// Queues the object again with the priority on the window's refresh screen (nothing when not queued).
+    void setScreenPriority(int priority) override;
 
     // As an observer of its child objects.
     /// A child marked the rectangle dirty: this object marks it dirty too.

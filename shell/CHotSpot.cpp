@@ -18,7 +18,16 @@ CHotSpot::CHotSpot(CWindow* window, int eventCode, int number)
     enter(window);
 }
 
-CHotSpot::~CHotSpot() { remove(this); }
+CHotSpot::CHotSpot(CWindow* window, CHotSpot* parentHotSpot, int eventCode, int number, CMC_Button* scriptButton)
+    : m_eventCode(eventCode), m_number(number), m_scriptButton(scriptButton), m_serial(++s_serials) {
+    initialize(window);
+    if (parentHotSpot == nullptr) add(this);
+}
+
+CHotSpot::~CHotSpot() {
+    if (m_graphic != nullptr) m_graphic->removeWatcher(this);
+    remove(this);
+}
 
 void CHotSpot::enter(CWindow* window) {
     initialize(window);
@@ -37,20 +46,38 @@ int CHotSpot::OnKeyDown(int, int, CXObject*) { return 0; }
 int CHotSpot::OnKeyUp(int, int, CXObject*) { return 0; }
 int CHotSpot::OnChar(int, int, CXObject*) { return 0; }
 void CHotSpot::setPriority(int priority) { m_priority = priority; }
-int CHotSpot::getPriority() { return m_priority; }
+int CHotSpot::getPriority() { return m_graphic != nullptr ? m_graphic->getScreenPriority() : m_priority; }
 int CHotSpot::OnDrag(CXPoint, int, CXObject*) { return 0; }
 int CHotSpot::OnFocusOn(CXPoint, int, CXObject*) { return 0; }
 int CHotSpot::OnFocusOff(CXPoint, int, CXObject*) { return 0; }
 int CHotSpot::OnKeyTyped(int, CXObject*) { return 0; }
 
+int CHotSpot::Set(CScreenItem* graphic, bool exact) {
+    if (m_graphic != graphic) {
+        if (m_graphic != nullptr) m_graphic->removeWatcher(this);
+        m_graphic = graphic;
+        if (m_graphic != nullptr) m_graphic->addWatcher(this);
+    }
+    m_activeRect.Empty();
+    m_exact = exact;
+    return 0;
+}
+
 int CHotSpot::SetActiveRect(const CXRect& rect, int /*eventCode*/, int /*number*/) {
     m_activeRect = rect;
+    if (m_graphic != nullptr) m_graphic->removeWatcher(this);
+    m_graphic = nullptr;
     return 0;
+}
+
+void CHotSpot::onScreenItemGone(CScreenItem* item) {
+    if (item == m_graphic) m_graphic = nullptr;
 }
 
 bool CHotSpot::TestHit(CXPoint point) {
     if (!m_enabled) return false;
     if (m_activeRect.Width() != 0 && m_activeRect.Height() != 0) return m_activeRect.IsInRect(point);
+    if (m_graphic != nullptr) return m_graphic->testHit(point, m_exact);
     return false;
 }
 

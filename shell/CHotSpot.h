@@ -2,9 +2,11 @@
 #include "core/CXObject.h"
 #include "core/CXPoint.h"
 #include "core/CXRect.h"
+#include "shell/CScreenItem.h"
 
 #include <vector>
 
+class CMC_Button;
 class CUnit6;
 class CWindow;
 class CXVector;
@@ -17,8 +19,11 @@ class CXVector;
 // switches the window between its main and active cursor, and calls the hot
 // spot's handlers. CHotSpot's own handlers do nothing; subclasses act.
 //
-// The area is the active rectangle (right and bottom edges excluded).
-class CHotSpot : public CXObject {
+// The area is the active rectangle (right and bottom edges excluded) or,
+// while the rectangle is empty, a graphic's own hit test; with a graphic the
+// priority is the graphic's drawing priority on the refresh screen. The hot
+// spot watches its graphic and forgets it when it is destroyed.
+class CHotSpot : public CXObject, public CScreenItemWatcher {
 public:
     /// Event codes of OnMouseEvent.
     static constexpr int MOVE = 0x01;
@@ -35,6 +40,9 @@ public:
     explicit CHotSpot(CWindow* window);
     /// The same, keeping the event code and number for the owner.
     CHotSpot(CWindow* window, int eventCode, int number);
+    /// The same, also keeping the script button (not owned, may be null); entered in the list only when the
+    /// parent hot spot is null (which is not stored).
+    CHotSpot(CWindow* window, CHotSpot* parentHotSpot, int eventCode, int number, CMC_Button* scriptButton);
     /// Leaves the list.
     ~CHotSpot() override;
     CHotSpot(const CHotSpot&) = delete;
@@ -63,9 +71,9 @@ public:
     virtual int OnKeyUp(int key, int data, CXObject* parent);
     /// Never called by the router; 0.
     virtual int OnChar(int character, int data, CXObject* parent);
-    /// Sets the priority.
+    /// Sets the priority field.
     virtual void setPriority(int priority);
-    /// The priority.
+    /// With a graphic its drawing priority on the refresh screen (-1 when not on it), else the priority field.
     virtual int getPriority();
     /// Never called by the router; 0.
     virtual int OnDrag(CXPoint point, int n, CXObject* parent);
@@ -78,11 +86,19 @@ public:
 
     /// Does nothing; 0.
     int Set(int, int, int) { return 0; }
-    /// The area becomes the rectangle (the other two arguments are not used); 0.
+    /// The graphic (may be null) gives the area; the rectangle is emptied; exact is handed to the graphic's
+    /// hit test (true: its bounding box is enough). 0.
+    int Set(CScreenItem* graphic, bool exact);
+    /// The graphic that gives the area, or null.
+    CScreenItem* getGraphic() const { return m_graphic; }
+    /// The flag handed to the graphic's hit test.
+    bool isExact() const { return m_exact; }
+    /// The area becomes the rectangle and the graphic is dropped (the other two arguments are not used); 0.
     int SetActiveRect(const CXRect& rect, int eventCode, int number);
     /// The area.
     CXRect GetActiveRect() const { return m_activeRect; }
-    /// Whether the hot spot is enabled and its area (non-zero width and height) holds the point.
+    /// Whether the hot spot is enabled and its rectangle (non-zero width and height) holds the point, or
+    /// without such a rectangle whether its graphic is hit.
     bool TestHit(CXPoint point);
     /// Takes part in routing, or not.
     void Enable(bool on) { m_enabled = on; }
@@ -102,6 +118,12 @@ public:
     void setUnit(CUnit6* unit) { m_unit = unit; }
     /// The scene unit, or null.
     CUnit6* getUnit() const { return m_unit; }
+    /// Stores the script button (not owned; its owner clears it before it goes).
+    void setMCButton(CMC_Button* scriptButton) { m_scriptButton = scriptButton; }
+    /// The script button, or null.
+    CMC_Button* getMCButton() const { return m_scriptButton; }
+    /// The graphic is being destroyed: the hot spot loses it (and with it its area).
+    void onScreenItemGone(CScreenItem* item) override;
     /// Whether the mouse is over the hot spot (entered or pressed, and not left or released since).
     bool isMouseOver() const { return m_mouseOver; }
     /// The event code given to the constructor.
@@ -184,6 +206,9 @@ private:
     bool m_mouseOver = false;
     CUnit6* m_unit = nullptr;
     int m_priority = 0;
+    CMC_Button* m_scriptButton = nullptr;
+    CScreenItem* m_graphic = nullptr;  // watched: cleared when it is destroyed
+    bool m_exact = false;
     unsigned m_serial;  // tells this hot spot from a later one at the same address
 
     static unsigned s_serials;

@@ -21,6 +21,7 @@ CUnit6::CUnit6(CWindow* window, const CXString& name)
 
 CUnit6::~CUnit6() {
     CXTimer::forgetTarget(this);
+    dropDragged();
     // The listener bases leave the window's lists by themselves.
     delete m_randomPlayer;
     // Leaving the general manager, it hands up what holders outside the scene still use.
@@ -62,6 +63,7 @@ void CUnit6::setBackground() {
 
 void CUnit6::done(CUnitScene* scene, CUnit6* /*unit*/) {
     if (scene != nullptr && scene != m_scene) return;
+    dropDragged();
     CScreenIfc* canvas = m_window != nullptr ? m_window->GetRefreshScreenInterface() : nullptr;
     if (canvas != nullptr) canvas->dropBackground();
     m_background = CXString();

@@ -5,7 +5,9 @@
 #include "shell/CKeyListener.h"
 #include "shell/CMouseListener.h"
 #include "shell/CRandomPlayableNotifier.h"
+#include "shell/CScreenItem.h"
 
+class CControl;
 class CPlayable;
 class CRandomPlayerIfc;
 class CUnitScene;
@@ -22,14 +24,21 @@ class CResourcesManager;
 // application's general one, flushed when the scene is done) and, while
 // attached, a player of random playables (made by the media layer) and its
 // places among the window's key listeners and, with priority 100000, mouse
-// listeners. The edit boxes and dragging come with the edit box and the
-// buttons. As a random-playable notifier it lets every start happen and asks
-// for no restart.
+// listeners. The edit boxes come with the edit box. As a random-playable
+// notifier it lets every start happen and asks for no restart.
+//
+// Dragging: a control (a button with dragging on) hands the unit an item on
+// the screen and itself as companion; while the drag lasts the item draws at
+// priority 10000 and follows the mouse moves that reach the unit as a mouse
+// listener, and the next left press (drop on click) or left release ends it.
+// The unit watches the item, and a companion going away ends the drag
+// (forgetDragCompanion), so neither is touched after it is destroyed.
 class CUnit6 : public CXObject,
                public CControlNotifier,
                public CKeyListener,
                public CMouseListener,
-               public CRandomPlayableNotifier {
+               public CRandomPlayableNotifier,
+               public CScreenItemWatcher {
 public:
     /// A detached unit of that name for the window (may be null), with its resources manager hung under the
     /// window's application's general one when there is one.
@@ -109,6 +118,47 @@ public:
     /// The unit's resources manager (owned).
     CResourcesManager* getResourcesManager() const { return m_resources; }
 
+    // ----- Dragging
+    /// Starts dragging the item (null: nothing, false): its priority is kept and raised to 10000, its position
+    /// and the point remembered, the companion (may be null) hears onStartDragging. True.
+    virtual bool onStartDragging(CScreenItem* item, CXPoint point, CControl* companion);
+    /// While dragging an item: it moves by the point's offset from the last point, the companion hears
+    /// onDragging. Whether the unit is dragging.
+    virtual bool onDragging(CXPoint point);
+    /// While dragging: the item gets its priority back, the companion is enabled and hears onEndDragging with
+    /// the item's position, and both are forgotten. True.
+    virtual bool onEndDragging(CXPoint point);
+    /// Puts the dragged item back where the drag began.
+    void bringBackDraggingObjectPosition(CXPoint point);
+    /// Whether a drag is under way.
+    bool isDragging() const { return m_dragging; }
+    /// True: the next left press drops; false: the left release drops.
+    bool getDraggingMode() const { return m_dropOnClick; }
+    /// Sets the drop mode (see getDraggingMode).
+    void setDraggingMode(bool dropOnClick) { m_dropOnClick = dropOnClick; }
+    /// The item being dragged, or null.
+    CScreenItem* getDraggedObject() const { return m_dragged; }
+    /// The control that started the drag, or null.
+    CControl* getDragCompanion() const { return m_companion; }
+    /// The control is going: when it is the drag's companion the drag ends without telling it (the item, when
+    /// it still exists, gets its priority back).
+    void forgetDragCompanion(CControl* control);
+    /// The dragged item is being destroyed: it is forgotten.
+    void onScreenItemGone(CScreenItem* item) override;
+
+    // ----- As a mouse listener (while dragging)
+    /// onDragging.
+    bool onMouseMove(CXPoint point) override;
+    /// In drop-on-click mode ends a drag; false (the press goes on to lower listeners).
+    bool onClick(CXPoint point) override;
+    /// Otherwise ends a drag; false (the release goes on to lower listeners).
+    bool onRelease(CXPoint point) override;
+    using CMouseListener::onClick;
+    using CMouseListener::onRelease;
+    using CControlNotifier::onStartDragging;
+    using CControlNotifier::onDragging;
+    using CControlNotifier::onEndDragging;
+
 private:
     CWindow* m_window;
     CXString m_name;
@@ -120,4 +170,16 @@ private:
     CResourcesManager* m_resources;
     int m_retCode = 0;
     CRandomPlayerIfc* m_randomPlayer = nullptr;  // owned; from initialize to done
+    // Dragging.
+    bool m_dragging = false;
+    bool m_dropOnClick = false;
+    int m_savedPriority = 0;
+    CXPoint m_lastPoint;
+    CXPoint m_startPosition;
+    CControl* m_companion = nullptr;
+    CScreenItem* m_dragged = nullptr;  // watched while dragged
+    unsigned m_dragSerial = 0;         // changes when a drag starts or is dropped
+
+    // Ends the drag: the item (when alive) gets its priority back and is no longer watched; both forgotten.
+    void dropDragged();
 };

@@ -1,5 +1,7 @@
 #include "objects/interactive/CMC_InteractiveTypes.h"
 
+#include "objects/interactive/CMC_Button.h"
+#include "objects/interactive/CMC_Button_Runner.h"
 #include "objects/interactive/CMC_Internet_Runner.h"
 #include "objects/interactive/CMC_Keyboard.h"
 #include "objects/interactive/CMC_Keyboard_Runner.h"
@@ -22,6 +24,11 @@ CMC_Object* makeStoredKeyboard(CMC_ObjectsContainer* owner) { return new CMC_Key
 
 CMC_Object* makeMouse(CMC_ObjectsContainer* owner, CMElement* element) { return new CMC_Mouse(owner, element); }
 
+CMC_Object* makeButton(CMC_ObjectsContainer* owner, CMElement* element) { return new CMC_Button(owner, element); }
+
+// An empty BUTTON that its stored form then fills (CREATE makes one too).
+CMC_Object* makeStoredButton(CMC_ObjectsContainer* owner) { return new CMC_Button(owner); }
+
 // An empty MOUSE that its stored form then fills.
 CMC_Object* makeStoredMouse(CMC_ObjectsContainer* owner) { return new CMC_Mouse(owner); }
 
@@ -40,4 +47,7 @@ void CMC_InteractiveTypes::registerAll() {
     CMC_Mouse_Runner::registerWithFactory();
     CMC_ObjectMakers::registerMaker(CMC_Mouse::TYPE, makeStoredMouse);
     CWindow::setMouseClipper(CMC_MouseClipper::instance());
+    CMC_ObjectsContainer::registerCreator(CXString("BUTTON"), makeButton);
+    CMC_Button_Runner::registerWithFactory();
+    CMC_ObjectMakers::registerMaker(CMC_Button::TYPE, makeStoredButton);
 }

@@ -1,0 +1,122 @@
+#pragma once
+#include "core/CXString.h"
+#include "script/CMC_Object.h"
+#include "script/CMC_ObjectHandle.h"
+#include "shell/CControlNotifier.h"
+
+class CButton;
+class CMC_ObjectsContainer;
+class CMC_Scene;
+class CMElement;
+class CXArchive;
+
+// BUTTON (type 2001): a clickable button made of graphics and sounds that
+// other script objects own (IMAGE, ANIMO, ... and SOUND). The object owns one
+// engine button, which shows the standard, on-move and pressed faces, plays
+// the sounds and carries drags through the shared scene unit; the object is
+// one of its control notifiers and turns what it hears into events under
+// their plain names ("ONFOCUSON", "ONCLICKED", "ONSTARTDRAGGING", ...). At a
+// drag's start the scene records the name of the object that owns the
+// dragged graphic, and forgets it at the end.
+//
+// The definition (the nine names, ENABLE, DRAGGABLE, PRIORITY) is read when
+// the engine button is built and written to the stored form as it stands;
+// the methods change the engine button only. The engine button borrows its
+// graphics and sounds: it never takes them off the screen or frees them.
+// A graphic that its owner frees leaves the engine button by itself (it
+// watches its graphics); the object watches the SOUNDs it lent sounds from,
+// and the end of one takes its sound off the engine button, so the button
+// never plays what is gone.
+class CMC_Button : public CMC_Object, public CControlNotifier {
+public:
+    /// The script type number.
+    static constexpr int TYPE = 2001;
+
+    /// What the definition gave, kept for the stored form.
+    struct Definition {
+        CXString accent, standard, onMove, onClick;
+        CXString soundStandard, soundOnMove, soundOnClick;
+        CXString drag, rect;
+        bool enabled = false;
+        bool draggable = false;
+        int priority = 0;
+    };
+
+    /// Built from a definition element: the keys read, the engine button built and tested against the
+    /// mouse, the element's events bound last.
+    CMC_Button(CMC_ObjectsContainer* container, CMElement* element);
+    /// An empty BUTTON without owner or engine button (its stored form builds one; CREATE never does).
+    explicit CMC_Button(CMC_ObjectsContainer* container);
+    /// Wraps an engine button made elsewhere (taken over, deleted with the object) under the name, owned by
+    /// the container, listening to it.
+    CMC_Button(CMC_ObjectsContainer* container, CButton* button, const CXString& name);
+    /// Deletes the engine button (its hot spot leaves the window); the borrowed graphics and sounds stay.
+    ~CMC_Button() override;
+
+    using CMC_Object::clone;
+    using CMC_Object::onSignal;
+
+    /// A BUTTON named "cloned" around a copy of the engine button (same looks and sounds, priority 71, no
+    /// clickable area, no unit); null without an engine button.
+    CXObject* clone() override;
+    /// The twelve events of the type.
+    CXString** getBehavioursList() override;
+    /// The definition fields of the stored form, written or read by the archive's direction; reading builds
+    /// the engine button.
+    void serialize(CXArchive* archive) override;
+
+    /// The engine button, or null.
+    CButton* getButton() const { return m_button; }
+    /// The definition as read.
+    const Definition& definition() const { return m_definition; }
+    /// The SOUND whose sound the engine button plays on entry (onMove) or press; its end drops the sound.
+    void watchSound(bool onMove, CMC_Object* sound);
+
+    /// The scene's CREATEOBJECT "BUTTON": an engine button with no area in the scene's unit wrapped under
+    /// the name (owned by the scene, not yet registered there); null without a scene.
+    static CMC_Button* createForScene(CMC_Scene* scene, const CXString& name);
+
+    void onControlOnMove(CControl* control, CXPoint point) override;
+    void onControlFocusOn(CControl* control, CXPoint point) override;
+    void onControlFocusOff(CControl* control, CXPoint point) override;
+    void onControlClicked(CControl* control, CXPoint point) override;
+    void onControlReleased(CControl* control, CXPoint point) override;
+    void onControlAction(CControl* control, CXPoint point) override;
+    void onControlPopup(CControl* control, CXPoint point) override;
+    void onStartDragging(CControl* control, CXPoint point) override;
+    void onDragging(CControl* control, CXPoint point) override;
+    void onEndDragging(CControl* control, CXPoint point) override;
+
+private:
+    // Event indexes in the order of getBehavioursList.
+    enum Event {
+        ONINIT, ONDONE, ONSIGNAL, ONFOCUSON, ONFOCUSOFF, ONPAUSED, ONCLICKED, ONRELEASED, ONACTION,
+        ONSTARTDRAGGING, ONDRAGGING, ONENDDRAGGING
+    };
+
+    // A handle to a SOUND whose end takes its sound off the engine button.
+    class SoundHandle : public CMC_ObjectHandle {
+    public:
+        SoundHandle(CMC_Button* button, bool onMove) : m_button(button), m_onMove(onMove) {}
+    protected:
+        void objectDestroyed() override;
+    private:
+        CMC_Button* m_button;
+        bool m_onMove;
+    };
+
+    // Builds the engine button from the definition.
+    void createButton();
+    // The SOUND of that name through the owner and its parents, or null.
+    CMC_Object* findSound(const CXString& name);
+    // Fires the event under its plain name when a binding was made for it.
+    void fire(Event event, const char* name);
+    // The scene of the owning container, or null.
+    CMC_Scene* ownerScene();
+
+    CButton* m_button = nullptr;
+    Definition m_definition;
+
+    SoundHandle m_onMoveSound{this, true};
+    SoundHandle m_onClickSound{this, false};
+};
