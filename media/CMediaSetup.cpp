@@ -78,4 +78,20 @@ void CMediaSetup::step(CSoundManager* manager) {
     CSndStream::deliverAllLoops();
 }
 
+void CMediaSetup::pause(CAnimationManager* manager) {
+    if (manager != nullptr) manager->pause();
+}
+
+void CMediaSetup::resume(CAnimationManager* manager, CMC_Groupped* group) {
+    if (manager != nullptr) manager->resume(group);
+}
+
+void CMediaSetup::pause(CSoundManager* manager) {
+    if (manager != nullptr) manager->pause();
+}
+
+void CMediaSetup::resume(CSoundManager* manager) {
+    if (manager != nullptr) manager->resume();
+}
+
 CRandomPlayerIfc* CMediaSetup::makeRandomPlayer(CWindow* window, CUnit6* unit) { return new CRandomPlayable(window, unit); }

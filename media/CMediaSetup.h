@@ -31,6 +31,14 @@ public:
     void step(CAnimationManager* manager) override;
     /// The sound manager's domodal, then the music's wraps recorded since the last frame reach the scene.
     void step(CSoundManager* manager) override;
+    /// Pauses every playing animation of the manager.
+    void pause(CAnimationManager* manager) override;
+    /// Resumes the manager's paused animations (with a group: only its ANIMO members' animations).
+    void resume(CAnimationManager* manager, CMC_Groupped* group) override;
+    /// Pauses every playing sound of the manager.
+    void pause(CSoundManager* manager) override;
+    /// Resumes every paused sound of the manager.
+    void resume(CSoundManager* manager) override;
     /// A new random-playable player on the window's timers for the unit.
     CRandomPlayerIfc* makeRandomPlayer(CWindow* window, CUnit6* unit) override;
 

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <thread>
 
 namespace platform {
 
@@ -31,7 +32,24 @@ uint64_t SystemClock::performanceCounter() const {
 
 uint64_t SystemClock::performanceFrequency() const { return 1000000000u; }
 
-FakeClock::FakeClock(uint32_t startMs) : m_ms(startMs), m_previous(install(this)) {}
+int64_t SystemClock::calendarTime() const { return static_cast<int64_t>(std::time(nullptr)); }
+
+void SystemClock::sleep(uint32_t ms) const { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+bool Clock::utcTime(int64_t seconds, std::tm* fields) {
+    if (fields == nullptr) return false;
+    const std::time_t value = static_cast<std::time_t>(seconds);
+    return gmtime_r(&value, fields) != nullptr;
+}
+
+FakeClock::FakeClock(uint32_t startMs)
+    : m_ms(startMs), m_calendarMs(static_cast<int64_t>(std::time(nullptr)) * 1000), m_previous(install(this)) {}
+
+int64_t FakeClock::calendarTime() const {
+    // Whole seconds, rounded down also before 1970.
+    const int64_t ms = m_calendarMs.load();
+    return ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
+}
 
 FakeClock::~FakeClock() { install(m_previous); }
 

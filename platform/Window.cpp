@@ -51,6 +51,10 @@ void Window::show() {
     SDL_RaiseWindow(m_window);
 }
 
+void Window::minimize() {
+    if (m_window != nullptr) SDL_MinimizeWindow(m_window);
+}
+
 void Window::setTitle(std::string_view titleCp1250) {
     if (m_window != nullptr) SDL_SetWindowTitle(m_window, Cp1250::toUtf8(titleCp1250).c_str());
 }

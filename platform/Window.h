@@ -31,6 +31,8 @@ public:
     bool isOpen() const { return m_window != nullptr; }
     /// Shows the window and raises it.
     void show();
+    /// Minimises the window to the task bar (nothing when there is none).
+    void minimize();
     /// Sets the title (Windows-1250).
     void setTitle(std::string_view titleCp1250);
     /// Gives the window the system's border and caption (true) or none (false).

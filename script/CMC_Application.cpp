@@ -10,6 +10,7 @@
 #include "script/CMC_CNVLoader.h"
 #include "script/CMC_Episode.h"
 #include "script/CMC_ObjectTypes.h"
+#include "script/CMC_System.h"
 #include "script/CMC_SceneBinary.h"
 #include "script/CMC_StructureParser.h"
 #include "script/CMC_VariableFactory.h"
@@ -196,8 +197,9 @@ void CMC_Application::serialize(CXArchive* archive) {
 
 bool CMC_Application::initialize(CMC_Scene*) {
     setUnit(CMC_Scene::getDefUnit());
-    // The built-in objects. SYSTEM joins once its type exists; the CNV loader comes last.
+    // The built-in objects; the CNV loader comes last.
     addObject(new CMC_Object(CXString("RANDOM"), 102));
+    addObject(new CMC_System(this));
     addObject(new CMC_CNVLoader(m_window, this));
     onInit();
     if (auto* init = dynamic_cast<CMC_Behaviour*>(getObject(CXString("__INIT__")))) init->run(this, nullptr, true);

@@ -92,7 +92,8 @@ void CMC_Episode::serialize(CXArchive* archive) {
 
 bool CMC_Episode::initialize(CMC_Scene* /*previous*/) {
     enterDataFolder(CWindow::getCDPath());
-    // The episode's extension modules (DLLS) load here once modules exist.
+    // The episode's extension modules (DLLS); they go when the episode is destroyed.
+    loadModules();
     loadCnv();
     onInit();
     // getObject answers null for every name, so an episode runs no "__INIT__".

@@ -8,6 +8,9 @@
 #include "core/CXVector.h"
 #include "platform/Clock.h"
 #include "script/CMC_Behaviour.h"
+#include "script/CMC_DLLExModuleInterface.h"
+#include "script/CMC_ExternObject.h"
+#include "script/CMC_Groupped.h"
 #include "script/CMC_ObjectTypes.h"
 #include "script/CMC_SceneBinary.h"
 #include "script/CMElement.h"
@@ -23,6 +26,8 @@
 #include <vector>
 
 CUnit6* CMC_Scene::s_defUnit = nullptr;
+std::vector<std::pair<std::string, CMC_Scene::ObjectMaker>> CMC_Scene::s_objectMakers;
+std::vector<std::pair<int, CMC_Scene::PlayingTest>> CMC_Scene::s_playingTests;
 
 namespace {
 
@@ -113,20 +118,46 @@ bool CMC_Scene::runNamedBehaviour(const CXString& name, bool useCondition) {
 
 void CMC_Scene::serialize(CXArchive* archive) { CMC_SceneBinary::serializeScenePart(this, archive); }
 
-// --- Extension modules (not built yet) ---------------------------------------------------------------------
+// --- Extension modules -------------------------------------------------------------------------------------
 
-void CMC_Scene::resolveDLLs(const CXString& /*list*/) {
-    // Extension modules come later; the names stay in DLLS.
+void CMC_Scene::resolveDLLs(const CXString& list) {
+    // A scene entered again without leaving keeps the modules it has.
+    if (m_modules != nullptr || !list.IsString()) return;
+    m_modules = new CXVector(11, 0.75f);
+    CStringTokenizer names(list, CXString(","));
+    while (names.hasMoreTokens()) m_modules->add(new CMC_DLLExModuleInterface(names.nextToken(), this));
 }
 
 void CMC_Scene::doneDLLs() {
-    delete m_modules;
+    if (m_modules == nullptr) return;
+    // Released in load order, after the scene's objects.
+    CXVector* modules = m_modules;
     m_modules = nullptr;
+    for (int i = 0; i < modules->getSize(); ++i) delete static_cast<CMC_DLLExModuleInterface*>(modules->at(i));
+    delete modules;
 }
 
-CMC_Object* CMC_Scene::serializeEx(CXArchive* /*archive*/, int /*type*/) { return nullptr; }
+CMC_Object* CMC_Scene::serializeEx(CXArchive* archive, int type) {
+    for (int i = 0; m_modules != nullptr && i < m_modules->getSize(); ++i) {
+        CMC_ExternObject* module = static_cast<CMC_DLLExModuleInterface*>(m_modules->at(i))->getModuleInterface();
+        if (module == nullptr) continue;
+        if (CMC_Object* object = module->serializeObject(type, archive)) return object;
+    }
+    return nullptr;
+}
 
-CMC_Object* CMC_Scene::resolveEx(CMElement* /*element*/) { return nullptr; }
+CMC_Object* CMC_Scene::resolveEx(CMElement* element) {
+    for (int i = 0; m_modules != nullptr && i < m_modules->getSize(); ++i) {
+        CMC_ExternObject* module = static_cast<CMC_DLLExModuleInterface*>(m_modules->at(i))->getModuleInterface();
+        if (module == nullptr) continue;
+        if (CMC_Object* object = module->resolveObject(this, element)) return object;
+    }
+    return nullptr;
+}
+
+void CMC_Scene::loadModules() {
+    if (m_dlls.IsString()) resolveDLLs(m_dlls);
+}
 
 // --- Statistics --------------------------------------------------------------------------------------------
 
@@ -219,7 +250,7 @@ bool CMC_Scene::initialize(CMC_Scene* previous) {
     m_unit = getDefUnit();
 
     CFile::chDir(CWindow::rootPath);
-    if (m_dlls.IsString()) resolveDLLs(m_dlls);
+    loadModules();
 
     // The scene's folder on the hard disk, else on the CD. A folder that would
     // leave the data folder is not entered, and the scene then loads nothing.
@@ -324,6 +355,8 @@ void CMC_Scene::unloadScene(CMC_Scene* next) {
     // The cursor confinement ends with the scene.
     CWindow::resetMouseClip(true);
     flushBehList();
+    // Removed objects end while the scene and its unit are still there.
+    flushDiscarded();
     // The objects leave the collision inspector before they end.
     releaseMonitored();
     unloadObjects();
@@ -351,6 +384,8 @@ void CMC_Scene::_goto(CMC_Scene* target, CMC_Scene* previous) {
 }
 
 bool CMC_Scene::domodal() {
+    // No statement runs between frames: objects removed during the last one can go.
+    flushDiscarded();
     if (m_gotoTarget != nullptr) {
         // The request is forgotten only once the switch is over: one recorded while switching (by an
         // "ONDONE" or "ONINIT" that runs meanwhile) goes with it and is not performed later.
@@ -425,13 +460,77 @@ void CMC_Scene::releaseMonitored() {
 
 void CMC_Scene::getPlayingSeq(CMC_Array* /*array*/) {}
 
-void CMC_Scene::getPlayingAnimo(CMC_Groupped* /*group*/) {}
+void CMC_Scene::getPlayingAnimo(CMC_Groupped* group) {
+    if (group == nullptr) return;
+    group->removeAll();
+    // A copy of the table: the test only reads, but the group may be one of the objects listed.
+    std::vector<CMC_Object*> objects;
+    CXVector* list = getObjects();
+    for (int i = 0; i < list->getSize(); ++i) objects.push_back(static_cast<CMC_Object*>(list->at(i)));
+    for (CMC_Object* object : objects) {
+        if (object->getType() == CMC_ObjectTypes::ANIMO && isPlaying(object)) group->add(object);
+    }
+}
 
 void CMC_Scene::resumeExcept(CMC_Array* /*array*/) {}
 
 void CMC_Scene::getRunningTimers(CMC_Groupped* /*group*/) {}
 
-void CMC_Scene::createObject(const CXString& /*type*/, const CXString& /*name*/) {}
+void CMC_Scene::createObject(const CXString& type, const CXString& name) {
+    ObjectMaker maker = getObjectMaker(type);
+    if (maker == nullptr) return;
+    CMC_Object* object = maker(this, name);
+    if (object == nullptr) return;
+    object->initializeBehaviours(this, nullptr);
+    addObject(object);
+}
+
+void CMC_Scene::discardObject(CMC_Object* object) {
+    if (object == nullptr || object == this) return;
+    if (std::find(m_discarded.begin(), m_discarded.end(), object) == m_discarded.end()) m_discarded.push_back(object);
+}
+
+void CMC_Scene::flushDiscarded() {
+    // A destructor may discard more: they go in the next round.
+    while (!m_discarded.empty()) {
+        std::vector<CMC_Object*> doomed;
+        doomed.swap(m_discarded);
+        for (CMC_Object* object : doomed) {
+            if (!getObjects()->contains(object)) delete object;
+        }
+    }
+}
+
+// --- Seams the layers above fill -------------------------------------------------------------------------
+
+void CMC_Scene::registerObjectMaker(const CXString& kind, ObjectMaker maker) {
+    const std::string key = kind.str();
+    auto it = std::find_if(s_objectMakers.begin(), s_objectMakers.end(), [&](const auto& entry) { return entry.first == key; });
+    if (it != s_objectMakers.end()) s_objectMakers.erase(it);
+    if (maker != nullptr) s_objectMakers.emplace_back(key, maker);
+}
+
+CMC_Scene::ObjectMaker CMC_Scene::getObjectMaker(const CXString& kind) {
+    const std::string key = kind.str();
+    for (const auto& entry : s_objectMakers) {
+        if (entry.first == key) return entry.second;
+    }
+    return nullptr;
+}
+
+void CMC_Scene::setPlayingTest(int type, PlayingTest test) {
+    auto it = std::find_if(s_playingTests.begin(), s_playingTests.end(), [&](const auto& entry) { return entry.first == type; });
+    if (it != s_playingTests.end()) s_playingTests.erase(it);
+    if (test != nullptr) s_playingTests.emplace_back(type, test);
+}
+
+bool CMC_Scene::isPlaying(CMC_Object* object) {
+    if (object == nullptr) return false;
+    for (const auto& entry : s_playingTests) {
+        if (entry.first == object->getType()) return entry.second(object);
+    }
+    return false;
+}
 
 // --- The shared unit ---------------------------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 class CCollisionInspectorIfc;
@@ -46,10 +47,12 @@ class CXVector;
 // objects a scene put under it leave it when the scene is left.
 //
 // A scene built for binary loading reads its objects from its name + ".bin"
-// instead (CMC_SceneBinary). Not built yet: extension
-// modules (DLLS names are kept, no module is loaded), the queries over sequences, animations and timers, and run-time
-// BUTTON and VGO creation. Each of those operations is a seam that does
-// nothing until its subsystem exists.
+// instead (CMC_SceneBinary). The extension modules named in "DLLS" load when
+// the scene is entered and are released after its objects when it is left
+// (CMC_DLLExModuleInterface). Not built yet: the queries over sequences and timers. Each of those
+// operations is a seam that does nothing until its subsystem exists. The run-time kinds of createObject and the
+// test of whether an animation plays come from the layers above, which register them (registerObjectMaker,
+// setPlayingTest).
 class CMC_Scene : public CMC_ObjectsContainer, public CUnitScene {
 public:
     /// A scene of the definition element: the nine text properties and "DEAMON" read, the shared unit
@@ -75,11 +78,12 @@ public:
     /// The scene part of a stored tree; not built yet: the archive is left untouched.
     void serialize(CXArchive* archive) override;
 
-    /// Loads the extension modules named in the list (separated by ","); not built yet: nothing loads.
+    /// Loads the extension modules named in the list (separated by ","), in order, with this scene as their
+    /// container; nothing when the scene holds modules already.
     virtual void resolveDLLs(const CXString& list);
-    /// Releases the extension modules.
+    /// Releases the extension modules in load order.
     virtual void doneDLLs();
-    /// The object an extension module reads for an unknown type id; null (no modules yet).
+    /// The object the first module that claims the stored type number reads from the archive; null when none.
     virtual CMC_Object* serializeEx(CXArchive* archive, int type);
     /// Adds this visit to "Played" and its seconds to "Time" in the game's ini file (section = name).
     virtual void saveStats();
@@ -102,13 +106,15 @@ public:
     CXString getMusicFilename() override;
     /// Whether the unit should start the music at its first update.
     bool shouldMusicBeStarted() override;
-    /// The object an extension module makes of an element of unknown type; null (no modules yet).
+    /// The object the first module (in load order) that claims the element's type makes of it; null when none.
     CMC_Object* resolveEx(CMElement* element) override;
     /// Loads the scene's objects from name + ".cnv" (".bin" when built for binary loading) in the current
     /// folder and binds its own events; true only when they came from the binary form.
     virtual bool loadCnv();
     /// The script application above this container, or null when it has none.
     virtual CMC_Application* getMCApplication();
+    /// Loads the extension modules of "DLLS" (resolveDLLs) when it names any.
+    void loadModules();
     /// Records the first sub-scene as the go-to target (when there is one), then fires "ONRESTART" when bound.
     virtual void restart();
     /// Leaves the scene: bindings it made dropped from its parents, statistics written, its objects
@@ -129,14 +135,22 @@ public:
     virtual void removeMonitorCollisions(CGraphicsObject* object, CCollisionObserver* observer);
     /// Appends the names of the playing sequences to the array; not built yet: nothing is appended.
     virtual void getPlayingSeq(CMC_Array* array);
-    /// Fills the group with the playing animations; not built yet: nothing happens.
+    /// Empties the group, then adds every ANIMO object of the scene's own table whose animation plays (as the
+    /// registered test for ANIMO answers; none while no test is registered).
     virtual void getPlayingAnimo(CMC_Groupped* group);
     /// Resumes the paused sequences named in the array; not built yet: nothing happens.
     virtual void resumeExcept(CMC_Array* array);
     /// Fills the group with the running timers; not built yet: nothing happens.
     virtual void getRunningTimers(CMC_Groupped* group);
-    /// Creates a "BUTTON" or "VGO" object at run time; not built yet: nothing is created.
+    /// Creates an object of the kind (compared exactly) through the maker registered for it, binds its events
+    /// from no element and registers it here (replacing an object of the same name); a kind without a maker
+    /// creates nothing.
     virtual void createObject(const CXString& type, const CXString& name);
+    /// Takes an object that has already left this scene's table and destroys it at the scene's next frame step
+    /// (domodal) or when the scene is left, whichever comes first, so that a statement running now may still
+    /// use it; the object's done is not called. One taken already is not taken twice, and one registered here
+    /// again by then is not destroyed.
+    void discardObject(CMC_Object* object);
     /// The scene's folder under "Dane".
     virtual CXString getPath();
     /// The "DEAMON" flag.
@@ -168,6 +182,19 @@ public:
     /// The name of the object being dragged.
     CXString getDraggedName() const { return m_draggedName; }
 
+    /// Makes the object of a run-time kind ("BUTTON", "VGO") with that name for the scene; null: nothing made.
+    using ObjectMaker = CMC_Object* (*)(CMC_Scene* scene, const CXString& name);
+    /// Whether an object of a type number (ANIMO, SEQUENCE) plays; the layer that knows the type answers.
+    using PlayingTest = bool (*)(CMC_Object* object);
+    /// Sets the maker of a run-time kind for createObject (null takes it away).
+    static void registerObjectMaker(const CXString& kind, ObjectMaker maker);
+    /// The maker of the kind (exact), or null.
+    static ObjectMaker getObjectMaker(const CXString& kind);
+    /// Sets the playing test of a type number for the scene's queries (null takes it away).
+    static void setPlayingTest(int type, PlayingTest test);
+    /// Whether the object plays by the test registered for its type; false without one.
+    static bool isPlaying(CMC_Object* object);
+
     /// The unit all scenes share, or null before the first scene was built.
     static CUnit6* getDefUnit();
     /// Deletes the shared unit.
@@ -198,6 +225,8 @@ private:
     void releaseMonitored();
     // The leaving steps of a plain scene (the destructor calls them whatever the dynamic type).
     void unloadScene(CMC_Scene* next);
+    // Destroys the objects discardObject took (those registered here again are only let go).
+    void flushDiscarded();
     // Common construction after the strings are set.
     void setUp(CWindow* window);
     // init on the container's objects (a copy of the list), never on the parent chain's containers;
@@ -223,6 +252,7 @@ private:
     CMC_Scene* m_gotoTarget = nullptr;
     CXVector* m_history = nullptr;
     std::vector<CGraphicsObject*> m_monitored;  // the objects this scene put under collision monitoring
+    std::vector<CMC_Object*> m_discarded;       // removed objects waiting for the next frame step (owned)
     CXVector* m_modules = nullptr;
     CXString m_draggedName;
     CXString m_savedUnitName;
@@ -236,6 +266,8 @@ private:
     int32_t m_startTime = 0;
 
     static CUnit6* s_defUnit;
+    static std::vector<std::pair<std::string, ObjectMaker>> s_objectMakers;
+    static std::vector<std::pair<int, PlayingTest>> s_playingTests;
 
     friend class CMC_SceneBinary;
 };

@@ -153,21 +153,25 @@ int CMC_SceneBinary::readObjects(CMC_Scene* scene, CXArchive* archive) {
         scene->m_dlls = dlls;
         scene->m_background = background;
         scene->m_music = music;
+        // The modules that read the types the engine does not know (scenes and episodes load theirs).
+        if (scene->getType() != CMC_ObjectTypes::APPLICATION) scene->loadModules();
         // An entry takes at least its type number and an object head.
         for (; read < count && hasBytes(archive, 4 + MIN_HEAD_BYTES); ++read) {
             int type = 0;
             *archive >> &type;
             CMC_ObjectMakers::Maker maker = CMC_ObjectMakers::getMaker(type);
-            CMC_Object* object = CMC_ObjectMakers::isNeverStored(type) ? nullptr
-                                 : maker != nullptr                   ? maker(scene)
-                                                                      : scene->serializeEx(archive, type);
+            CMC_Object* object = nullptr;
+            if (!CMC_ObjectMakers::isNeverStored(type)) object = maker != nullptr ? maker(scene) : nullptr;
+            // A module's object reads its stored form itself while it is made.
+            const bool readByModule = object == nullptr && maker == nullptr && !CMC_ObjectMakers::isNeverStored(type);
+            if (readByModule) object = scene->serializeEx(archive, type);
             if (object == nullptr) {
                 // Entries carry no length: nothing after an entry that nothing builds can be found.
                 CLog::write(CXString("Unknown type: ") + CMC_Object::typeToString(type), false);
                 break;
             }
             object->setScene(scene);
-            object->serialize(archive);
+            if (!readByModule) object->serialize(archive);
             if (archive->failed() || !object->getName().IsString()) {
                 delete object;
                 break;
@@ -250,6 +254,9 @@ void CMC_SceneBinary::writeContainer(CMC_Scene* scene, CXArchive* archive) {
     scratch->m_binary = scene->m_binary;
     scratch->m_binaryHead = scene->m_binaryHead;
     if (scene->getParent() != nullptr) scratch->setParent(scene->getParent());
+    // The scene's modules make (and write) the objects of their own types.
+    scratch->m_dlls = scene->m_dlls;
+    scratch->loadModules();
     scratch->loadCnv();
 
     std::vector<CMC_Object*> own;
@@ -260,7 +267,9 @@ void CMC_SceneBinary::writeContainer(CMC_Scene* scene, CXArchive* archive) {
         if (object == scratch || scratch->isParentLink(object)) continue;
         own.push_back(object);
         if (CMC_ObjectMakers::isNeverStored(object->getType())) continue;
-        if (CMC_ObjectMakers::getMaker(object->getType()) == nullptr) {
+        // A type the engine does not know can only come from a module, which reads it back.
+        const bool moduleType = CMC_ObjectTypes::byId(object->getType()) == nullptr;
+        if (CMC_ObjectMakers::getMaker(object->getType()) == nullptr && !moduleType) {
             refuse(CXString("No reader for type ") + CMC_Object::typeToString(object->getType()) + " of " +
                    object->getName() + " in " + name);
         }

@@ -6,6 +6,7 @@
 #include "script/CMC_BasicCondition_Runner.h"
 #include "script/CMC_Behaviour_Runner.h"
 #include "script/CMC_CNVLoader_Runner.h"
+#include "script/CMC_Class_Runner.h"
 #include "script/CMC_ComplexCondition.h"
 #include "script/CMC_Condition.h"
 #include "script/CMC_Dummy_Runner.h"
@@ -19,6 +20,10 @@
 #include "script/CMC_MultiArray_Runner.h"
 #include "script/CMC_Quene.h"
 #include "script/CMC_Quene_Runner.h"
+#include "script/CMC_Rand_Runner.h"
+#include "script/CMC_System_Runner.h"
+#include "script/CMC_Vector.h"
+#include "script/CMC_Vector_Runner.h"
 #include "script/CMC_Structure.h"
 #include "script/CMC_Structure_Runner.h"
 #include "script/CMC_ObjectMakers.h"
@@ -28,6 +33,7 @@
 #include "script/CMC_Integer.h"
 #include "script/CMC_String.h"
 #include "script/CMC_ScriptSession.h"
+#include "script/CMC_Scene_Runner.h"
 #include "script/CMC_Variable_Runner.h"
 #include "shell/CApplication.h"
 
@@ -38,6 +44,9 @@ template <typename Value>
 CMC_Object* makeValue(CMC_ObjectsContainer* owner, CMElement* element) {
     return new Value(owner, element);
 }
+
+// An empty VECTOR that the binary form fills.
+CMC_Object* makeStoredVector(CMC_ObjectsContainer* container) { return new CMC_Vector(container); }
 
 } // namespace
 
@@ -54,11 +63,14 @@ void CMC_ScriptTypes::registerAll() {
     CMC_ObjectsContainer::registerCreator(CXString("LIFO"), makeValue<CMC_Lifo>);
     CMC_ObjectsContainer::registerCreator(CXString("DATABASE"), makeValue<CMC_Database>);
     CMC_ObjectsContainer::registerCreator(CXString("MULTIARRAY"), makeValue<CMC_MultiArray>);
+    CMC_ObjectsContainer::registerCreator(CXString("VECTOR"), makeValue<CMC_Vector>);
     CMC_Condition::registerType();
     CMC_ComplexCondition::registerType();
     CMC_Expression::registerType();
+    CMC_Class_Runner::registerType();
     // Empty objects for the binary reader, by type number.
     CMC_ObjectMakers::registerScriptTypes();
+    CMC_ObjectMakers::registerMaker(CMC_Vector::TYPE, makeStoredVector);
 
     // Runners of the factory's slots.
     CMC_Dummy_Runner::registerWithFactory();
@@ -66,6 +78,7 @@ void CMC_ScriptTypes::registerAll() {
     CMC_Behaviour_Runner::registerWithFactory();
     CMC_Application_Runner::registerWithFactory();
     CMC_Episode_Runner::registerWithFactory();
+    CMC_Scene_Runner::registerWithFactory();
     CMC_Variable_Runner::registerWithFactory();
     CMC_Array_Runner::registerWithFactory();
     CMC_Structure_Runner::registerWithFactory();
@@ -74,6 +87,10 @@ void CMC_ScriptTypes::registerAll() {
     CMC_Database_Runner::registerWithFactory();
     CMC_MultiArray_Runner::registerWithFactory();
     CMC_CNVLoader_Runner::registerWithFactory();
+    CMC_Class_Runner::registerWithFactory();
+    CMC_Vector_Runner::registerWithFactory();
+    CMC_Rand_Runner::registerWithFactory();
+    CMC_System_Runner::registerWithFactory();
 
     // The engine application builds its games through the script layer.
     CApplication::setScriptSessionMaker(&CMC_ScriptSessionMaker::instance());

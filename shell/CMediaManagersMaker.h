@@ -1,6 +1,7 @@
 #pragma once
 
 class CAnimationManager;
+class CMC_Groupped;
 class CMusicPlayerIfc;
 class CRandomPlayerIfc;
 class CSoundManager;
@@ -34,6 +35,15 @@ public:
     virtual void step(CAnimationManager* manager) = 0;
     /// One frame's step of the sound manager: every sound that stopped is told it finished.
     virtual void step(CSoundManager* manager) = 0;
+    /// Pauses every playable of the animation manager that plays (nothing here).
+    virtual void pause(CAnimationManager* manager) {}
+    /// Resumes the animation manager's paused playables; with a group only its ANIMO members' animations
+    /// (nothing here).
+    virtual void resume(CAnimationManager* manager, CMC_Groupped* group) {}
+    /// Pauses every sound of the sound manager that plays (nothing here).
+    virtual void pause(CSoundManager* manager) {}
+    /// Resumes every paused sound of the sound manager (nothing here).
+    virtual void resume(CSoundManager* manager) {}
     /// A new player of the unit's random playables on the window's timers (null here: none); the unit
     /// deletes it.
     virtual CRandomPlayerIfc* makeRandomPlayer(CWindow* window, CUnit6* unit) { return nullptr; }

@@ -6,6 +6,10 @@
 #include "objects/graphic/CMC_Image_Runner.h"
 #include "objects/graphic/CMC_Sound.h"
 #include "objects/graphic/CMC_Sound_Runner.h"
+#include "media/CAnimationManager.h"
+#include "media/CAnimo6.h"
+#include "script/CMC_Groupped.h"
+#include "script/CMC_Scene.h"
 #include "script/CMC_ObjectMakers.h"
 #include "script/CMC_ObjectTypes.h"
 #include "script/CMC_ObjectsContainer.h"
@@ -28,6 +32,24 @@ CMC_Object* makeSound(CMC_ObjectsContainer* owner, CMElement* element) { return 
 // An empty SOUND that its stored form then fills.
 CMC_Object* makeStoredSound(CMC_ObjectsContainer* owner) { return new CMC_Sound(owner); }
 
+// Whether an ANIMO object's animation plays (the scene's GETPLAYINGANIMO).
+bool isAnimoPlaying(CMC_Object* object) {
+    auto* animo = dynamic_cast<CMC_Animo*>(object);
+    return animo != nullptr && animo->getAnimo() != nullptr && animo->getAnimo()->isPlaying();
+}
+
+// Whether the playable is the animation of one of the group's ANIMO members (the scene's RESUMEONLY).
+bool groupHoldsAnimation(CMC_Groupped* group, CPlayable* playable) {
+    if (group == nullptr || playable == nullptr) return false;
+    for (CMC_Object* member : group->getList()) {
+        if (member == nullptr || member->getType() != CMC_ObjectTypes::ANIMO) continue;
+        auto* animo = dynamic_cast<CMC_Animo*>(member);
+        if (animo != nullptr && animo->getAnimo() != nullptr && static_cast<CPlayable*>(animo->getAnimo()) == playable)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 void CMC_GraphicTypes::registerAll() {
@@ -35,6 +57,8 @@ void CMC_GraphicTypes::registerAll() {
     CMC_ObjectsContainer::registerCreator(CXString("ANIMO"), makeAnimo);
     CMC_Animo_Runner::registerWithFactory();
     CMC_ObjectMakers::registerMaker(CMC_ObjectTypes::ANIMO, makeStoredAnimo);
+    CMC_Scene::setPlayingTest(CMC_ObjectTypes::ANIMO, isAnimoPlaying);
+    CAnimationManager::setGroupTest(groupHoldsAnimation);
     CMC_ObjectsContainer::registerCreator(CXString("IMAGE"), makeImage);
     CMC_Image_Runner::registerWithFactory();
     CMC_ObjectMakers::registerMaker(2008, makeStoredImage);

@@ -10,6 +10,7 @@
 #include "script/CMC_ObjectsContainer.h"
 #include "script/CMC_Scene.h"
 #include "script/CMElement.h"
+#include "shell/CUnit6.h"
 
 namespace {
 
@@ -109,7 +110,10 @@ CMC_Button* CMC_Button::createForScene(CMC_Scene* scene, const CXString& name) {
     auto* button = new CButton(scene->getWindow(), CXRect(0, 0, 0, 0), 0, nullptr);
     // The graphics its methods give it belong to other objects: it frees none of them.
     button->SetDeleteFlags(false, false);
-    button->setUnit(scene->getUnit());
+    CUnit6* unit = scene->getUnit();
+    if (unit != nullptr) button->addNotifier(unit);
+    button->Enable(true);
+    button->setUnit(unit);
     auto* object = new CMC_Button(scene, button, name);
     button->setMCButton(object);
     return object;

@@ -72,8 +72,8 @@ public:
     /// The SOUND whose sound the engine button plays on entry (onMove) or press; its end drops the sound.
     void watchSound(bool onMove, CMC_Object* sound);
 
-    /// The scene's CREATEOBJECT "BUTTON": an engine button with no area in the scene's unit wrapped under
-    /// the name (owned by the scene, not yet registered there); null without a scene.
+    /// The scene's CREATEOBJECT "BUTTON": an enabled engine button with no area, in the scene's unit and
+    /// telling it its events, wrapped under the name (not yet registered in the scene); null without a scene.
     static CMC_Button* createForScene(CMC_Scene* scene, const CXString& name);
 
     void onControlOnMove(CControl* control, CXPoint point) override;

@@ -11,8 +11,11 @@
 #include "objects/interactive/CMC_NetClient_Runner.h"
 #include "objects/interactive/CMC_NetServer_Runner.h"
 #include "objects/graphic/CMC_GraphicTypes.h"
+#include "net/CTandrelWEBInstaller.h"
 #include "script/CMC_ObjectMakers.h"
 #include "script/CMC_ObjectsContainer.h"
+#include "script/CMC_Scene.h"
+#include "script/CMC_System.h"
 #include "shell/CWindow.h"
 
 namespace {
@@ -28,6 +31,9 @@ CMC_Object* makeButton(CMC_ObjectsContainer* owner, CMElement* element) { return
 
 // An empty BUTTON that its stored form then fills (CREATE makes one too).
 CMC_Object* makeStoredButton(CMC_ObjectsContainer* owner) { return new CMC_Button(owner); }
+
+// The scene's CREATEOBJECT "BUTTON".
+CMC_Object* makeSceneButton(CMC_Scene* scene, const CXString& name) { return CMC_Button::createForScene(scene, name); }
 
 // An empty MOUSE that its stored form then fills.
 CMC_Object* makeStoredMouse(CMC_ObjectsContainer* owner) { return new CMC_Mouse(owner); }
@@ -50,4 +56,6 @@ void CMC_InteractiveTypes::registerAll() {
     CMC_ObjectsContainer::registerCreator(CXString("BUTTON"), makeButton);
     CMC_Button_Runner::registerWithFactory();
     CMC_ObjectMakers::registerMaker(CMC_Button::TYPE, makeStoredButton);
+    CMC_Scene::registerObjectMaker(CXString("BUTTON"), makeSceneButton);
+    CMC_System::setWebInstaller(&CTandrelWEBInstaller::instance());
 }

@@ -2,6 +2,7 @@
 // private home (registry store and desktop entries of the test's own).
 
 #include "net/CTandrelWEB.h"
+#include "net/CTandrelWEBInstaller.h"
 #include "platform/PathResolver.h"
 #include "platform/RegistryStore.h"
 #include "tests/net/WebFixtures.h"
@@ -129,6 +130,21 @@ TEST_F(CTandrelWEBTest, NamesThatAreNoSingleFolderAreRefused) {
     }
     EXPECT_TRUE(downloader.calls.empty());
     EXPECT_TRUE(fs::exists(dir / "a" / "b"));
+}
+
+// SYSTEM's installer: the archive already in place (no download), then the uninstall.
+TEST_F(CTandrelWEBTest, TheScriptInstallerUsesTheArchiveInPlace) {
+    CMC_WebInstaller& installer = CTandrelWEBInstaller::instance();
+    EXPECT_FALSE(installer.install(CXString("demo"), CXString("Demo")));
+    EXPECT_FALSE(fs::exists(dir / "demo"));
+    fs::create_directories(dir / "temp");
+    fs::copy_file(downloader.archive, dir / "temp" / "demo.qar");
+    EXPECT_TRUE(installer.install(CXString("demo"), CXString("Demo")));
+    EXPECT_EQ(dir.read("demo/Dane/a.txt"), "A");
+    EXPECT_EQ(get(Web::HKEY_CURRENT_USER, kGameKey, "FullName").str(), "Demo");
+    EXPECT_EQ(installer.uninstall(CXString("demo")), 0);
+    EXPECT_FALSE(fs::exists(dir / "demo"));
+    EXPECT_NE(installer.uninstall(CXString("..")), 0);
 }
 
 TEST_F(CTandrelWEBTest, UninstallRemovesFolderKeysAndEntries) {

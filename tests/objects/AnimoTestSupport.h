@@ -39,6 +39,10 @@ public:
     void doneCodecs() override {}
     void step(CAnimationManager* manager) override { manager->domodal(); }
     void step(CSoundManager*) override {}
+    using CMediaManagersMaker::pause;
+    using CMediaManagersMaker::resume;
+    void pause(CAnimationManager* manager) override { manager->pause(); }
+    void resume(CAnimationManager* manager, CMC_Groupped* group) override { manager->resume(group); }
     CRandomPlayerIfc* makeRandomPlayer(CWindow* window, CUnit6* unit) override {
         return new CRandomPlayable(window, unit);
     }

@@ -432,6 +432,26 @@ TEST_F(ButtonGameTest, ClonesAndButtonsMadeForTheScene) {
     EXPECT_EQ(log(), "");
 }
 
+TEST_F(ButtonGameTest, TheScenesCreateObjectMakesAnEnabledButtonTheMethodsSetUp) {
+    ASSERT_TRUE(enterWith(""));
+    game().run("S1^CREATEOBJECT(\"BUTTON\", \"MADE\")");
+    CMC_Button* made = button("MADE");
+    ASSERT_NE(made, nullptr);
+    ASSERT_NE(made->getButton(), nullptr);
+    EXPECT_TRUE(made->getButton()->IsEnabled());
+    EXPECT_EQ(made->getButton()->getUnit(), game().scene()->getUnit());
+    game().run("MADE^SETRECT(600, 500, 620, 520)");
+    press(610, 510);
+    release(610, 510);
+    // The enabled button takes the press from the MOUSE below it; the release still reaches the MOUSE.
+    EXPECT_EQ(log(), "mouseup|");
+    // A second one under the name replaces the first; other kinds make nothing.
+    game().run("S1^CREATEOBJECT(\"BUTTON\", \"MADE\")");
+    EXPECT_NE(button("MADE"), nullptr);
+    game().run("S1^CREATEOBJECT(\"button\", \"LOWER\")");
+    EXPECT_EQ(object("LOWER"), nullptr);
+}
+
 TEST_F(ButtonGameTest, MethodsSurviveMissingAndWrongArguments) {
     ASSERT_TRUE(enterWith("OBJECT=B\nB:TYPE=BUTTON\nB:GFXSTANDARD=A\nB:ENABLE=TRUE\nOBJECT=N\nN:TYPE=INTEGER\n"
                           "N:VALUE=3\n"));

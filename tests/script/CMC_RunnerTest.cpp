@@ -305,14 +305,14 @@ TEST_F(CMC_RunnerTest, AddToGroupAndArrayDoNothingYet) {
 TEST(CMC_RunnerFactoryTest, RunnersServeTheirTypes) {
     // Slots nobody registers here, so the test holds whatever else the program registered before.
     CMC_RunnerFactory::initialize();
-    for (int type : {2016, 2017, 2021, 2022, 5, 2010, 10060, -1, 99999}) EXPECT_EQ(CMC_RunnerFactory::getRunner(type), nullptr) << type;
+    for (int type : {2015, 2017, 2021, 2022, 5, 2010, 10060, -1, 99999}) EXPECT_EQ(CMC_RunnerFactory::getRunner(type), nullptr) << type;
     CMC_RunnerFactory::done();
     // The queue slot (whose runner the queues register) serves two types; it is borrowed below.
     CMC_RunnerFactory::registerRunner(&CMC_RunnerFactory::pQueneRunner, nullptr);
 
     // A runner class registers its maker; the factory prepares its table when it creates it.
     ASSERT_TRUE(CMC_RunnerFactory::registerRunner(&CMC_RunnerFactory::pQueneRunner, CMC_RunnerFactory::make<PingRunner>));
-    ASSERT_TRUE(CMC_RunnerFactory::registerRunner(&CMC_RunnerFactory::pVectorRunner, CMC_RunnerFactory::make<PingRunner>));
+    ASSERT_TRUE(CMC_RunnerFactory::registerRunner(&CMC_RunnerFactory::pStaticFilterRunner, CMC_RunnerFactory::make<PingRunner>));
     CMC_Runner* notASlot = nullptr;
     EXPECT_FALSE(CMC_RunnerFactory::registerRunner(&notASlot, CMC_RunnerFactory::make<PingRunner>));
     CMC_RunnerFactory::initialize();
@@ -322,8 +322,8 @@ TEST(CMC_RunnerFactoryTest, RunnersServeTheirTypes) {
     EXPECT_EQ(CMC_RunnerFactory::getRunner(2019), queue);
     EXPECT_EQ(queue->resolveMethod(CXString("SEND")), 96);
     EXPECT_EQ(queue->resolveMethod(CXString("PING")), 1);
-    EXPECT_EQ(CMC_RunnerFactory::getRunner(2016), CMC_RunnerFactory::pVectorRunner);
-    EXPECT_NE(CMC_RunnerFactory::pVectorRunner, queue);
+    EXPECT_EQ(CMC_RunnerFactory::getRunner(2015), CMC_RunnerFactory::pStaticFilterRunner);
+    EXPECT_NE(CMC_RunnerFactory::pStaticFilterRunner, queue);
     EXPECT_EQ(CMC_RunnerFactory::getRunner(2010), nullptr);
     EXPECT_EQ(CMC_RunnerFactory::getRunner(5), nullptr);
 
@@ -334,7 +334,7 @@ TEST(CMC_RunnerFactoryTest, RunnersServeTheirTypes) {
     CMC_RunnerFactory::done();
     EXPECT_EQ(CMC_RunnerFactory::pQueneRunner, nullptr);
     EXPECT_EQ(CMC_RunnerFactory::getRunner(2019), nullptr);
-    for (CMC_Runner** slot : {&CMC_RunnerFactory::pQueneRunner, &CMC_RunnerFactory::pVectorRunner, &CMC_RunnerFactory::pPathRunner})
+    for (CMC_Runner** slot : {&CMC_RunnerFactory::pQueneRunner, &CMC_RunnerFactory::pStaticFilterRunner, &CMC_RunnerFactory::pPathRunner})
         CMC_RunnerFactory::registerRunner(slot, nullptr);
 }
 

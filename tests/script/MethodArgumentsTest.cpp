@@ -24,6 +24,9 @@
 #include "script/CMC_Behaviour_Runner.h"
 #include "script/CMC_CNVLoader.h"
 #include "script/CMC_CNVLoader_Runner.h"
+#include "script/CMC_Class.h"
+#include "script/CMC_Class_Runner.h"
+#include "script/CMC_ObjectHandle.h"
 #include "script/CMC_Dummy_Runner.h"
 #include "script/CMC_Expression.h"
 #include "script/CMC_ObjectTypes.h"
@@ -51,7 +54,18 @@
 #include "script/CMC_Quene_Runner.h"
 #include "script/CMC_Structure.h"
 #include "script/CMC_Structure_Runner.h"
+#include "script/CMC_Rand_Runner.h"
+#include "script/CMC_System.h"
+#include "script/CMC_System_Runner.h"
+#include "script/CMC_Vector.h"
+#include "script/CMC_Vector_Runner.h"
+#include "script/CMElement.h"
+#include "script/CMElement.h"
 #include "script/CMElements.h"
+#include "script/CMC_Scene.h"
+#include "script/CMC_Scene_Runner.h"
+#include "shell/CHotSpot.h"
+#include "shell/CXTimer.h"
 #include "platform/FileSystem.h"
 #include "tests/script/ScriptTestObjects.h"
 
@@ -777,6 +791,181 @@ TEST_F(MethodArgumentsTest, EveryCNVLoaderMethodSurvivesWrongArguments) {
     EXPECT_GT(loaderCalls, 0);
 }
 
+// The class runner's methods (its table, a class method and a name nothing defines) with every argument
+// list, on a CLASS object, on an instance and on an INTEGER, in a scene with a class file that has a
+// CONSTRUCTOR, a DESTRUCTOR and a method that deletes its own instance: nothing crashes, nothing is
+// written, the common methods and every call on a value give nothing, and whatever NEW made goes with
+// DELETE, the trash or the scene.
+TEST_F(MethodArgumentsTest, EveryClassMethodSurvivesWrongArguments) {
+    ASSERT_TRUE(CMC_Class_Runner::registerWithFactory());
+    CMC_Runner* runner = CMC_RunnerFactory::getRunner(CMC_ObjectTypes::CLASS);
+    ASSERT_NE(runner, nullptr);
+    const CXString cdPath = CWindow::getCDPath();
+    CWindow::setCDPath(CXString((platform::FileSystem::currentDirectory() + "\\").c_str()));
+    dir.write("game/Dane/COMMON/CLASSES/k.def",
+              "OBJECT=CONSTRUCTOR\nCONSTRUCTOR:TYPE=BEHAVIOUR\nCONSTRUCTOR:CODE={@RETURN($2);}\n"
+              "OBJECT=DESTRUCTOR\nDESTRUCTOR:TYPE=BEHAVIOUR\nDESTRUCTOR:CODE={@RETURN($1);}\n"
+              "OBJECT=M\nM:TYPE=BEHAVIOUR\nM:CODE={THIS^DELETE(\"I\");@RETURN($1);}\n");
+    before = filesUnder(dir.path());
+    const std::vector<ArgSet> sets = argumentSets();
+    std::vector<CXString> names = runner->getMethodNames();
+    names.push_back(S("M"));
+    names.push_back(S("NOSUCH"));
+    int classCalls = 0;
+    for (const CXString& name : names) {
+        for (int on = 0; on < 3; ++on) {
+            auto scene = std::make_unique<CMC_ObjectsContainer>(window.get(), nullptr, S("SCENE"), CMC_ObjectTypes::SCENE);
+            scene->setScene(scene.get());
+            CMElement element(S("K"));
+            element.addProperty(S("TYPE"), S("CLASS"));
+            element.addProperty(S("DEF"), S("k.def"));
+            auto* cls = new CMC_Class(scene.get(), &element);
+            scene->addObject(cls);
+            CMC_ObjectHandle classHeld(cls);
+            CMC_Integer other(S("T"));
+            for (const ArgSet& set : sets) {
+                SCOPED_TRACE(name.str() + " on target " + std::to_string(on) + " with " + set.label);
+                // The behaviour B (the object argument) and the instance I, made again when a call took them.
+                CMC_Object* plain = scene->getObject(S("B"));
+                if (plain == nullptr || plain->getType() != CMC_ObjectTypes::BEHAVIOUR) {
+                    auto* made = new CMC_Behaviour(scene.get(), S("B"), S("@RETURN($1);"));
+                    scene->addObject(made);
+                    made->init();
+                    plain = made;
+                }
+                auto* instance = dynamic_cast<CMC_Class*>(scene->getObject(S("I")));
+                if (instance == nullptr || !instance->isInstance() || instance->isFinished()) {
+                    instance = cls->newInstance(S("I"));
+                    scene->addObject(instance);
+                }
+                ASSERT_TRUE(classHeld);
+                CMC_Object* target = on == 0 ? static_cast<CMC_Object*>(cls) : on == 1 ? static_cast<CMC_Object*>(instance) : &other;
+                std::vector<std::unique_ptr<CMC_Object>> owned;
+                std::unique_ptr<CXVector> parameters;
+                if (!set.noList) {
+                    parameters = std::make_unique<CXVector>();
+                    for (const Arg& arg : set.args) {
+                        CMC_Object* value = nullptr;
+                        switch (arg.kind) {
+                            case Arg::NUL: break;
+                            case Arg::INT: value = new CMC_Integer(arg.i); break;
+                            case Arg::STR: value = new CMC_String(S("p"), S(arg.s)); break;
+                            case Arg::DBL: value = new CMC_Double(arg.d); break;
+                            case Arg::BOOL: value = new CMC_Bool(arg.i != 0); break;
+                            case Arg::OBJ: parameters->add(plain); continue;
+                            case Arg::EXPR: value = new CMC_Expression(scene.get(), S(arg.s)); break;
+                        }
+                        if (value != nullptr) owned.emplace_back(value);
+                        parameters->add(value);
+                    }
+                }
+                CMC_Result result = runner->run(name, target, scene.get(), parameters.get());
+                const int id = runner->resolveMethod(name);
+                if (on == 2 || (id != -1 && id != CMC_Class_Runner::NEW && id != CMC_Class_Runner::DELETE))
+                    EXPECT_EQ(describeResult(result), "-");
+                if (CMC_Variable* value = result.value()) (void)value->toString();
+                if (parameters != nullptr) parameters->removeAll();
+                owned.clear();
+                CMC_VariableFactory::clearPool();
+                CMC_Behaviour::flushTrash();
+                scene->emptyTrash();
+                EXPECT_EQ(filesUnder(dir.path()), before) << "a file was made or removed";
+                ++classCalls;
+            }
+            scene->unload();
+            scene.reset();
+            CMC_Behaviour::flushTrash();
+            window->getPublicTrashInterface()->onTimer(0);
+        }
+    }
+    CWindow::setCDPath(cdPath);
+    CMC_RunnerFactory::registerRunner(&CMC_RunnerFactory::pClassRunner, nullptr);
+    EXPECT_GT(classCalls, 0);
+}
+
+// The SCENE methods that give a value whatever their arguments; every other one gives nothing when the
+// first argument it reads is missing.
+const std::set<std::string> kSceneQueries = {"GETDRAGGEDNAME", "GETMUSICVOLUME", "GETELEMENTSNO", "ISPAUSED",
+                                             "GETMINHSPRIORITY", "GETMAXHSPRIORITY", "GETNAME", "GETCLONEINDEX",
+                                             "GETCLONESNO"};
+
+// The SCENE runner's methods with every argument list, each call on a fresh scene holding values, clones, a
+// group, an array and a behaviour (a call may remove or replace any of them): nothing crashes, no file is
+// made anywhere, methods missing their arguments give nothing, and the process-wide switches PAUSE turns
+// are put back after each call.
+TEST_F(MethodArgumentsTest, EverySceneMethodSurvivesWrongArguments) {
+    ASSERT_TRUE(CMC_Scene_Runner::registerWithFactory());
+    CMC_Runner* runner = CMC_RunnerFactory::getRunner(CMC_ObjectTypes::SCENE);
+    ASSERT_NE(runner, nullptr);
+    ASSERT_EQ(runner->getMethodNames().size(), 14u + 27u);
+    const std::vector<ArgSet> sets = argumentSets();
+    int sceneCalls = 0;
+    for (const CXString& name : runner->getMethodNames()) {
+        for (const ArgSet& set : sets) {
+            SCOPED_TRACE(name.str() + " with " + set.label);
+            CMElement definition(S("SCENE"));
+            auto scene = std::make_unique<CMC_Scene>(window.get(), nullptr, &definition, CMC_ObjectTypes::SCENE);
+            auto add = [&scene](CMC_Object* made) {
+                made->setScene(scene.get());
+                scene->addObject(made);
+                return made;
+            };
+            add(new CMC_Integer(S("V")));
+            add(new CMC_String(S("W"), S("abc")));
+            add(new CMC_Integer(S("X_1")));
+            add(new CMC_Integer(S("X_2")));
+            add(new CMC_Groupped(S("G"), scene.get()));
+            add(new CMC_Array(scene.get(), S("A")));
+            auto* plain = new CMC_Behaviour(scene.get(), S("B"), S("@RETURN($1);V^ADD($2);W^INSERTAT(1,$3);"));
+            add(plain);
+            plain->init();
+            std::vector<std::unique_ptr<CMC_Object>> owned;
+            std::unique_ptr<CXVector> parameters;
+            if (!set.noList) {
+                parameters = std::make_unique<CXVector>();
+                for (const Arg& arg : set.args) {
+                    CMC_Object* value = nullptr;
+                    switch (arg.kind) {
+                        case Arg::NUL: break;
+                        case Arg::INT: value = new CMC_Integer(arg.i); break;
+                        case Arg::STR: value = new CMC_String(S("p"), S(arg.s)); break;
+                        case Arg::DBL: value = new CMC_Double(arg.d); break;
+                        case Arg::BOOL: value = new CMC_Bool(arg.i != 0); break;
+                        case Arg::OBJ: parameters->add(plain); continue;
+                        case Arg::EXPR: value = new CMC_Expression(scene.get(), S(arg.s)); break;
+                    }
+                    if (value != nullptr) owned.emplace_back(value);
+                    parameters->add(value);
+                }
+            }
+            CMC_Result result = runner->run(name, scene.get(), scene.get(), parameters.get());
+            const std::string outcome = describeResult(result);
+            if (missesArguments(set) && kSceneQueries.count(name.str()) == 0) EXPECT_EQ(outcome, "-");
+            if (kSceneQueries.count(name.str()) > 0) EXPECT_NE(outcome, "-");
+            if (CMC_Variable* value = result.value()) (void)value->toString();
+            if (parameters != nullptr) parameters->removeAll();
+            owned.clear();
+            CMC_VariableFactory::clearPool();
+            CMC_Behaviour::flushTrash();
+            scene->unload();
+            scene.reset();
+            CMC_Behaviour::flushTrash();
+            window->getPublicTrashInterface()->onTimer(0);
+            CWindow::resume();
+            CXTimer::enable(true);
+            CHotSpot::setMinPriority(0);
+            CHotSpot::setMaxPriority(10000000);
+
+            EXPECT_EQ(filesUnder(dir.path()), before) << "a file was made or removed";
+            for (const fs::path& path : outside) EXPECT_FALSE(fs::exists(path)) << path;
+            ++sceneCalls;
+        }
+    }
+    EXPECT_EQ(sceneCalls, static_cast<int>(runner->getMethodNames().size() * sets.size()));
+    CMC_Scene::doneDefUnit();
+    CMC_RunnerFactory::registerRunner(&CMC_RunnerFactory::pSceneRunner, nullptr);
+}
+
 TEST_F(MethodArgumentsTest, CopyFileStillCopiesWithinTheDataFolder) {
     // The guard above is only worth something if the method can make files at all.
     CMC_Runner* runner = CMC_RunnerFactory::getRunner(CMC_ObjectTypes::STRING);
@@ -792,6 +981,103 @@ TEST_F(MethodArgumentsTest, CopyFileStillCopiesWithinTheDataFolder) {
     EXPECT_EQ(describeResult(runner->run(S("COPYFILE"), &unused, &scene, &list)), "B:TRUE");
     list.removeAll();
     EXPECT_EQ(dir.read("game/Dane/copy.txt"), "source");
+}
+
+// The runners of VECTOR, RANDOM and SYSTEM, each on its own kind of target and on an INTEGER: every name of
+// each table with every argument list. Nothing crashes, no file appears anywhere (COPYFILE is given the
+// same names as the value method), the current folder stays, and the vector methods that need an argument
+// give nothing without it and leave the vector as it was. DELAY waits on the fake clock.
+TEST_F(MethodArgumentsTest, EveryVectorRandomAndSystemMethodSurvivesWrongArguments) {
+    ASSERT_TRUE(CMC_Vector_Runner::registerWithFactory());
+    ASSERT_TRUE(CMC_Rand_Runner::registerWithFactory());
+    ASSERT_TRUE(CMC_System_Runner::registerWithFactory());
+    ASSERT_TRUE(CMC_Array_Runner::registerWithFactory());
+    const std::set<std::string> vectorNeeds = {"ADD", "SUB", "GET", "GETSIZE", "VMUL", "MUL",
+                                               "REFLECT", "EXPAND", "SET", "ASSIGN"};
+    const std::vector<ArgSet> sets = argumentSets();
+    const fs::path current = fs::current_path();
+    int runnerCalls = 0;
+    for (int type : {CMC_Vector::TYPE, 102, CMC_System::TYPE}) {
+        CMC_Runner* runner = CMC_RunnerFactory::getRunner(type);
+        ASSERT_NE(runner, nullptr) << type;
+        for (const CXString& name : runner->getMethodNames()) {
+            for (bool own : {true, false}) {
+                // A scene with the target (or an INTEGER in its place), a behaviour B whose code changes other
+                // objects, and arrays whose names some lists give.
+                auto scene = std::make_unique<CMC_ObjectsContainer>(window.get(), nullptr, S("SCENE"), CMC_ObjectTypes::SCENE);
+                scene->setScene(scene.get());
+                auto add = [&scene](CMC_Object* made) {
+                    made->setScene(scene.get());
+                    scene->addObject(made);
+                    return made;
+                };
+                add(new CMC_Integer(S("V")));
+                add(new CMC_String(S("W"), S("abc")));
+                auto* plain = new CMC_Behaviour(scene.get(), S("B"), S("@RETURN($1);V^ADD($2);W^INSERTAT(1,$3);"));
+                add(plain);
+                plain->init();
+                for (const char* array : {"abc", "xyz", "3", "2", "0"}) add(new CMC_Array(scene.get(), S(array)));
+                CMC_Object* target = nullptr;
+                if (!own) {
+                    target = add(new CMC_Integer(S("T")));
+                } else if (type == CMC_Vector::TYPE) {
+                    std::unique_ptr<CMElements> elements(
+                        tandrel::test::parseDefinitions("OBJECT=T\nT:TYPE=VECTOR\nT:SIZE=3\nT:VALUE=1,2,3\n"));
+                    CMElement* element = static_cast<CMElement*>(elements->at(0));
+                    target = add(new CMC_Vector(scene.get(), element));
+                } else if (type == 102) {
+                    target = add(new CMC_Object(S("T"), 102));
+                } else {
+                    target = add(new CMC_System(scene.get()));
+                }
+                for (const ArgSet& set : sets) {
+                    SCOPED_TRACE(name.str() + " of type " + std::to_string(type) + (own ? " on its own" : " on an INTEGER") +
+                                 " with " + set.label);
+                    std::vector<std::unique_ptr<CMC_Object>> owned;
+                    std::unique_ptr<CXVector> parameters;
+                    if (!set.noList) {
+                        parameters = std::make_unique<CXVector>();
+                        for (const Arg& arg : set.args) {
+                            CMC_Object* value = nullptr;
+                            switch (arg.kind) {
+                                case Arg::NUL: break;
+                                case Arg::INT: value = new CMC_Integer(arg.i); break;
+                                case Arg::STR: value = new CMC_String(S("p"), S(arg.s)); break;
+                                case Arg::DBL: value = new CMC_Double(arg.d); break;
+                                case Arg::BOOL: value = new CMC_Bool(arg.i != 0); break;
+                                case Arg::OBJ: parameters->add(plain); continue;
+                                case Arg::EXPR: value = new CMC_Expression(scene.get(), S(arg.s)); break;
+                            }
+                            if (value != nullptr) owned.emplace_back(value);
+                            parameters->add(value);
+                        }
+                    }
+                    const std::string before = target->toString().str();
+                    CMC_Result result = runner->run(name, target, scene.get(), parameters.get());
+                    const std::string outcome = describeResult(result);
+                    if (own && type == CMC_Vector::TYPE && vectorNeeds.count(name.str()) > 0 && missesArguments(set)) {
+                        EXPECT_EQ(outcome, "-");
+                        EXPECT_EQ(target->toString().str(), before) << "a call without its arguments changed the vector";
+                    }
+                    if (name == S("COPYFILE") && own) EXPECT_EQ(outcome, "B:FALSE");
+                    if (CMC_Variable* value = result.value()) (void)value->toString();
+                    if (parameters != nullptr) parameters->removeAll();
+                    owned.clear();
+                    CMC_VariableFactory::clearPool();
+                    CMC_Behaviour::flushTrash();
+                    EXPECT_EQ(filesUnder(dir.path()), this->before) << "a file was made or removed";
+                    for (const fs::path& path : outside) EXPECT_FALSE(fs::exists(path)) << path;
+                    EXPECT_EQ(fs::current_path(), current) << "the current folder moved";
+                    ++runnerCalls;
+                }
+                scene->unload();
+                scene.reset();
+                CMC_Behaviour::flushTrash();
+                window->getPublicTrashInterface()->onTimer(0);
+            }
+        }
+    }
+    EXPECT_EQ(runnerCalls, static_cast<int>((14 + 14 + 14 + 2 + 14 + 21) * 2 * sets.size()));
 }
 
 } // namespace

@@ -1,0 +1,86 @@
+#include "script/CMC_DLLExModuleInterface.h"
+
+#include "platform/SharedLibrary.h"
+#include "script/CMC_ExternObject.h"
+
+#include <cctype>
+#include <string_view>
+
+std::string CMC_DLLExModuleInterface::s_modulesFolder;
+
+namespace {
+
+constexpr std::size_t kLongestName = 64;
+
+// An object of the engine library itself: its address tells where the library lies.
+const char kEngineAnchor = 0;
+
+bool isNameCharacter(char c) {
+    return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '.' || c == '-';
+}
+
+bool endsWithIgnoringCase(std::string_view text, std::string_view ending) {
+    if (text.size() < ending.size()) return false;
+    for (std::size_t i = 0; i < ending.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(text[text.size() - ending.size() + i])) != ending[i]) return false;
+    }
+    return true;
+}
+
+} // namespace
+
+std::string CMC_DLLExModuleInterface::fileNameOf(const CXString& name) {
+    const std::string_view text = name.view();
+    if (text.empty() || text.size() > kLongestName || text.front() == '.' ||
+        text.find("..") != std::string_view::npos)
+        return std::string();
+    for (char c : text) {
+        if (!isNameCharacter(c)) return std::string();
+    }
+    std::string file(text);
+    if (file.find('.') == std::string::npos) return file + ".so";
+    // Games name their modules by their Windows file names.
+    if (endsWithIgnoringCase(file, ".dll")) file.replace(file.size() - 4, 4, ".so");
+    return file;
+}
+
+std::string CMC_DLLExModuleInterface::modulesFolder() {
+    if (!s_modulesFolder.empty()) return s_modulesFolder;
+    const std::string engine = platform::SharedLibrary::folderOf(&kEngineAnchor);
+    return engine.empty() ? std::string() : engine + "/modules";
+}
+
+void CMC_DLLExModuleInterface::setModulesFolder(const std::string& folder) { s_modulesFolder = folder; }
+
+CMC_DLLExModuleInterface::CMC_DLLExModuleInterface(const CXString& name, CMC_ObjectsContainer* container)
+    : m_name(name), m_library(std::make_unique<platform::SharedLibrary>()) {
+    const std::string file = fileNameOf(name);
+    const std::string folder = modulesFolder();
+    if (file.empty() || folder.empty()) return;
+    const std::string found = platform::SharedLibrary::findFile(folder, file);
+    if (found.empty() || !m_library->open(folder + "/" + found)) return;
+    m_create = reinterpret_cast<CreateEntry>(m_library->symbol("create"));
+    m_release = reinterpret_cast<ReleaseEntry>(m_library->symbol("release"));
+    m_interfaceEntry = reinterpret_cast<InterfaceEntry>(m_library->symbol("getModuleInterface"));
+    if (m_create == nullptr || m_release == nullptr || m_interfaceEntry == nullptr) {
+        // A module without all three entry points is not one: it stays inert.
+        m_create = nullptr;
+        m_release = nullptr;
+        m_interfaceEntry = nullptr;
+        m_library->close();
+        return;
+    }
+    m_loaded = true;
+    m_create(container);
+    m_interface = m_interfaceEntry();
+}
+
+CMC_DLLExModuleInterface::~CMC_DLLExModuleInterface() {
+    // Every create is paired with one release, whether or not the module gave an interface.
+    if (m_loaded && m_release != nullptr) m_release();
+    m_interface = nullptr;
+    m_create = nullptr;
+    m_release = nullptr;
+    m_interfaceEntry = nullptr;
+    m_library->close();
+}
