@@ -2,6 +2,7 @@
 // The IMG readers are in CImage_Read.cpp, the JPEG path in CImage_Jpeg.cpp.
 #include "graphics/CImage.h"
 
+#include "core/CDamagedFile.h"
 #include "core/CFile.h"
 
 namespace {
@@ -51,6 +52,7 @@ int CImage::Load(CXString name, bool convert) {
     CFile file;
     if (file.Open(CGraphicsObject::m_window, name, CFile::MODE_READ | CFile::MODE_BINARY) != 0) return fail(NOT_OPENED);
     int error = Load(&file);
+    if (error != 0) CDamagedFile::report(file.getFileName().IsString() ? file.getFileName() : name, "picture");
     const int closed = file.Close();
     // A failed read counts even when the close went well.
     if (error == 0) error = closed;

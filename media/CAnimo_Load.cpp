@@ -6,6 +6,7 @@
 // check leaves the animation empty.
 #include "media/CAnimo.h"
 
+#include "core/CDamagedFile.h"
 #include "core/CFile.h"
 #include "media/CAnnStream.h"
 #include "media/CFrame.h"
@@ -87,7 +88,8 @@ int CAnimo::Load(CXString name) {
     CXObject::log((CXString("Loading file ") + name + CXString("...")).c_str(), false);
     CFile file;
     CWindow* window = CGraphicsObject::m_window;
-    if (file.Open(window, name, CFile::MODE_READ | CFile::MODE_BINARY) == 0 && Load(&file) == 0) {
+    const bool opened = file.Open(window, name, CFile::MODE_READ | CFile::MODE_BINARY) == 0;
+    if (opened && Load(&file) == 0) {
         setFilename(name);
         CXObject::log(" - Succesfull.\n", false);
         load();
@@ -95,6 +97,7 @@ int CAnimo::Load(CXString name) {
         Visible(true);
     } else {
         CXObject::log(" - Failed.\n", false);
+        if (opened) CDamagedFile::report(file.getFileName().IsString() ? file.getFileName() : name, "animation");
     }
     if (LastError() == 0) {
         m_positionInEvent = 0;

@@ -1,6 +1,7 @@
 #include "media/CSound4.h"
 
 #include "core/CDataBuffer.h"
+#include "core/CDamagedFile.h"
 #include "core/CFile.h"
 #include "media/CSoundCodec.h"
 #include "media/CSoundManager.h"
@@ -55,10 +56,14 @@ bool CSound4::load() {
     if (m_buffer) m_buffer->stop();
     m_buffer.reset();
     CSoundCodec* codec = CSoundCodec::getCodec(CWaveChunks::formatTag(&file));
-    if (codec == nullptr) return false;
+    if (codec == nullptr) {
+        CDamagedFile::report(name, "sound");
+        return false;
+    }
     codec->decode(&file);
     CDataBuffer* data = codec->getBufferIfc();
     const WAVEFORMATEX* format = codec->getDesc();
+    if (data == nullptr) CDamagedFile::report(name, "sound");
     if (data != nullptr && m_pDirectSound != nullptr) {
         const platform::SoundFormat layout{format->nChannels, static_cast<int>(format->nSamplesPerSec),
                                            format->wBitsPerSample};

@@ -1,5 +1,6 @@
 #include "platform/Display.h"
 
+#include "platform/FrameCapture.h"
 #include "platform/Window.h"
 
 #include <SDL.h>
@@ -35,6 +36,7 @@ bool Display::open(Window* window, int width, int height) {
     m_width = width;
     m_height = height;
     m_pixels.assign(static_cast<size_t>(width) * height, 0);
+    FrameCapture::attach(this);
     if (window == nullptr || window->handle() == nullptr) return true;
     m_window = window;
     m_renderer = SDL_CreateRenderer(window->handle(), -1, 0);
@@ -50,6 +52,7 @@ bool Display::open(Window* window, int width, int height) {
 }
 
 void Display::close() {
+    FrameCapture::detach(this);
     if (m_overlay != nullptr) {
         Overlay* overlay = m_overlay;
         m_overlay = nullptr;

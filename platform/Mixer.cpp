@@ -1,5 +1,6 @@
 #include "platform/Mixer.h"
 
+#include "platform/DebugOutput.h"
 #include "platform/SoundBuffer.h"
 
 #include <SDL.h>
@@ -25,7 +26,10 @@ Mixer::~Mixer() {
 
 bool Mixer::openDevice() {
     if (m_device != 0) return true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        tellNoDevice(SDL_GetError());
+        return false;
+    }
     SDL_AudioSpec wanted{};
     wanted.freq = RATE;
     wanted.format = AUDIO_S16SYS;
@@ -37,12 +41,24 @@ bool Mixer::openDevice() {
     // No changes allowed: SDL converts to whatever the hardware wants.
     const SDL_AudioDeviceID device = SDL_OpenAudioDevice(nullptr, 0, &wanted, &obtained, 0);
     if (device == 0) {
+        tellNoDevice(SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         return false;
     }
     m_device = device;
     SDL_PauseAudioDevice(device, 0);
     return true;
+}
+
+std::once_flag Mixer::s_toldNoDevice;
+
+std::string Mixer::noDeviceMessage(const std::string& reason) {
+    return "tandrel: no sound device (" + (reason.empty() ? std::string("none found") : reason) +
+           "); the game plays without sound";
+}
+
+void Mixer::tellNoDevice(const std::string& reason) {
+    std::call_once(s_toldNoDevice, [&] { DebugOutput::write(noDeviceMessage(reason) + "\n"); });
 }
 
 void Mixer::deviceCallback(void* mixer, uint8_t* stream, int length) {

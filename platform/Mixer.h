@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace platform {
@@ -32,8 +33,11 @@ public:
     Mixer(const Mixer&) = delete;
     Mixer& operator=(const Mixer&) = delete;
 
-    /// Opens the system's audio device (44100 Hz, stereo, 16-bit) and starts feeding it; false when none opens.
+    /// Opens the system's audio device (44100 Hz, stereo, 16-bit) and starts feeding it; false when none opens,
+    /// and then, the first time in the process, one line on the debugger output says the game plays silently.
     bool openDevice();
+    /// The line openDevice writes when no device opens, for the system's reason.
+    static std::string noDeviceMessage(const std::string& reason);
     /// Whether a device is open.
     bool hasDevice() const { return m_device != 0; }
     /// A new stopped buffer of size bytes (rounded down to whole frames) filled with silence; null for an
@@ -49,6 +53,10 @@ private:
     // Takes a buffer out of the list (its destruction).
     void detach(SoundBuffer* buffer);
     static void deviceCallback(void* mixer, uint8_t* stream, int length);
+    // Tells once per process that no device opened.
+    static void tellNoDevice(const std::string& reason);
+
+    static std::once_flag s_toldNoDevice;
 
     mutable std::mutex m_lock;
     std::vector<SoundBuffer*> m_buffers;

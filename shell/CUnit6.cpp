@@ -10,7 +10,10 @@
 #include "shell/CWindow.h"
 #include "shell/CXTimer.h"
 
+#include "platform/FrameCapture.h"
+
 #include <cstdint>
+#include <string>
 
 CUnit6::CUnit6(CWindow* window, const CXString& name)
     : m_window(window), m_name(name), m_resources(new CResourcesManager(window)) {
@@ -63,6 +66,7 @@ void CUnit6::setBackground() {
 
 void CUnit6::done(CUnitScene* scene, CUnit6* /*unit*/) {
     if (scene != nullptr && scene != m_scene) return;
+    if (m_scene != nullptr) saveEndingFrame();
     dropDragged();
     CScreenIfc* canvas = m_window != nullptr ? m_window->GetRefreshScreenInterface() : nullptr;
     if (canvas != nullptr) canvas->dropBackground();
@@ -77,6 +81,14 @@ void CUnit6::done(CUnitScene* scene, CUnit6* /*unit*/) {
         m_window->removeMouseListener(this);
     }
     m_resources->flush();
+}
+
+void CUnit6::saveEndingFrame() {
+    // The test hook keeps the frame on screen as the scene ends, named after the scene's background.
+    std::string label = m_background.IsString() ? m_background.str() : std::string("scene");
+    const std::size_t dot = label.rfind('.');
+    if (dot != std::string::npos && dot > 0) label.erase(dot);
+    platform::FrameCapture::save(label);
 }
 
 void CUnit6::addRandomPlayable(CPlayable* playable, double frequency, int limit, CXString parameter) {

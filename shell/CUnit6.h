@@ -160,6 +160,9 @@ public:
     using CControlNotifier::onEndDragging;
 
 private:
+    // Hands the frame on screen to the platform's frame-capture test hook (nothing unless it is on).
+    void saveEndingFrame();
+
     CWindow* m_window;
     CXString m_name;
     CXString m_background;

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <string>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -217,4 +219,26 @@ TEST(MixerTest, TheAudioDevicePlaysAOneShotToItsEnd) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_FALSE(buffer->isPlaying());
     EXPECT_EQ(buffer->endCount(), 1u);
+}
+
+TEST(MixerTest, ADeviceThatDoesNotOpenMakesNoMixerAndIsToldOnceAProcess) {
+    EXPECT_EQ(Mixer::noDeviceMessage("Audio target 'x' not available"),
+              "tandrel: no sound device (Audio target 'x' not available); the game plays without sound");
+    EXPECT_EQ(Mixer::noDeviceMessage(""), "tandrel: no sound device (none found); the game plays without sound");
+    const char* before = std::getenv("SDL_AUDIODRIVER");
+    const std::string saved = before != nullptr ? before : "";
+    setenv("SDL_AUDIODRIVER", "no-such-device", 1);
+    testing::internal::CaptureStderr();
+    Mixer first, second;
+    EXPECT_FALSE(first.openDevice());
+    EXPECT_FALSE(second.openDevice());
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(first.hasDevice());
+    // Once in the process: this test may run after another told it already.
+    EXPECT_LE(std::count(told.begin(), told.end(), '\n'), 1) << told;
+    if (!told.empty()) EXPECT_EQ(told.rfind("tandrel: no sound device (", 0), 0u) << told;
+    if (before != nullptr)
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
 }

@@ -1,0 +1,142 @@
+#pragma once
+// A 16-bit (5-6-5) drawing surface with an alpha plane for the demo game's
+// pictures: rectangles, discs, gradients and a small block font, enough to
+// draw every background, character and button of the demo by program.
+#include <algorithm>
+#include <cstdlib>
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace tandrel::demo {
+
+/// The 5-6-5 pixel of an 8-bit-per-channel colour.
+constexpr uint16_t rgb(int r, int g, int b) {
+    return static_cast<uint16_t>(((r >> 3) << 11) | ((g >> 2) << 5) | (b >> 3));
+}
+
+/// The colour between a and b at t/n (channel by channel).
+inline uint16_t mix(uint16_t a, uint16_t b, int t, int n) {
+    auto ch = [&](int shift, int mask) {
+        const int x = (a >> shift) & mask, y = (b >> shift) & mask;
+        return ((x * (n - t) + y * t) / n) << shift;
+    };
+    return static_cast<uint16_t>(ch(11, 31) | ch(5, 63) | ch(0, 31));
+}
+
+class Canvas {
+public:
+    /// A width × height surface filled with the colour; fully opaque when opaque, else fully transparent.
+    Canvas(int width, int height, uint16_t colour = 0, bool opaque = true)
+        : m_width(width), m_height(height), m_pixels(static_cast<size_t>(width * height), colour),
+          m_alpha(static_cast<size_t>(width * height), opaque ? 255 : 0) {}
+
+    /// The width in pixels.
+    int width() const { return m_width; }
+    /// The height in pixels.
+    int height() const { return m_height; }
+    /// The pixels, rows of width().
+    const std::vector<uint16_t>& pixels() const { return m_pixels; }
+    /// The alpha plane, rows of width() (0 transparent, 255 opaque).
+    const std::vector<uint8_t>& alpha() const { return m_alpha; }
+
+    /// Sets one pixel (opaque); nothing outside.
+    void put(int x, int y, uint16_t colour) {
+        if (x < 0 || y < 0 || x >= m_width || y >= m_height) return;
+        m_pixels[static_cast<size_t>(y * m_width + x)] = colour;
+        m_alpha[static_cast<size_t>(y * m_width + x)] = 255;
+    }
+    /// Fills the rectangle (right and bottom excluded).
+    void rect(int left, int top, int right, int bottom, uint16_t colour) {
+        for (int y = std::max(top, 0); y < std::min(bottom, m_height); ++y)
+            for (int x = std::max(left, 0); x < std::min(right, m_width); ++x) put(x, y, colour);
+    }
+    /// Draws the outline of the rectangle, `thick` pixels wide.
+    void frame(int left, int top, int right, int bottom, int thick, uint16_t colour) {
+        rect(left, top, right, top + thick, colour);
+        rect(left, bottom - thick, right, bottom, colour);
+        rect(left, top, left + thick, bottom, colour);
+        rect(right - thick, top, right, bottom, colour);
+    }
+    /// Fills the rows top..bottom with a vertical gradient from a to b.
+    void gradient(int top, int bottom, uint16_t a, uint16_t b) {
+        for (int y = top; y < bottom; ++y) rect(0, y, m_width, y + 1, mix(a, b, y - top, std::max(bottom - top - 1, 1)));
+    }
+    /// Fills the disc of radius r around (cx, cy).
+    void disc(int cx, int cy, int r, uint16_t colour) {
+        for (int y = -r; y <= r; ++y)
+            for (int x = -r; x <= r; ++x)
+                if (x * x + y * y <= r * r) put(cx + x, cy + y, colour);
+    }
+    /// Fills an ellipse of radii rx, ry around (cx, cy).
+    void ellipse(int cx, int cy, int rx, int ry, uint16_t colour) {
+        const int64_t a = int64_t{rx} * rx, b = int64_t{ry} * ry;
+        for (int y = -ry; y <= ry; ++y)
+            for (int x = -rx; x <= rx; ++x)
+                if (x * x * b + y * y * a <= a * b) put(cx + x, cy + y, colour);
+    }
+    /// Draws a line `thick` pixels wide from (x0, y0) to (x1, y1).
+    void line(int x0, int y0, int x1, int y1, int thick, uint16_t colour) {
+        const int steps = std::max({std::abs(x1 - x0), std::abs(y1 - y0), 1});
+        for (int i = 0; i <= steps; ++i) {
+            const int x = x0 + (x1 - x0) * i / steps, y = y0 + (y1 - y0) * i / steps;
+            rect(x - thick / 2, y - thick / 2, x - thick / 2 + thick, y - thick / 2 + thick, colour);
+        }
+    }
+    /// Writes the text in the block font with its top-left at (x, y), each font pixel scale × scale.
+    void text(int x, int y, const std::string& text, int scale, uint16_t colour) {
+        for (char c : text) {
+            const char* rows = glyph(c);
+            for (int r = 0; r < 7; ++r)
+                for (int col = 0; col < 5; ++col)
+                    if (rows[r * 5 + col] == '#') rect(x + col * scale, y + r * scale, x + (col + 1) * scale, y + (r + 1) * scale, colour);
+            x += 6 * scale;
+        }
+    }
+    /// The width the text takes at that scale.
+    static int textWidth(const std::string& text, int scale) { return static_cast<int>(text.size()) * 6 * scale - scale; }
+
+private:
+    // Seven rows of five cells per letter ('#' drawn); unknown characters are blank.
+    static const char* glyph(char c) {
+        struct Glyph { char c; const char* rows; };
+        static const Glyph font[] = {
+            {'A', ".###.#...##...#######...##...##...#"},
+            {'B', "####.#...##...#####.#...##...#####."},
+            {'C', ".#####....#....#....#....#.....####"},
+            {'D', "####.#...##...##...##...##...#####."},
+            {'E', "######....#....####.#....#....#####"},
+            {'G', ".#####....#....#.####...##...#.###."},
+            {'H', "#...##...##...#######...##...##...#"},
+            {'I', "#####..#....#....#....#....#..#####"},
+            {'K', "#...##..#.#.#..##...#.#..#..#.#...#"},
+            {'L', "#....#....#....#....#....#....#####"},
+            {'M', "#...###.###.#.##...##...##...##...#"},
+            {'N', "#...###..##.#.##..###...##...##...#"},
+            {'O', ".###.#...##...##...##...##...#.###."},
+            {'P', "####.#...##...#####.#....#....#...."},
+            {'Q', ".###.#...##...##...##.#.##..#..##.#"},
+            {'R', "####.#...##...#####.#.#..#..#.#...#"},
+            {'S', ".#####....#.....###.....#....#####."},
+            {'T', "#####..#....#....#....#....#....#.."},
+            {'U', "#...##...##...##...##...##...#.###."},
+            {'V', "#...##...##...##...##...#.#.#...#.."},
+            {'W', "#...##...##...##.#.##.#.###.###...#"},
+            {'X', "#...##...#.#.#...#...#.#.#...##...#"},
+            {'Y', "#...##...#.#.#...#....#....#....#.."},
+            {'!', "..#....#....#....#....#.........#.."},
+            {'>', ".#.....#.....#.....#...#...#...#..."},
+        };
+        static const char blank[] = "...................................";
+        for (const Glyph& g : font)
+            if (g.c == c) return g.rows;
+        return blank;
+    }
+
+    int m_width, m_height;
+    std::vector<uint16_t> m_pixels;
+    std::vector<uint8_t> m_alpha;
+};
+
+} // namespace tandrel::demo

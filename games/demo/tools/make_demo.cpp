@@ -1,0 +1,373 @@
+// make-demo <games/demo> <folder>: copies the demo game's definition files
+// into <folder>/demo and draws, animates and synthesises every picture,
+// animation and sound of it there with the engine's own writers (IMG and ANN)
+// and a WAV writer, so the repository holds the source of every asset.
+#include "games/demo/tools/DemoCanvas.h"
+#include "games/demo/tools/DemoSound.h"
+
+#include "core/CXSize.h"
+#include "core/CXString.h"
+#include "graphics/CGraphicsObject.h"
+#include "media/CAnimo.h"
+#include "media/_annEventInfo3.h"
+
+#include <cstdio>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using tandrel::demo::Canvas;
+using tandrel::demo::mix;
+using tandrel::demo::rgb;
+using tandrel::demo::Tune;
+
+namespace {
+
+constexpr int kWidth = 800, kHeight = 600;
+
+// The engine's writers take names relative to the current folder: runs the writer inside the folder.
+bool inFolder(const fs::path& folder, const std::function<bool()>& write) {
+    std::error_code error;
+    const fs::path here = fs::current_path(error);
+    fs::create_directories(folder, error);
+    fs::current_path(folder, error);
+    if (error) return false;
+    const bool written = write();
+    fs::current_path(here, error);
+    return written;
+}
+
+// A graphics object holding the canvas at (x, y), with its alpha plane unless the canvas is opaque.
+struct Picture {
+    CGraphicsObject object;
+    std::vector<char> alpha;
+    Picture(const Canvas& canvas, int x, int y, bool withAlpha) : object(nullptr, CXSize(canvas.width(), canvas.height()), 16) {
+        auto* pixels = reinterpret_cast<uint16_t*>(object.GetDataPtr());
+        const int pitch = object.GetPitch();
+        for (int row = 0; row < canvas.height(); ++row)
+            for (int col = 0; col < canvas.width(); ++col)
+                pixels[row * pitch + col] = canvas.pixels()[static_cast<size_t>(row * canvas.width() + col)];
+        if (withAlpha) {
+            alpha.assign(canvas.alpha().begin(), canvas.alpha().end());
+            object.AlphaChannel(alpha.data());
+            object.GetChannelSize(3) = static_cast<int>(alpha.size());
+        }
+        object.SetPosition(x, y);
+    }
+    ~Picture() { object.AlphaChannel(nullptr); }
+};
+
+bool saveImage(const fs::path& folder, const char* name, const Canvas& canvas, int x, int y, bool withAlpha) {
+    return inFolder(folder, [&] {
+        Picture picture(canvas, x, y, withAlpha);
+        // The writer stores the pixels as the object holds them: expanded.
+        return picture.object.Save(CXString(name), COMPRESSION_NONE) == 0;
+    });
+}
+
+// One event of an animation: its name, frame numbers and whether it loops over all its positions.
+struct Event {
+    const char* name;
+    std::vector<uint16_t> frames;
+    bool loop;
+    bool pingPong = false;
+};
+
+// Writes an animation of the frames (each drawn at (x, y) with its alpha plane) and events.
+bool saveAnimation(const fs::path& folder, const char* name, const std::vector<Canvas>& frames, int x, int y,
+                   const std::vector<Event>& events) {
+    return inFolder(folder, [&] {
+        CAnimo animo(nullptr);
+        for (const Canvas& frame : frames) {
+            Picture picture(frame, x, y, true);
+            animo.AddFrame(&picture.object);
+        }
+        for (const Event& e : events) {
+            _annEventInfo3 record;
+            record.setName(CXString(e.name));
+            record.frames = e.frames;
+            if (e.loop && e.frames.size() > 1) record.loopEnd = static_cast<uint16_t>(e.frames.size() - 1);
+            if (e.pingPong) record.flags |= _annEventInfo3::PING_PONG;
+            animo.AddEvent(&record);
+        }
+        animo.Author() = CXString("make-demo");
+        return animo.Save(CXString(name), COMPRESSION_RLE) == 0;
+    });
+}
+
+// A small deterministic number sequence for stars and grass.
+struct Dice {
+    uint32_t state;
+    int next(int below) {
+        state = state * 1103515245u + 12345u;
+        return static_cast<int>((state >> 16) % static_cast<uint32_t>(below));
+    }
+};
+
+// ------------------------------------------------------------------ pictures
+
+Canvas menuBackground() {
+    Canvas c(kWidth, kHeight);
+    c.gradient(0, kHeight, rgb(8, 12, 48), rgb(88, 40, 120));
+    Dice dice{7};
+    for (int i = 0; i < 140; ++i) {
+        const int x = dice.next(kWidth), y = dice.next(380), s = dice.next(3) == 0 ? 2 : 1;
+        c.rect(x, y, x + s, y + s, rgb(255, 255, 220));
+    }
+    for (int y = -44; y <= 44; ++y)  // a crescent: the moon's disc less a disc beside it
+        for (int x = -44; x <= 44; ++x)
+            if (x * x + y * y <= 44 * 44 && (x - 20) * (x - 20) + (y + 12) * (y + 12) > 40 * 40)
+                c.put(710 + x, 80 + y, rgb(250, 244, 200));
+    c.ellipse(160, 620, 320, 130, rgb(24, 60, 48));
+    c.ellipse(620, 640, 360, 150, rgb(16, 44, 36));
+    const std::string title = "TANDREL";
+    c.text((kWidth - Canvas::textWidth(title, 10)) / 2 + 4, 84, title, 10, rgb(30, 10, 60));
+    c.text((kWidth - Canvas::textWidth(title, 10)) / 2, 80, title, 10, rgb(255, 210, 90));
+    const std::string demo = "DEMO";
+    c.text((kWidth - Canvas::textWidth(demo, 6)) / 2, 170, demo, 6, rgb(200, 230, 255));
+    return c;
+}
+
+Canvas button(const std::string& label, int look) {
+    // look 0 plain, 1 lit, 2 pressed
+    const uint16_t face[] = {rgb(40, 110, 120), rgb(60, 160, 170), rgb(24, 70, 80)};
+    Canvas c(200, 56, 0, false);
+    const int shift = look == 2 ? 2 : 0;
+    if (look != 2) c.rect(4, 6, 200, 56, rgb(10, 10, 30));  // shadow
+    c.rect(shift, shift, 196 + shift, 50 + shift, face[look]);
+    c.frame(shift, shift, 196 + shift, 50 + shift, 3, look == 1 ? rgb(255, 240, 160) : rgb(200, 240, 240));
+    c.text(shift + (196 - Canvas::textWidth(label, 4)) / 2, shift + 11, label, 4, rgb(255, 255, 255));
+    return c;
+}
+
+// A BUTTON's three looks as pictures: <stem>_0.img plain, <stem>_1.img lit, <stem>_2.img pressed.
+bool saveButtonImages(const fs::path& folder, const std::string& stem, const std::string& label, int x, int y) {
+    for (int look = 0; look < 3; ++look) {
+        const std::string name = stem + "_" + std::to_string(look) + ".img";
+        if (!saveImage(folder, name.c_str(), button(label, look), x, y, true)) return false;
+    }
+    return true;
+}
+
+bool saveButton(const fs::path& folder, const char* name, const std::string& label, int x, int y) {
+    return saveAnimation(folder, name, {button(label, 0), button(label, 1), button(label, 2)}, x, y,
+                         {{"ONNOEVENT", {0}, false}, {"ONFOCUSON", {1}, false}, {"ONFOCUSOFF", {0}, false}, {"ONCLICK", {2}, false}});
+}
+
+std::vector<Canvas> fireflyFrames() {
+    std::vector<Canvas> frames;
+    for (int i = 0; i < 4; ++i) {
+        Canvas c(24, 24, 0, false);
+        c.disc(12, 12, 5 + i * 2, mix(rgb(60, 80, 20), rgb(150, 200, 40), i, 3));
+        c.disc(12, 12, 3 + i, rgb(230, 255, 120));
+        frames.push_back(c);
+    }
+    return frames;
+}
+
+Canvas meadowBackground() {
+    Canvas c(kWidth, kHeight);
+    c.gradient(0, 400, rgb(90, 160, 235), rgb(200, 230, 250));
+    c.disc(680, 90, 50, rgb(255, 220, 60));
+    for (int cloud : {0, 1}) {
+        const int cx = 200 + cloud * 260, cy = 90 + cloud * 40;
+        c.ellipse(cx, cy, 60, 22, rgb(250, 250, 255));
+        c.ellipse(cx + 35, cy - 14, 40, 20, rgb(250, 250, 255));
+    }
+    c.ellipse(300, 430, 420, 70, rgb(90, 170, 70));
+    c.rect(0, 400, kWidth, kHeight, rgb(70, 150, 60));
+    c.gradient(400, kHeight, rgb(80, 165, 64), rgb(40, 110, 40));
+    for (int y = 400; y < kHeight; ++y) {  // a path widening towards the front
+        const int half = 30 + (y - 400) * 2 / 3;
+        c.rect(400 - half, y, 400 + half, y + 1, mix(rgb(190, 160, 110), rgb(150, 120, 80), y - 400, 200));
+    }
+    Dice dice{11};
+    for (int i = 0; i < 300; ++i) {
+        const int x = dice.next(kWidth), y = 405 + dice.next(190);
+        if (std::abs(x - 400) < 30 + (y - 400) * 2 / 3 + 4) continue;
+        c.line(x, y, x + dice.next(5) - 2, y - 6, 1, rgb(30, 100, 30));
+    }
+    c.rect(90, 250, 118, 430, rgb(110, 70, 40));  // a tree
+    c.disc(104, 220, 70, rgb(40, 120, 50));
+    c.disc(70, 250, 45, rgb(50, 135, 55));
+    c.disc(140, 255, 45, rgb(45, 128, 52));
+    return c;
+}
+
+Canvas sign() {
+    Canvas c(120, 70, 0, false);
+    c.rect(54, 40, 66, 70, rgb(110, 70, 40));
+    c.rect(0, 0, 120, 44, rgb(160, 110, 60));
+    c.frame(0, 0, 120, 44, 3, rgb(90, 55, 30));
+    c.text((120 - Canvas::textWidth("CAVE>", 3)) / 2, 12, "CAVE>", 3, rgb(255, 250, 230));
+    return c;
+}
+
+// The walker: frames 0-3 walk (legs and arms swing), 4-5 wave.
+std::vector<Canvas> walkerFrames() {
+    std::vector<Canvas> frames;
+    const int swing[] = {-8, 0, 8, 0};
+    for (int i = 0; i < 6; ++i) {
+        Canvas c(48, 80, 0, false);
+        const int s = i < 4 ? swing[i] : 0;
+        c.line(24, 52, 24 + s, 78, 6, rgb(40, 50, 120));   // legs
+        c.line(24, 52, 24 - s, 78, 6, rgb(30, 40, 100));
+        c.rect(14, 24, 34, 54, rgb(220, 60, 50));          // body
+        c.line(16, 28, 10 - s / 2, 48, 4, rgb(240, 200, 160));  // back arm
+        if (i < 4)
+            c.line(32, 28, 38 + s / 2, 48, 4, rgb(240, 200, 160));
+        else
+            c.line(32, 28, i == 4 ? 44 : 40, i == 4 ? 6 : 2, 4, rgb(240, 200, 160));  // waving
+        c.disc(24, 14, 10, rgb(240, 200, 160));            // head
+        c.rect(14, 2, 34, 8, rgb(90, 50, 20));             // hair
+        c.put(20, 13, rgb(20, 20, 20));
+        c.put(28, 13, rgb(20, 20, 20));
+        frames.push_back(c);
+    }
+    return frames;
+}
+
+std::vector<Canvas> birdFrames() {
+    std::vector<Canvas> frames;
+    for (int i = 0; i < 3; ++i) {
+        Canvas c(40, 24, 0, false);
+        const int wing = 4 + i * 7;
+        c.line(4, wing, 20, 12, 3, rgb(40, 40, 50));
+        c.line(36, wing, 20, 12, 3, rgb(40, 40, 50));
+        c.disc(20, 13, 3, rgb(40, 40, 50));
+        frames.push_back(c);
+    }
+    return frames;
+}
+
+Canvas caveBackground() {
+    Canvas c(kWidth, kHeight);
+    c.gradient(0, kHeight, rgb(20, 16, 24), rgb(60, 44, 36));
+    Dice dice{5};
+    for (int i = 0; i < 26; ++i) {  // rocks along the walls
+        const int x = dice.next(kWidth), y = 340 + dice.next(120);
+        c.ellipse(x, y, 30 + dice.next(50), 14 + dice.next(20), mix(rgb(50, 46, 50), rgb(90, 80, 76), dice.next(8), 7));
+    }
+    for (int i = 0; i < 12; ++i) {  // stalactites
+        const int x = 30 + i * 66 + dice.next(20), len = 40 + dice.next(70);
+        for (int y = 0; y < len; ++y) c.rect(x - (len - y) / 8, y, x + (len - y) / 8 + 1, y + 1, rgb(70, 62, 66));
+    }
+    c.rect(0, 480, kWidth, kHeight, rgb(50, 40, 34));
+    c.gradient(480, kHeight, rgb(58, 46, 38), rgb(30, 24, 20));
+    c.rect(116, 240, 128, 300, rgb(80, 60, 40));  // the torch holder
+    return c;
+}
+
+std::vector<Canvas> torchFrames() {
+    std::vector<Canvas> frames;
+    for (int i = 0; i < 4; ++i) {
+        Canvas c(24, 48, 0, false);
+        const int lean = (i % 2 == 0 ? -1 : 1) * (i / 2 + 1);
+        c.ellipse(12 + lean, 26, 9, 18 - i, rgb(240, 110, 20));
+        c.ellipse(12 + lean / 2, 30, 6, 12 - i / 2, rgb(255, 200, 60));
+        c.ellipse(12, 36, 3, 6, rgb(255, 250, 200));
+        frames.push_back(c);
+    }
+    return frames;
+}
+
+std::vector<Canvas> batFrames() {
+    std::vector<Canvas> frames;
+    for (int i = 0; i < 2; ++i) {
+        Canvas c(40, 24, 0, false);
+        c.disc(20, 8, 6, rgb(110, 90, 120));
+        const int tip = i == 0 ? 20 : 4;
+        c.line(14, 8, 2, tip, 4, rgb(130, 104, 140));
+        c.line(26, 8, 38, tip, 4, rgb(130, 104, 140));
+        c.put(18, 7, rgb(255, 60, 60));
+        c.put(22, 7, rgb(255, 60, 60));
+        frames.push_back(c);
+    }
+    return frames;
+}
+
+// The chest: frame 0 closed, 1-3 the lid opening with gold showing.
+std::vector<Canvas> chestFrames() {
+    std::vector<Canvas> frames;
+    for (int i = 0; i < 4; ++i) {
+        Canvas c(96, 64, 0, false);
+        c.rect(4, 30, 92, 64, rgb(130, 80, 30));
+        c.frame(4, 30, 92, 64, 3, rgb(200, 170, 60));
+        if (i > 0) c.ellipse(48, 30, 36, 4 + i * 2, rgb(255, 215, 40));
+        const int lidTop = 30 - 26 + i * 2, lidHeight = 26 - i * 7;
+        c.rect(4, lidTop - (i > 0 ? i * 8 : 0), 92, lidTop - (i > 0 ? i * 8 : 0) + lidHeight, rgb(150, 95, 40));
+        c.rect(44, 38, 52, 48, rgb(220, 190, 70));
+        frames.push_back(c);
+    }
+    return frames;
+}
+
+// ------------------------------------------------------------------ sounds
+
+bool writeSounds(const fs::path& wavs) {
+    std::error_code error;
+    fs::create_directories(wavs, error);
+    const double c4 = 261.63;
+    auto tone = [&](int semitones) { return c4 * std::pow(2.0, semitones / 12.0); };
+    Tune theme(4.0);  // a calm arpeggio over a bass
+    const int melody[] = {0, 4, 7, 12, 7, 4, 5, 9, 12, 17, 12, 9, 7, 11, 14, 19};
+    for (int i = 0; i < 16; ++i) theme.note(tone(melody[i]), i * 0.25, 0.24, 0.18, 3.0);
+    for (int i = 0; i < 4; ++i) theme.note(tone((i == 1 ? 5 : i == 3 ? 7 : 0) - 12), i * 1.0, 0.98, 0.12);
+    Tune meadow(4.0);  // a brighter skipping tune
+    const int skip[] = {7, 9, 11, 12, 14, 12, 11, 9, 7, 4, 7, 12, 11, 7, 9, 7};
+    for (int i = 0; i < 16; ++i) meadow.note(tone(skip[i]), i * 0.25, 0.2, 0.16, 0.0, 0.5);
+    for (int i = 0; i < 8; ++i) meadow.note(tone(i % 2 == 0 ? -5 : 0), i * 0.5, 0.3, 0.1);
+    Tune cave(4.0);  // a low drone with drops
+    cave.note(tone(-24), 0.0, 4.0, 0.16, 0.0, 0.3);
+    cave.note(tone(-17), 0.0, 4.0, 0.08);
+    for (double t : {0.6, 1.9, 3.1}) cave.note(tone(24 + static_cast<int>(t * 3) % 5), t, 0.5, 0.1, 9.0);
+    Tune hello(0.4);
+    hello.glide(500, 900, 0.0, 0.18, 0.4);
+    hello.glide(700, 1100, 0.2, 0.18, 0.4);
+    Tune chime(0.8);
+    for (int n : {12, 16, 19, 24}) chime.note(tone(n), (n - 12) * 0.02, 0.7, 0.18, 5.0);
+    Tune click(0.06);
+    click.note(1800, 0.0, 0.05, 0.4, 60.0);
+    return theme.write((wavs / "theme.wav").string()) && meadow.write((wavs / "meadow.wav").string()) &&
+           cave.write((wavs / "cave.wav").string()) && hello.write((wavs / "hello.wav").string()) &&
+           chime.write((wavs / "chime.wav").string()) && click.write((wavs / "click.wav").string());
+}
+
+bool makeDemo(const fs::path& source, const fs::path& folder) {
+    std::error_code error;
+    const fs::path game = folder / "demo";
+    fs::create_directories(game, error);
+    fs::copy(source / "Dane", game / "Dane", fs::copy_options::recursive | fs::copy_options::overwrite_existing, error);
+    if (error) return false;
+    const fs::path data = game / "Dane";
+    const fs::path menu = data / "MENU", meadow = data / "MEADOW", cave = data / "CAVE";
+    return saveImage(menu, "menu.img", menuBackground(), 0, 0, false) &&
+           saveButtonImages(menu, "btnplay", "PLAY", 300, 302) && saveButtonImages(menu, "btnquit", "QUIT", 300, 402) &&
+           saveAnimation(menu, "firefly.ann", fireflyFrames(), 600, 150, {{"GLOW", {0, 1, 2, 3}, true, true}}) &&
+           saveImage(meadow, "meadow.img", meadowBackground(), 0, 0, false) &&
+           saveImage(meadow, "sign.img", sign(), 630, 345, true) &&
+           saveAnimation(meadow, "walker.ann", walkerFrames(), 376, 430,
+                         {{"WALK", {0, 1, 2, 3}, true}, {"WAVE", {4, 5, 4, 5, 4}, false}}) &&
+           saveAnimation(meadow, "bird.ann", birdFrames(), 150, 110, {{"FLY", {0, 1, 2}, true, true}}) &&
+           saveImage(cave, "cave.img", caveBackground(), 0, 0, false) &&
+           saveAnimation(cave, "torch.ann", torchFrames(), 110, 196, {{"BURN", {0, 1, 2, 3}, true}}) &&
+           saveAnimation(cave, "bat.ann", batFrames(), 560, 60, {{"HANG", {0, 1}, true}}) &&
+           saveAnimation(cave, "chest.ann", chestFrames(), 352, 428, {{"OPEN", {0, 1, 2, 3}, false}}) &&
+           saveButton(cave, "btnback.ann", "BACK", 590, 530) && writeSounds(game / "Wavs");
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: make-demo <games/demo> <folder>\n");
+        return 2;
+    }
+    if (!makeDemo(argv[1], argv[2])) {
+        std::fprintf(stderr, "make-demo: cannot write the demo game into %s\n", argv[2]);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,58 @@
+#!/usr/bin/env bash
+# run-demo.sh <tandrel> <make-demo> <games/demo> <demo-frames> <expected frames folder> [switches...]
+# The demo game end to end: writes the demo into a fresh folder, runs the
+# tandrel program on it ("-path demo" and the switches) with the game's
+# AUTOPLAY set in its ini, so the game plays itself (its timers inject clicks
+# and releases through the MOUSE object) and ends by its own EXIT. Checks the
+# exit status, the results the game's script wrote into its ini file and,
+# through the platform's frame-capture test hook (TANDREL_TEST_FRAMES), the
+# frame on screen as each scene ended, pixel by pixel against the expected
+# frames. With TANDREL_RECORD_FRAMES=1 it writes the expected frames from
+# this run instead (look at them before keeping them).
+set -euo pipefail
+tandrel=$(realpath "$1") make=$(realpath "$2") source=$(realpath "$3") frames=$(realpath "$4") expected=$(realpath "$5")
+shift 5
+folder=$(mktemp -d "${TMPDIR:-/tmp}/tandrel-demo.XXXXXX")
+trap 'rm -rf "$folder"' EXIT
+"$make" "$source" "$folder"
+mkdir -p "$folder/frames"
+printf '[DEMOGAME]\r\nAUTOPLAY=1\r\n' >"$folder/Tandrel.ini"
+export XDG_CONFIG_HOME="$folder/config"
+status=0
+(cd "$folder" && TANDREL_TEST_FRAMES="$folder/frames" timeout 60 "$tandrel" -path demo "$@") || status=$?
+if [ "$status" -ne 0 ]; then
+  echo "run-demo: tandrel ended with status $status" >&2
+  exit 1
+fi
+ini="$folder/Tandrel.ini"
+expect() {
+  if ! tr -d '\r' <"$ini" | grep -qx "$1"; then
+    echo "run-demo: \"$1\" is not in the game's ini file:" >&2
+    cat "$ini" >&2
+    exit 1
+  fi
+}
+# The route through the scenes, the clicks that reached the walker and the chest, and their sounds' ends.
+expect '\[DEMOGAME\]'
+expect 'ROUTE=MENU-MEADOW-CAVE-MENU-EXIT'
+expect 'MENUVISITS=2'
+expect 'WAVES=1'
+expect 'HELLOS=1'
+expect 'CHESTS=1'
+expect 'CHIMES=1'
+captured=$(cd "$folder/frames" && ls)
+if [ "${TANDREL_RECORD_FRAMES:-}" = 1 ]; then
+  mkdir -p "$expected"
+  for f in $captured; do "$frames" record "$folder/frames/$f" "$expected/${f%.bmp}.img"; done
+  echo "run-demo: recorded $(echo $captured | wc -w) frames into $expected"
+  exit 0
+fi
+wanted=$(cd "$expected" && ls | sed 's/\.img$/.bmp/')
+if [ "$captured" != "$wanted" ]; then
+  echo "run-demo: frames saved: $(echo $captured); expected: $(echo $wanted)" >&2
+  exit 1
+fi
+for f in $captured; do
+  "$frames" compare "$folder/frames/$f" "$expected/${f%.bmp}.img"
+done
+echo "run-demo: status 0, results in the game's ini file, $(echo $captured | wc -w) frames as expected"
