@@ -6,6 +6,7 @@
 #include "script/CTextCoder.h"
 #include "script/CTextFileReader.h"
 
+#include "platform/HeapPolicy.h"
 #include "platform/PathResolver.h"
 
 #include <benchmark/benchmark.h>
@@ -19,6 +20,9 @@
 namespace {
 
 constexpr std::size_t kTargetBytes = 10u << 20;
+
+// The heap kept as the engine keeps it from start-up (the tandrel program sets the same policy first thing).
+[[maybe_unused]] const bool kHeapKept = platform::HeapPolicy::keepFreedMemory();
 
 // Objects shaped like a game's scenes: declarations, typed keys, events with
 // parameters, code in braces, a continued line, DEF lines and comments.

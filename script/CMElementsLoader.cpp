@@ -9,13 +9,20 @@
 #include "shell/CCommandLine6.h"
 #include "shell/CWindow.h"
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -32,23 +39,37 @@ constexpr std::array<unsigned char, 256> kByteKinds = [] {
     return kinds;
 }();
 
+// Whether two texts are equal, short ones compared without a library call
+// (names and keys are mostly short).
+bool sameText(std::string_view a, std::string_view b) {
+    const std::size_t n = a.size();
+    if (n != b.size()) return false;
+    const char* x = a.data();
+    const char* y = b.data();
+    if (n > 16) return std::memcmp(x, y, n) == 0;
+    if (n >= 8) {
+        uint64_t x1, x2, y1, y2;
+        std::memcpy(&x1, x, 8);
+        std::memcpy(&y1, y, 8);
+        std::memcpy(&x2, x + n - 8, 8);
+        std::memcpy(&y2, y + n - 8, 8);
+        return ((x1 ^ y1) | (x2 ^ y2)) == 0;
+    }
+    if (n >= 4) {
+        uint32_t x1, x2, y1, y2;
+        std::memcpy(&x1, x, 4);
+        std::memcpy(&y1, y, 4);
+        std::memcpy(&x2, x + n - 4, 4);
+        std::memcpy(&y2, y + n - 4, 4);
+        return ((x1 ^ y1) | (x2 ^ y2)) == 0;
+    }
+    for (std::size_t i = 0; i < n; ++i)
+        if (x[i] != y[i]) return false;
+    return true;
+}
+
 // Whether a character separates a logical line's tokens.
 bool isSeparator(char c) { return kByteKinds[static_cast<unsigned char>(c)] == 1; }
-
-// The tokens of a logical line, as CStringTokenizer cuts them: runs of
-// separators count as one and no token is empty. (Lines never hold a zero
-// byte: the reader and the coder end a line's text there.)
-void tokenize(std::string_view line, std::vector<std::string_view>& tokens) {
-    tokens.clear();
-    std::size_t i = 0;
-    const std::size_t n = line.size();
-    while (i < n) {
-        while (i < n && isSeparator(line[i])) ++i;
-        const std::size_t start = i;
-        while (i < n && !isSeparator(line[i])) ++i;
-        if (i > start) tokens.push_back(line.substr(start, i - start));
-    }
-}
 
 // The tokens of a physical line that needs no joining (as tokenize cuts
 // them); false, with the tokens undefined, when the line holds a tab or a '/'.
@@ -65,6 +86,146 @@ bool tokenizePlain(std::string_view line, std::vector<std::string_view>& tokens)
         start = i + 1;
     }
     if (n > start) tokens.emplace_back(text + start, n - start);
+    return true;
+}
+
+// Finds, in a text that stays unchanged, the bytes that separate tokens,
+// end a line or ask for care (':', '=', line feed, tab, '/', zero). The
+// bytes are examined 64 at a time and the block's positions kept as a bit
+// mask, so moving from one special byte to the next costs a few bit
+// operations instead of a pass over the bytes.
+class SpecialBytes {
+public:
+    /// Searches the text up to end (exclusive); bytes up to readableEnd may be read (and are ignored).
+    explicit SpecialBytes(const char* end, const char* readableEnd = nullptr)
+        : m_end(end), m_readableEnd(readableEnd != nullptr ? readableEnd : end) {}
+
+    /// The first special byte from p on, or the end when there is none.
+    const char* next(const char* p) {
+        for (;;) {
+            if (m_base != nullptr && p >= m_base && p < m_base + kBlock) {
+                const uint64_t left = m_mask >> static_cast<unsigned>(p - m_base);
+                if (left != 0) return std::min(p + std::countr_zero(left), m_end);
+                p = m_base + kBlock;
+                if (p >= m_end) return m_end;
+            }
+            if (m_readableEnd - p < static_cast<std::ptrdiff_t>(kBlock)) return nextByByte(p);
+            m_base = p;
+            m_mask = maskOf(p);
+        }
+    }
+
+private:
+    static constexpr std::size_t kBlock = 64;
+
+    // Whether a byte is special.
+    static bool isSpecial(unsigned char c) { return kByteKinds[c] != 0 || c == 0; }
+    // The special bytes among the 64 from p, as bits (bit i for byte i).
+    static uint64_t maskOf(const char* p) {
+#if defined(__SSE2__)
+        const __m128i colon = _mm_set1_epi8(':');
+        const __m128i equals = _mm_set1_epi8('=');
+        const __m128i lineFeed = _mm_set1_epi8('\n');
+        const __m128i tab = _mm_set1_epi8('\t');
+        const __m128i slash = _mm_set1_epi8('/');
+        const __m128i zero = _mm_setzero_si128();
+        uint64_t mask = 0;
+        for (unsigned i = 0; i < kBlock; i += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+            const __m128i hits = _mm_or_si128(
+                _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, colon), _mm_cmpeq_epi8(bytes, equals)),
+                             _mm_or_si128(_mm_cmpeq_epi8(bytes, lineFeed), _mm_cmpeq_epi8(bytes, tab))),
+                _mm_or_si128(_mm_cmpeq_epi8(bytes, slash), _mm_cmpeq_epi8(bytes, zero)));
+            mask |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(hits))) << i;
+        }
+        return mask;
+#else
+        uint64_t mask = 0;
+        for (unsigned i = 0; i < kBlock; ++i)
+            if (isSpecial(static_cast<unsigned char>(p[i]))) mask |= uint64_t{1} << i;
+        return mask;
+#endif
+    }
+    // The first special byte from p on, looked at one by one (the text's last few bytes).
+    const char* nextByByte(const char* p) const {
+        while (p < m_end && !isSpecial(static_cast<unsigned char>(*p))) ++p;
+        return p < m_end ? p : m_end;
+    }
+
+    const char* m_end;
+    const char* m_readableEnd;
+    const char* m_base = nullptr;  // the block the mask describes
+    uint64_t m_mask = 0;
+};
+
+// The tokens of a logical line, as CStringTokenizer cuts them: runs of
+// separators count as one and no token is empty. (Lines never hold a zero
+// byte: the reader and the coder end a line's text there; any other byte
+// the search stops at that is no separator stays in its token.)
+void tokenize(std::string_view line, std::vector<std::string_view>& tokens, const char* readableEnd = nullptr) {
+    tokens.clear();
+    const char* p = line.data();
+    const char* const end = p + line.size();
+    SpecialBytes specials(end, readableEnd);
+    const char* token = p;
+    for (;;) {
+        p = specials.next(p);
+        if (p < end && !isSeparator(*p)) {
+            ++p;
+            continue;
+        }
+        if (p > token) tokens.emplace_back(token, static_cast<std::size_t>(p - token));
+        if (p == end) return;
+        token = ++p;
+    }
+}
+
+// The bytes of padding after a joined line: one block of the search.
+constexpr std::size_t kLinePadding = 64;
+
+// Whether a byte is a blank that a physical line loses at either end (tabs
+// are deleted, spaces trimmed).
+bool isBlank(char c) { return c == ' ' || c == '\t'; }
+
+// The next physical line of a plain text read in place, when it needs no
+// joining or copying: its logical line (tabs and spaces gone at both ends)
+// and its tokens (none for a comment), and how many bytes of rest it used.
+// False, with nothing used, for a line the careful path must take: one
+// holding a '/', a zero byte or a tab between other characters, or one that
+// starts with '!'. Lines end as CTextFileReader cuts them: at a line feed
+// before the text's last byte, or at that last byte, whatever it is.
+bool scanPlainLine(std::string_view rest, SpecialBytes& specials, std::size_t& used, std::string_view& logical,
+                   std::vector<std::string_view>& tokens) {
+    tokens.clear();
+    if (rest.empty()) return false;
+    const char* const begin = rest.data();
+    const char* const end = begin + rest.size() - 1;
+    const char* p = begin;
+    while (p < end && isBlank(*p)) ++p;
+    const char* const first = p;
+    if (p < end && *p == '!') return false;
+    const bool comment = p < end && *p == '#';
+    const char* token = p;
+    for (;;) {
+        p = specials.next(p);
+        if (p == end || *p == '\n') break;
+        const char c = *p;
+        if (c == ':' || c == '=') {
+            if (p > token && !comment) tokens.emplace_back(token, static_cast<std::size_t>(p - token));
+            token = ++p;
+            continue;
+        }
+        if (c != '\t') return false;
+        // A tab followed by nothing but blanks up to the line's end goes with the trimmed spaces.
+        while (p < end && isBlank(*p)) ++p;
+        if (p < end && *p != '\n') return false;
+        break;
+    }
+    used = p == end ? rest.size() : static_cast<std::size_t>(p - begin) + 1;
+    const char* last = p;
+    while (last > token && isBlank(last[-1])) --last;
+    if (last > token && !comment) tokens.emplace_back(token, static_cast<std::size_t>(last - token));
+    logical = std::string_view(first, static_cast<std::size_t>(last - first));
     return true;
 }
 
@@ -125,7 +286,7 @@ public:
     // The index of the first element of that name, or kNone.
     uint32_t find(std::string_view name) {
         // Statements mostly name the element of the line before.
-        if (m_lastFound != kNone && name == m_elements[m_lastFound].name) return m_lastFound;
+        if (m_lastFound != kNone && sameText(name, m_elements[m_lastFound].name)) return m_lastFound;
         return lookUp(name, hashOf(name));
     }
     // The index of the first element of that name; added tells whether it was appended for the call.
@@ -146,13 +307,16 @@ public:
     // Appends the key and value to the element's properties.
     void addProperty(uint32_t index, std::string_view key, std::string_view value) {
         open(index);
-        CMPropertyBlock::encode(m_gathered, key, value);
+        const std::size_t bytes = CMPropertyBlock::encodedSize(key, value);
+        if (m_gatheredRoom - m_gatheredBytes < bytes) growGathered(bytes);
+        CMPropertyBlock::encode(m_gathered.get() + m_gatheredBytes, key, value);
+        m_gatheredBytes += bytes;
         ++m_gatheredCount;
     }
     // Appends the key with an empty value unless the element has a property of that key.
     void addKey(uint32_t index, std::string_view key) {
         open(index);
-        if (CMPropertyBlock::containsKey(m_gathered, key)) return;
+        if (CMPropertyBlock::containsKey(gathered(), key)) return;
         if (m_elements[index].handedOver && element(index)->isPropertyAvailable(CXString(key))) return;
         addProperty(index, key, {});
     }
@@ -177,7 +341,7 @@ private:
         for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
             const Slot slot = m_slots[at];
             if (slot.index == kNone) return kNone;
-            if (slot.hash == hash && m_elements[slot.index].name == name) {
+            if (slot.hash == hash && sameText(m_elements[slot.index].name, name)) {
                 m_lastFound = slot.index;
                 return slot.index;
             }
@@ -233,14 +397,24 @@ private:
         while (m_slots[at].index != kNone) at = (at + 1) & mask;
         m_slots[at] = slot;
     }
+    // The properties gathered for the open element.
+    std::string_view gathered() const { return std::string_view(m_gathered.get(), m_gatheredBytes); }
+    // Makes room for at least `more` further bytes of gathered properties.
+    void growGathered(std::size_t more) {
+        const std::size_t room = std::max({m_gatheredRoom * 2, m_gatheredBytes + more, std::size_t{4096}});
+        std::unique_ptr<char[]> grown(new char[room]);
+        if (m_gatheredBytes > 0) std::memcpy(grown.get(), m_gathered.get(), m_gatheredBytes);
+        m_gathered = std::move(grown);
+        m_gatheredRoom = room;
+    }
     // Makes the element the one properties are gathered for, handing the previous one what it gathered.
     void open(uint32_t index) {
         if (index == m_open) return;
         if (m_open != kNone && m_gatheredCount > 0) {
-            element(m_open)->appendLoadedProperties(m_gathered, m_gatheredCount, &m_pool);
+            element(m_open)->appendLoadedProperties(gathered(), m_gatheredCount, &m_pool);
             m_elements[m_open].handedOver = true;
         }
-        m_gathered.clear();
+        m_gatheredBytes = 0;
         m_gatheredCount = 0;
         m_open = index;
     }
@@ -251,8 +425,10 @@ private:
     std::size_t m_used = 0;        // slots in use
     uint32_t m_lastFound = kNone;  // the element the last search found
     uint32_t m_open = kNone;       // the element properties are gathered for
-    std::string m_gathered;        // its properties not yet handed over
-    int m_gatheredCount = 0;       // how many
+    std::unique_ptr<char[]> m_gathered;  // its properties not yet handed over
+    std::size_t m_gatheredBytes = 0;     // the bytes they take
+    std::size_t m_gatheredRoom = 0;      // the room of m_gathered
+    int m_gatheredCount = 0;             // how many
     CMPropertyBlock::Pool m_pool;  // the memory of the elements' first blocks
 };
 
@@ -361,16 +537,33 @@ CMElements* CMElementsLoader::load(CTextCoder* coder) {
     std::string scratch;
     std::string value;
     std::vector<std::string_view> tokens;
+    // A plain text is cut into lines and tokens in one pass where it lies.
+    CTextFileReader* const plain = coder->plainReader();
+    std::optional<SpecialBytes> specials;
+    if (plain != nullptr && !plain->eof()) specials.emplace(plain->rest().data() + plain->rest().size() - 1);
     while (!coder->_eof()) {
+        if (plain != nullptr) {
+            std::size_t used = 0;
+            std::string_view logical;
+            while (!plain->eof() && scanPlainLine(plain->rest(), *specials, used, logical, tokens)) {
+                plain->skip(used);
+                if (!tokens.empty()) runStatements(logical, tokens, builder, value);
+            }
+            if (plain->eof()) break;
+        }
+        // Lines of a coded text, and the lines of a plain one that cannot be read in place.
         const std::string_view physical = coder->readLine(scratch);
-        // Most lines hold neither a tab nor a '/': the logical line is then
+        // Most coded lines hold neither a tab nor a '/': the logical line is then
         // the physical one trimmed, read where it lies without a copy.
         std::string_view logical = trimSpaces(physical);
-        if (!tokenizePlain(logical, tokens)) {
+        if (plain != nullptr || !tokenizePlain(logical, tokens)) {
             line.clear();
             continueLogicalLine(coder, physical, line, scratch);
-            logical = line;
-            tokenize(logical, tokens);
+            // Padded, so that the search can read whole blocks past the line's end.
+            const std::size_t length = line.size();
+            line.append(kLinePadding, ' ');
+            logical = std::string_view(line).substr(0, length);
+            tokenize(logical, tokens, line.data() + line.size());
         }
         // '!' ends the definitions: every later line would be ignored.
         if (!logical.empty() && logical[0] == '!') break;

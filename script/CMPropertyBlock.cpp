@@ -2,16 +2,6 @@
 
 #include <algorithm>
 
-void CMPropertyBlock::encode(std::string& out, std::string_view key, std::string_view value) {
-    const uint32_t lengths[2] = {static_cast<uint32_t>(key.size()), static_cast<uint32_t>(value.size())};
-    const std::size_t at = out.size();
-    out.resize(at + sizeof lengths + key.size() + value.size());
-    char* entry = out.data() + at;
-    std::memcpy(entry, lengths, sizeof lengths);
-    if (!key.empty()) std::memcpy(entry + sizeof lengths, key.data(), key.size());
-    if (!value.empty()) std::memcpy(entry + sizeof lengths + key.size(), value.data(), value.size());
-}
-
 bool CMPropertyBlock::containsKey(std::string_view encoded, std::string_view key) {
     const char* at = encoded.data();
     const char* end = at + encoded.size();

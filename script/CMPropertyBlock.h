@@ -31,8 +31,20 @@ public:
     CMPropertyBlock(const CMPropertyBlock&) = delete;
     CMPropertyBlock& operator=(const CMPropertyBlock&) = delete;
 
-    /// Appends one entry, in the form append takes, to out.
-    static void encode(std::string& out, std::string_view key, std::string_view value);
+    /// The bytes one entry takes in the form append takes.
+    static std::size_t encodedSize(std::string_view key, std::string_view value) {
+        return kLengthBytes + key.size() + value.size();
+    }
+    /// Writes one entry, in the form append takes, at `at` (room for encodedSize bytes); where it ends.
+    static char* encode(char* at, std::string_view key, std::string_view value) {
+        const uint32_t lengths[2] = {static_cast<uint32_t>(key.size()), static_cast<uint32_t>(value.size())};
+        std::memcpy(at, lengths, kLengthBytes);
+        at += kLengthBytes;
+        copyBytes(at, key);
+        at += key.size();
+        copyBytes(at, value);
+        return at + value.size();
+    }
     /// Whether entries in that form hold one of exactly that key.
     static bool containsKey(std::string_view encoded, std::string_view key);
 
@@ -60,6 +72,32 @@ public:
     }
 
 private:
+    static constexpr std::size_t kLengthBytes = 2 * sizeof(uint32_t);
+
+    // Copies the text to `to`; short texts (most keys and values) without a library call.
+    static void copyBytes(char* to, std::string_view text) {
+        const char* from = text.data();
+        const std::size_t n = text.size();
+        if (n > 16) {
+            std::memcpy(to, from, n);
+        } else if (n >= 8) {
+            // Two 8-byte moves that overlap in the middle.
+            uint64_t head, tail;
+            std::memcpy(&head, from, 8);
+            std::memcpy(&tail, from + n - 8, 8);
+            std::memcpy(to, &head, 8);
+            std::memcpy(to + n - 8, &tail, 8);
+        } else if (n >= 4) {
+            uint32_t head, tail;
+            std::memcpy(&head, from, 4);
+            std::memcpy(&tail, from + n - 4, 4);
+            std::memcpy(to, &head, 4);
+            std::memcpy(to + n - 4, &tail, 4);
+        } else {
+            for (std::size_t i = 0; i < n; ++i) to[i] = from[i];
+        }
+    }
+
     // The entry at `at` into key and value; where the next entry starts.
     static const char* decode(const char* at, std::string_view& key, std::string_view& value) {
         uint32_t lengths[2];

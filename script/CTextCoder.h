@@ -63,6 +63,9 @@ public:
     virtual CXString codeLine();
     /// Whether the text is in the coded form.
     virtual bool isCoded();
+    /// The reader of a plain text, for callers that read its lines in place (readLine gives the same
+    /// lines); null for a coded text or after an error. The coder keeps it.
+    CTextFileReader* plainReader() { return LastError() == 0 && !m_coded ? m_reader : nullptr; }
 
     /// Writes "<source>.coded", the coded form of a plain source with the given cycle; nothing when the
     /// source cannot be read, is coded, or the cycle lies outside 1 ... MAX_CYCLE.

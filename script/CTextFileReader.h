@@ -2,6 +2,7 @@
 #include "core/CXObject.h"
 #include "core/CXString.h"
 
+#include <cstddef>
 #include <memory>
 #include <string_view>
 
@@ -35,6 +36,16 @@ public:
     std::string_view nextLine();
     /// Whether every byte has been handed out.
     bool eof() const { return m_position >= m_length; }
+    /// The bytes not yet handed out, as a view into the text (valid while the reader lives).
+    std::string_view rest() const {
+        if (m_position >= m_length) return {};
+        return std::string_view(m_data + m_position, static_cast<std::size_t>(m_length - m_position));
+    }
+    /// Counts the next count bytes (at most those left) as handed out, as if read by nextLine.
+    void skip(std::size_t count) {
+        const std::size_t left = rest().size();
+        m_position += static_cast<int>(count < left ? count : left);
+    }
     /// Starts reading from the first byte again.
     void reset() { m_position = 0; }
 

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,73 @@ TEST(CMElementsLoaderTest, PhysicalLines) {
         {"OBJECT=A\r\nA:K=1\r\n", "element 0 \"A\\r\"\n"},
     };
     for (const Case& c : cases) EXPECT_EQ(parse(c.text), c.dump) << c.text;
+}
+
+TEST(CMElementsLoaderTest, BlanksCommentsZerosAndLongLines) {
+    using namespace std::string_literals;
+    const std::string name(70, 'N');
+    const std::string key(60, 'k');
+    const std::string tail(61, 'w');
+    struct Case {
+        std::string text;
+        std::string dump;
+    };
+    const std::vector<Case> cases = {
+        // A tab inside a line is deleted, so the bytes around it meet; at either end it goes with the spaces.
+        {"OBJECT=A\nA:K=a\tb\nA:L=\tc\nA:M=d \t \n",
+         "element 0 \"A\"\n  property \"K\" = \"ab\"\n  property \"L\" = \"c\"\n  property \"M\" = \"d\"\n"},
+        // A comment ending in '/' swallows the next line; a tab in a comment changes nothing.
+        {"OBJECT=A\n# note / more\nA:K=1\n#\tx\nA:L=2\n", "element 0 \"A\"\n  property \"L\" = \"2\"\n"},
+        // '!' after blanks still ends the definitions.
+        {"OBJECT=A\n  \t!\nA:K=1\n", "element 0 \"A\"\n"},
+        // A zero byte ends its line's text.
+        {"OBJECT=A\nA:K=ab\0cd:EF\nA:L=2\n"s,
+         "element 0 \"A\"\n  property \"K\" = \"ab\"\n  property \"L\" = \"2\"\n"},
+        // Lines of blanks do nothing; a value of blanks is empty.
+        {"OBJECT=A\n \t \n\t\nA:K= \t\nA:L\n", "element 0 \"A\"\n  property \"K\" = \"\"\n  property \"L\" = \"\"\n"},
+        // Names, keys and values longer than the blocks the search reads.
+        {"OBJECT=" + name + "\n" + name + ":" + key + "=vvv:" + tail + "\n" + name + ":Q\tR=1\n",
+         "element 0 \"" + name + "\"\n  property \"" + key + "\" = \"vvv " + tail + "\"\n  property \"QR\" = \"1\"\n"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(parse(c.text), c.dump) << c.text;
+}
+
+// A plain text is read in place while its coded form goes line by line;
+// texts whose lines have no tabs and no blanks at either end (which the coded
+// form would drop) must load alike either way.
+TEST(CMElementsLoaderTest, PlainTextsLoadAsTheirCodedForm) {
+    const std::vector<std::string> pieces = {
+        "OBJECT=", "IMPORT=", "DEF:", "A", "B", "OBJ_1", ":", "=", ":ADD=", ":APPLY=", "KEY", "(", ")", "|", " ",
+        "/", "#", "!", "x", "\r", std::string(70, 'n'), ":K=" + std::string(50, 'v')};
+    std::mt19937 random(22);
+    int compared = 0;
+    for (int i = 0; i < 300; ++i) {
+        std::string text;
+        const int lines = 1 + static_cast<int>(random() % 12);
+        for (int l = 0; l < lines; ++l) {
+            std::string line;
+            const int count = static_cast<int>(random() % 8);
+            for (int p = 0; p < count; ++p) line += pieces[random() % pieces.size()];
+            const std::size_t first = line.find_first_not_of(' ');
+            line = first == std::string::npos ? "" : line.substr(first, line.find_last_not_of(' ') - first + 1);
+            text += line + "\n";
+        }
+        CTextCoder source(nullptr, new CTextFileReader(nullptr, text.data(), static_cast<int>(text.size())), true);
+        std::string coded;
+        if (!CTextCoder::codedCopy(source, 1 + i % 8, coded)) continue;
+        EXPECT_EQ(parse(coded), parse(text)) << text;
+        ++compared;
+    }
+    EXPECT_GT(compared, 250);
+}
+
+TEST(CMElementsLoaderTest, TheLinesAfterTheEndMarkStayUnread) {
+    const std::string text = "OBJECT=A\n\t!\nOBJECT=B\n";
+    CTextCoder coder(nullptr, new CTextFileReader(nullptr, text.data(), static_cast<int>(text.size())), true);
+    std::unique_ptr<CMElements> list(CMElementsLoader::load(&coder));
+    EXPECT_EQ(list->getSize(), 1);
+    EXPECT_EQ(coder.getLine(), "OBJECT=B\n");
+    EXPECT_TRUE(coder._eof());
 }
 
 TEST(CMElementsLoaderTest, LogicalLinesOneByOne) {
