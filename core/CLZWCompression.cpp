@@ -1,5 +1,7 @@
 #include "core/CLZWCompression.h"
 
+#include "core/CLittleEndian.h"
+
 #include <algorithm>
 #include <bit>
 #include <climits>
@@ -17,15 +19,6 @@ constexpr uint32_t kLastCode = 65535;
 constexpr int kMinWidth = 9;
 constexpr int kMaxWidth = 16;
 constexpr int kHeaderSize = 12;
-
-uint32_t readU32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
-
-void writeU32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 // Codes packed least significant bit first.
 class BitWriter {
@@ -228,9 +221,9 @@ char* CLZWCompression::compress(int& outLength) {
     const size_t size = kHeaderSize + stream.size();
     auto* block = new char[size];
     auto* header = reinterpret_cast<uint8_t*>(block);
-    writeU32(header, n);
-    writeU32(header + 4, static_cast<uint32_t>(stream.size()));
-    writeU32(header + 8, codes);
+    CLittleEndian::write32(header, n);
+    CLittleEndian::write32(header + 4, static_cast<uint32_t>(stream.size()));
+    CLittleEndian::write32(header + 8, codes);
     if (!stream.empty()) std::memcpy(block + kHeaderSize, stream.data(), stream.size());
     outLength = static_cast<int>(size);
     return block;
@@ -239,9 +232,9 @@ char* CLZWCompression::compress(int& outLength) {
 char* CLZWCompression::decompress(int) {
     if (m_dataLength < kHeaderSize || m_data == nullptr) return nullptr;
     const auto* in = reinterpret_cast<const uint8_t*>(m_data);
-    const uint32_t size = readU32(in);
-    const uint32_t streamBytes = readU32(in + 4);
-    const uint64_t codeCount = readU32(in + 8);
+    const uint32_t size = CLittleEndian::read32(in);
+    const uint32_t streamBytes = CLittleEndian::read32(in + 4);
+    const uint64_t codeCount = CLittleEndian::read32(in + 8);
     if (size > static_cast<uint32_t>(INT_MAX)) return nullptr;
     if (streamBytes > static_cast<uint32_t>(m_dataLength - kHeaderSize)) return nullptr;
     // Every code takes at least 9 bits, and each code's string is at most one

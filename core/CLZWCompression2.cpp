@@ -1,5 +1,7 @@
 #include "core/CLZWCompression2.h"
 
+#include "core/CLittleEndian.h"
+
 #include <lzo/lzo1x.h>
 
 #include <climits>
@@ -14,15 +16,6 @@ constexpr int kHeaderSize = 8;
 // One LZO1X byte never unpacks to more than 255 bytes (a match length grows
 // by 255 per extension byte); 256 leaves room for the instruction bytes.
 constexpr uint64_t kMaxExpansion = 256;
-
-uint32_t readU32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
-
-void writeU32(uint8_t* p, uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
 
 // The library checks its build once before first use.
 bool lzoReady() {
@@ -50,8 +43,8 @@ char* CLZWCompression2::compress(int& outLength) {
 
     const size_t size = kHeaderSize + packedLength;
     auto* block = new char[size];
-    writeU32(reinterpret_cast<uint8_t*>(block), static_cast<uint32_t>(n));
-    writeU32(reinterpret_cast<uint8_t*>(block) + 4, static_cast<uint32_t>(packedLength));
+    CLittleEndian::write32(reinterpret_cast<uint8_t*>(block), static_cast<uint32_t>(n));
+    CLittleEndian::write32(reinterpret_cast<uint8_t*>(block) + 4, static_cast<uint32_t>(packedLength));
     std::memcpy(block + kHeaderSize, packed.data(), packedLength);
     outLength = static_cast<int>(size);
     return block;
@@ -60,8 +53,8 @@ char* CLZWCompression2::compress(int& outLength) {
 char* CLZWCompression2::decompress() {
     if (m_length < kHeaderSize || m_data == nullptr || !lzoReady()) return nullptr;
     const auto* in = reinterpret_cast<const uint8_t*>(m_data);
-    const uint32_t size = readU32(in);
-    const uint32_t packedLength = readU32(in + 4);
+    const uint32_t size = CLittleEndian::read32(in);
+    const uint32_t packedLength = CLittleEndian::read32(in + 4);
     if (size > static_cast<uint32_t>(INT_MAX)) return nullptr;
     if (packedLength > static_cast<uint32_t>(m_length - kHeaderSize)) return nullptr;
     if (size > uint64_t{packedLength} * kMaxExpansion) return nullptr; // refused before allocating

@@ -1,6 +1,7 @@
 #include "core/CSelfExtract.h"
 
 #include "core/CFile.h"
+#include "core/CLittleEndian.h"
 #include "core/CSafeName.h"
 #include "core/CSelfExtractInfo.h"
 #include "platform/AtomicFile.h"
@@ -42,8 +43,7 @@ public:
     bool u32(uint32_t& value) {
         unsigned char b[4];
         if (!bytes(b, 4)) return false;
-        value = static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16 |
-                static_cast<uint32_t>(b[3]) << 24;
+        value = CLittleEndian::read32(b);
         return true;
     }
     bool skip(int64_t n) {
@@ -163,32 +163,21 @@ bool CSelfExtract::MakeSureDirectoryPathExists(const CXString& path, int checked
                                                 std::vector<std::string>& made) {
     const std::string full = path.str();
     const std::string destination = full.substr(0, static_cast<std::size_t>(std::max(checkedFrom, 0)));
-    platform::PathResolver& resolver = platform::PathResolver::instance();
     std::size_t partStart = 0;
-    for (std::size_t j = 0; j < full.size(); ++j) {
+    for (std::size_t j = 0; j < destination.size(); ++j) {
         if (!isSeparator(full[j])) continue;
         const std::string_view part = std::string_view(full).substr(partStart, j - partStart);
         partStart = j + 1;
         const bool drive = j == 2 && full[1] == ':';
         if (part.empty() || part == "." || part == ".." || drive) continue;
+        // The destination's own folders: made when missing.
         const std::string prefix = full.substr(0, j);
-        if (static_cast<int>(j) < checkedFrom) {
-            // The destination's own folders: made when missing.
-            if (platform::FileSystem::isDirectory(prefix)) continue;
-            if (!platform::FileSystem::makeDirectory(prefix)) return false;
-            made.push_back(prefix);
-            continue;
-        }
-        // The entry's folders: below the destination, never through a link or a file.
-        if (!platform::FileSystem::isInside(destination, prefix, platform::FileSystem::Links::Refused)) return false;
-        const std::string linuxPath = resolver.resolve(prefix);
-        std::error_code error;
-        const auto status = std::filesystem::symlink_status(linuxPath, error);
-        if (std::filesystem::is_directory(status)) continue;
-        if (std::filesystem::exists(status) || !platform::FileSystem::makeDirectory(prefix)) return false;
+        if (platform::FileSystem::isDirectory(prefix)) continue;
+        if (!platform::FileSystem::makeDirectory(prefix)) return false;
         made.push_back(prefix);
     }
-    return true;
+    // The entry's folders: below the destination, never through a link or a file.
+    return full.size() <= destination.size() || platform::FileSystem::makeFoldersBelow(destination, full, &made);
 }
 
 bool CSelfExtract::ExtractOne(int i, const CXString& destination) {

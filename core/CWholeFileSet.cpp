@@ -18,7 +18,6 @@ void CWholeFileSet::add(const CXString& name, std::string bytes) {
 bool CWholeFileSet::commit() {
     platform::PathResolver& resolver = platform::PathResolver::instance();
     std::vector<std::unique_ptr<platform::PartFile>> parts;
-    std::vector<std::string> paths;
     for (const File& file : m_files) {
         const std::string path = file.name.IsString() ? resolver.resolve(file.name.view()) : std::string();
         if (path.empty()) return false;
@@ -26,15 +25,9 @@ bool CWholeFileSet::commit() {
         // Dropping the parts (their destructors) removes every temporary written so far.
         if (!part->open(path) || !part->write(file.bytes.data(), file.bytes.size())) return false;
         parts.push_back(std::move(part));
-        paths.push_back(path);
     }
+    // Each commit tells the name resolver about its new file.
     bool all = true;
-    for (std::size_t i = 0; i < parts.size(); ++i) {
-        if (!parts[i]->commit()) {
-            all = false;
-            continue;
-        }
-        resolver.noteCreated(paths[i]);
-    }
+    for (const auto& part : parts) all = part->commit() && all;
     return all;
 }

@@ -1,6 +1,7 @@
 #include "core/CXArchive.h"
 
 #include "core/CFile.h"
+#include "core/CLittleEndian.h"
 #include "core/CXRect.h"
 
 #include <climits>
@@ -9,16 +10,6 @@
 #include <string>
 
 namespace {
-
-void putLE(unsigned char* out, uint64_t value, int n) {
-    for (int i = 0; i < n; ++i) out[i] = static_cast<unsigned char>(value >> (8 * i));
-}
-
-uint64_t getLE(const unsigned char* in, int n) {
-    uint64_t value = 0;
-    for (int i = 0; i < n; ++i) value |= static_cast<uint64_t>(in[i]) << (8 * i);
-    return value;
-}
 
 // value × 1000 truncated toward zero, held to the int range.
 int32_t toThousandths(double value) {
@@ -64,7 +55,7 @@ bool CXArchive::get(void* data, int n) {
 bool CXArchive::getInt(int32_t& value) {
     unsigned char bytes[4];
     if (!get(bytes, 4)) return false;
-    value = static_cast<int32_t>(static_cast<uint32_t>(getLE(bytes, 4)));
+    value = static_cast<int32_t>(static_cast<uint32_t>(CLittleEndian::read(bytes, 4)));
     return true;
 }
 
@@ -92,7 +83,7 @@ CXArchive& CXArchive::operator<<(const CXRect& rect) {
 
 CXArchive& CXArchive::operator<<(int64_t value) {
     unsigned char bytes[8];
-    putLE(bytes, static_cast<uint64_t>(value), 8);
+    CLittleEndian::write(bytes, static_cast<uint64_t>(value), 8);
     put(bytes, 8);
     return *this;
 }
@@ -122,7 +113,7 @@ CXArchive& CXArchive::operator<<(int value) { return *this << static_cast<uint32
 
 CXArchive& CXArchive::operator<<(uint32_t value) {
     unsigned char bytes[4];
-    putLE(bytes, value, 4);
+    CLittleEndian::write(bytes, value, 4);
     put(bytes, 4);
     return *this;
 }
@@ -139,7 +130,7 @@ CXArchive& CXArchive::operator>>(double* value) {
 
 CXArchive& CXArchive::operator>>(int64_t* value) {
     unsigned char bytes[8];
-    if (get(bytes, 8) && value) *value = static_cast<int64_t>(getLE(bytes, 8));
+    if (get(bytes, 8) && value) *value = static_cast<int64_t>(CLittleEndian::read(bytes, 8));
     return *this;
 }
 

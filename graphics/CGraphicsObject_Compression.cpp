@@ -5,6 +5,7 @@
 #include "graphics/CGraphicsObject.h"
 
 #include "core/CLZWCompression2.h"
+#include "core/CLittleEndian.h"
 #include "core/CRLECompression.h"
 #include "graphics/JPEG.h"
 
@@ -17,9 +18,7 @@ namespace {
 
 // The unpacked length an LZO block declares (its first four bytes, little-endian).
 int lzoLength(const char* block) {
-    const auto* p = reinterpret_cast<const uint8_t*>(block);
-    return static_cast<int>(static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
-                            static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24);
+    return static_cast<int>(CLittleEndian::read32(reinterpret_cast<const uint8_t*>(block)));
 }
 
 // Unpacks an LZO block of length bytes; null when it is damaged. length receives the unpacked length.

@@ -1,5 +1,7 @@
 #include "installer/CDriveComboBox.h"
 
+#include "platform/UserFolders.h"
+
 #include <algorithm>
 
 namespace {
@@ -32,7 +34,7 @@ void CDriveComboBox::Fill(const std::vector<platform::MountTable::Mount>& mounts
 }
 
 void CDriveComboBox::Fill() {
-    Fill(platform::MountTable::system(), platform::MountTable::homeFolder(), platform::MountTable::isWritable);
+    Fill(platform::MountTable::system(), platform::UserFolders::home(), platform::MountTable::isWritable);
 }
 
 int CDriveComboBox::indexOf(const std::string& path) const {

@@ -8,9 +8,9 @@
 #include "installer/CInstallWindow.h"
 #include "installer/CSourceDisc.h"
 #include "platform/Drives.h"
-#include "platform/MountTable.h"
 #include "platform/Process.h"
 #include "platform/RegistryStore.h"
+#include "platform/UserFolders.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -122,7 +122,7 @@ int CInstallApp::run(int argc, char** argv) {
     }
     CSourceDisc disc(root);
     platform::RegistryStore registry;
-    const std::string home = platform::MountTable::homeFolder();
+    const std::string home = platform::UserFolders::home();
     CInstallDlg::Environment environment{dataHome(home), tandrelProgram(), home};
 
     if (options.batch) {

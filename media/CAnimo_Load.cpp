@@ -8,6 +8,7 @@
 
 #include "core/CDamagedFile.h"
 #include "core/CFile.h"
+#include "core/CLittleEndian.h"
 #include "media/CAnnStream.h"
 #include "media/CFrame.h"
 #include "media/CRandomSound.h"
@@ -121,7 +122,7 @@ int CAnimo::Load(CFile* file) {
             if (in.back(sizeof head - 4)) result = LoadNew(in);
         } else {
             const int version = tagIs(head, "QAR") ? 1 : tagIs(head, "QA2") ? 2 : tagIs(head, "QA3") ? 3 : 0;
-            result = loadOld(in, version, head[4] | head[5] << 8, head[6] | head[7] << 8);
+            result = loadOld(in, version, CLittleEndian::read16(head + 4), CLittleEndian::read16(head + 6));
         }
     }
     if (result != 0 || !in.ok()) {
@@ -134,11 +135,8 @@ int CAnimo::Load(CFile* file) {
 int CAnimo::Load3(CAnnReader& in) {
     uint8_t head[kHeader3];
     if (!in.bytes(head, sizeof head)) return BAD_FILE;
-    auto i16 = [&](int at) { return static_cast<int16_t>(head[at] | head[at + 1] << 8); };
-    auto u32 = [&](int at) {
-        return static_cast<uint32_t>(head[at]) | static_cast<uint32_t>(head[at + 1]) << 8 |
-               static_cast<uint32_t>(head[at + 2]) << 16 | static_cast<uint32_t>(head[at + 3]) << 24;
-    };
+    auto i16 = [&](int at) { return static_cast<int16_t>(CLittleEndian::read16(head + at)); };
+    auto u32 = [&](int at) { return CLittleEndian::read32(head + at); };
     const bool shortHeaders = tagIs(head, "NV+");
     const int frameCount = i16(4);
     const int bpp = i16(6);
@@ -151,7 +149,7 @@ int CAnimo::Load3(CAnnReader& in) {
     m_flags = static_cast<int32_t>(flags & 0xFF);
     m_animoFlags = flags & 0x00FFFF00;
     m_opacity = head[31];
-    m_randomFrames = static_cast<int16_t>(head[32] | head[33] << 8);
+    m_randomFrames = static_cast<int16_t>(CLittleEndian::read16(head + 32));
     if (!readPlainText(in, in.u32(), m_author) || !readPlainText(in, in.u32(), m_description)) return BAD_FILE;
 
     for (int e = 0; e < eventCount; ++e) {
@@ -232,7 +230,7 @@ void CAnimo::makeFrameSounds() {
 int CAnimo::LoadNew(CAnnReader& in) {
     uint8_t head[kPakHeader];
     if (!in.bytes(head, sizeof head)) return BAD_FILE;
-    auto i16 = [&](int at) { return static_cast<int16_t>(head[at] | head[at + 1] << 8); };
+    auto i16 = [&](int at) { return static_cast<int16_t>(CLittleEndian::read16(head + at)); };
     const int frameCount = i16(0);
     int bpp = i16(386);
     if (bpp == 0) bpp = 15;

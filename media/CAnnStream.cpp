@@ -1,6 +1,7 @@
 #include "media/CAnnStream.h"
 
 #include "core/CFile.h"
+#include "core/CLittleEndian.h"
 
 #include <cstring>
 
@@ -58,14 +59,13 @@ uint8_t CAnnReader::u8() {
 uint16_t CAnnReader::u16() {
     uint8_t b[2] = {0, 0};
     if (!bytes(b, 2)) return 0;
-    return static_cast<uint16_t>(b[0] | b[1] << 8);
+    return CLittleEndian::read16(b);
 }
 
 uint32_t CAnnReader::u32() {
     uint8_t b[4] = {0, 0, 0, 0};
     if (!bytes(b, 4)) return 0;
-    return static_cast<uint32_t>(b[0]) | static_cast<uint32_t>(b[1]) << 8 | static_cast<uint32_t>(b[2]) << 16 |
-           static_cast<uint32_t>(b[3]) << 24;
+    return CLittleEndian::read32(b);
 }
 
 void CAnnWriter::u16(uint16_t value) {

@@ -1,18 +1,9 @@
 #include "media/CWaveChunks.h"
 
 #include "core/CFile.h"
+#include "core/CLittleEndian.h"
 
 #include <cstring>
-
-namespace {
-
-uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-uint32_t le32(const uint8_t* p) {
-    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-           static_cast<uint32_t>(p[3]) << 24;
-}
-
-} // namespace
 
 bool CWaveChunks::readHeader(CFile* file) {
     uint8_t header[12];
@@ -25,7 +16,7 @@ bool CWaveChunks::find(CFile* file, const char* id, uint32_t* size) {
     uint8_t header[8];
     // Each turn moves at least eight bytes on, so the walk ends with the file.
     while (file->Read(header, 8) == 8) {
-        const uint32_t chunkSize = le32(header + 4);
+        const uint32_t chunkSize = CLittleEndian::read32(header + 4);
         if (std::memcmp(header, id, 4) == 0) {
             if (static_cast<int64_t>(chunkSize) > remaining(file)) return false;
             if (size != nullptr) *size = chunkSize;
@@ -44,13 +35,13 @@ bool CWaveChunks::readFormat(CFile* file, uint32_t size, WAVEFORMATEX* format) {
     const uint32_t take = size < FORMAT_BYTES ? size : FORMAT_BYTES;
     if (file->Read(bytes, static_cast<int>(take)) != static_cast<int>(take)) return false;
     WAVEFORMATEX record;
-    record.wFormatTag = le16(bytes);
-    record.nChannels = le16(bytes + 2);
-    record.nSamplesPerSec = le32(bytes + 4);
-    record.nAvgBytesPerSec = le32(bytes + 8);
-    record.nBlockAlign = le16(bytes + 12);
-    record.wBitsPerSample = le16(bytes + 14);
-    record.cbSize = take >= FORMAT_BYTES ? le16(bytes + 16) : 0;
+    record.wFormatTag = CLittleEndian::read16(bytes);
+    record.nChannels = CLittleEndian::read16(bytes + 2);
+    record.nSamplesPerSec = CLittleEndian::read32(bytes + 4);
+    record.nAvgBytesPerSec = CLittleEndian::read32(bytes + 8);
+    record.nBlockAlign = CLittleEndian::read16(bytes + 12);
+    record.wBitsPerSample = CLittleEndian::read16(bytes + 14);
+    record.cbSize = take >= FORMAT_BYTES ? CLittleEndian::read16(bytes + 16) : 0;
     *format = record;
     // The rest of the chunk, and the pad byte of an odd size when the file holds it.
     uint32_t rest = size - take;
@@ -63,7 +54,7 @@ int CWaveChunks::formatTag(CFile* file) {
     int tag = -1;
     uint32_t size = 0;
     uint8_t bytes[2];
-    if (readHeader(file) && find(file, "fmt ", &size) && size >= 2 && file->Read(bytes, 2) == 2) tag = le16(bytes);
+    if (readHeader(file) && find(file, "fmt ", &size) && size >= 2 && file->Read(bytes, 2) == 2) tag = CLittleEndian::read16(bytes);
     file->Seek(0, 0);
     return tag;
 }

@@ -1,5 +1,6 @@
 #include "net/CFileReceiver_Manager.h"
 
+#include "core/CLittleEndian.h"
 #include "net/CFileReceiver_Entry.h"
 #include "net/CFileReceiver_Listener.h"
 #include "net/CNetFileMessages.h"
@@ -27,7 +28,7 @@ void CFileReceiver_Manager::received(CNetMessage* message) {
     if (kind != CNetMessage::FILE_RESPONSE && kind != CNetMessage::FILE_DATA) return;
     if (message->getBuffer() == nullptr || message->getBufferLen() < CNetMessage::HEADER_LENGTH + 4) return;
     const auto* bytes = reinterpret_cast<const uint8_t*>(message->getBuffer());
-    const auto id = static_cast<int32_t>(CNetMessage::readU32(bytes + CNetMessage::HEADER_LENGTH));
+    const auto id = static_cast<int32_t>(CLittleEndian::read32(bytes + CNetMessage::HEADER_LENGTH));
     auto found = m_transfers.find(id);
     if (found == m_transfers.end() || found->second->received(message)) return;
     // Ended: out of the table first, so the listener may add or remove transfers meanwhile.

@@ -44,15 +44,7 @@ CXString CFileTransferName::place(const CXString& folder, const CXString& subFol
 bool CFileTransferName::makeFolders(const CXString& fullName) {
     const std::string base = platform::FileSystem::currentDirectory();
     const std::string full(fullName.view());
-    if (base.empty() || full.size() <= base.size() || full.compare(0, base.size(), base) != 0) return false;
-    // Every folder between the current folder and the file, outermost first.
-    for (std::size_t end = full.find('\\', base.size() + 1); end != std::string::npos; end = full.find('\\', end + 1)) {
-        const std::string prefix = full.substr(0, end);
-        if (prefix.empty() || prefix.back() == '\\') continue;  // an empty part ("a\\b")
-        if (!platform::FileSystem::isInside(base, prefix, platform::FileSystem::Links::Refused)) return false;
-        if (platform::FileSystem::isDirectory(prefix)) continue;
-        if (platform::FileSystem::exists(prefix) || !platform::FileSystem::makeDirectory(prefix)) return false;
-    }
+    if (base.empty() || !platform::FileSystem::makeFoldersBelow(base, full)) return false;
     return platform::FileSystem::isInside(base, full, platform::FileSystem::Links::Refused) &&
            !platform::FileSystem::isDirectory(full);
 }

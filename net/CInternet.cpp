@@ -13,8 +13,6 @@
 
 namespace {
 
-bool isSeparator(char c) { return c == '\\' || c == '/'; }
-
 // The current folder with "\" + TEMP_FOLDER.
 CXString tempFolder() {
     CXString folder = CFile::getCurrentDirectory();
@@ -25,25 +23,10 @@ CXString tempFolder() {
 }
 
 // Makes the folders on the way from the temp folder to the file (the temp folder included).
-bool makeFolders(const CXString& folder, const CXString& path) {
+bool makeFolders(const CXString& folder, const CXString& target) {
     if (!platform::FileSystem::isDirectory(folder.view()) && !platform::FileSystem::makeDirectory(folder.view()))
         return false;
-    CXString current = folder;
-    const std::string_view name = path.view();
-    std::size_t start = 0;
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        if (!isSeparator(name[i])) continue;
-        const std::string_view part = name.substr(start, i - start);
-        start = i + 1;
-        if (part.empty() || part == ".") continue;
-        current += "\\";
-        current += CXString(part);
-        if (!platform::FileSystem::isInside(folder.view(), current.view(), platform::FileSystem::Links::Refused))
-            return false;
-        if (!platform::FileSystem::isDirectory(current.view()) && !platform::FileSystem::makeDirectory(current.view()))
-            return false;
-    }
-    return true;
+    return platform::FileSystem::makeFoldersBelow(folder.view(), target.view());
 }
 
 // Collects a body into a part file and counts it.
@@ -161,7 +144,7 @@ void CInternet::transfer(const Request& request) {
     const CXString folder = tempFolder();
     platform::PartFile file;
     const bool opened =
-        makeFolders(folder, request.path) &&
+        makeFolders(folder, request.target) &&
         platform::FileSystem::isInside(folder.view(), request.target.view(), platform::FileSystem::Links::Refused) &&
         !platform::FileSystem::isDirectory(request.target.view()) &&
         file.open(platform::PathResolver::instance().resolve(request.target.view()));

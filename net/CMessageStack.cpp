@@ -1,5 +1,6 @@
 #include "net/CMessageStack.h"
 
+#include "core/CLittleEndian.h"
 #include "net/CNetLimits.h"
 #include "net/CNetMessage.h"
 
@@ -20,7 +21,7 @@ void CMessageStack::push(const char* bytes, int n) {
 CNetMessage* CMessageStack::get() {
     if (m_broken || getCount() < CNetMessage::HEADER_LENGTH) return nullptr;
     const auto* head = reinterpret_cast<const uint8_t*>(m_buffer.data() + m_start);
-    uint32_t length = CNetMessage::readU32(head + 4);
+    uint32_t length = CLittleEndian::read32(head + 4);
     if (!CNetMessage::acceptsLength(length, CNetLimits::current().maxMessage)) {
         m_broken = true;
         return nullptr;

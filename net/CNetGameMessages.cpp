@@ -1,5 +1,6 @@
 #include "net/CNetGameMessages.h"
 
+#include "core/CLittleEndian.h"
 #include "core/CXArray.h"
 #include "script/CMC_Behaviour.h"
 #include "script/CMC_Variable.h"
@@ -73,7 +74,7 @@ CNetVariableMessage::CNetVariableMessage(const CXString& sender, CNetMessage* ra
 
 uint32_t CNetVariableMessage::getVariableType() const {
     if (getValueLength() < 4) return 0;
-    return readU32(reinterpret_cast<const uint8_t*>(m_buffer.get()) + m_valueOffset);
+    return CLittleEndian::read32(reinterpret_cast<const uint8_t*>(m_buffer.get()) + m_valueOffset);
 }
 
 CMC_Variable* CNetVariableMessage::getVariable() const {

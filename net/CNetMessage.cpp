@@ -1,5 +1,6 @@
 #include "net/CNetMessage.h"
 
+#include "core/CLittleEndian.h"
 #include "net/CNetLimits.h"
 
 #include <cstring>
@@ -24,9 +25,9 @@ CNetMessage::CNetMessage(CXSocket* socket, int kind) : m_kind(0), m_length(0), m
 
 CNetMessage::CNetMessage(CXSocket* socket, const char* bytes) : m_kind(0), m_length(0), m_socket(socket) {
     const auto* raw = reinterpret_cast<const uint8_t*>(bytes);
-    uint32_t length = readU32(raw + 4);
+    uint32_t length = CLittleEndian::read32(raw + 4);
     if (length < HEADER_LENGTH || length > static_cast<uint32_t>(CNetLimits::current().maxMessage)) return;
-    m_kind = static_cast<int32_t>(readU32(raw));
+    m_kind = static_cast<int32_t>(CLittleEndian::read32(raw));
     m_length = static_cast<int>(length);
     m_buffer = std::make_unique<char[]>(length);
     std::memcpy(m_buffer.get(), bytes, length);
@@ -44,18 +45,13 @@ CNetMessage::CNetMessage(const CXString& sender, CNetMessage* raw)
 
 CNetMessage::~CNetMessage() = default;
 
-uint32_t CNetMessage::readU32(const uint8_t* bytes) {
-    return static_cast<uint32_t>(bytes[0]) | static_cast<uint32_t>(bytes[1]) << 8 |
-           static_cast<uint32_t>(bytes[2]) << 16 | static_cast<uint32_t>(bytes[3]) << 24;
-}
-
 bool CNetMessage::acceptsLength(uint32_t length, int limit) {
     return length >= HEADER_LENGTH && length <= static_cast<uint32_t>(limit);
 }
 
 CNetMessage::Frame CNetMessage::checkFrame(const uint8_t* bytes, int length) {
-    if (length < HEADER_LENGTH || readU32(bytes + 4) != static_cast<uint32_t>(length)) return Frame::Broken;
-    int kind = static_cast<int32_t>(readU32(bytes));
+    if (length < HEADER_LENGTH || CLittleEndian::read32(bytes + 4) != static_cast<uint32_t>(length)) return Frame::Broken;
+    int kind = static_cast<int32_t>(CLittleEndian::read32(bytes));
     switch (kind) {
         case COMMAND: {
             int offset = afterText(bytes, length, HEADER_LENGTH);
@@ -88,7 +84,7 @@ CNetMessage::Frame CNetMessage::checkFrame(const uint8_t* bytes, int length) {
             return length == FILE_RESPONSE_LENGTH ? Frame::Good : Frame::Broken;
         case FILE_DATA:
             if (length < FILE_DATA_HEADER) return Frame::Broken;
-            return static_cast<int32_t>(readU32(bytes + 24)) == length - FILE_DATA_HEADER ? Frame::Good
+            return static_cast<int32_t>(CLittleEndian::read32(bytes + 24)) == length - FILE_DATA_HEADER ? Frame::Good
                                                                                         : Frame::Broken;
         default:
             return Frame::Good;  // leaving notices and kinds without a class pass as they are
@@ -112,17 +108,12 @@ bool CNetMessage::allocate(int kind, int64_t length) {
 
 void CNetMessage::putInt(int offset, int32_t value) {
     if (m_buffer == nullptr || offset < 0 || offset + 4 > m_length) return;
-    auto v = static_cast<uint32_t>(value);
-    auto* p = reinterpret_cast<uint8_t*>(m_buffer.get()) + offset;
-    p[0] = static_cast<uint8_t>(v);
-    p[1] = static_cast<uint8_t>(v >> 8);
-    p[2] = static_cast<uint8_t>(v >> 16);
-    p[3] = static_cast<uint8_t>(v >> 24);
+    CLittleEndian::write32(reinterpret_cast<uint8_t*>(m_buffer.get()) + offset, static_cast<uint32_t>(value));
 }
 
 int32_t CNetMessage::intAt(int offset) const {
     if (m_buffer == nullptr || offset < 0 || offset + 4 > m_length) return 0;
-    return static_cast<int32_t>(readU32(reinterpret_cast<const uint8_t*>(m_buffer.get()) + offset));
+    return static_cast<int32_t>(CLittleEndian::read32(reinterpret_cast<const uint8_t*>(m_buffer.get()) + offset));
 }
 
 int CNetMessage::putText(int offset, const CXString& text) {

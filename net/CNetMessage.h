@@ -66,8 +66,6 @@ public:
     static bool acceptsLength(uint32_t length, int limit);
     /// Whether a complete block of that length is a well-formed message of its kind.
     static Frame checkFrame(const uint8_t* bytes, int length);
-    /// The u32 at that offset of little-endian bytes.
-    static uint32_t readU32(const uint8_t* bytes);
 
 protected:
     /// Makes a buffer of that length (a length past the message limit makes none: such a message is

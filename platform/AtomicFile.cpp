@@ -1,5 +1,7 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/TemporaryFile.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
@@ -9,24 +11,8 @@
 namespace platform {
 
 std::atomic<bool> AtomicFile::s_stopBeforeRename{false};
-std::atomic<unsigned> AtomicFile::s_counter{0};
 
 namespace {
-
-// Temporary names stay well inside the 255-byte limit of a file name.
-constexpr std::size_t kMaxStemBytes = 200;
-
-bool writeAll(int fd, std::string_view data) {
-    while (!data.empty()) {
-        const ssize_t written = ::write(fd, data.data(), data.size());
-        if (written < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        data.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return true;
-}
 
 void syncFolder(const std::string& folder) {
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -38,7 +24,7 @@ void syncFolder(const std::string& folder) {
 } // namespace
 
 bool AtomicFile::replace(const std::string& path, std::string_view data) {
-    return replaceBy(path, [data](int fd) { return writeAll(fd, data); });
+    return replaceBy(path, [data](int fd) { return TemporaryFile::writeAll(fd, data); });
 }
 
 bool AtomicFile::replaceWithCopy(const std::string& path, const std::string& source) {
@@ -59,7 +45,7 @@ bool AtomicFile::replaceWithCopy(const std::string& path, const std::string& sou
                 if (errno == EINTR) continue;
                 return false;
             }
-            if (!writeAll(fd, std::string_view(buffer, static_cast<std::size_t>(n)))) return false;
+            if (!TemporaryFile::writeAll(fd, std::string_view(buffer, static_cast<std::size_t>(n)))) return false;
         }
     });
     close(in);
@@ -67,18 +53,8 @@ bool AtomicFile::replaceWithCopy(const std::string& path, const std::string& sou
 }
 
 bool AtomicFile::replaceBy(const std::string& path, const std::function<bool(int fd)>& fill) {
-    const std::size_t slash = path.rfind('/');
-    const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
-    const std::string stem = path.substr(slash == std::string::npos ? 0 : slash + 1).substr(0, kMaxStemBytes);
-    if (stem.empty()) return false;
-
     std::string temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = folder + "/." + stem + ".tmp-" + std::to_string(getpid()) + "-" + std::to_string(s_counter++);
-        fd = open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return false;
-    }
+    const int fd = TemporaryFile::create(path, "tmp", temporary);
     if (fd < 0) return false;
 
     struct stat old {};
@@ -94,7 +70,7 @@ bool AtomicFile::replaceBy(const std::string& path, const std::function<bool(int
         unlink(temporary.c_str());
         return false;
     }
-    syncFolder(folder);
+    syncFolder(TemporaryFile::folderOf(path));
     return true;
 }
 

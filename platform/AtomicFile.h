@@ -28,7 +28,6 @@ private:
     static bool replaceBy(const std::string& path, const std::function<bool(int fd)>& fill);
 
     static std::atomic<bool> s_stopBeforeRename;
-    static std::atomic<unsigned> s_counter;
 };
 
 } // namespace platform

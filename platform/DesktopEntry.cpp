@@ -2,8 +2,8 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Cp1250.h"
+#include "platform/UserFolders.h"
 
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 
@@ -35,10 +35,8 @@ bool isEntryName(const std::string& name) {
 } // namespace
 
 std::string DesktopEntry::folder() {
-    const char* data = std::getenv("XDG_DATA_HOME");
-    if (data != nullptr && data[0] == '/') return std::string(data) + "/applications";
-    const char* home = std::getenv("HOME");
-    return std::string(home != nullptr ? home : "") + "/.local/share/applications";
+    const std::string data = UserFolders::base("XDG_DATA_HOME", ".local/share");
+    return data.empty() ? std::string() : data + "/applications";
 }
 
 std::string DesktopEntry::execLine(const std::vector<std::string>& commandUtf8) {
@@ -58,7 +56,8 @@ std::string DesktopEntry::execLine(const std::vector<std::string>& commandUtf8) 
 
 bool DesktopEntry::write(const std::string& fileName, const std::string& titleCp1250,
                          const std::vector<std::string>& command, const std::string& workingFolder) {
-    if (!isEntryName(fileName) || command.empty()) return false;
+    const std::string entries = folder();
+    if (!isEntryName(fileName) || command.empty() || entries.empty()) return false;
     std::vector<std::string> utf8;
     for (const std::string& item : command) utf8.push_back(Cp1250::toUtf8(item));
     std::string text = "[Desktop Entry]\nType=Application\nVersion=1.0\nNoDisplay=true\nTerminal=false\n";
@@ -66,15 +65,16 @@ bool DesktopEntry::write(const std::string& fileName, const std::string& titleCp
     text += "Exec=" + entryValue(execLine(utf8)) + "\n";
     text += "Path=" + entryValue(workingFolder) + "\n";
     std::error_code error;
-    std::filesystem::create_directories(folder(), error);
-    return AtomicFile::replace(folder() + "/" + fileName, text);
+    std::filesystem::create_directories(entries, error);
+    return AtomicFile::replace(entries + "/" + fileName, text);
 }
 
 bool DesktopEntry::remove(const std::string& fileName) {
-    if (!isEntryName(fileName)) return false;
+    const std::string entries = folder();
+    if (!isEntryName(fileName) || entries.empty()) return false;
     std::error_code error;
-    std::filesystem::remove(folder() + "/" + fileName, error);
-    return !std::filesystem::exists(std::filesystem::symlink_status(folder() + "/" + fileName, error));
+    std::filesystem::remove(entries + "/" + fileName, error);
+    return !std::filesystem::exists(std::filesystem::symlink_status(entries + "/" + fileName, error));
 }
 
 } // namespace platform

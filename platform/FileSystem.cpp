@@ -2,6 +2,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Cp1250.h"
+#include "platform/NameCase.h"
 #include "platform/PathResolver.h"
 
 #include <cerrno>
@@ -140,6 +141,26 @@ bool FileSystem::makeDirectory(std::string_view name) {
     const std::string path = PathResolver::instance().resolve(name);
     if (path.empty() || mkdir(path.c_str(), 0777) != 0) return false;
     PathResolver::instance().noteCreated(path);
+    return true;
+}
+
+bool FileSystem::makeFoldersBelow(std::string_view folder, std::string_view name, std::vector<std::string>* made) {
+    const auto separator = [](char c) { return c == '\\' || c == '/'; };
+    if (folder.empty() || name.size() <= folder.size() || !NameCase::equal(name.substr(0, folder.size()), folder))
+        return false;
+    if (!separator(folder.back()) && !separator(name[folder.size()])) return false;  // "C:\ab" is not below "C:\a"
+    std::size_t start = folder.size();
+    for (std::size_t i = folder.size(); i < name.size(); ++i) {
+        if (!separator(name[i])) continue;
+        const std::string_view part = name.substr(start, i - start);
+        start = i + 1;
+        if (part.empty() || part == ".") continue;
+        const std::string prefix(name.substr(0, i));
+        if (!isInside(folder, prefix, Links::Refused)) return false;
+        if (isDirectory(prefix)) continue;
+        if (!makeDirectory(prefix)) return false;  // a file of that name, or no right to make it
+        if (made != nullptr) made->push_back(prefix);
+    }
     return true;
 }
 

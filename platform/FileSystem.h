@@ -1,6 +1,7 @@
 #pragma once
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform {
 
@@ -28,6 +29,12 @@ public:
     static bool rename(std::string_view from, std::string_view to);
     /// Creates one folder (its parent must exist); false when it exists already.
     static bool makeDirectory(std::string_view name);
+    /// Makes the missing folders on the way from a folder to a name below it (the name starts with the folder,
+    /// in any case; its last part is not made), outermost first. Each must lie inside the folder with no link on
+    /// the way (isInside with Links::Refused); '\' and '/' both separate, empty and "." parts are passed over.
+    /// False when a part leads out, is no folder or cannot be made; made (when given) receives each folder made.
+    static bool makeFoldersBelow(std::string_view folder, std::string_view name,
+                                 std::vector<std::string>* made = nullptr);
     /// Removes an empty folder; true on success.
     static bool removeDirectory(std::string_view name);
     /// Copies a regular file's bytes to another name, replacing a file already there (the Windows file copy

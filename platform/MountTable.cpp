@@ -1,8 +1,6 @@
 #include "platform/MountTable.h"
 
-#include <cstdlib>
 #include <fstream>
-#include <pwd.h>
 #include <sstream>
 #include <unistd.h>
 
@@ -74,13 +72,6 @@ std::vector<MountTable::Mount> MountTable::system() {
 
 bool MountTable::isWritable(const std::string& folder) {
     return !folder.empty() && ::access(folder.c_str(), W_OK | X_OK) == 0;
-}
-
-std::string MountTable::homeFolder() {
-    if (const char* home = std::getenv("HOME"); home != nullptr && home[0] == '/') return home;
-    if (const passwd* entry = ::getpwuid(::getuid()); entry != nullptr && entry->pw_dir != nullptr)
-        return entry->pw_dir;
-    return std::string();
 }
 
 } // namespace platform

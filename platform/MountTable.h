@@ -26,8 +26,6 @@ public:
     static std::vector<Mount> system();
     /// Whether this process may create files in the folder at a Linux path.
     static bool isWritable(const std::string& folder);
-    /// The user's home folder ($HOME, else the password database's; "" when unknown).
-    static std::string homeFolder();
 };
 
 } // namespace platform

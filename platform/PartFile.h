@@ -1,5 +1,4 @@
 #pragma once
-#include <atomic>
 #include <cstddef>
 #include <string>
 
@@ -36,7 +35,6 @@ private:
     int m_fd = -1;
     std::string m_target;
     std::string m_temporary;
-    static std::atomic<unsigned> s_counter;
 };
 
 } // namespace platform

@@ -2,13 +2,11 @@
 
 #include "platform/IniFile.h"
 #include "platform/NameCase.h"
+#include "platform/UserFolders.h"
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
-#include <pwd.h>
-#include <unistd.h>
 #include <unordered_set>
 
 namespace platform {
@@ -40,22 +38,16 @@ bool isUnder(std::string_view section, std::string_view key) {
     return section.size() == key.size() || section[key.size()] == '\\';
 }
 
-std::string homeFolder() {
-    if (const char* home = std::getenv("HOME"); home && *home) return home;
-    if (const passwd* entry = getpwuid(getuid()); entry && entry->pw_dir) return entry->pw_dir;
-    return ".";
-}
-
 } // namespace
 
 RegistryStore::RegistryStore() : RegistryStore(defaultFolder()) {}
 
-RegistryStore::RegistryStore(std::string folder) : m_folder(std::move(folder)), m_file(m_folder + "/registry.ini") {}
+RegistryStore::RegistryStore(std::string folder)
+    : m_folder(std::move(folder)), m_file(m_folder.empty() ? std::string() : m_folder + "/registry.ini") {}
 
 std::string RegistryStore::defaultFolder() {
-    const char* config = std::getenv("XDG_CONFIG_HOME");
-    if (config && config[0] == '/') return std::string(config) + "/tandrel";
-    return homeFolder() + "/.config/tandrel";
+    const std::string config = UserFolders::base("XDG_CONFIG_HOME", ".config");
+    return config.empty() ? std::string() : config + "/tandrel";
 }
 
 std::optional<std::string> RegistryStore::getString(std::string_view key, std::string_view name) const {

@@ -19,10 +19,10 @@ class RegistryStore {
 public:
     /// The store in the user's configuration folder (defaultFolder()).
     RegistryStore();
-    /// The store in the given folder (created on the first write).
+    /// The store in the given folder (created on the first write); with "" it holds nothing and refuses writes.
     explicit RegistryStore(std::string folder);
 
-    /// $XDG_CONFIG_HOME/tandrel, or ~/.config/tandrel when that is unset or not absolute.
+    /// $XDG_CONFIG_HOME/tandrel, or ~/.config/tandrel when that is unset or not absolute; "" when no home is known.
     static std::string defaultFolder();
     /// The ini file holding the store.
     const std::string& filePath() const { return m_file; }

@@ -1,5 +1,6 @@
 #include "script/CMC_Bool.h"
 
+#include "core/CLittleEndian.h"
 #include "core/CXArchive.h"
 #include "script/CMC_ObjectTypes.h"
 #include "script/CMC_VariableFactory.h"
@@ -154,7 +155,7 @@ int CMC_Bool::getBufferLen() { return kBufferLength; }
 
 int CMC_Bool::netstore(uint8_t* buffer, int capacity) {
     if (buffer == nullptr || capacity < kBufferLength) return 0;
-    putLittleEndian(buffer, kType, 4);
+    CLittleEndian::write(buffer, kType, 4);
     buffer[4] = m_value ? 1 : 0;
     return kBufferLength;
 }

@@ -1,5 +1,6 @@
 #include "script/CMC_Double.h"
 
+#include "core/CLittleEndian.h"
 #include "core/CXArchive.h"
 #include "script/CMC_ObjectTypes.h"
 #include "script/CMC_VariableFactory.h"
@@ -223,14 +224,14 @@ int CMC_Double::netstore(uint8_t* buffer, int capacity) {
     if (buffer == nullptr || capacity < kBufferLength) return 0;
     uint64_t bits = 0;
     std::memcpy(&bits, &m_value, sizeof bits);
-    putLittleEndian(buffer, kType, 4);
-    putLittleEndian(buffer + 4, bits, 8);
+    CLittleEndian::write(buffer, kType, 4);
+    CLittleEndian::write(buffer + 4, bits, 8);
     return kBufferLength;
 }
 
 bool CMC_Double::netrestore(const uint8_t* buffer, int length) {
     if (buffer == nullptr || length < kBufferLength) return false;
-    uint64_t bits = getLittleEndian(buffer + 4, 8);
+    uint64_t bits = CLittleEndian::read(buffer + 4, 8);
     std::memcpy(&m_value, &bits, sizeof bits);
     return true;
 }

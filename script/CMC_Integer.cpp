@@ -1,5 +1,6 @@
 #include "script/CMC_Integer.h"
 
+#include "core/CLittleEndian.h"
 #include "core/CXArchive.h"
 #include "core/WrapInt.h"
 #include "script/CMC_ObjectTypes.h"
@@ -180,14 +181,14 @@ int CMC_Integer::getBufferLen() { return kBufferLength; }
 
 int CMC_Integer::netstore(uint8_t* buffer, int capacity) {
     if (buffer == nullptr || capacity < kBufferLength) return 0;
-    putLittleEndian(buffer, kType, 4);
-    putLittleEndian(buffer + 4, static_cast<uint32_t>(m_value), 4);
+    CLittleEndian::write(buffer, kType, 4);
+    CLittleEndian::write(buffer + 4, static_cast<uint32_t>(m_value), 4);
     return kBufferLength;
 }
 
 bool CMC_Integer::netrestore(const uint8_t* buffer, int length) {
     if (buffer == nullptr || length < kBufferLength) return false;
-    m_value = static_cast<int32_t>(static_cast<uint32_t>(getLittleEndian(buffer + 4, 4)));
+    m_value = static_cast<int32_t>(static_cast<uint32_t>(CLittleEndian::read(buffer + 4, 4)));
     return true;
 }
 

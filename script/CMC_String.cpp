@@ -1,5 +1,6 @@
 #include "script/CMC_String.h"
 
+#include "core/CLittleEndian.h"
 #include "core/CXArchive.h"
 #include "core/CXArray.h"
 #include "script/CMC_ObjectTypes.h"
@@ -165,7 +166,7 @@ int CMC_String::getBufferLen() { return m_value.GetLength() + 5; }
 int CMC_String::netstore(uint8_t* buffer, int capacity) {
     int length = getBufferLen();
     if (buffer == nullptr || capacity < length) return 0;
-    putLittleEndian(buffer, kType, 4);
+    CLittleEndian::write(buffer, kType, 4);
     std::memcpy(buffer + 4, m_value.c_str(), static_cast<std::size_t>(m_value.GetLength()));
     buffer[length - 1] = 0;
     return length;

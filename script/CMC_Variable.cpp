@@ -139,16 +139,6 @@ void CMC_Variable::release(CMC_Variable* copy, bool made) {
     if (made) CMC_VariableFactory::free(copy);
 }
 
-void CMC_Variable::putLittleEndian(uint8_t* at, uint64_t value, int width) {
-    for (int i = 0; i < width; ++i) at[i] = static_cast<uint8_t>(value >> (8 * i));
-}
-
-uint64_t CMC_Variable::getLittleEndian(const uint8_t* at, int width) {
-    uint64_t value = 0;
-    for (int i = 0; i < width; ++i) value |= static_cast<uint64_t>(at[i]) << (8 * i);
-    return value;
-}
-
 void CMC_Variable::fireWithValue(const char* event) {
     CXString generic(event);
     if (!onSignal(generic + "^" + toString())) onSignal(generic);

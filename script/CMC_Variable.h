@@ -135,10 +135,6 @@ protected:
         }
         return typed;
     }
-    /// Writes the low width bytes of the number, little-endian.
-    static void putLittleEndian(uint8_t* at, uint64_t value, int width);
-    /// Reads width bytes as a little-endian number.
-    static uint64_t getLittleEndian(const uint8_t* at, int width);
     /// Fires the specific form EVENT^value, and the generic form when nothing is bound to the specific one.
     void fireWithValue(const char* event);
     /// The ini section of the variable: the owner container's name (empty without one).

@@ -1,5 +1,6 @@
 #include "objects/graphic/CMC_GraphicMethods.h"
 
+#include "core/CLittleEndian.h"
 #include "core/CXArray.h"
 #include "core/CXVector.h"
 #include "graphics/CGraphicsObject.h"
@@ -210,7 +211,7 @@ int CMC_GraphicMethods::pixelAt(CGraphicsObject* planes, CXPoint p, CXSize s, in
     if (data == nullptr || column >= w || row >= planes->Height() || planes->GetBpp() < 15 || planes->GetBpp() > 16)
         return 0;
     const auto* bytes = reinterpret_cast<const unsigned char*>(data) + (row * w + column) * 2;
-    return static_cast<int16_t>(static_cast<uint16_t>(bytes[0] | bytes[1] << 8));
+    return static_cast<int16_t>(CLittleEndian::read16(bytes));
 }
 
 void CMC_GraphicMethods::mergeAlpha(CGraphicsObject* g, CMC_ObjectsContainer* container, CMC_Runner* runner,

@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using platform::FileSystem;
 using tandrel::test::CurrentFolderGuard;
@@ -142,4 +144,35 @@ TEST_F(FileSystemTest, InsideFollowsOrRefusesLinks) {
         EXPECT_EQ(FileSystem::isInside(c.folder, c.name, FileSystem::Links::Refused), c.refused)
             << c.folder << " / " << c.name;
     }
+}
+
+TEST_F(FileSystemTest, MakesTheFoldersOnTheWayBelowAFolder) {
+    std::vector<std::string> made;
+    ASSERT_TRUE(FileSystem::makeFoldersBelow("dane", "DANE\\scenes\\New\\.\\\\Deep/file.txt", &made));
+    EXPECT_TRUE(onDisk("Dane/Scenes/New/Deep"));
+    EXPECT_FALSE(onDisk("Dane/Scenes/New/Deep/file.txt"));  // the last part is no folder
+    EXPECT_EQ(made, (std::vector<std::string>{"DANE\\scenes\\New", "DANE\\scenes\\New\\.\\\\Deep"}));
+    made.clear();
+    EXPECT_TRUE(FileSystem::makeFoldersBelow("dane\\", "dane\\scenes\\new\\f", &made));  // all there already
+    EXPECT_TRUE(made.empty());
+}
+
+TEST_F(FileSystemTest, MakesNoFolderThroughALinkAFileOrOutside) {
+    tmp.write("outside/keep.txt", "k");
+    std::filesystem::create_directory_symlink(tmp / "outside", tmp / "Dane/out");
+    const char* refused[][2] = {
+        {"dane", "dane\\out\\sub\\f"},              // through a link
+        {"dane", "dane\\scenes\\a.cnv\\sub\\f"},    // a file in the way
+        {"dane", "dane\\..\\outside\\sub\\f"},       // leads out
+        {"dane", "danex\\sub\\f"},                   // not below the folder at all
+        {"dane", "dane"},
+        {"", "dane\\sub\\f"},
+    };
+    for (const auto& c : refused) {
+        std::vector<std::string> made;
+        EXPECT_FALSE(FileSystem::makeFoldersBelow(c[0], c[1], &made)) << c[1];
+        EXPECT_TRUE(made.empty()) << c[1];
+    }
+    EXPECT_FALSE(onDisk("outside/sub"));
+    EXPECT_FALSE(onDisk("danex"));
 }
