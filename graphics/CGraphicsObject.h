@@ -150,7 +150,8 @@ public:
     virtual int Load(CFile* file);
     /// Writes the picture to the named file; returns an error code.
     virtual int Save(CXString fileName, _compression compression);
-    /// Writes the picture to the open file; returns an error code.
+    /// Writes the picture to the open file so that it reads back as the same picture: expanded pixels
+    /// run-length coded for COMPRESSION_RLE and raw (labelled raw) for any other kind; returns an error code.
     virtual int Save(CFile* file, _compression compression);
     /// The width.
     virtual int Width();

@@ -1,14 +1,18 @@
 // The IMG writer every graphics object has: the packed ("QAR") form, a
-// 40-byte header of 32-bit little-endian fields, the pixel data as held, then
-// the alpha plane. Expanded pixels are cut to the clipping rectangle when one
-// is set; a compressed picture is written whole, as its stored bytes.
+// 40-byte header of 32-bit little-endian fields, the pixel data, then the
+// alpha plane. Expanded pixels are cut to the clipping rectangle when one is
+// set and run-length coded when that kind is asked for (any other kind is
+// written raw and labelled raw); a compressed picture is written whole, as its
+// stored bytes with its own kind.
 #include "graphics/CGraphicsObject.h"
 
 #include "core/CFile.h"
+#include "core/CRLECompression.h"
 #include "core/WrapInt.h"
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -47,6 +51,8 @@ int CGraphicsObject::Save(CFile* file, _compression compression) {
     _compression kind = compression;
     std::vector<char> cutPixels;
     std::vector<char> cutAlpha;
+    std::unique_ptr<char[]> packedPixels;
+    std::unique_ptr<char[]> packedAlpha;
 
     if (m_compression != COMPRESSION_NONE) {
         // Stored bytes cannot be cut or re-labelled: they go out whole, with their own kind and lengths.
@@ -78,6 +84,25 @@ int CGraphicsObject::Save(CFile* file, _compression compression) {
         }
         dataLength = int64_t{height} * pixelSize * width;
         alphaLength = alpha != nullptr ? int64_t{width} * height : 0;
+        if (kind == COMPRESSION_RLE) {
+            // Asked for run-length data: the pixels (16-bit units) and the alpha plane (bytes) are coded here,
+            // so that the file holds what its header says.
+            int packedLength = 0;
+            packedPixels.reset(CRLECompression::__compress(pixels, static_cast<int>(dataLength), packedLength));
+            if (packedPixels == nullptr) return -1;
+            pixels = packedPixels.get();
+            dataLength = packedLength;
+            if (alpha != nullptr) {
+                int packedAlphaLength = 0;
+                packedAlpha.reset(CRLECompression::__compresschar(alpha, static_cast<int>(alphaLength), packedAlphaLength));
+                if (packedAlpha == nullptr) return -1;
+                alpha = packedAlpha.get();
+                alphaLength = packedAlphaLength;
+            }
+        } else {
+            // The engine packs no other kind: expanded pixels are labelled as what they are.
+            kind = COMPRESSION_NONE;
+        }
     }
 
     uint8_t header[kHeaderBytes] = {'Q', 'A', 'R', 0};

@@ -68,6 +68,17 @@ int CImage::Load(CXString name, bool convert) {
     return LastError();
 }
 
+void CImage::redraw(CGraphicsObject* destination) {
+    if (m_compression != COMPRESSION_RLE) {
+        CGraphicsObject::redraw(destination);
+        return;
+    }
+    DeCompressRLE2();
+    // Stored bytes that do not expand stay packed and are not drawn.
+    if (m_compression == COMPRESSION_NONE) CGraphicsObject::redraw(destination);
+    bringBackCompressed();
+}
+
 void CImage::flush() {
     Flush();
     release();

@@ -72,6 +72,9 @@ public:
     virtual void flush();
     /// Expands JPEG bytes (kind 5) and their LZO alpha plane; other kinds as every graphics object does.
     void DeCompress() override;
+    /// Draws into the destination; a run-length picture is expanded for this one drawing and goes back to
+    /// its packed form afterwards (unless a script unpacked it).
+    void redraw(CGraphicsObject* destination) override;
 
     // ----- Playing (a still image does not play)
     /// Nothing.

@@ -120,6 +120,54 @@ TEST_F(CImageTest, TheWorkedExampleSavesAndReadsBack) {
     EXPECT_EQ(dir.read("b.img"), file);
 }
 
+// Whatever kind Save is asked for, the file reads back as the same picture: run-length coded when that kind is
+// asked for, raw and labelled raw for every kind the engine does not pack.
+TEST_F(CImageTest, EveryKindAskedOfSaveReadsBackAsTheSamePicture) {
+    // Runs and odd pixels mixed, so that run-length data holds both repeats and literals.
+    std::vector<uint16_t> pixels(24 * 6, 0x2222);
+    for (size_t i = 0; i < pixels.size(); i += 5) pixels[i] = static_cast<uint16_t>(i * 37);
+    std::vector<uint8_t> alpha(pixels.size(), 255);
+    for (size_t i = 0; i < alpha.size(); i += 7) alpha[i] = static_cast<uint8_t>(i);
+    const struct {
+        int asked;
+        int written;
+    } cases[] = {{COMPRESSION_NONE, 0}, {1, 0}, {COMPRESSION_LZO, 0}, {COMPRESSION_LZO_RLE, 0},
+                 {COMPRESSION_RLE, 4}, {COMPRESSION_JPEG, 0}, {7, 0}, {-1, 0}};
+    for (const auto& c : cases) {
+        for (const bool clipped : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "kind " << c.asked << (clipped ? ", clipped" : ""));
+            std::unique_ptr<CGraphicsObject> object(pixeltest::makeObject(24, 6, 16, pixels, alpha));
+            object->SetPosition(3, 9);
+            const CXRect part = clipped ? CXRect(5, 1, 21, 5) : CXRect(0, 0, 24, 6);
+            if (clipped) object->SetClippingRect(part);
+            ASSERT_EQ(object->Save(CXString("k.img"), static_cast<_compression>(c.asked)), 0);
+            const std::string file = dir.read("k.img");
+            ASSERT_GE(file.size(), 40u);
+            EXPECT_EQ(le32(file, 24), static_cast<uint32_t>(c.written));
+            EXPECT_EQ(40u + le32(file, 16) + le32(file, 28), file.size());
+
+            std::vector<uint16_t> wantPixels;
+            std::vector<uint8_t> wantAlpha;
+            for (int y = part.top; y < part.bottom; ++y) {
+                for (int x = part.left; x < part.right; ++x) {
+                    wantPixels.push_back(pixels[static_cast<size_t>(y * 24 + x)]);
+                    wantAlpha.push_back(alpha[static_cast<size_t>(y * 24 + x)]);
+                }
+            }
+            CImage image(nullptr, CXString("k.img"));
+            ASSERT_EQ(image.LastError(), 0);
+            EXPECT_EQ(image.GetCompression(), static_cast<_compression>(c.written));
+            EXPECT_EQ(image.Width(), part.Width());
+            EXPECT_EQ(image.Height(), part.Height());
+            EXPECT_EQ(image.GetPosition().x, 3 + part.left);
+            EXPECT_EQ(image.GetPosition().y, 9 + part.top);
+            image.DeCompressRLE2();
+            EXPECT_EQ(pixeltest::pixelsOf(image), wantPixels);
+            EXPECT_EQ(pixeltest::alphaOf(image), wantAlpha);
+        }
+    }
+}
+
 TEST_F(CImageTest, TheClippingRectangleCutsWhatIsWritten) {
     const auto pixels = testPixels(10, 4);
     const auto alpha = testAlpha(10, 4);

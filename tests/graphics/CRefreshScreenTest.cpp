@@ -5,6 +5,7 @@
 #include "graphics/CRefreshRegion.h"
 #include "graphics/CRefreshScreen.h"
 #include "graphics/CValidationQuene.h"
+#include "graphics/CImage.h"
 #include "graphics/CImageFile.h"
 #include "shell/CUnit6.h"
 #include "tests/support/TempDir.h"
@@ -320,6 +321,48 @@ TEST(CRefreshScreenTest, FileBackgroundAndSavedFrameReadBackEqual) {
             ASSERT_EQ(p >> 11, (p & 0x1F)) << x << "," << y;  // red equals blue
         }
     }
+}
+
+// Run-length IMG files: as a background and as a queued picture they are painted as their expanded pixels,
+// and the queued picture is packed again after each drawing.
+TEST(CRefreshScreenTest, RunLengthPicturesArePaintedAsTheirPixels) {
+    tandrel::test::TempDir dir;
+    tandrel::test::CurrentFolderGuard here{dir.path()};
+    // Bands of one colour with a few odd pixels, so that the file holds both repeats and literals.
+    auto picture = std::make_unique<CGraphicsObject>(nullptr, CXSize(W, H), 16);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) at(*picture, x, y) = static_cast<uint16_t>(y / 6 * 0x1111 + (x % 17 == 3 ? x : 0));
+    const std::vector<uint16_t> expected(reinterpret_cast<uint16_t*>(picture->GetDataPtr()),
+                                         reinterpret_cast<uint16_t*>(picture->GetDataPtr()) + W * H);
+    picture->Compress(COMPRESSION_RLE);
+    ASSERT_EQ(picture->GetCompression(), COMPRESSION_RLE);
+    ASSERT_EQ(picture->Save(CXString("packed.img"), COMPRESSION_RLE), 0);
+
+    Fixture f;
+    f.screen.SetBackground(CXString("packed.img"));
+    f.screen.Invalidate(static_cast<CXRect*>(nullptr));
+    f.redraw();
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) ASSERT_EQ(at(f.destination, x, y), expected[y * W + x]) << x << "," << y;
+
+    // The same file as a queued picture over a plain background, drawn on two frames.
+    CImage image(nullptr, CXString("packed.img"));
+    ASSERT_EQ(image.LastError(), 0);
+    ASSERT_EQ(image.GetCompression(), COMPRESSION_RLE);
+    image.SetPosition(4, 2);
+    Fixture g;
+    g.screen << &image;
+    for (int pass = 0; pass < 2; ++pass) {
+        g.fill(kUntouched);
+        g.screen.Invalidate(static_cast<CXRect*>(nullptr));
+        g.redraw();
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x)
+                ASSERT_EQ(at(g.destination, x, y), x >= 4 && y >= 2 ? expected[(y - 2) * W + x - 4] : kBackground)
+                    << "pass " << pass << " at " << x << "," << y;
+        EXPECT_EQ(image.GetCompression(), COMPRESSION_RLE);
+    }
+    g.screen >> &image;
 }
 
 TEST(CValidationQueneWalkTest, FirstNextPrevShareOneIndexAndClearMarks) {
