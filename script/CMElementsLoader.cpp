@@ -15,7 +15,6 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -229,6 +228,60 @@ bool scanPlainLine(std::string_view rest, SpecialBytes& specials, std::size_t& u
     return true;
 }
 
+// The next logical line of a plain text read in place, joined from as many
+// physical lines as its '/'s ask for, into text, exactly as
+// continueLogicalLine builds it from the lines CTextFileReader cuts: tabs and
+// every '/' deleted, spaces trimmed, a line feed for an empty physical line.
+// A deleted '/' still shields the spaces before it from the trimming. How
+// many bytes of rest the logical line used.
+std::size_t joinPlainLine(std::string_view rest, SpecialBytes& specials, std::string& text) {
+    text.clear();
+    const char* const begin = rest.data();
+    const char* const end = begin + rest.size() - 1;  // the last byte always ends a line
+    const char* p = begin;
+    // Tabs go and spaces are trimmed: the first line's leading blanks vanish alike.
+    while (p < end && isBlank(*p)) ++p;
+    bool any = std::find(begin, p, ' ') != p;  // whether the physical line holds a byte other than a tab
+    std::size_t floor = 0;                     // the trimming stops at the place of the last deleted '/'
+    for (;;) {
+        bool joins = false;
+        for (;;) {
+            const char* const q = specials.next(p);
+            if (q > p) any = true;
+            if (q == end || *q == '\n' || *q == '\0') {
+                text.append(p, static_cast<std::size_t>(q - p));
+                p = q;
+                break;
+            }
+            if (*q == '\t' || *q == '/') {
+                text.append(p, static_cast<std::size_t>(q - p));
+                if (*q == '/') {
+                    any = true;
+                    joins = true;
+                    floor = text.size();
+                }
+            } else {
+                // ':' and '=' stay in the text.
+                any = true;
+                text.append(p, static_cast<std::size_t>(q + 1 - p));
+            }
+            p = q + 1;
+        }
+        // A zero byte ends the line's text; the rest of the line is skipped.
+        if (p < end && *p == '\0') {
+            const void* lineFeed = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+            p = lineFeed != nullptr ? static_cast<const char*>(lineFeed) : end;
+        }
+        if (!any) text += '\n';
+        while (text.size() > floor && text.back() == ' ') text.pop_back();
+        const bool last = p == end;
+        ++p;
+        if (last || !joins) break;
+        any = false;
+    }
+    return static_cast<std::size_t>(p - begin);
+}
+
 // The text without spaces at either end.
 std::string_view trimSpaces(std::string_view text) {
     std::size_t first = 0;
@@ -286,7 +339,7 @@ public:
     // The index of the first element of that name, or kNone.
     uint32_t find(std::string_view name) {
         // Statements mostly name the element of the line before.
-        if (m_lastFound != kNone && sameText(name, m_elements[m_lastFound].name)) return m_lastFound;
+        if (m_lastFound != kNone && sameText(name, m_lastName)) return m_lastFound;
         return lookUp(name, hashOf(name));
     }
     // The index of the first element of that name; added tells whether it was appended for the call.
@@ -308,8 +361,11 @@ public:
     void addProperty(uint32_t index, std::string_view key, std::string_view value) {
         open(index);
         const std::size_t bytes = CMPropertyBlock::encodedSize(key, value);
-        if (m_gatheredRoom - m_gatheredBytes < bytes) growGathered(bytes);
-        CMPropertyBlock::encode(m_gathered.get() + m_gatheredBytes, key, value);
+        if (m_gatheredRoom - m_gatheredBytes < bytes) {
+            m_gathered = m_pool.gatherRoom(m_gatheredBytes, bytes);
+            m_gatheredRoom = m_pool.gatherRoomSize();
+        }
+        CMPropertyBlock::encode(m_gathered + m_gatheredBytes, key, value);
         m_gatheredBytes += bytes;
         ++m_gatheredCount;
     }
@@ -343,6 +399,7 @@ private:
             if (slot.index == kNone) return kNone;
             if (slot.hash == hash && sameText(m_elements[slot.index].name, name)) {
                 m_lastFound = slot.index;
+                m_lastName = m_elements[slot.index].name;
                 return slot.index;
             }
         }
@@ -352,6 +409,7 @@ private:
         const uint32_t index = push(name);
         insert(hash, index);
         m_lastFound = index;
+        m_lastName = m_elements[index].name;
         return index;
     }
     // Appends an element to the list; its index.
@@ -398,21 +456,16 @@ private:
         m_slots[at] = slot;
     }
     // The properties gathered for the open element.
-    std::string_view gathered() const { return std::string_view(m_gathered.get(), m_gatheredBytes); }
-    // Makes room for at least `more` further bytes of gathered properties.
-    void growGathered(std::size_t more) {
-        const std::size_t room = std::max({m_gatheredRoom * 2, m_gatheredBytes + more, std::size_t{4096}});
-        std::unique_ptr<char[]> grown(new char[room]);
-        if (m_gatheredBytes > 0) std::memcpy(grown.get(), m_gathered.get(), m_gatheredBytes);
-        m_gathered = std::move(grown);
-        m_gatheredRoom = room;
-    }
+    std::string_view gathered() const { return std::string_view(m_gathered, m_gatheredBytes); }
     // Makes the element the one properties are gathered for, handing the previous one what it gathered.
     void open(uint32_t index) {
         if (index == m_open) return;
         if (m_open != kNone && m_gatheredCount > 0) {
+            // A first block takes the gathered bytes where they lie, in the pool.
             element(m_open)->appendLoadedProperties(gathered(), m_gatheredCount, &m_pool);
             m_elements[m_open].handedOver = true;
+            m_gathered = nullptr;
+            m_gatheredRoom = 0;
         }
         m_gatheredBytes = 0;
         m_gatheredCount = 0;
@@ -424,8 +477,9 @@ private:
     std::vector<Slot> m_slots;
     std::size_t m_used = 0;        // slots in use
     uint32_t m_lastFound = kNone;  // the element the last search found
+    std::string_view m_lastName;   // its name (the element's own text)
     uint32_t m_open = kNone;       // the element properties are gathered for
-    std::unique_ptr<char[]> m_gathered;  // its properties not yet handed over
+    char* m_gathered = nullptr;          // its properties not yet handed over (the pool's gathering room)
     std::size_t m_gatheredBytes = 0;     // the bytes they take
     std::size_t m_gatheredRoom = 0;      // the room of m_gathered
     int m_gatheredCount = 0;             // how many
@@ -508,6 +562,37 @@ void runStatements(std::string_view line, const std::vector<std::string_view>& t
     }
 }
 
+// Runs the statements of a plain text read where it lies, up to its end or a
+// line starting with '!'; how many bytes it read (as CTextFileReader would
+// have handed them out line by line). tokens, line and value are scratch.
+std::size_t runPlainText(std::string_view text, DefinitionBuilder& builder, std::vector<std::string_view>& tokens,
+                         std::string& line, std::string& value) {
+    if (text.empty()) return 0;
+    SpecialBytes specials(text.data() + text.size() - 1);
+    std::string_view rest = text;
+    std::size_t used = 0;
+    std::string_view logical;
+    while (!rest.empty()) {
+        if (scanPlainLine(rest, specials, used, logical, tokens)) {
+            rest.remove_prefix(used);
+            if (!tokens.empty()) runStatements(logical, tokens, builder, value);
+            continue;
+        }
+        // A line to be joined, or one with a tab, a zero byte or a '!': built from the text in one pass.
+        rest.remove_prefix(joinPlainLine(rest, specials, line));
+        const std::size_t length = line.size();
+        // Padded, so that the search can read whole blocks past the line's end.
+        line.append(kLinePadding, ' ');
+        logical = std::string_view(line).substr(0, length);
+        // '!' ends the definitions: every later line would be ignored.
+        if (!logical.empty() && logical[0] == '!') break;
+        if (!logical.empty() && logical[0] == '#') continue;
+        tokenize(logical, tokens, line.data() + line.size());
+        if (!tokens.empty()) runStatements(logical, tokens, builder, value);
+    }
+    return text.size() - rest.size();
+}
+
 } // namespace
 
 CMElements* CMElementsLoader::load(CWindow* window, const CXString& fileName) {
@@ -538,25 +623,19 @@ CMElements* CMElementsLoader::load(CTextCoder* coder) {
     std::string value;
     std::vector<std::string_view> tokens;
     // A plain text is cut into lines and tokens in one pass where it lies.
-    CTextFileReader* const plain = coder->plainReader();
-    std::optional<SpecialBytes> specials;
-    if (plain != nullptr && !plain->eof()) specials.emplace(plain->rest().data() + plain->rest().size() - 1);
+    if (CTextFileReader* const plain = coder->plainReader()) {
+        const std::string_view text = plain->rest();
+        plain->skip(runPlainText(text, builder, tokens, line, value));
+        builder.finish();
+        return list;
+    }
     while (!coder->_eof()) {
-        if (plain != nullptr) {
-            std::size_t used = 0;
-            std::string_view logical;
-            while (!plain->eof() && scanPlainLine(plain->rest(), *specials, used, logical, tokens)) {
-                plain->skip(used);
-                if (!tokens.empty()) runStatements(logical, tokens, builder, value);
-            }
-            if (plain->eof()) break;
-        }
-        // Lines of a coded text, and the lines of a plain one that cannot be read in place.
+        // The lines of a coded text.
         const std::string_view physical = coder->readLine(scratch);
         // Most coded lines hold neither a tab nor a '/': the logical line is then
         // the physical one trimmed, read where it lies without a copy.
         std::string_view logical = trimSpaces(physical);
-        if (plain != nullptr || !tokenizePlain(logical, tokens)) {
+        if (!tokenizePlain(logical, tokens)) {
             line.clear();
             continueLogicalLine(coder, physical, line, scratch);
             // Padded, so that the search can read whole blocks past the line's end.

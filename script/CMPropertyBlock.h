@@ -15,15 +15,29 @@ class CMPropertyBlock {
 public:
     // Storage for the first entries of many blocks made together (one load):
     // carved from large chunks, each freed when the last block using it goes.
+    // Entries may also be gathered right where the next block would be carved
+    // (the gathering room), so a block made from them needs no copy.
     class Pool {
     public:
         /// Room for the bytes; holder keeps it alive.
         char* take(std::size_t bytes, std::shared_ptr<char[]>& holder);
+        /// The gathering room, made to hold `more` bytes after the `used` ones written there (kept when it
+        /// moves); it stays until taken, and its size is gatherRoomSize().
+        char* gatherRoom(std::size_t used, std::size_t more);
+        /// The bytes the gathering room holds.
+        std::size_t gatherRoomSize() const { return m_gather != nullptr ? m_gatherSize : 0; }
+        /// Whether the bytes start at the gathering room.
+        bool isGathered(const char* bytes) const { return bytes != nullptr && bytes == m_gather; }
+        /// The first bytes of the gathering room, handed out as take would; holder keeps them alive.
+        char* takeGathered(std::size_t bytes, std::shared_ptr<char[]>& holder);
 
     private:
         static constexpr std::size_t kChunk = 64u * 1024u;
         std::shared_ptr<char[]> m_chunk;
-        std::size_t m_used = 0;  // bytes handed out from the chunk
+        std::size_t m_used = 0;            // bytes handed out from the chunk
+        char* m_gather = nullptr;          // the gathering room: the chunk's free end, or m_large
+        std::size_t m_gatherSize = 0;      // its size
+        std::shared_ptr<char[]> m_large;   // a room too large for a chunk
     };
 
     /// An empty block.
