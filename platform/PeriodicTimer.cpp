@@ -8,43 +8,63 @@ PeriodicTimer::~PeriodicTimer() { stop(); }
 
 bool PeriodicTimer::start(uint32_t periodMs, std::function<void()> tick) {
     std::lock_guard<std::mutex> held(m_mutex);
-    if (m_thread.joinable() || periodMs == 0 || !tick) return false;
-    m_stop = false;
-    m_thread = std::thread(&PeriodicTimer::loop, this, periodMs, std::move(tick));
+    if (m_state || periodMs == 0 || !tick) return false;
+    auto state = std::make_shared<State>();
+    state->tick = std::move(tick);
+    state->ended = m_threadEndForTesting;
+    std::thread thread(&PeriodicTimer::loop, state, periodMs);
+    m_threadId = thread.get_id();
+    thread.detach();
+    m_state = std::move(state);
     return true;
 }
 
 void PeriodicTimer::stop() {
-    std::thread ending;
+    std::shared_ptr<State> state;
+    std::thread::id thread;
     {
         std::lock_guard<std::mutex> held(m_mutex);
-        if (!m_thread.joinable()) return;
-        m_stop = true;
-        ending = std::move(m_thread);
+        if (!m_state) return;
+        state = std::move(m_state);
+        thread = m_threadId;
     }
-    m_wake.notify_all();
-    if (ending.get_id() == std::this_thread::get_id()) ending.detach();  // stopped from its own call
-    else ending.join();
+    std::function<void()> tick;
+    {
+        std::unique_lock<std::mutex> held(state->mutex);
+        state->stop = true;
+        state->wake.notify_all();
+        // Stopped from its own call: the thread ends once that call returns.
+        if (thread == std::this_thread::get_id()) return;
+        state->idle.wait(held, [&] { return !state->calling; });
+        // No call starts any more: the function goes here, not on the timer's thread.
+        tick = std::move(state->tick);
+    }
 }
 
 bool PeriodicTimer::running() const {
     std::lock_guard<std::mutex> held(m_mutex);
-    return m_thread.joinable();
+    return m_state != nullptr;
 }
 
-void PeriodicTimer::loop(uint32_t periodMs, std::function<void()> tick) {
+void PeriodicTimer::loop(std::shared_ptr<State> state, uint32_t periodMs) {
     const auto period = std::chrono::milliseconds(periodMs);
     auto due = std::chrono::steady_clock::now() + period;
-    std::unique_lock<std::mutex> held(m_mutex);
+    std::unique_lock<std::mutex> held(state->mutex);
     for (;;) {
-        if (m_wake.wait_until(held, due, [this] { return m_stop; })) return;
+        if (state->wake.wait_until(held, due, [&] { return state->stop; })) break;
+        state->calling = true;
         held.unlock();
-        tick();
+        state->tick();
         held.lock();
+        state->calling = false;
+        state->idle.notify_all();
         due += period;
         const auto now = std::chrono::steady_clock::now();
         if (due < now) due = now + period;
     }
+    const std::function<void()> ended = std::move(state->ended);
+    held.unlock();
+    if (ended) ended();
 }
 
 } // namespace platform
