@@ -7,6 +7,11 @@
 // containers' folder changes out of the scratch folder to other ".cnv"
 // files, so such inputs are skipped.
 //
+// The runners, with their method tables, are built by the first input and
+// kept for the whole run (rebuilding them was most of an input's cost); each
+// parser starts them afresh, so an input finds them as it would in a new
+// process. The value pools are still built and released with every parser.
+//
 // Flags (added to the command line when it does not set it):
 // -entropic_feature_frequency_threshold=8: libFuzzer's schedule keeps a list
 // of rare features that it searches for every feature of every run; rare
@@ -15,6 +20,7 @@
 #include "fuzz/DefaultFlags.h"
 #include "fuzz/ScratchFolder.h"
 #include "script/CMC_Application.h"
+#include "script/CMC_RunnerFactory.h"
 #include "script/CMC_StructureParser.h"
 #include "script/CMC_VariableFactory.h"
 #include "shell/CWindow.h"
@@ -55,10 +61,13 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     CMC_VariableFactory::iVariablesDoubleNo = kPoolRing;
     CMC_VariableFactory::iVariablesIntegerNo = kPoolRing;
     CMC_VariableFactory::iVariablesStringNo = kPoolRing;
+    CMC_StructureParser::keepRunners(true);
     inFolder([] { g_window = new CWindow(nullptr, CXString(g_folder->path().c_str())); });
     CWindow::setCDPath(CWindow::rootPath);
     std::atexit([] {
         delete g_window;
+        CMC_StructureParser::keepRunners(false);
+        CMC_RunnerFactory::done();
         close(g_description);
         delete g_folder;
     });

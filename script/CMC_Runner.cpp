@@ -114,6 +114,8 @@ std::vector<CXString> CMC_Runner::getMethodNames() {
     return names;
 }
 
+void CMC_Runner::resetGameState() {}
+
 void CMC_Runner::toDebug(const CXString& text, CXVector* parameters) {}
 
 // --- Parameters ---------------------------------------------------------------------------------

@@ -61,6 +61,9 @@ public:
 
     /// Creates the method table with the fourteen common methods; derived runners call it first.
     virtual void prepareMthHashSet();
+    /// Forgets what a game left in the runner, so that the next game finds it as new (nothing here; a
+    /// runner that keeps state between calls clears it).
+    virtual void resetGameState();
     /// Does nothing.
     virtual void toDebug(const CXString& text, CXVector* parameters);
     /// The value at the index of the list, or null when there is none or it is not a value object.

@@ -142,6 +142,12 @@ void CMC_RunnerFactory::done() {
     registry().initialized = false;
 }
 
+void CMC_RunnerFactory::resetGameState() {
+    for (const Slot& slot : kSlots) {
+        if (*slot.pointer != nullptr) (*slot.pointer)->resetGameState();
+    }
+}
+
 CMC_Runner* CMC_RunnerFactory::getRunner(int type) {
     for (const Slot& slot : kSlots) {
         for (int i = 0; i < slot.count; ++i) {

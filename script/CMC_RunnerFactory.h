@@ -63,6 +63,9 @@ public:
     static void initialize();
     /// Destroys every runner in slot order and sets its slot to null.
     static void done();
+    /// Clears what a game left in every runner made (CMC_Runner::resetGameState), so that runners kept
+    /// from one game serve the next as new ones would.
+    static void resetGameState();
     /// The runner serving the type number, or null (also for every type whose runner is not made).
     static CMC_Runner* getRunner(int type);
     /// Sets the maker of a slot (one of the pointers above); while the factory is initialised an empty

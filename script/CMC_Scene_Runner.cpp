@@ -111,6 +111,8 @@ void CMC_Scene_Runner::prepareMthHashSet() {
     for (const MethodName& method : kMethods) registerMethod(method.name, method.number);
 }
 
+void CMC_Scene_Runner::resetGameState() { m_paused = false; }
+
 bool CMC_Scene_Runner::registerWithFactory() {
     return CMC_RunnerFactory::registerRunner(&CMC_RunnerFactory::pSceneRunner, CMC_RunnerFactory::make<CMC_Scene_Runner>);
 }

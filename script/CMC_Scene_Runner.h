@@ -56,6 +56,8 @@ public:
 
     /// The common methods, then the 27 scene methods.
     void prepareMthHashSet() override;
+    /// Clears the paused state a game left.
+    void resetGameState() override;
     using CMC_Runner::run;
     /// Runs the method of that number on the scene (target and container alike); numbers it does not know go
     /// to CMC_Runner::run; a target that is no scene gives nothing.

@@ -65,16 +65,22 @@ void CMC_StructureParser::collectOrphans() {
     }
 }
 
+bool CMC_StructureParser::s_keepRunners = false;
+
 void CMC_StructureParser::initializeMachinery() {
     CMC_ScriptTypes::registerAll();
     CMC_VariableFactory::initialize();
     CMC_RunnerFactory::initialize();
+    // Runners kept from an earlier game start this one as new ones would.
+    CMC_RunnerFactory::resetGameState();
 }
 
 void CMC_StructureParser::doneMachinery() {
     CMC_VariableFactory::done();
-    CMC_RunnerFactory::done();
+    if (!s_keepRunners) CMC_RunnerFactory::done();
 }
+
+void CMC_StructureParser::keepRunners(bool keep) { s_keepRunners = keep; }
 
 CMC_Object* CMC_StructureParser::get(const CXString& name) {
     for (const CMC_ObjectHandle& handle : m_objects) {

@@ -19,8 +19,8 @@ class CXVector;
 // The parser also brings the shared script machinery to life: constructing
 // one registers the engine's object types and runners, builds the value
 // pools and the runner singletons; destroying it releases the pools and the
-// runners again. The engine application therefore deletes the script
-// application before its parser.
+// runners again (the runners stay when keepRunners asks for it). The engine
+// application therefore deletes the script application before its parser.
 //
 // The built objects belong to the script application (and it to the engine
 // application); the parser holds them through handles for name lookup. What no
@@ -45,11 +45,17 @@ public:
     /// The number of scenes, episodes and applications built (destroyed ones included).
     int getObjectsNo() const;
 
-    /// Registers the object types and runners, then builds the value pools and the runner singletons:
-    /// what every script application needs while it exists (the binary start-up calls it without a parser).
+    /// Registers the object types and runners, then builds the value pools and the runner singletons not
+    /// made yet and clears what a game left in kept ones: what every script application needs while it
+    /// exists (the binary start-up calls it without a parser).
     static void initializeMachinery();
-    /// Releases the value pools, then the runner singletons.
+    /// Releases the value pools, then the runner singletons unless they are kept.
     static void doneMachinery();
+    /// Whether doneMachinery keeps the runner singletons, with their method tables, for the next game
+    /// (false at start): for a process that builds one game after another. initializeMachinery then
+    /// clears what the last game left in them (CMC_RunnerFactory::resetGameState). Turning it off
+    /// releases nothing by itself.
+    static void keepRunners(bool keep);
 
 protected:
     /// Builds the objects of the description file; the application field.
@@ -64,4 +70,6 @@ private:
     bool m_builtApplication = false;         // an application was built (it may be gone now)
     std::vector<CMC_ObjectHandle> m_objects; // every built object, in order of creation; not owned
     CXVector* m_orphans;  // the built objects no application holds; the parser deletes them
+
+    static bool s_keepRunners;
 };

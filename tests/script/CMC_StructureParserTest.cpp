@@ -3,9 +3,12 @@
 #include "core/CXVector.h"
 #include "script/CMC_Application.h"
 #include "script/CMC_Episode.h"
+#include "script/CMC_ObjectTypes.h"
 #include "script/CMC_RunnerFactory.h"
+#include "script/CMC_Scene_Runner.h"
 #include "script/CMC_VariableFactory.h"
 #include "shell/CWindow.h"
+#include "shell/CXTimer.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +63,46 @@ TEST_F(CMC_StructureParserTest, ThePoolsAndRunnersLiveAsLongAsAParser) {
     end();
     EXPECT_FALSE(CMC_VariableFactory::isInitialized());
     EXPECT_EQ(CMC_RunnerFactory::getRunner(1000), nullptr);
+}
+
+TEST_F(CMC_StructureParserTest, KeptRunnersServeTheNextGameAsNewOnes) {
+    // Whatever happens below, the runners are not kept past the test, and PAUSE's process-wide switches
+    // are turned back.
+    struct Restore {
+        ~Restore() {
+            CMC_StructureParser::keepRunners(false);
+            CMC_RunnerFactory::done();
+            CWindow::resume();
+            CXTimer::enable(true);
+        }
+    } restore;
+    CMC_StructureParser::keepRunners(true);
+    const std::string game = "OBJECT=S\nS:TYPE=SCENE\nOBJECT=GAME\nGAME:TYPE=APPLICATION\n";
+    CMC_StructureParser* first = parse(game);
+    auto* scenes = static_cast<CMC_Scene_Runner*>(CMC_RunnerFactory::getRunner(CMC_ObjectTypes::SCENE));
+    ASSERT_NE(scenes, nullptr);
+    CMC_Runner* values = CMC_RunnerFactory::getRunner(CMC_ObjectTypes::INTEGER);
+    // The first game leaves its scene runner paused.
+    scenes->run(CXString("PAUSE"), first->get(CXString("S")), nullptr, nullptr);
+    ASSERT_TRUE(scenes->isPaused());
+    end();
+    // The pools end with the parser; the runners stay, tables and all.
+    EXPECT_FALSE(CMC_VariableFactory::isInitialized());
+    EXPECT_EQ(CMC_RunnerFactory::getRunner(CMC_ObjectTypes::SCENE), scenes);
+    EXPECT_EQ(scenes->resolveMethod(CXString("PAUSE")), CMC_Scene_Runner::PAUSE);
+
+    // The next game gets the same runners, with nothing of the first game in them.
+    parse(game);
+    EXPECT_TRUE(CMC_VariableFactory::isInitialized());
+    EXPECT_EQ(CMC_RunnerFactory::getRunner(CMC_ObjectTypes::SCENE), scenes);
+    EXPECT_EQ(CMC_RunnerFactory::getRunner(CMC_ObjectTypes::INTEGER), values);
+    EXPECT_FALSE(scenes->isPaused());
+
+    // No longer kept: the end of the game releases them as usual.
+    CMC_StructureParser::keepRunners(false);
+    end();
+    EXPECT_EQ(CMC_RunnerFactory::getRunner(CMC_ObjectTypes::SCENE), nullptr);
+    EXPECT_EQ(CMC_RunnerFactory::getRunner(CMC_ObjectTypes::INTEGER), nullptr);
 }
 
 TEST_F(CMC_StructureParserTest, ScenesThenEpisodesThenTheApplicationWhereverTheyStand) {
