@@ -56,8 +56,9 @@ CButton::CButton(CWindow* window, CXRect rect, int id, CMC_Button* scriptButton)
 CButton::~CButton() {
     // A drag this button takes part in ends while its graphics still exist.
     if (CUnit6* unit = m_hotSpot->getUnit()) unit->forgetDragCompanion(this);
-    for (CScreenItem* item : m_watched) item->removeWatcher(this);
-    m_watched.clear();
+    for (CScreenItem* item : m_itemOf) {
+        if (item != nullptr) item->removeWatcher(this);
+    }
     bool shared = m_shared != nullptr && m_shared.use_count() > 1;
     if (m_ownsGraphics) {
         CGraphicsObject* faces[] = {m_standard, m_onMove, m_onClick};
@@ -164,7 +165,7 @@ int CButton::OnClick(CXPoint point, int /*n*/, CXObject* /*parent*/) {
             if (!*alive) return result;  // a notifier of the drag's start destroyed the button
         }
     }
-    if (m_onClickSound != nullptr && !m_soundLocked) m_onClickSound->Play();
+    playSound(m_onClickSound, false);
     onClick(point);
     return result;
 }
@@ -346,16 +347,15 @@ void CButton::putOnScreen(CGraphicsObject* face) {
 
 void CButton::syncWatches() {
     CGraphicsObject* fields[] = {m_standard, m_onMove, m_onClick, m_accent, m_dragging};
-    std::vector<CScreenItem*> now;
+    CScreenItem* now[5];
+    for (int i = 0; i < 5; ++i) now[i] = fields[i];  // converted while the graphic is alive
+    for (CScreenItem* item : m_itemOf) {
+        if (item != nullptr && std::find(now, now + 5, item) == now + 5) item->removeWatcher(this);
+    }
     for (int i = 0; i < 5; ++i) {
-        m_itemOf[i] = fields[i];  // converted while the graphic is alive
-        if (fields[i] != nullptr && std::find(now.begin(), now.end(), m_itemOf[i]) == now.end()) now.push_back(m_itemOf[i]);
+        m_itemOf[i] = now[i];
+        if (now[i] != nullptr) now[i]->addWatcher(this);  // an item held twice is watched once
     }
-    for (CScreenItem* item : m_watched) {
-        if (std::find(now.begin(), now.end(), item) == now.end()) item->removeWatcher(this);
-    }
-    for (CScreenItem* item : now) item->addWatcher(this);
-    m_watched = now;
 }
 
 void CButton::onScreenItemGone(CScreenItem* item) {
@@ -366,5 +366,4 @@ void CButton::onScreenItemGone(CScreenItem* item) {
             m_itemOf[i] = nullptr;
         }
     }
-    m_watched.erase(std::remove(m_watched.begin(), m_watched.end(), item), m_watched.end());
 }

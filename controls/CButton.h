@@ -8,7 +8,6 @@
 #include "shell/CScreenItem.h"
 
 #include <memory>
-#include <vector>
 
 class CButtonHotSpot;
 class CGraphicsObject;
@@ -226,6 +225,5 @@ private:
     bool m_draggingEnabled = false;
     CButtonHotSpot* m_hotSpot = nullptr;
     std::shared_ptr<Shared> m_shared;  // made at the first clone
-    std::vector<CScreenItem*> m_watched;
     CScreenItem* m_itemOf[5] = {};  // the five graphics above as the items watched
 };

@@ -11,8 +11,6 @@ CButtonHotSpot::CButtonHotSpot(CWindow* window, CButton* button, const CXRect& r
     SetID(id);
 }
 
-CButtonHotSpot::~CButtonHotSpot() = default;
-
 bool CButtonHotSpot::unitUsable() const {
     CUnit6* unit = getUnit();
     return unit == nullptr || (unit->isActive() && !unit->isDragging());
@@ -33,9 +31,7 @@ int CButtonHotSpot::OnLButtonDown(CXPoint point, int n, CXObject* parent) {
 }
 
 int CButtonHotSpot::OnLButtonUp(CXPoint point, int, CXObject*) {
-    CUnit6* unit = getUnit();
-    if (unit != nullptr && (unit->isDragging() || !unit->isActive())) return 0;
-    if (!m_button->IsEnabled()) return 0;
+    if (!unitUsable() || !m_button->IsEnabled()) return 0;
     CButton* button = m_button;
     std::shared_ptr<const bool> alive = button->lifeToken();
     button->setClick(point);

@@ -13,7 +13,6 @@ public:
     /// A hot spot of the button (not owned), entered in the hot-spot list, with event code 3, number 0, the
     /// script button (may be null) and the rectangle as its area.
     CButtonHotSpot(CWindow* window, CButton* button, const CXRect& rect, int id, CMC_Button* scriptButton);
-    ~CButtonHotSpot() override;
 
     /// The button's onMouseMove; 0.
     int OnMouseMove(CXPoint point, int n, CXObject* parent) override;

@@ -2,9 +2,8 @@
 
 #include "platform/Cp1250.h"
 #include "platform/DebugOutput.h"
+#include "platform/NameCase.h"
 #include "platform/PathResolver.h"
-
-#include <cctype>
 
 std::mutex CDamagedFile::s_lock;
 std::set<std::string> CDamagedFile::s_told;
@@ -18,8 +17,8 @@ std::string CDamagedFile::message(const CXString& name, const char* kind) {
 }
 
 bool CDamagedFile::report(const CXString& name, const char* kind) {
-    std::string key = name.str();
-    for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    // The same file whatever the case of its name, as the engine compares names.
+    const std::string key = platform::NameCase::fold(name.view());
     {
         std::lock_guard<std::mutex> held(s_lock);
         if (!s_told.insert(key).second) return false;

@@ -55,7 +55,7 @@ bool CXArchive::get(void* data, int n) {
 bool CXArchive::getInt(int32_t& value) {
     unsigned char bytes[4];
     if (!get(bytes, 4)) return false;
-    value = static_cast<int32_t>(static_cast<uint32_t>(CLittleEndian::read(bytes, 4)));
+    value = static_cast<int32_t>(CLittleEndian::read32(bytes));
     return true;
 }
 
@@ -113,7 +113,7 @@ CXArchive& CXArchive::operator<<(int value) { return *this << static_cast<uint32
 
 CXArchive& CXArchive::operator<<(uint32_t value) {
     unsigned char bytes[4];
-    CLittleEndian::write(bytes, value, 4);
+    CLittleEndian::write32(bytes, value);
     put(bytes, 4);
     return *this;
 }

@@ -50,7 +50,8 @@ bool CNetMessage::acceptsLength(uint32_t length, int limit) {
 }
 
 CNetMessage::Frame CNetMessage::checkFrame(const uint8_t* bytes, int length) {
-    if (length < HEADER_LENGTH || CLittleEndian::read32(bytes + 4) != static_cast<uint32_t>(length)) return Frame::Broken;
+    if (length < HEADER_LENGTH || CLittleEndian::read32(bytes + 4) != static_cast<uint32_t>(length))
+        return Frame::Broken;
     int kind = static_cast<int32_t>(CLittleEndian::read32(bytes));
     switch (kind) {
         case COMMAND: {
@@ -84,8 +85,9 @@ CNetMessage::Frame CNetMessage::checkFrame(const uint8_t* bytes, int length) {
             return length == FILE_RESPONSE_LENGTH ? Frame::Good : Frame::Broken;
         case FILE_DATA:
             if (length < FILE_DATA_HEADER) return Frame::Broken;
-            return static_cast<int32_t>(CLittleEndian::read32(bytes + 24)) == length - FILE_DATA_HEADER ? Frame::Good
-                                                                                        : Frame::Broken;
+            return static_cast<int32_t>(CLittleEndian::read32(bytes + 24)) == length - FILE_DATA_HEADER
+                       ? Frame::Good
+                       : Frame::Broken;
         default:
             return Frame::Good;  // leaving notices and kinds without a class pass as they are
     }

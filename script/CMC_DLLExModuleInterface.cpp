@@ -59,28 +59,22 @@ CMC_DLLExModuleInterface::CMC_DLLExModuleInterface(const CXString& name, CMC_Obj
     if (file.empty() || folder.empty()) return;
     const std::string found = platform::SharedLibrary::findFile(folder, file);
     if (found.empty() || !m_library->open(folder + "/" + found)) return;
-    m_create = reinterpret_cast<CreateEntry>(m_library->symbol("create"));
-    m_release = reinterpret_cast<ReleaseEntry>(m_library->symbol("release"));
-    m_interfaceEntry = reinterpret_cast<InterfaceEntry>(m_library->symbol("getModuleInterface"));
-    if (m_create == nullptr || m_release == nullptr || m_interfaceEntry == nullptr) {
+    const auto create = reinterpret_cast<CreateEntry>(m_library->symbol("create"));
+    const auto release = reinterpret_cast<ReleaseEntry>(m_library->symbol("release"));
+    const auto interfaceEntry = reinterpret_cast<InterfaceEntry>(m_library->symbol("getModuleInterface"));
+    if (create == nullptr || release == nullptr || interfaceEntry == nullptr) {
         // A module without all three entry points is not one: it stays inert.
-        m_create = nullptr;
-        m_release = nullptr;
-        m_interfaceEntry = nullptr;
         m_library->close();
         return;
     }
+    m_release = release;
     m_loaded = true;
-    m_create(container);
-    m_interface = m_interfaceEntry();
+    create(container);
+    m_interface = interfaceEntry();
 }
 
 CMC_DLLExModuleInterface::~CMC_DLLExModuleInterface() {
     // Every create is paired with one release, whether or not the module gave an interface.
-    if (m_loaded && m_release != nullptr) m_release();
-    m_interface = nullptr;
-    m_create = nullptr;
-    m_release = nullptr;
-    m_interfaceEntry = nullptr;
+    if (m_loaded) m_release();
     m_library->close();
 }

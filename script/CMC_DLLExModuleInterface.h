@@ -58,9 +58,7 @@ private:
     CXString m_name;
     CMC_ExternObject* m_interface = nullptr;
     std::unique_ptr<platform::SharedLibrary> m_library;
-    CreateEntry m_create = nullptr;
-    ReleaseEntry m_release = nullptr;
-    InterfaceEntry m_interfaceEntry = nullptr;
+    ReleaseEntry m_release = nullptr;  // set only when the module loaded
     bool m_loaded = false;
 
     static std::string s_modulesFolder;

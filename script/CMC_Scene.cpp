@@ -463,11 +463,9 @@ void CMC_Scene::getPlayingSeq(CMC_Array* /*array*/) {}
 void CMC_Scene::getPlayingAnimo(CMC_Groupped* group) {
     if (group == nullptr) return;
     group->removeAll();
-    // A copy of the table: the test only reads, but the group may be one of the objects listed.
-    std::vector<CMC_Object*> objects;
     CXVector* list = getObjects();
-    for (int i = 0; i < list->getSize(); ++i) objects.push_back(static_cast<CMC_Object*>(list->at(i)));
-    for (CMC_Object* object : objects) {
+    for (int i = 0; i < list->getSize(); ++i) {
+        auto* object = static_cast<CMC_Object*>(list->at(i));
         if (object->getType() == CMC_ObjectTypes::ANIMO && isPlaying(object)) group->add(object);
     }
 }

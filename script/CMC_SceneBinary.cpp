@@ -160,11 +160,12 @@ int CMC_SceneBinary::readObjects(CMC_Scene* scene, CXArchive* archive) {
             int type = 0;
             *archive >> &type;
             CMC_ObjectMakers::Maker maker = CMC_ObjectMakers::getMaker(type);
-            CMC_Object* object = nullptr;
-            if (!CMC_ObjectMakers::isNeverStored(type)) object = maker != nullptr ? maker(scene) : nullptr;
+            const bool neverStored = CMC_ObjectMakers::isNeverStored(type);
             // A module's object reads its stored form itself while it is made.
-            const bool readByModule = object == nullptr && maker == nullptr && !CMC_ObjectMakers::isNeverStored(type);
-            if (readByModule) object = scene->serializeEx(archive, type);
+            const bool readByModule = !neverStored && maker == nullptr;
+            CMC_Object* object = neverStored   ? nullptr
+                                 : readByModule ? scene->serializeEx(archive, type)
+                                                : maker(scene);
             if (object == nullptr) {
                 // Entries carry no length: nothing after an entry that nothing builds can be found.
                 CLog::write(CXString("Unknown type: ") + CMC_Object::typeToString(type), false);

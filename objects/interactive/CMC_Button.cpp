@@ -58,7 +58,7 @@ CMC_Button::~CMC_Button() {
 
 CMC_Scene* CMC_Button::ownerScene() { return CMC_GraphicMethods::sceneOf(getScene()); }
 
-CMC_Object* CMC_Button::findSound(const CXString& name) {
+CMC_Sound* CMC_Button::findSound(const CXString& name) {
     CMC_ObjectsContainer* owner = getScene();
     if (!name.IsString() || owner == nullptr) return nullptr;
     // Only a SOUND lends a sound; any other object gives none.
@@ -91,12 +91,12 @@ void CMC_Button::createButton() {
     if (d.draggable) m_button->SetDragging(graphic(d.drag));
     if (d.standard.IsString()) m_button->Set(graphic(d.standard), nullptr, true, false);
 
-    auto* moveSound = dynamic_cast<CMC_Sound*>(findSound(d.soundOnMove));
+    CMC_Sound* moveSound = findSound(d.soundOnMove);
     watchSound(true, moveSound);
     CSound4* onMove = moveSound != nullptr ? moveSound->getSound() : nullptr;
     if (onMove != nullptr || d.onMove.IsString()) m_button->SetOnMove(graphic(d.onMove), onMove);
 
-    auto* clickSound = dynamic_cast<CMC_Sound*>(findSound(d.soundOnClick));
+    CMC_Sound* clickSound = findSound(d.soundOnClick);
     watchSound(false, clickSound);
     m_button->SetOnClick(graphic(d.onClick), clickSound != nullptr ? clickSound->getSound() : nullptr);
 

@@ -7,6 +7,7 @@
 class CButton;
 class CMC_ObjectsContainer;
 class CMC_Scene;
+class CMC_Sound;
 class CMElement;
 class CXArchive;
 
@@ -76,15 +77,25 @@ public:
     /// telling it its events, wrapped under the name (not yet registered in the scene); null without a scene.
     static CMC_Button* createForScene(CMC_Scene* scene, const CXString& name);
 
+    /// Nothing (a move over the button has no event of its own).
     void onControlOnMove(CControl* control, CXPoint point) override;
+    /// Fires "ONFOCUSON".
     void onControlFocusOn(CControl* control, CXPoint point) override;
+    /// Fires "ONFOCUSOFF".
     void onControlFocusOff(CControl* control, CXPoint point) override;
+    /// Fires "ONCLICKED".
     void onControlClicked(CControl* control, CXPoint point) override;
+    /// Fires "ONRELEASED".
     void onControlReleased(CControl* control, CXPoint point) override;
+    /// Fires "ONACTION".
     void onControlAction(CControl* control, CXPoint point) override;
+    /// Nothing (a right press has no event).
     void onControlPopup(CControl* control, CXPoint point) override;
+    /// Records the dragged graphic's owner as the scene's dragged name, then fires "ONSTARTDRAGGING".
     void onStartDragging(CControl* control, CXPoint point) override;
+    /// Fires "ONDRAGGING".
     void onDragging(CControl* control, CXPoint point) override;
+    /// Fires "ONENDDRAGGING", then clears the scene's dragged name while this object lives.
     void onEndDragging(CControl* control, CXPoint point) override;
 
 private:
@@ -108,7 +119,7 @@ private:
     // Builds the engine button from the definition.
     void createButton();
     // The SOUND of that name through the owner and its parents, or null.
-    CMC_Object* findSound(const CXString& name);
+    CMC_Sound* findSound(const CXString& name);
     // Fires the event under its plain name when a binding was made for it.
     void fire(Event event, const char* name);
     // The scene of the owning container, or null.

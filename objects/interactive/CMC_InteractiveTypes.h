@@ -5,7 +5,8 @@
 // layer's types and the graphic ones), then the runners
 // of NETSERVER and NETCLIENT, INTERNET's creator and runner, and the creators,
 // runners and stored-form makers of KEYBOARD, MOUSE (with the MOUSE's
-// cursor confinement registered as the window's mouse clipper) and BUTTON. Start-up
+// cursor confinement registered as the window's mouse clipper) and BUTTON
+// (with the scene's CREATEOBJECT maker), and the web installer of SYSTEM. Start-up
 // code that wants these types calls it in place of CMC_ScriptTypes::registerAll.
 class CMC_InteractiveTypes {
 public:

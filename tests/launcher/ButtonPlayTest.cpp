@@ -11,9 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
-#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 
 namespace tandrel::test {
@@ -32,13 +30,6 @@ const char kButtonRoom[] =
     "DOOR:ONINIT={PLAYLOG^ADD(\"init-\");@RUNONTIMER(50,1,\"AUTOMISS\",\"\");}\n"
     "DOOR:ONCLICKED={PLAYLOG^ADD(\"clicked-\");}\n"
     "DOOR:ONACTION={PRESSES^INC();PLAYLOG^ADD(\"action\");TESTGAME^EXIT();}\n";
-
-std::string readFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 TEST(ButtonPlayTest, TimedClicksPlayTheButtonAndTheGameEndsWithItsResults) {
     TempDir folder;
@@ -67,7 +58,7 @@ TEST(ButtonPlayTest, TimedClicksPlayTheButtonAndTheGameEndsWithItsResults) {
     EXPECT_EQ(launcher.run(""), CLauncher::EXIT_OK);
     EXPECT_FALSE(stopped);
     EXPECT_GT(frames, 1);  // the clicks came from timers, frames after the start
-    const std::string ini = readFile(folder.path() / "Tandrel.ini");
+    const std::string ini = folder.read("Tandrel.ini");
     EXPECT_NE(ini.find("\r\nPRESSES=1\r\n"), std::string::npos) << ini;
     EXPECT_NE(ini.find("\r\nPLAYLOG=init-miss-clicked-action\r\n"), std::string::npos) << ini;
     EXPECT_NE(ini.find("\r\nGREETING=ROOM-ready\r\n"), std::string::npos) << ini;

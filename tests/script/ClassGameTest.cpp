@@ -31,6 +31,7 @@ const char kScene[] =
     "OBJECT=VDONE\nVDONE:TYPE=BEHAVIOUR\nVDONE:CODE={LOG^ADD(\"V.ONDONE|\");}\n"
     "OBJECT=K\nK:TYPE=CLASS\nK:BASE=A.def,B.def\nK:DEF=C.def\n"
     "OBJECT=EMPTY\nEMPTY:TYPE=CLASS\nEMPTY:DEF=missing.def\n"
+    "OBJECT=DEEP\nDEEP:TYPE=CLASS\nDEEP:DEF=deep.def\n"
     "OBJECT=OUT\nOUT:TYPE=CLASS\nOUT:BASE=..\\outside.def,\\COMMON\\CLASSES\\A.def\nOUT:DEF=..\\..\\Dane\\x.def\n";
 
 std::string fooFile(const std::string& tag) {
@@ -57,6 +58,9 @@ protected:
         game.writeFile("G/COMMON/CLASSES/A.def", fooFile("A"));
         game.writeFile("G/COMMON/CLASSES/B.def", fooFile("B"));
         game.writeFile("G/COMMON/CLASSES/C.def", fooFile("C") + kClassFile);
+        // A constructor that makes another instance of its own class, without end.
+        game.writeFile("G/COMMON/CLASSES/deep.def",
+                       "OBJECT=CONSTRUCTOR\nCONSTRUCTOR:TYPE=BEHAVIOUR\nCONSTRUCTOR:CODE={LOG^ADD(\"d\");DEEP^NEW(\"D\");}\n");
         // Files that names leaving the classes' folder would reach.
         game.writeFile("G/COMMON/outside.def", fooFile("OUTSIDE"));
         game.writeFile("G/Dane/x.def", fooFile("X"));
@@ -212,6 +216,18 @@ TEST_F(ClassGameTest, ManyNewAndDeleteLeaveNothingBehind) {
     }
     EXPECT_EQ(instance("T"), nullptr);
     game.frames(2);
+}
+
+TEST_F(ClassGameTest, AConstructorMakingItsOwnClassWithoutEndStopsAtTheDepthLimit) {
+    clearLog();
+    game.run("DEEP^NEW(\"D\")");
+    const std::string log = game.text("LOG");
+    EXPECT_FALSE(log.empty());
+    EXPECT_EQ(log.find_first_not_of('d'), std::string::npos);
+    // The game goes on.
+    game.frames(2);
+    EXPECT_EQ(value("K^NEW(\"AFTER\", 1)"), "<null>");
+    EXPECT_NE(instance("AFTER"), nullptr);
 }
 
 TEST_F(ClassGameTest, LeavingTheSceneRunsTheDestructorsOfLiveInstances) {

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 

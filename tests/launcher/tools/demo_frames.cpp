@@ -4,6 +4,7 @@
 //   demo-frames show    <expected.img> <picture.bmp>   writes an expected frame as a bitmap to look at
 // Captured frames are the 24-bit bitmaps of the platform's frame-capture hook; expected frames are IMG
 // files written by the engine's own image writer (run-length packed).
+#include "core/CLittleEndian.h"
 #include "core/CXString.h"
 #include "graphics/CGraphicsObject.h"
 #include "graphics/CImage.h"
@@ -24,10 +25,7 @@ struct Frame {
     std::vector<uint16_t> pixels;  // rows of width
 };
 
-uint32_t le32(const std::string& s, size_t at) {
-    return static_cast<uint32_t>(static_cast<uint8_t>(s[at])) | static_cast<uint32_t>(static_cast<uint8_t>(s[at + 1])) << 8 |
-           static_cast<uint32_t>(static_cast<uint8_t>(s[at + 2])) << 16 | static_cast<uint32_t>(static_cast<uint8_t>(s[at + 3])) << 24;
-}
+uint32_t le32(const std::string& s, size_t at) { return CLittleEndian::read32(reinterpret_cast<const uint8_t*>(s.data() + at)); }
 
 // Reads a capture (24-bit, bottom-up, as the hook writes it) as 5-6-5 pixels.
 bool readCapture(const std::string& path, Frame& frame) {
