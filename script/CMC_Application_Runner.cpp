@@ -22,11 +22,7 @@
 namespace {
 
 // The method table in registration order.
-struct MethodName {
-    const char* name;
-    int number;
-};
-constexpr MethodName kMethods[] = {
+constexpr CMC_Runner::MethodName kMethods[] = {
     {"EXIT", CMC_Application_Runner::EXIT},
     {"RESTART", CMC_Application_Runner::RESTART},
     {"GOTO", CMC_Application_Runner::GOTO},
@@ -60,7 +56,7 @@ CMC_Application_Runner::~CMC_Application_Runner() = default;
 
 void CMC_Application_Runner::prepareMthHashSet() {
     CMC_Runner::prepareMthHashSet();
-    for (const MethodName& method : kMethods) registerMethod(method.name, method.number);
+    registerMethods(kMethods);
 }
 
 bool CMC_Application_Runner::registerWithFactory() {

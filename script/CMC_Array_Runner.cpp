@@ -105,7 +105,7 @@ CMC_Array_Runner::~CMC_Array_Runner() = default;
 
 void CMC_Array_Runner::prepareMthHashSet() {
     CMC_Runner::prepareMthHashSet();
-    for (const MethodName& method : kMethods) registerMethod(method.name, method.number);
+    registerMethods(kMethods);
 }
 
 std::span<const CMC_Array_Runner::MethodName> CMC_Array_Runner::methodNames() { return kMethods; }

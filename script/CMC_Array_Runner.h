@@ -90,12 +90,6 @@ public:
         RANDOMFILL = 60,
     };
 
-    /// One entry of the method table.
-    struct MethodName {
-        const char* name;
-        int number;
-    };
-
     /// A runner without its method table (prepareMthHashSet builds it).
     CMC_Array_Runner();
     /// The base runner's clean-up.

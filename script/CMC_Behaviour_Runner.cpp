@@ -19,11 +19,7 @@
 namespace {
 
 // The method table in registration order.
-struct MethodName {
-    const char* name;
-    int number;
-};
-constexpr MethodName kMethods[] = {
+constexpr CMC_Runner::MethodName kMethods[] = {
     {"RUN", CMC_Behaviour_Runner::RUN},
     {"RUNC", CMC_Behaviour_Runner::RUNC},
     {"RUNLOOPED", CMC_Behaviour_Runner::RUNLOOPED},
@@ -51,7 +47,7 @@ CMC_Behaviour_Runner::~CMC_Behaviour_Runner() = default;
 
 void CMC_Behaviour_Runner::prepareMthHashSet() {
     CMC_Runner::prepareMthHashSet();
-    for (const MethodName& method : kMethods) registerMethod(method.name, method.number);
+    registerMethods(kMethods);
 }
 
 bool CMC_Behaviour_Runner::registerWithFactory() {

@@ -22,7 +22,7 @@ CMC_CNVLoader_Runner::~CMC_CNVLoader_Runner() = default;
 
 void CMC_CNVLoader_Runner::prepareMthHashSet() {
     CMC_Runner::prepareMthHashSet();
-    for (const MethodName& method : kMethods) registerMethod(method.name, method.number);
+    registerMethods(kMethods);
 }
 
 std::span<const CMC_CNVLoader_Runner::MethodName> CMC_CNVLoader_Runner::methodNames() { return kMethods; }

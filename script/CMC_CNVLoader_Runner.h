@@ -13,12 +13,6 @@ public:
     /// The script method numbers.
     enum Method { LOAD = 1, RELEASE = 2 };
 
-    /// One entry of the method table.
-    struct MethodName {
-        const char* name;
-        int number;
-    };
-
     CMC_CNVLoader_Runner();
     ~CMC_CNVLoader_Runner() override;
 

@@ -40,7 +40,7 @@ CMC_Class_Runner::~CMC_Class_Runner() = default;
 
 void CMC_Class_Runner::prepareMthHashSet() {
     CMC_Runner::prepareMthHashSet();
-    for (const MethodName& method : kMethods) registerMethod(method.name, method.number);
+    registerMethods(kMethods);
 }
 
 std::span<const CMC_Class_Runner::MethodName> CMC_Class_Runner::methodNames() { return kMethods; }

@@ -18,12 +18,6 @@ public:
     /// The script method numbers.
     enum Method { NEW = 1, DELETE = 2 };
 
-    /// One entry of the method table.
-    struct MethodName {
-        const char* name;
-        int number;
-    };
-
     CMC_Class_Runner();
     ~CMC_Class_Runner() override;
 

@@ -37,7 +37,7 @@ CMC_Database_Runner::~CMC_Database_Runner() = default;
 
 void CMC_Database_Runner::prepareMthHashSet() {
     CMC_Runner::prepareMthHashSet();
-    for (const MethodName& method : kMethods) registerMethod(method.name, method.number);
+    registerMethods(kMethods);
 }
 
 std::span<const CMC_Database_Runner::MethodName> CMC_Database_Runner::methodNames() { return kMethods; }

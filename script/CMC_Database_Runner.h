@@ -32,12 +32,6 @@ public:
         GETCURSORPOS = 13,
     };
 
-    /// One entry of the method table.
-    struct MethodName {
-        const char* name;
-        int number;
-    };
-
     CMC_Database_Runner();
     ~CMC_Database_Runner() override;
 

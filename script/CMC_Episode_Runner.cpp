@@ -7,12 +7,7 @@
 
 namespace {
 
-struct MethodName {
-    const char* name;
-    int number;
-};
-
-constexpr MethodName kMethods[] = {
+constexpr CMC_Runner::MethodName kMethods[] = {
     {"NEXT", CMC_Episode_Runner::NEXT},
     {"PREV", CMC_Episode_Runner::PREV},
     {"BACK", CMC_Episode_Runner::BACK},
@@ -26,7 +21,7 @@ constexpr MethodName kMethods[] = {
 
 void CMC_Episode_Runner::prepareMthHashSet() {
     CMC_Runner::prepareMthHashSet();
-    for (const MethodName& method : kMethods) registerMethod(method.name, method.number);
+    registerMethods(kMethods);
 }
 
 bool CMC_Episode_Runner::registerWithFactory() {

@@ -56,7 +56,7 @@ CMC_Groupped_Runner::~CMC_Groupped_Runner() = default;
 
 void CMC_Groupped_Runner::prepareMthHashSet() {
     CMC_Runner::prepareMthHashSet();
-    for (const MethodName& method : kMethods) registerMethod(method.name, method.number);
+    registerMethods(kMethods);
 }
 
 std::span<const CMC_Groupped_Runner::MethodName> CMC_Groupped_Runner::methodNames() { return kMethods; }

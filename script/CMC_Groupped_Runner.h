@@ -35,12 +35,6 @@ public:
         CONTAINS = 15,
     };
 
-    /// One entry of the method table.
-    struct MethodName {
-        const char* name;
-        int number;
-    };
-
     CMC_Groupped_Runner();
     ~CMC_Groupped_Runner() override;
 

@@ -30,7 +30,7 @@ CMC_MultiArray_Runner::~CMC_MultiArray_Runner() = default;
 
 void CMC_MultiArray_Runner::prepareMthHashSet() {
     CMC_Runner::prepareMthHashSet();
-    for (const MethodName& method : kMethods) registerMethod(method.name, method.number);
+    registerMethods(kMethods);
 }
 
 std::span<const CMC_MultiArray_Runner::MethodName> CMC_MultiArray_Runner::methodNames() { return kMethods; }

@@ -22,12 +22,6 @@ public:
     /// The script method numbers.
     enum Method { SET = 1, GET = 2, GETSIZE = 3, COUNT = 4, LOAD = 5, SAVE = 6, SAFEGET = 7 };
 
-    /// One entry of the method table.
-    struct MethodName {
-        const char* name;
-        int number;
-    };
-
     CMC_MultiArray_Runner();
     ~CMC_MultiArray_Runner() override;
 

@@ -33,7 +33,7 @@ CMC_Quene_Runner::~CMC_Quene_Runner() = default;
 
 void CMC_Quene_Runner::prepareMthHashSet() {
     CMC_Runner::prepareMthHashSet();
-    for (const MethodName& method : kMethods) registerMethod(method.name, method.number);
+    registerMethods(kMethods);
 }
 
 std::span<const CMC_Quene_Runner::MethodName> CMC_Quene_Runner::methodNames() { return kMethods; }

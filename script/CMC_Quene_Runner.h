@@ -11,12 +11,6 @@ public:
     /// The script method numbers.
     enum Method { PUSH = 1, POP = 2, GETSIZE = 3, ISEMPTY = 4 };
 
-    /// One entry of the method table.
-    struct MethodName {
-        const char* name;
-        int number;
-    };
-
     CMC_Quene_Runner();
     ~CMC_Quene_Runner() override;
 

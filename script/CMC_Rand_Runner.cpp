@@ -30,7 +30,7 @@ CMC_Rand_Runner::~CMC_Rand_Runner() = default;
 
 void CMC_Rand_Runner::prepareMthHashSet() {
     CMC_Runner::prepareMthHashSet();
-    for (const MethodName& method : kMethods) registerMethod(method.name, method.number);
+    registerMethods(kMethods);
 }
 
 std::span<const CMC_Rand_Runner::MethodName> CMC_Rand_Runner::methodNames() { return kMethods; }

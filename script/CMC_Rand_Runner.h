@@ -12,12 +12,6 @@ public:
     /// The script method numbers.
     enum Method { GET = 1, GETPLENTY = 2 };
 
-    /// One entry of the method table.
-    struct MethodName {
-        const char* name;
-        int number;
-    };
-
     CMC_Rand_Runner();
     ~CMC_Rand_Runner() override;
 

@@ -24,11 +24,7 @@ constexpr int kTableSize = 101;
 constexpr double kTableLoad = 0.75;
 
 // The common methods in the order they are registered.
-struct CommonName {
-    const char* name;
-    int number;
-};
-constexpr CommonName kCommonMethods[] = {
+constexpr CMC_Runner::MethodName kCommonMethods[] = {
     {"SEND", CMC_Runner::SEND},
     {"ADDTOGROUP", CMC_Runner::ADDTOGROUP},
     {"ADDTOARRAY", CMC_Runner::ADDTOARRAY},
@@ -87,12 +83,16 @@ CMC_Runner::~CMC_Runner() {
 
 void CMC_Runner::prepareMthHashSet() {
     if (m_methods == nullptr) m_methods = new CHashtable(kTableSize, kTableLoad, true);
-    for (const CommonName& method : kCommonMethods) registerMethod(method.name, method.number);
+    registerMethods(kCommonMethods);
 }
 
 void CMC_Runner::registerMethod(const char* name, int number) {
     if (m_methods == nullptr) m_methods = new CHashtable(kTableSize, kTableLoad, true);
     m_methods->put(new CStringHashCode(CXString(name)), new CInteger(number));
+}
+
+void CMC_Runner::registerMethods(std::span<const MethodName> names) {
+    for (const MethodName& method : names) registerMethod(method.name, method.number);
 }
 
 int CMC_Runner::resolveMethod(const CXString& method) {

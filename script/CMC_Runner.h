@@ -3,6 +3,7 @@
 #include "core/CXString.h"
 #include "script/CMC_Result.h"
 
+#include <span>
 #include <vector>
 
 class CHashtable;
@@ -52,6 +53,12 @@ public:
         OVERIDESIGNALS = 109,
     };
 
+    /// A method name and its number, as a runner's name table lists them.
+    struct MethodName {
+        const char* name;
+        int number;
+    };
+
     /// A runner without a method table yet.
     CMC_Runner();
     /// Destroys the table, its numbers and the lookup key.
@@ -95,6 +102,8 @@ public:
 protected:
     /// Adds a name and its number to the table (the first registration of a name wins).
     void registerMethod(const char* name, int number);
+    /// Adds every name of the table with its number, in the table's order.
+    void registerMethods(std::span<const MethodName> names);
     /// The text of the parameter (its STRING conversion), or false when there is no such parameter.
     bool parameterText(CXVector* parameters, int index, CXString* text);
     /// The number of elements of the list (0 for null).

@@ -27,12 +27,7 @@
 
 namespace {
 
-struct MethodName {
-    const char* name;
-    int number;
-};
-
-constexpr MethodName kMethods[] = {
+constexpr CMC_Runner::MethodName kMethods[] = {
     {"STARTMUSIC", CMC_Scene_Runner::STARTMUSIC},
     {"STOPMUSIC", CMC_Scene_Runner::STOPMUSIC},
     {"GETDRAGGEDNAME", CMC_Scene_Runner::GETDRAGGEDNAME},
@@ -108,7 +103,7 @@ bool cloneNumber(const std::string& name, const std::string& base, long long* nu
 
 void CMC_Scene_Runner::prepareMthHashSet() {
     CMC_Runner::prepareMthHashSet();
-    for (const MethodName& method : kMethods) registerMethod(method.name, method.number);
+    registerMethods(kMethods);
 }
 
 void CMC_Scene_Runner::resetGameState() { m_paused = false; }

@@ -34,7 +34,7 @@ CMC_Structure_Runner::~CMC_Structure_Runner() = default;
 
 void CMC_Structure_Runner::prepareMthHashSet() {
     CMC_Runner::prepareMthHashSet();
-    for (const MethodName& method : kMethods) registerMethod(method.name, method.number);
+    registerMethods(kMethods);
 }
 
 std::span<const CMC_Structure_Runner::MethodName> CMC_Structure_Runner::methodNames() { return kMethods; }

@@ -18,12 +18,6 @@ public:
     /// The script method numbers.
     enum Method { SET = 1, SETFIELD = 2, GETFIELD = 3 };
 
-    /// One entry of the method table.
-    struct MethodName {
-        const char* name;
-        int number;
-    };
-
     CMC_Structure_Runner();
     ~CMC_Structure_Runner() override;
 

@@ -69,7 +69,7 @@ CMC_System_Runner::~CMC_System_Runner() = default;
 
 void CMC_System_Runner::prepareMthHashSet() {
     CMC_Runner::prepareMthHashSet();
-    for (const MethodName& method : kMethods) registerMethod(method.name, method.number);
+    registerMethods(kMethods);
 }
 
 std::span<const CMC_System_Runner::MethodName> CMC_System_Runner::methodNames() { return kMethods; }

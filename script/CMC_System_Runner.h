@@ -39,12 +39,6 @@ public:
         UNINSTALL = 21,
     };
 
-    /// One entry of the method table.
-    struct MethodName {
-        const char* name;
-        int number;
-    };
-
     CMC_System_Runner();
     ~CMC_System_Runner() override;
 

@@ -134,7 +134,7 @@ CMC_Variable_Runner::~CMC_Variable_Runner() = default;
 
 void CMC_Variable_Runner::prepareMthHashSet() {
     CMC_Runner::prepareMthHashSet();
-    for (const MethodName& method : kMethods) registerMethod(method.name, method.number);
+    registerMethods(kMethods);
 }
 
 std::span<const CMC_Variable_Runner::MethodName> CMC_Variable_Runner::methodNames() { return kMethods; }

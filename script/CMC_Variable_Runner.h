@@ -89,12 +89,6 @@ public:
         LOWER = 48,
     };
 
-    /// One entry of the method table.
-    struct MethodName {
-        const char* name;
-        int number;
-    };
-
     /// The longest text a string edit may produce (the longest text the engine's archives read back).
     static constexpr int MAX_TEXT = 64 * 1024 * 1024;
     /// The most repetitions one INSERTAT makes.

@@ -58,7 +58,7 @@ CMC_Vector_Runner::~CMC_Vector_Runner() = default;
 
 void CMC_Vector_Runner::prepareMthHashSet() {
     CMC_Runner::prepareMthHashSet();
-    for (const MethodName& method : kMethods) registerMethod(method.name, method.number);
+    registerMethods(kMethods);
 }
 
 std::span<const CMC_Vector_Runner::MethodName> CMC_Vector_Runner::methodNames() { return kMethods; }

@@ -31,12 +31,6 @@ public:
         NEG = 14,
     };
 
-    /// One entry of the method table.
-    struct MethodName {
-        const char* name;
-        int number;
-    };
-
     CMC_Vector_Runner();
     ~CMC_Vector_Runner() override;
 

@@ -19,12 +19,7 @@ namespace {
 
 using M = CMC_GraphicMethods;
 
-struct Name {
-    const char* text;
-    int number;
-};
-
-constexpr Name kNames[] = {
+constexpr CMC_Runner::MethodName kNames[] = {
     {"SHOW", 1}, {"HIDE", 2}, {"PAUSE", 3}, {"RESUME", 4}, {"SETPOSITION", 5}, {"MOVE", 6}, {"LOAD", 7},
     {"CLEARCLIPPING", 8}, {"SETCLIPPING", 9}, {"PLAY", 10}, {"SETFRAME", 11}, {"STOP", 12}, {"ISPLAYING", 13},
     {"GETPOSITIONX", 15}, {"GETPOSITIONY", 16}, {"GETWIDTH", 17}, {"GETHEIGHT", 18}, {"GETFRAME", 19},
@@ -63,7 +58,7 @@ CMC_Animo_Runner::CMC_Animo_Runner() : m_common(M::commonNumbers(kNames)) {}
 
 void CMC_Animo_Runner::prepareMthHashSet() {
     CMC_Runner::prepareMthHashSet();
-    for (const Name& name : kNames) registerMethod(name.text, name.number);
+    registerMethods(kNames);
 }
 
 bool CMC_Animo_Runner::registerWithFactory() {

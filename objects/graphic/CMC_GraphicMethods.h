@@ -44,13 +44,13 @@ public:
 
     /// The common method a method name stands for; false for a name each type answers its own way.
     static bool commonMethod(const char* name, Common& method);
-    /// The common methods among a runner's names (entries with text and number), under the runner's numbers.
+    /// The common methods among a runner's name table (CMC_Runner::MethodName entries), under the runner's numbers.
     template <class Names>
     static std::vector<CommonName> commonNumbers(const Names& names) {
         std::vector<CommonName> found;
         Common method{};
         for (const auto& name : names)
-            if (commonMethod(name.text, method)) found.push_back({name.number, method});
+            if (commonMethod(name.name, method)) found.push_back({name.number, method});
         return found;
     }
     /// The entry of a runner's number among its common methods, or null.

@@ -24,12 +24,7 @@ namespace {
 
 using M = CMC_GraphicMethods;
 
-struct Name {
-    const char* text;
-    int number;
-};
-
-constexpr Name kNames[] = {
+constexpr CMC_Runner::MethodName kNames[] = {
     {"SHOW", 1}, {"HIDE", 2}, {"SETPOSITION", 5}, {"MOVE", 6}, {"LOAD", 7}, {"CLEARCLIPPING", 8},
     {"SETCLIPPING", 9}, {"GETPOSITIONX", 15}, {"GETPOSITIONY", 16}, {"GETWIDTH", 17}, {"GETHEIGHT", 18},
     {"ISNEAR", 23}, {"ISINSIDE", 24}, {"MONITORCOLLISION", 26}, {"REMOVEMONITORCOLLISION", 27},
@@ -83,7 +78,7 @@ CMC_Image_Runner::CMC_Image_Runner() : m_common(M::commonNumbers(kNames)) {}
 
 void CMC_Image_Runner::prepareMthHashSet() {
     CMC_Runner::prepareMthHashSet();
-    for (const Name& name : kNames) registerMethod(name.text, name.number);
+    registerMethods(kNames);
 }
 
 bool CMC_Image_Runner::registerWithFactory() {
@@ -127,7 +122,7 @@ CMC_Result CMC_Image_Runner::run(int method, CMC_Object* target, CMC_ObjectsCont
         return nullptr;
     }
     bool known = false;
-    for (const Name& name : kNames) known = known || name.number == method;
+    for (const CMC_Runner::MethodName& name : kNames) known = known || name.number == method;
     if (!known || method == SETSCALEFACTOR) return CMC_Runner::run(method, target, container, parameters);
     // Everything else works on the picture; an object without one does nothing.
     CImage* image = object->getImage();

@@ -12,12 +12,7 @@ namespace {
 
 using M = CMC_GraphicMethods;
 
-struct Name {
-    const char* text;
-    int number;
-};
-
-constexpr Name kNames[] = {
+constexpr CMC_Runner::MethodName kNames[] = {
     {"PLAY", 1}, {"STOP", 2}, {"PAUSE", 3}, {"RESUME", 4}, {"LOAD", 7},
     {"SETVOLUME", 8}, {"SETPAN", 9}, {"SETFREQ", 10}, {"ISPLAYING", 11},
 };
@@ -26,7 +21,7 @@ constexpr Name kNames[] = {
 
 void CMC_Sound_Runner::prepareMthHashSet() {
     CMC_Runner::prepareMthHashSet();
-    for (const Name& name : kNames) registerMethod(name.text, name.number);
+    registerMethods(kNames);
 }
 
 bool CMC_Sound_Runner::registerWithFactory() {
@@ -38,7 +33,7 @@ CMC_Result CMC_Sound_Runner::run(int method, CMC_Object* target, CMC_ObjectsCont
                                  CXVector* parameters) {
     auto* object = dynamic_cast<CMC_Sound*>(target);
     bool known = false;
-    for (const Name& name : kNames) known = known || name.number == method;
+    for (const CMC_Runner::MethodName& name : kNames) known = known || name.number == method;
     if (object == nullptr || !known) return CMC_Runner::run(method, target, container, parameters);
     CSound4* sound = object->getSound();
     if (sound == nullptr) {

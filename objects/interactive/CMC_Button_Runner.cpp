@@ -14,12 +14,7 @@ namespace {
 
 using M = CMC_GraphicMethods;
 
-struct Name {
-    const char* text;
-    int number;
-};
-
-constexpr Name kNames[] = {
+constexpr CMC_Runner::MethodName kNames[] = {
     {"SETRECT", 1},       {"ENABLE", 2},      {"DISABLE", 3},     {"ENABLEDRAGGING", 4},
     {"DISABLEDRAGGING", 5}, {"DISABLEBUTVISIBLE", 6}, {"ACCENT", 7}, {"SETSTD", 8},
     {"SETONMOVE", 9},     {"SETONCLICK", 10}, {"SETPRIORITY", 11}, {"GETPRIORITY", 12},
@@ -42,7 +37,7 @@ CMC_Result ownerName(CMC_ObjectsContainer* container, CGraphicsObject* graphic) 
 
 void CMC_Button_Runner::prepareMthHashSet() {
     CMC_Runner::prepareMthHashSet();
-    for (const Name& name : kNames) registerMethod(name.text, name.number);
+    registerMethods(kNames);
 }
 
 bool CMC_Button_Runner::registerWithFactory() {

@@ -15,12 +15,7 @@ namespace {
 
 using M = CMC_GraphicMethods;
 
-struct Name {
-    const char* text;
-    int number;
-};
-
-constexpr Name kNames[] = {
+constexpr CMC_Runner::MethodName kNames[] = {
     {"ENABLE", 1}, {"DISABLE", 2}, {"SETAUTOREPEAT", 3}, {"ISKEYDOWN", 4},
     {"GETLATESTKEY", 6}, {"GETLATESTKEYS", 8}, {"ISENABLED", 7},
 };
@@ -35,7 +30,7 @@ CKeyboard* keyboardOf(CMC_ObjectsContainer* container) {
 
 void CMC_Keyboard_Runner::prepareMthHashSet() {
     CMC_Runner::prepareMthHashSet();
-    for (const Name& name : kNames) registerMethod(name.text, name.number);
+    registerMethods(kNames);
 }
 
 bool CMC_Keyboard_Runner::registerWithFactory() {
@@ -47,7 +42,7 @@ CMC_Result CMC_Keyboard_Runner::run(int method, CMC_Object* target, CMC_ObjectsC
                                     CXVector* parameters) {
     auto* object = dynamic_cast<CMC_Keyboard*>(target);
     bool known = false;
-    for (const Name& name : kNames) known = known || name.number == method;
+    for (const CMC_Runner::MethodName& name : kNames) known = known || name.number == method;
     if (object == nullptr || !known) return CMC_Runner::run(method, target, container, parameters);
     switch (method) {
         case ENABLE: object->enable(); return nullptr;

@@ -15,12 +15,7 @@ namespace {
 
 using M = CMC_GraphicMethods;
 
-struct Name {
-    const char* text;
-    int number;
-};
-
-constexpr Name kNames[] = {
+constexpr CMC_Runner::MethodName kNames[] = {
     {"SHOW", 1},           {"HIDE", 2},           {"ENABLE", 3},          {"DISABLE", 4},
     {"GETPOSX", 5},        {"GETPOSY", 6},        {"GETLASTCLICKPOSX", 7}, {"GETLASTCLICKPOSY", 8},
     {"SET", 9},            {"SETPOSITION", 10},   {"MOVE", 11},           {"CLICK", 12},
@@ -42,7 +37,7 @@ bool buttonDown(CMC_ObjectsContainer* container, int button) {
 
 void CMC_Mouse_Runner::prepareMthHashSet() {
     CMC_Runner::prepareMthHashSet();
-    for (const Name& name : kNames) registerMethod(name.text, name.number);
+    registerMethods(kNames);
 }
 
 bool CMC_Mouse_Runner::registerWithFactory() {
