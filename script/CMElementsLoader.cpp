@@ -329,12 +329,14 @@ private:
 // when another element is named (in most files the lines of an object follow
 // each other), so a property costs no allocation of its own and an element
 // usually gets exactly one block. Elements are found by name through an
-// open-addressing index of the first element of each name.
+// open-addressing index of the first element of each name, behind a small
+// bit filter that answers most searches for a new name on its own.
 class DefinitionBuilder {
 public:
     static constexpr uint32_t kNone = UINT32_MAX;
 
-    explicit DefinitionBuilder(CMElements* list) : m_list(list), m_slots(kFirstSlots, Slot{0, kNone}) {}
+    explicit DefinitionBuilder(CMElements* list)
+        : m_list(list), m_slots(kFirstSlots, Slot{0, kNone}), m_filter(filterWordsFor(kFirstSlots), 0) {}
 
     // The index of the first element of that name, or kNone.
     uint32_t find(std::string_view name) {
@@ -393,6 +395,10 @@ private:
 
     // The index of the first element of the name of that hash, or kNone.
     uint32_t lookUp(std::string_view name, uint32_t hash) {
+        // Most names looked up are new: the filter (small enough to stay cached) mostly answers alone.
+        if (!mayHold(hash)) return kNone;
+        if (m_waiting.index != kNone && m_waiting.hash == hash && sameText(m_elements[m_waiting.index].name, name))
+            return m_waiting.index;
         const std::size_t mask = m_slots.size() - 1;
         for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
             const Slot slot = m_slots[at];
@@ -406,8 +412,13 @@ private:
     }
     // Appends the first element of a name; its index.
     uint32_t appendNew(std::string_view name, uint32_t hash) {
+        // The index gets the previous new name now, whose slot was fetched while its lines were read;
+        // this one waits (its slot fetched meanwhile) until the next new name.
+        if (m_waiting.index != kNone) insert(m_waiting.hash, m_waiting.index);
         const uint32_t index = push(name);
-        insert(hash, index);
+        m_waiting = Slot{hash, index};
+        mark(hash);
+        __builtin_prefetch(&m_slots[hash & (m_slots.size() - 1)], 1);
         m_lastFound = index;
         m_lastName = m_elements[index].name;
         return index;
@@ -442,11 +453,33 @@ private:
         if ((m_used + 1) * 2 > m_slots.size()) {
             std::vector<Slot> old(m_slots.size() * 2, Slot{0, kNone});
             old.swap(m_slots);
+            m_filter.assign(filterWordsFor(m_slots.size()), 0);
             for (const Slot& slot : old)
-                if (slot.index != kNone) place(slot);
+                if (slot.index != kNone) {
+                    place(slot);
+                    mark(slot.hash);
+                }
         }
         place(Slot{hash, index});
+        mark(hash);
         ++m_used;
+    }
+    // The words of a filter for an index of that many slots: four bits a slot.
+    static std::size_t filterWordsFor(std::size_t slots) { return slots / 16; }
+    // The filter bit of a hash (other bits than those choosing its slot).
+    std::size_t filterBit(uint32_t hash) const {
+        const unsigned bits = static_cast<unsigned>(std::countr_zero(m_filter.size() * 64));
+        return static_cast<std::size_t>((hash * 0x9E3779B1u) >> (32 - bits));
+    }
+    // Whether a name of that hash may be in the index (false: surely not).
+    bool mayHold(uint32_t hash) const {
+        const std::size_t bit = filterBit(hash);
+        return (m_filter[bit / 64] >> (bit % 64)) & 1u;
+    }
+    // Notes a hash in the filter.
+    void mark(uint32_t hash) {
+        const std::size_t bit = filterBit(hash);
+        m_filter[bit / 64] |= uint64_t{1} << (bit % 64);
     }
     // Puts the slot into the first free place from where its hash points.
     void place(Slot slot) {
@@ -475,7 +508,9 @@ private:
     CMElements* m_list;
     ChunkedList<Pending> m_elements;
     std::vector<Slot> m_slots;
+    std::vector<uint64_t> m_filter;  // a bit per few slots, set for every hash in the index
     std::size_t m_used = 0;        // slots in use
+    Slot m_waiting{0, kNone};      // the newest name's first element, not yet in the index (only in the filter)
     uint32_t m_lastFound = kNone;  // the element the last search found
     std::string_view m_lastName;   // its name (the element's own text)
     uint32_t m_open = kNone;       // the element properties are gathered for
