@@ -233,9 +233,12 @@ bool scanPlainLine(std::string_view rest, SpecialBytes& specials, std::size_t& u
 // continueLogicalLine builds it from the lines CTextFileReader cuts: tabs and
 // every '/' deleted, spaces trimmed, a line feed for an empty physical line.
 // A deleted '/' still shields the spaces before it from the trimming. How
-// many bytes of rest the logical line used.
-std::size_t joinPlainLine(std::string_view rest, SpecialBytes& specials, std::string& text) {
+// many bytes of rest the logical line used; cuts gets the places of the
+// separators in text (the only special bytes left in it), in order.
+std::size_t joinPlainLine(std::string_view rest, SpecialBytes& specials, std::string& text,
+                          std::vector<std::size_t>& cuts) {
     text.clear();
+    cuts.clear();
     const char* const begin = rest.data();
     const char* const end = begin + rest.size() - 1;  // the last byte always ends a line
     const char* p = begin;
@@ -264,6 +267,7 @@ std::size_t joinPlainLine(std::string_view rest, SpecialBytes& specials, std::st
                 // ':' and '=' stay in the text.
                 any = true;
                 text.append(p, static_cast<std::size_t>(q + 1 - p));
+                cuts.push_back(text.size() - 1);
             }
             p = q + 1;
         }
@@ -272,7 +276,11 @@ std::size_t joinPlainLine(std::string_view rest, SpecialBytes& specials, std::st
             const void* lineFeed = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
             p = lineFeed != nullptr ? static_cast<const char*>(lineFeed) : end;
         }
-        if (!any) text += '\n';
+        if (!any) {
+            cuts.push_back(text.size());
+            text += '\n';
+        }
+        // Only spaces go: no separator is lost.
         while (text.size() > floor && text.back() == ' ') text.pop_back();
         const bool last = p == end;
         ++p;
@@ -607,6 +615,7 @@ std::size_t runPlainText(std::string_view text, DefinitionBuilder& builder, std:
     std::string_view rest = text;
     std::size_t used = 0;
     std::string_view logical;
+    std::vector<std::size_t> cuts;
     while (!rest.empty()) {
         if (scanPlainLine(rest, specials, used, logical, tokens)) {
             rest.remove_prefix(used);
@@ -614,15 +623,19 @@ std::size_t runPlainText(std::string_view text, DefinitionBuilder& builder, std:
             continue;
         }
         // A line to be joined, or one with a tab, a zero byte or a '!': built from the text in one pass.
-        rest.remove_prefix(joinPlainLine(rest, specials, line));
-        const std::size_t length = line.size();
-        // Padded, so that the search can read whole blocks past the line's end.
-        line.append(kLinePadding, ' ');
-        logical = std::string_view(line).substr(0, length);
+        rest.remove_prefix(joinPlainLine(rest, specials, line, cuts));
+        logical = line;
         // '!' ends the definitions: every later line would be ignored.
         if (!logical.empty() && logical[0] == '!') break;
         if (!logical.empty() && logical[0] == '#') continue;
-        tokenize(logical, tokens, line.data() + line.size());
+        // The tokens lie between the separators the join noted (as tokenize cuts them).
+        tokens.clear();
+        std::size_t start = 0;
+        for (const std::size_t cut : cuts) {
+            if (cut > start) tokens.push_back(logical.substr(start, cut - start));
+            start = cut + 1;
+        }
+        if (logical.size() > start) tokens.push_back(logical.substr(start));
         if (!tokens.empty()) runStatements(logical, tokens, builder, value);
     }
     return text.size() - rest.size();
