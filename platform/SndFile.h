@@ -31,8 +31,9 @@ struct DecodedSound {
 class SndFile {
 public:
     /// Decodes the whole source into 16-bit samples. False (the sound emptied) when libsndfile does not
-    /// open it as a WAV file, when it has no channel or more than two, a rate outside 100 to 200000, or
-    /// when the decoded samples take more than maxBytes.
+    /// open it as a WAV file (a RIFF file with a chunk other than "data" running past its end is not handed
+    /// to it), when it has no channel or more than two, a rate outside 100 to 200000, or when the decoded
+    /// samples take more than maxBytes.
     static bool decode(SoundSource& source, uint64_t maxBytes, DecodedSound* sound);
 };
 

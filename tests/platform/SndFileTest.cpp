@@ -1,0 +1,104 @@
+// Compressed WAV files through libsndfile: damaged headers end in a refusal,
+// never in a decoder that does not come back.
+#include "platform/SndFile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+namespace {
+
+class MemorySource : public platform::SoundSource {
+public:
+    explicit MemorySource(std::string bytes) : m_bytes(std::move(bytes)) {}
+    int64_t length() override { return static_cast<int64_t>(m_bytes.size()); }
+    int64_t tell() override { return m_at; }
+    bool seek(int64_t position) override {
+        if (position < 0 || position > length()) return false;
+        m_at = position;
+        return true;
+    }
+    int64_t read(void* destination, int64_t count) override {
+        const int64_t n = std::min(count, length() - m_at);
+        if (n <= 0) return 0;
+        std::memcpy(destination, m_bytes.data() + m_at, static_cast<size_t>(n));
+        m_at += n;
+        return n;
+    }
+
+private:
+    std::string m_bytes;
+    int64_t m_at = 0;
+};
+
+void put32(std::string& bytes, uint32_t value) {
+    for (int i = 0; i < 4; ++i) bytes.push_back(static_cast<char>(value >> (8 * i) & 0xFF));
+}
+
+void put16(std::string& bytes, uint16_t value) {
+    bytes.push_back(static_cast<char>(value & 0xFF));
+    bytes.push_back(static_cast<char>(value >> 8));
+}
+
+// A Microsoft ADPCM header (mono, 8000 Hz, blocks of 256 bytes) followed by a chunk of the given name and
+// declared size that holds only a few bytes.
+std::string adpcmWithChunk(const char* name, uint32_t declaredSize) {
+    std::string fmt;
+    put16(fmt, 2);       // Microsoft ADPCM
+    put16(fmt, 1);       // mono
+    put32(fmt, 8000);    // samples per second
+    put32(fmt, 4096);    // bytes per second
+    put16(fmt, 256);     // block
+    put16(fmt, 4);       // bits per sample
+    put16(fmt, 32);      // extra bytes
+    put16(fmt, 500);     // samples per block
+    put16(fmt, 7);       // coefficient pairs
+    static const int16_t coefficients[7][2] = {{256, 0}, {512, -256}, {0, 0}, {192, 64}, {240, 0}, {460, -208}, {392, -232}};
+    for (const auto& pair : coefficients) {
+        put16(fmt, static_cast<uint16_t>(pair[0]));
+        put16(fmt, static_cast<uint16_t>(pair[1]));
+    }
+    std::string body = "WAVEfmt ";
+    put32(body, static_cast<uint32_t>(fmt.size()));
+    body += fmt;
+    body += name;
+    put32(body, declaredSize);
+    body += std::string(40, '\xff');
+    std::string file = "RIFF";
+    put32(file, static_cast<uint32_t>(body.size()));
+    return file + body;
+}
+
+// An input the fuzzer found: Microsoft ADPCM with 4,590 coefficient pairs, then a "LIST" chunk declaring
+// 4 GB in a file of 126 bytes; the decoder's header parser never returned from it.
+const char kListPastTheEnd[] =
+    "\x52\x49\x46\x46\x52\x02\x00\x00\x57\x41\x56\x45\x66\x6d\x74\x20"
+    "\x34\x00\x00\x00\x02\x00\x01\x00\x40\x1f\x00\x00\x00\x10\x00\x00"
+    "\x00\x01\x04\x00\x20\x00\xf4\x00\xee\x11\x22\x02\xbe\xbe\xfd\x0f"
+    "\x13\x32\x24\x1b\x2f\xce\x62\x0d\xe0\x31\xdd\x00\x00\x40\x74\x61"
+    "\x50\x00\x00\x00\x00\x00\xef\x67\x4c\x49\x53\x54\x74\x20\x66\xff"
+    "\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff"
+    "\xff\xff\xff\xff\xf7\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff"
+    "\xff\x6d\x74\x20\xc6\x35\xdd\x3c\xff\xfd\xbc\x3f\xcd\xdd";
+
+TEST(SndFileTest, AChunkRunningPastTheEndIsRefusedBeforeTheDecoderSeesIt) {
+    MemorySource source(std::string(kListPastTheEnd, sizeof kListPastTheEnd - 1));
+    platform::DecodedSound sound;
+    sound.channels = 9;
+    EXPECT_FALSE(platform::SndFile::decode(source, 1u << 20, &sound));
+    EXPECT_EQ(sound.channels, 0);
+    EXPECT_TRUE(sound.samples.empty());
+}
+
+TEST(SndFileTest, DataCutShortStillReachesTheDecoder) {
+    // A "data" chunk that promises more than the file holds is a file not written to its end: it is read.
+    MemorySource source(adpcmWithChunk("data", 100000));
+    platform::DecodedSound sound;
+    EXPECT_TRUE(platform::SndFile::decode(source, 1u << 20, &sound));
+    EXPECT_EQ(sound.channels, 1);
+    EXPECT_EQ(sound.samplesPerSec, 8000);
+}
+
+} // namespace
