@@ -85,7 +85,8 @@ CXString::Storage CXString::storageFor(int capacity, bool spare) const {
 
 void CXString::adopt(Storage storage, int capacity) {
     if (storage.buffer != m_buffer) {
-        delete[] m_buffer;
+        if (!m_borrowed) delete[] m_buffer;
+        m_borrowed = false;
         m_buffer = storage.buffer;
         m_allocated = storage.size;
     }
@@ -128,13 +129,40 @@ CXString::CXString(const CXString& other) : CXString(other.c_str(), other.m_leng
 
 CXString::CXString(CXString&& other) noexcept
     : m_length(other.m_length), m_capacity(other.m_capacity), m_buffer(other.m_buffer), m_allocated(other.m_allocated) {
+    if (other.m_borrowed) {
+        // The holder's memory stays with the holder.
+        m_allocated = m_capacity + 1;
+        m_buffer = new char[static_cast<std::size_t>(m_allocated)];
+        std::memcpy(m_buffer, other.m_buffer, static_cast<std::size_t>(m_length) + 1);
+        return;
+    }
     other.m_length = 0;
     other.m_capacity = 0;
     other.m_buffer = nullptr;
     other.m_allocated = 0;
 }
 
-CXString::~CXString() { delete[] m_buffer; }
+CXString::CXString(std::string_view text, char* room) {
+    // Cut at a zero byte, as every other construction from bytes (names are short: no library call).
+    std::size_t length = 0;
+    while (length < text.size() && text[length] != '\0') ++length;
+    const int count = static_cast<int>(length);
+    m_length = count;
+    m_capacity = builtCapacity(count);
+    m_allocated = m_capacity + 1;
+    m_buffer = room;
+    m_borrowed = true;
+    if (count > 0) std::memcpy(m_buffer, text.data(), length);
+    m_buffer[count] = '\0';
+}
+
+std::size_t CXString::borrowedRoom(std::size_t length) {
+    return static_cast<std::size_t>(builtCapacity(static_cast<int>(length))) + 1;
+}
+
+CXString::~CXString() {
+    if (!m_borrowed) delete[] m_buffer;
+}
 
 CXString CXString::build(const char* text, int count, int capacity) { return CXString(text, count, capacity); }
 

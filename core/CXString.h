@@ -39,8 +39,16 @@ public:
     explicit CXString(int n);
     /// Copy with the source's capacity.
     CXString(const CXString& other);
-    /// Takes the source's buffer and capacity; the source is left empty.
+    /// Takes the source's buffer and capacity; the source is left empty. A source whose buffer is
+    /// borrowed is copied instead and left as it is.
     CXString(CXString&& other) noexcept;
+    /// Copy of the text (capacity by the rule for built strings) kept in `room`, memory of the caller's
+    /// of at least borrowedRoom(text.size()) bytes that outlives the string: the string never frees it
+    /// and moves to a buffer of its own when it needs a larger one. Lets an object hold a string and its
+    /// text in one allocation.
+    CXString(std::string_view text, char* room);
+    /// The bytes a borrowed buffer needs for a text of that length.
+    static std::size_t borrowedRoom(std::size_t length);
     virtual ~CXString();
 
     /// Takes the source's text; the buffer is replaced (capacity source length + 32)
@@ -258,6 +266,7 @@ private:
     int m_capacity;
     char* m_buffer;
     int m_allocated;  // bytes in the buffer: at least m_capacity + 1 (0 when null)
+    bool m_borrowed = false;  // whether the buffer is the holder's memory (never freed here)
 };
 
 /// Concatenations; the result's capacity is the left operand's when the

@@ -4,9 +4,19 @@
 #include "script/CMProperties.h"
 #include "script/CMProperty.h"
 
+#include <new>
 #include <utility>
 
 CMElement::CMElement(CXString name) : m_name(std::move(name)), m_properties(nullptr), m_children(nullptr) {}
+
+CMElement::CMElement(std::string_view name, char* room)
+    : m_name(name, room), m_properties(nullptr), m_children(nullptr) {}
+
+CMElement* CMElement::create(std::string_view name) {
+    // The name's text follows the element in the same block; the string never frees it.
+    void* block = ::operator new(sizeof(CMElement) + CXString::borrowedRoom(name.size()));
+    return new (block) CMElement(name, static_cast<char*>(block) + sizeof(CMElement));
+}
 
 CMElement::~CMElement() {
     delete m_properties;

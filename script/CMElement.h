@@ -27,6 +27,10 @@ class CMElement : public CXObject {
 public:
     /// An element of that name with no properties and no children.
     explicit CMElement(CXString name);
+    /// A new element of that name, made in one allocation with its name's text (released by delete).
+    static CMElement* create(std::string_view name);
+    /// Frees an element, made by new or by create.
+    static void operator delete(void* element) { ::operator delete(element); }
     /// Releases the properties and the child list (not the children).
     ~CMElement() override;
     CMElement(const CMElement&) = delete;
@@ -80,6 +84,9 @@ public:
     CXRect getPropertyRectValue(const CXString& key);
 
 private:
+    // An element whose name's text lies in room (its own allocation's tail).
+    CMElement(std::string_view name, char* room);
+
     // The first property of exactly that key, or null (turns compact properties into objects).
     CMProperty* find(const CXString& key);
     // Whether the properties are still in their compact form.

@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -186,6 +187,51 @@ constexpr std::size_t kLinePadding = 64;
 // are deleted, spaces trimmed).
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
+// The 64 bytes from p as two bit masks (bit i for byte i): the separators
+// (':', '=') and the bytes that end a line or ask for care (line feed, tab,
+// '/', zero).
+struct WindowMasks {
+    uint64_t separators = 0;
+    uint64_t stops = 0;
+};
+
+WindowMasks windowMasksOf(const char* p) {
+    WindowMasks masks;
+#if defined(__SSE2__)
+    const __m128i colon = _mm_set1_epi8(':');
+    const __m128i equals = _mm_set1_epi8('=');
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    const __m128i tab = _mm_set1_epi8('\t');
+    const __m128i slash = _mm_set1_epi8('/');
+    const __m128i zero = _mm_setzero_si128();
+    for (unsigned i = 0; i < 64; i += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i separators = _mm_or_si128(_mm_cmpeq_epi8(bytes, colon), _mm_cmpeq_epi8(bytes, equals));
+        const __m128i stops =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, lineFeed), _mm_cmpeq_epi8(bytes, tab)),
+                         _mm_or_si128(_mm_cmpeq_epi8(bytes, slash), _mm_cmpeq_epi8(bytes, zero)));
+        masks.separators |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(separators))) << i;
+        masks.stops |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(stops))) << i;
+    }
+#else
+    for (unsigned i = 0; i < 64; ++i) {
+        const unsigned char kind = kByteKinds[static_cast<unsigned char>(p[i])];
+        if (kind == 1 && p[i] != '\n') masks.separators |= uint64_t{1} << i;
+        if (kind == 2 || p[i] == '\n' || p[i] == '\0') masks.stops |= uint64_t{1} << i;
+    }
+#endif
+    return masks;
+}
+
+// The most tokens a line read in place may have; a line with more takes the careful path.
+constexpr std::size_t kMostPlainTokens = 16;
+
+// The tokens of a line read in place.
+struct PlainTokens {
+    std::array<std::string_view, kMostPlainTokens> items;
+    std::size_t count = 0;
+};
+
 // The next physical line of a plain text read in place, when it needs no
 // joining or copying: its logical line (tabs and spaces gone at both ends)
 // and its tokens (none for a comment), and how many bytes of rest it used.
@@ -194,8 +240,8 @@ bool isBlank(char c) { return c == ' ' || c == '\t'; }
 // starts with '!'. Lines end as CTextFileReader cuts them: at a line feed
 // before the text's last byte, or at that last byte, whatever it is.
 bool scanPlainLine(std::string_view rest, SpecialBytes& specials, std::size_t& used, std::string_view& logical,
-                   std::vector<std::string_view>& tokens) {
-    tokens.clear();
+                   PlainTokens& tokens) {
+    std::size_t count = 0;
     if (rest.empty()) return false;
     const char* const begin = rest.data();
     const char* const end = begin + rest.size() - 1;
@@ -205,12 +251,48 @@ bool scanPlainLine(std::string_view rest, SpecialBytes& specials, std::size_t& u
     if (p < end && *p == '!') return false;
     const bool comment = p < end && *p == '#';
     const char* token = p;
+    // Most lines end within 64 bytes with nothing that needs care: their tokens come from one look at the
+    // window's bits. (The window stays short of the text's last byte, so a line feed ends its line.)
+    if (end - p > 64) {
+        const WindowMasks window = windowMasksOf(p);
+        if (window.stops != 0) {
+            const unsigned length = static_cast<unsigned>(std::countr_zero(window.stops));
+            const char* const lineEnd = p + length;
+            if (*lineEnd == '\n') {
+                if (!comment) {
+                    for (uint64_t separators = window.separators & ((uint64_t{1} << length) - 1); separators != 0;
+                         separators &= separators - 1) {
+                        const char* const separator = p + std::countr_zero(separators);
+                        if (separator > token) {
+                            // Leaves room for the last token.
+                            if (count + 1 == kMostPlainTokens) return false;
+                            tokens.items[count++] =
+                                std::string_view(token, static_cast<std::size_t>(separator - token));
+                        }
+                        token = separator + 1;
+                    }
+                }
+                const char* last = lineEnd;
+                while (last > token && last[-1] == ' ') --last;
+                if (last > token && !comment)
+                    tokens.items[count++] = std::string_view(token, static_cast<std::size_t>(last - token));
+                tokens.count = count;
+                used = static_cast<std::size_t>(lineEnd - begin) + 1;
+                logical = std::string_view(first, static_cast<std::size_t>(last - first));
+                return true;
+            }
+        }
+    }
     for (;;) {
         p = specials.next(p);
         if (p == end || *p == '\n') break;
         const char c = *p;
         if (c == ':' || c == '=') {
-            if (p > token && !comment) tokens.emplace_back(token, static_cast<std::size_t>(p - token));
+            if (p > token && !comment) {
+                // Leaves room for the last token.
+                if (count + 1 == kMostPlainTokens) return false;
+                tokens.items[count++] = std::string_view(token, static_cast<std::size_t>(p - token));
+            }
             token = ++p;
             continue;
         }
@@ -223,7 +305,8 @@ bool scanPlainLine(std::string_view rest, SpecialBytes& specials, std::size_t& u
     used = p == end ? rest.size() : static_cast<std::size_t>(p - begin) + 1;
     const char* last = p;
     while (last > token && isBlank(last[-1])) --last;
-    if (last > token && !comment) tokens.emplace_back(token, static_cast<std::size_t>(last - token));
+    if (last > token && !comment) tokens.items[count++] = std::string_view(token, static_cast<std::size_t>(last - token));
+    tokens.count = count;
     logical = std::string_view(first, static_cast<std::size_t>(last - first));
     return true;
 }
@@ -343,8 +426,10 @@ class DefinitionBuilder {
 public:
     static constexpr uint32_t kNone = UINT32_MAX;
 
-    explicit DefinitionBuilder(CMElements* list)
-        : m_list(list), m_slots(kFirstSlots, Slot{0, kNone}), m_filter(filterWordsFor(kFirstSlots), 0) {}
+    /// A builder for a text of about that many bytes (0 when unknown).
+    DefinitionBuilder(CMElements* list, std::size_t textBytes)
+        : m_list(list), m_slots(firstSlotsFor(textBytes), Slot{0, kNone}),
+          m_filter(filterWordsFor(m_slots.size()), 0) {}
 
     // The index of the first element of that name, or kNone.
     uint32_t find(std::string_view name) {
@@ -400,6 +485,13 @@ private:
         uint32_t index;  // kNone: the slot is free
     };
     static constexpr std::size_t kFirstSlots = 1024;
+    static constexpr std::size_t kMostFirstSlots = std::size_t{1} << 20;
+
+    // The index's first size for a text of that many bytes: room for a name in every 64 bytes at half load,
+    // so a large text's index need not be rebuilt as it fills.
+    static std::size_t firstSlotsFor(std::size_t textBytes) {
+        return std::clamp(std::bit_ceil(textBytes / 128 + 1), kFirstSlots, kMostFirstSlots);
+    }
 
     // The index of the first element of the name of that hash, or kNone.
     uint32_t lookUp(std::string_view name, uint32_t hash) {
@@ -433,7 +525,7 @@ private:
     }
     // Appends an element to the list; its index.
     uint32_t push(std::string_view name) {
-        auto* element = new CMElement(CXString(name));
+        CMElement* element = CMElement::create(name);
         m_list->add(element);
         return m_elements.push(Pending{element, element->getName().view(), false});
     }
@@ -551,8 +643,9 @@ void runDef(std::string_view line, DefinitionBuilder& builder) {
 
 // Runs the statements of one logical line, token by token, until one ends
 // the line. value is scratch for a value joined from several tokens.
-void runStatements(std::string_view line, const std::vector<std::string_view>& tokens, DefinitionBuilder& builder,
-                   std::string& value) {
+// (Inlined: it runs for nearly every line.)
+[[gnu::always_inline]] inline void runStatements(std::string_view line, std::span<const std::string_view> tokens,
+                                                 DefinitionBuilder& builder, std::string& value) {
     constexpr uint32_t kNone = DefinitionBuilder::kNone;
     const std::size_t n = tokens.size();
     std::size_t i = 0;
@@ -616,10 +709,11 @@ std::size_t runPlainText(std::string_view text, DefinitionBuilder& builder, std:
     std::size_t used = 0;
     std::string_view logical;
     std::vector<std::size_t> cuts;
+    PlainTokens plain;
     while (!rest.empty()) {
-        if (scanPlainLine(rest, specials, used, logical, tokens)) {
+        if (scanPlainLine(rest, specials, used, logical, plain)) {
             rest.remove_prefix(used);
-            if (!tokens.empty()) runStatements(logical, tokens, builder, value);
+            if (plain.count != 0) runStatements(logical, std::span(plain.items.data(), plain.count), builder, value);
             continue;
         }
         // A line to be joined, or one with a tab, a zero byte or a '!': built from the text in one pass.
@@ -665,7 +759,6 @@ CMElements* CMElementsLoader::load(CWindow* window, CTextFileReader* reader) {
 CMElements* CMElementsLoader::load(CTextCoder* coder) {
     auto* list = new CMElements(true);
     if (coder == nullptr) return list;
-    DefinitionBuilder builder(list);
     std::string line;
     std::string scratch;
     std::string value;
@@ -673,10 +766,12 @@ CMElements* CMElementsLoader::load(CTextCoder* coder) {
     // A plain text is cut into lines and tokens in one pass where it lies.
     if (CTextFileReader* const plain = coder->plainReader()) {
         const std::string_view text = plain->rest();
+        DefinitionBuilder builder(list, text.size());
         plain->skip(runPlainText(text, builder, tokens, line, value));
         builder.finish();
         return list;
     }
+    DefinitionBuilder builder(list, 0);
     while (!coder->_eof()) {
         // The lines of a coded text.
         const std::string_view physical = coder->readLine(scratch);

@@ -10,6 +10,7 @@
 #include <climits>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -84,6 +85,43 @@ TEST(CXStringTest, MoveLeavesAnEmptyUsableString) {
     CXString f(std::move(e));
     EXPECT_STREQ(e.GetBuffer(), "");
     EXPECT_GE(e.GetCapacity(), 1);
+}
+
+// A string kept in its holder's memory: built by the usual rules, never
+// freed by the string (ASan reports a free of memory new[] did not give), and
+// moved to a buffer of its own only when it needs more room.
+TEST(CXStringTest, BorrowedBufferBehavesAsAnOwnedOne) {
+    const std::string longText(40, 'L');
+    for (const std::string& text : {std::string("NAME"), longText}) {
+        auto room = std::make_unique<char[]>(CXString::borrowedRoom(text.size()));
+        {
+            CXString borrowed(std::string_view(text), room.get());
+            const CXString owned{std::string_view(text)};
+            EXPECT_EQ(borrowed, owned);
+            EXPECT_EQ(borrowed.GetCapacity(), owned.GetCapacity());
+            EXPECT_EQ(borrowed.c_str(), room.get());
+            // A copy and a move get buffers of their own; the moved-from string keeps its text.
+            CXString copy(borrowed);
+            CXString moved(std::move(borrowed));
+            EXPECT_EQ(copy, owned);
+            EXPECT_EQ(moved, owned);
+            EXPECT_NE(moved.c_str(), room.get());
+            EXPECT_EQ(borrowed, owned);  // NOLINT(bugprone-use-after-move): a borrowed source is copied
+            // Text that fits stays in the room; more moves the string out of it.
+            borrowed = CXString("AB");
+            EXPECT_EQ(borrowed, "AB");
+            EXPECT_EQ(borrowed.c_str(), room.get());
+            borrowed += std::string(100, 'x').c_str();
+            EXPECT_EQ(borrowed.GetLength(), 102);
+            EXPECT_NE(borrowed.c_str(), room.get());
+        }
+    }
+    // A zero byte ends the text, as in every construction from bytes.
+    const std::string withZero("AB\0CD", 5);
+    auto room = std::make_unique<char[]>(CXString::borrowedRoom(withZero.size()));
+    const CXString cut(std::string_view(withZero), room.get());
+    EXPECT_EQ(cut, CXString(std::string_view(withZero)));
+    EXPECT_EQ(cut.GetLength(), 2);
 }
 
 // --- Assignment ------------------------------------------------------------------

@@ -156,6 +156,28 @@ TEST(CMElementTest, PropertyEqualityIsByExactName) {
     EXPECT_EQ(CMProperty().getValue(), "");
 }
 
+// An element made with its name in one allocation answers as one made by new,
+// also after a longer name replaces it; owning lists release both kinds.
+TEST(CMElementTest, ElementMadeWithItsNameInOneBlock) {
+    CMElements list(true);
+    CMElement* made = CMElement::create("OBJ_1");
+    list.add(made);
+    list.add(new CMElement(CXString("OBJ_2")));
+    EXPECT_EQ(made->getName(), "OBJ_1");
+    EXPECT_EQ(made->getName().GetCapacity(), CXString("OBJ_1").GetCapacity());
+    EXPECT_EQ(list.get(CXString("OBJ_1")), made);
+    made->addProperty(CXString("TYPE"), CXString("ANIMO"));
+    EXPECT_EQ(made->getPropertyValue(CXString("TYPE")), "ANIMO");
+    const std::string longName(70, 'N');
+    made->setName(CXString(longName.c_str()));
+    EXPECT_EQ(made->getName().str(), longName);
+    made->setName(CXString("SHORT"));
+    EXPECT_EQ(made->getName(), "SHORT");
+    delete CMElement::create("");
+    list.remove(made);
+    EXPECT_EQ(list.getSize(), 1);
+}
+
 TEST(CMElementsTest, LookupsFindTheFirstOfAName) {
     CMElements list(true);
     auto* first = new CMElement(CXString("A"));

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -21,6 +22,16 @@ namespace {
 using tandrel::test::dumpElements;
 
 // The elements of a text in memory, as their dump.
+// The text followed by a long comment line, when that changes nothing it
+// defines (it ends with a line feed and its last line joins nothing).
+std::optional<std::string> withLongComment(const std::string& text) {
+    if (text.empty() || text.back() != '\n') return std::nullopt;
+    const std::size_t lastLine = text.find_last_of('\n', text.size() - 2);
+    const std::size_t from = lastLine == std::string::npos ? 0 : lastLine + 1;
+    if (text.find('/', from) != std::string::npos) return std::nullopt;
+    return text + "# " + std::string(100, 'c') + "\n";
+}
+
 std::string parse(const std::string& text) {
     std::unique_ptr<CMElements> list(
         CMElementsLoader::load(nullptr, new CTextFileReader(nullptr, text.data(), static_cast<int>(text.size()))));
@@ -77,7 +88,11 @@ TEST(CMElementsLoaderTest, Statements) {
         {"!\nOBJECT=A\n", ""},
         {"", ""},
     };
-    for (const Case& c : cases) EXPECT_EQ(parse(c.text), c.dump) << c.text;
+    for (const Case& c : cases) {
+        EXPECT_EQ(parse(c.text), c.dump) << c.text;
+        // Again with the lines far from the text's end, where the reader looks ahead 64 bytes at a time.
+        if (const std::optional<std::string> longer = withLongComment(c.text)) EXPECT_EQ(parse(*longer), c.dump) << c.text;
+    }
 }
 
 TEST(CMElementsLoaderTest, PhysicalLines) {
@@ -102,7 +117,11 @@ TEST(CMElementsLoaderTest, PhysicalLines) {
         // A wrapped block keeps its carriage returns.
         {"OBJECT=A\r\nA:K=1\r\n", "element 0 \"A\\r\"\n"},
     };
-    for (const Case& c : cases) EXPECT_EQ(parse(c.text), c.dump) << c.text;
+    for (const Case& c : cases) {
+        EXPECT_EQ(parse(c.text), c.dump) << c.text;
+        // Again with the lines far from the text's end, where the reader looks ahead 64 bytes at a time.
+        if (const std::optional<std::string> longer = withLongComment(c.text)) EXPECT_EQ(parse(*longer), c.dump) << c.text;
+    }
 }
 
 TEST(CMElementsLoaderTest, BlanksCommentsZerosAndLongLines) {
@@ -131,7 +150,11 @@ TEST(CMElementsLoaderTest, BlanksCommentsZerosAndLongLines) {
         {"OBJECT=" + name + "\n" + name + ":" + key + "=vvv:" + tail + "\n" + name + ":Q\tR=1\n",
          "element 0 \"" + name + "\"\n  property \"" + key + "\" = \"vvv " + tail + "\"\n  property \"QR\" = \"1\"\n"},
     };
-    for (const Case& c : cases) EXPECT_EQ(parse(c.text), c.dump) << c.text;
+    for (const Case& c : cases) {
+        EXPECT_EQ(parse(c.text), c.dump) << c.text;
+        // Again with the lines far from the text's end, where the reader looks ahead 64 bytes at a time.
+        if (const std::optional<std::string> longer = withLongComment(c.text)) EXPECT_EQ(parse(*longer), c.dump) << c.text;
+    }
 }
 
 // A plain text is read in place while its coded form goes line by line;
@@ -145,7 +168,7 @@ TEST(CMElementsLoaderTest, PlainTextsLoadAsTheirCodedForm) {
     int compared = 0;
     for (int i = 0; i < 300; ++i) {
         std::string text;
-        const int lines = 1 + static_cast<int>(random() % 12);
+        const int lines = 1 + static_cast<int>(random() % 24);
         for (int l = 0; l < lines; ++l) {
             std::string line;
             const int count = static_cast<int>(random() % 8);
@@ -154,6 +177,8 @@ TEST(CMElementsLoaderTest, PlainTextsLoadAsTheirCodedForm) {
             line = first == std::string::npos ? "" : line.substr(first, line.find_last_not_of(' ') - first + 1);
             text += line + "\n";
         }
+        // Lines far from the end are read 64 bytes at a time.
+        if (i % 3 == 0) text += std::string(70, '#') + "\n";
         CTextCoder source(nullptr, new CTextFileReader(nullptr, text.data(), static_cast<int>(text.size())), true);
         std::string coded;
         if (!CTextCoder::codedCopy(source, 1 + i % 8, coded)) continue;
