@@ -188,8 +188,10 @@ constexpr std::size_t kLinePadding = 64;
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
 // The 64 bytes from p as two bit masks (bit i for byte i): the separators
-// (':', '=') and the bytes that end a line or ask for care (line feed, tab,
-// '/', zero).
+// (':', '=') and the bytes that may end a line or ask for care: line feed,
+// tab, '/', zero and, as they come cheaper together, the other bytes below a
+// line feed (a line whose first such byte is no line feed takes the careful
+// path, which knows them as text).
 struct WindowMasks {
     uint64_t separators = 0;
     uint64_t stops = 0;
@@ -201,15 +203,13 @@ WindowMasks windowMasksOf(const char* p) {
     const __m128i colon = _mm_set1_epi8(':');
     const __m128i equals = _mm_set1_epi8('=');
     const __m128i lineFeed = _mm_set1_epi8('\n');
-    const __m128i tab = _mm_set1_epi8('\t');
     const __m128i slash = _mm_set1_epi8('/');
-    const __m128i zero = _mm_setzero_si128();
     for (unsigned i = 0; i < 64; i += 16) {
         const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
         const __m128i separators = _mm_or_si128(_mm_cmpeq_epi8(bytes, colon), _mm_cmpeq_epi8(bytes, equals));
-        const __m128i stops =
-            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, lineFeed), _mm_cmpeq_epi8(bytes, tab)),
-                         _mm_or_si128(_mm_cmpeq_epi8(bytes, slash), _mm_cmpeq_epi8(bytes, zero)));
+        // Bytes up to a line feed: those the unsigned minimum leaves unchanged.
+        const __m128i stops = _mm_or_si128(_mm_cmpeq_epi8(_mm_min_epu8(bytes, lineFeed), bytes),
+                                           _mm_cmpeq_epi8(bytes, slash));
         masks.separators |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(separators))) << i;
         masks.stops |= static_cast<uint64_t>(static_cast<unsigned>(_mm_movemask_epi8(stops))) << i;
     }
@@ -217,7 +217,7 @@ WindowMasks windowMasksOf(const char* p) {
     for (unsigned i = 0; i < 64; ++i) {
         const unsigned char kind = kByteKinds[static_cast<unsigned char>(p[i])];
         if (kind == 1 && p[i] != '\n') masks.separators |= uint64_t{1} << i;
-        if (kind == 2 || p[i] == '\n' || p[i] == '\0') masks.stops |= uint64_t{1} << i;
+        if (static_cast<unsigned char>(p[i]) <= '\n' || p[i] == '/') masks.stops |= uint64_t{1} << i;
     }
 #endif
     return masks;
@@ -432,7 +432,7 @@ public:
           m_filter(filterWordsFor(m_slots.size()), 0) {}
 
     // The index of the first element of that name, or kNone.
-    uint32_t find(std::string_view name) {
+    [[gnu::always_inline]] uint32_t find(std::string_view name) {
         // Statements mostly name the element of the line before.
         if (m_lastFound != kNone && sameText(name, m_lastName)) return m_lastFound;
         return lookUp(name, hashOf(name));
@@ -453,7 +453,7 @@ public:
     CMElement* element(uint32_t index) { return m_elements[index].element; }
 
     // Appends the key and value to the element's properties.
-    void addProperty(uint32_t index, std::string_view key, std::string_view value) {
+    [[gnu::always_inline]] void addProperty(uint32_t index, std::string_view key, std::string_view value) {
         open(index);
         const std::size_t bytes = CMPropertyBlock::encodedSize(key, value);
         if (m_gatheredRoom - m_gatheredBytes < bytes) {

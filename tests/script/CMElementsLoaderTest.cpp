@@ -163,7 +163,7 @@ TEST(CMElementsLoaderTest, BlanksCommentsZerosAndLongLines) {
 TEST(CMElementsLoaderTest, PlainTextsLoadAsTheirCodedForm) {
     const std::vector<std::string> pieces = {
         "OBJECT=", "IMPORT=", "DEF:", "A", "B", "OBJ_1", ":", "=", ":ADD=", ":APPLY=", "KEY", "(", ")", "|", " ",
-        "/", "#", "!", "x", "\r", std::string(70, 'n'), ":K=" + std::string(50, 'v')};
+        "/", "#", "!", "x", "\r", "\x01", std::string(70, 'n'), ":K=" + std::string(50, 'v')};
     std::mt19937 random(22);
     int compared = 0;
     for (int i = 0; i < 300; ++i) {
