@@ -487,8 +487,8 @@ private:
     static constexpr std::size_t kFirstSlots = 1024;
     static constexpr std::size_t kMostFirstSlots = std::size_t{1} << 20;
 
-    // The index's first size for a text of that many bytes: room for a name in every 64 bytes at half load,
-    // so a large text's index need not be rebuilt as it fills.
+    // The index's first size for a text of that many bytes: a slot for every 128 bytes, so the index holds a
+    // name in every 256 bytes before it grows (a large text's index is not rebuilt again and again as it fills).
     static std::size_t firstSlotsFor(std::size_t textBytes) {
         return std::clamp(std::bit_ceil(textBytes / 128 + 1), kFirstSlots, kMostFirstSlots);
     }
