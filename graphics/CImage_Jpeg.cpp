@@ -2,6 +2,7 @@
 // IMG pictures that hold the bytes of a JPEG file (kind 5).
 #include "graphics/CImage.h"
 
+#include "core/CDamagedFile.h"
 #include "core/CLZWCompression2.h"
 #include "graphics/JPEG.h"
 
@@ -24,7 +25,10 @@ int CImage::load(CXString path) {
     JPEG decoder(path.c_str());
     const int bpp = screenBpp() == 15 ? 15 : 16;
     std::unique_ptr<short[]> pixels(decoder.decompress(bpp));
-    if (pixels == nullptr) return fail(NOT_OPENED);
+    if (pixels == nullptr) {
+        if (decoder.hasBytes()) CDamagedFile::report(path, "picture");
+        return fail(NOT_OPENED);
+    }
     dropPixels();
     m_width = m_pitch = decoder.getWidth();
     m_height = decoder.getHeight();

@@ -3,6 +3,7 @@
 // each layer's channel planes (raw or PackBits) become its 24-bit picture.
 #include "graphics/CPSD.h"
 
+#include "core/CDamagedFile.h"
 #include "core/CFile.h"
 
 #include <algorithm>
@@ -114,6 +115,7 @@ int CPSD::Load(CXString fileName) {
         setErrorCode(LOAD_FAILED);
     } else {
         const int loaded = Load(&file);
+        if (loaded != 0) CDamagedFile::report(file.getFileName().IsString() ? file.getFileName() : fileName, "picture");
         const int closed = file.Close();
         // A failed read is not hidden by a clean close.
         setErrorCode(loaded != 0 ? loaded : closed);

@@ -40,6 +40,8 @@ public:
     int getHeight() const { return m_height; }
     /// Whether the header was read and the picture can be decoded.
     bool isValid() const { return m_width > 0 && m_height > 0; }
+    /// Whether there were bytes to decode (the file was read): a picture that then fails is damaged, not missing.
+    bool hasBytes() const { return !m_bytes.empty(); }
 
     /// Decodes the whole picture into a new buffer of width × height 16-bit pixels (5-5-5 when bpp is 15, else
     /// 5-6-5), owned by the caller (delete[]); null when the decoder is unusable or the data is damaged beyond

@@ -2,6 +2,7 @@
 
 #include "core/CBigFile.h"
 #include "core/CBigFileMember.h"
+#include "core/CDamagedFile.h"
 #include "core/CFile.h"
 #include "media/CSound4.h"
 #include "media/CWaveChunks.h"
@@ -45,12 +46,18 @@ bool CStreamedWAV::Open(CFile* file) {
     m_file = file;
     m_audioLength = 0;
     m_readCount = 0;
-    if (file == nullptr || m_format == nullptr || file->Seek(0, 0) != 0 || !CWaveChunks::readHeader(file)) return false;
+    if (file == nullptr || m_format == nullptr) return false;
+    // A file that opened but holds no music the stream can play is named once for the player.
+    const auto damaged = [&] {
+        CDamagedFile::report(m_fileName.IsString() ? m_fileName : file->getFileName(), "sound");
+        return false;
+    };
+    if (file->Seek(0, 0) != 0 || !CWaveChunks::readHeader(file)) return damaged();
     uint32_t size = 0;
     WAVEFORMATEX format;
-    if (!CWaveChunks::find(file, "fmt ", &size) || !CWaveChunks::readFormat(file, size, &format)) return false;
+    if (!CWaveChunks::find(file, "fmt ", &size) || !CWaveChunks::readFormat(file, size, &format)) return damaged();
     // Streamed music is PCM; the check also keeps the buffer's size above 0.
-    if (!CWaveChunks::isPlayablePcm(format) || !CWaveChunks::find(file, "data", &size)) return false;
+    if (!CWaveChunks::isPlayablePcm(format) || !CWaveChunks::find(file, "data", &size)) return damaged();
     *m_format = format;
     m_audioLength = size / format.nBlockAlign * format.nBlockAlign;
     m_dataStart = file->Tell();

@@ -4,6 +4,7 @@
 #include "graphics/CImage.h"
 #include "graphics/CImageFile.h"
 
+#include "core/CDamagedFile.h"
 #include "core/CFile.h"
 #include "core/CLZWCompression.h"
 #include "core/CLZWCompression2.h"
@@ -14,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -346,6 +348,23 @@ TEST_F(CImageTest, LoadingByNameAndTheJpegPath) {
     std::unique_ptr<CXObject> view(upper.clone());
     EXPECT_EQ(static_cast<CImage*>(view.get())->GetDataPtr(), upper.GetDataPtr());
     EXPECT_FALSE(static_cast<CImage*>(view.get())->ownsData());
+}
+
+// A JPEG file that opens but does not decode is named once for the player; a missing one is not named.
+TEST_F(CImageTest, ADamagedJpegIsNamedOnce) {
+    CDamagedFile::reset();
+    dir.write("bad.jpg", std::string("\xFF\xD8\xFF\xE0 not a picture"));
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 2; ++i) {
+        CImage bad(nullptr, CXString("bad.jpg"));
+        EXPECT_EQ(bad.LastError(), CImage::NOT_OPENED);
+    }
+    CImage missing(nullptr, CXString("none.jpg"));
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find("the picture \""), std::string::npos) << told;
+    EXPECT_NE(told.find("bad.jpg\" is damaged"), std::string::npos) << told;
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+    CDamagedFile::reset();
 }
 
 TEST_F(CImageTest, ElementImagesLoadLateAndReleaseAfterUse) {

@@ -1,5 +1,6 @@
 // Layered documents written by ImageMagick (raw and PackBits channels), and
 // hostile documents built byte by byte.
+#include "core/CDamagedFile.h"
 #include "core/CFile.h"
 #include "graphics/CPSD.h"
 #include "tests/support/TempDir.h"
@@ -146,6 +147,24 @@ TEST(CPSDTest, BuiltDocumentAndZeroLayers) {
     doc.SelectLayer(0);
     doc.SetPosition(CXPoint(3, 3));
     EXPECT_EQ(doc.GetCurrentLayer(), nullptr);
+}
+
+// A document that opens but does not read is named once for the player; a missing one is not named.
+TEST(CPSDTest, ADamagedDocumentIsNamedOnce) {
+    TempDir dir;
+    CurrentFolderGuard here(dir.path());
+    CDamagedFile::reset();
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 2; ++i) {
+        CPSD doc(nullptr);
+        EXPECT_NE(loadBytes(doc, dir, "8BPS cut short"), 0);
+    }
+    CPSD missing(nullptr, CXString("missing.psd"));
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find("the picture \""), std::string::npos) << told;
+    EXPECT_NE(told.find("doc.psd\" is damaged"), std::string::npos) << told;
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+    CDamagedFile::reset();
 }
 
 TEST(CPSDTest, MissingAndHostileDocumentsFailCleanly) {

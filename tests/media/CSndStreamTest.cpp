@@ -1,4 +1,5 @@
 #include "core/CBigFile.h"
+#include "core/CDamagedFile.h"
 #include "core/CFile.h"
 #include "media/CMediaSetup.h"
 #include "media/CMusicPlayer.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -145,6 +147,20 @@ TEST_F(CSndStreamTest, FilesThatDoNotOpen) {
     m_dir.write("Outside/x.wav", pcmWav(1, 16, 22050, sineData(1, 16, 22050, 100)));
     CSndStream outside(&m_window, "..\\..\\Outside\\x.wav");
     EXPECT_EQ(outside.LastError(), CFile::OPEN_FAILED);
+}
+
+// Music that opens but is no WAV the stream plays is named once for the player; a missing file is not named.
+TEST_F(CSndStreamTest, DamagedMusicIsNamedOnce) {
+    CDamagedFile::reset();
+    const CXString bad = writeWav("bad.wav", 0, "RIFX-not-a-wave-file");
+    testing::internal::CaptureStderr();
+    for (int i = 0; i < 2; ++i) CSndStream stream(&m_window, bad);
+    CSndStream missing(&m_window, "..\\Wavs\\none.wav");
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_NE(told.find("the sound \""), std::string::npos) << told;
+    EXPECT_NE(told.find("bad.wav\" is damaged"), std::string::npos) << told;
+    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+    CDamagedFile::reset();
 }
 
 TEST_F(CSndStreamTest, ClosingWaitsForARefillUnderWayAlsoAfterTheTimerStopped) {
