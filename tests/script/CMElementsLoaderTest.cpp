@@ -86,6 +86,9 @@ TEST(CMElementsLoaderTest, Statements) {
         {"\t\t# comment\nOBJECT=A\n!\nOBJECT=B\n", "element 0 \"A\"\n"},
         {"OBJECT=A\n\t !stop\nOBJECT=B\n", "element 0 \"A\"\n"},
         {"!\nOBJECT=A\n", ""},
+        // A value of many tokens (more than a line read in place keeps) is joined by blanks all the same.
+        {"OBJECT=A\nA:K=1:2:3:4:5:6:7:8:9:10:11:12:13:14:15:16:17:18:19:20\n",
+         "element 0 \"A\"\n  property \"K\" = \"1 2 3 4 5 6 7 8 9 10 11 12 13 14 15 16 17 18 19 20\"\n"},
         {"", ""},
     };
     for (const Case& c : cases) {
