@@ -11,11 +11,11 @@
 #include "core/CRLECompression.h"
 #include "shell/CWindow.h"
 #include "tests/graphics/PixelTestSupport.h"
+#include "tests/support/DamagedFileOutput.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -361,9 +361,7 @@ TEST_F(CImageTest, ADamagedJpegIsNamedOnce) {
     }
     CImage missing(nullptr, CXString("none.jpg"));
     const std::string told = testing::internal::GetCapturedStderr();
-    EXPECT_NE(told.find("the picture \""), std::string::npos) << told;
-    EXPECT_NE(told.find("bad.jpg\" is damaged"), std::string::npos) << told;
-    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+    tandrel::test::expectOneDamagedFileReport(told, "picture", "bad.jpg");
     CDamagedFile::reset();
 }
 

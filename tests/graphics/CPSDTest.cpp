@@ -3,6 +3,7 @@
 #include "core/CDamagedFile.h"
 #include "core/CFile.h"
 #include "graphics/CPSD.h"
+#include "tests/support/DamagedFileOutput.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -161,9 +162,7 @@ TEST(CPSDTest, ADamagedDocumentIsNamedOnce) {
     }
     CPSD missing(nullptr, CXString("missing.psd"));
     const std::string told = testing::internal::GetCapturedStderr();
-    EXPECT_NE(told.find("the picture \""), std::string::npos) << told;
-    EXPECT_NE(told.find("doc.psd\" is damaged"), std::string::npos) << told;
-    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+    tandrel::test::expectOneDamagedFileReport(told, "picture", "doc.psd");
     CDamagedFile::reset();
 }
 

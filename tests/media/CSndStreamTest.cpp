@@ -6,10 +6,10 @@
 #include "media/CSndStream.h"
 #include "platform/SoundBuffer.h"
 #include "tests/media/SoundFixture.h"
+#include "tests/support/DamagedFileOutput.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -157,9 +157,7 @@ TEST_F(CSndStreamTest, DamagedMusicIsNamedOnce) {
     for (int i = 0; i < 2; ++i) CSndStream stream(&m_window, bad);
     CSndStream missing(&m_window, "..\\Wavs\\none.wav");
     const std::string told = testing::internal::GetCapturedStderr();
-    EXPECT_NE(told.find("the sound \""), std::string::npos) << told;
-    EXPECT_NE(told.find("bad.wav\" is damaged"), std::string::npos) << told;
-    EXPECT_EQ(std::count(told.begin(), told.end(), '\n'), 1) << told;
+    tandrel::test::expectOneDamagedFileReport(told, "sound", "bad.wav");
     CDamagedFile::reset();
 }
 
