@@ -4,6 +4,8 @@
 #include "platform/PrivateProfile.h"
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 CConfig::CConfig() = default;
 
@@ -28,4 +30,15 @@ bool CConfig::PutInt(const CXString& section, const CXString& key, int value) {
 
 bool CConfig::PutString(const CXString& section, const CXString& key, const CXString& value) {
     return platform::PrivateProfile::writeString(section.view(), key.view(), value.view(), m_fileName.view());
+}
+
+bool CConfig::PutInts(const CXString& section, std::initializer_list<std::pair<CXString, int>> values) {
+    std::vector<std::string> texts;
+    texts.reserve(values.size());
+    for (const auto& entry : values) texts.push_back(platform::NumberText::itoa(entry.second));
+    std::vector<std::pair<std::string_view, std::string_view>> pairs;
+    pairs.reserve(values.size());
+    std::size_t i = 0;
+    for (const auto& entry : values) pairs.emplace_back(entry.first.view(), texts[i++]);
+    return platform::PrivateProfile::writeStrings(section.view(), pairs, m_fileName.view());
 }

@@ -2,6 +2,9 @@
 #include "core/CXObject.h"
 #include "core/CXString.h"
 
+#include <initializer_list>
+#include <utility>
+
 // One ini file (sections of key = value lines) read and written through the
 // private-profile functions. Nothing is cached: every call goes to the file,
 // so objects bound to the same file see each other's writes at once. A write
@@ -27,6 +30,9 @@ public:
     bool PutInt(const CXString& section, const CXString& key, int value);
     /// Writes the text; false when refused or the file cannot be written.
     bool PutString(const CXString& section, const CXString& key, const CXString& value);
+    /// Writes the values as decimal text, in order, in one change of the file; false, with nothing written,
+    /// when any is refused or the file cannot be written.
+    bool PutInts(const CXString& section, std::initializer_list<std::pair<CXString, int>> values);
 
     /// The bound file name.
     CXString getFileName() const { return m_fileName; }

@@ -70,6 +70,18 @@ bool IniFile::write(std::string_view section, std::optional<std::string_view> ke
     });
 }
 
+bool IniFile::writeValues(std::string_view section,
+                          std::span<const std::pair<std::string_view, std::string_view>> values) {
+    if (!IniDocument::canWriteSection(section)) return false;
+    for (const auto& [key, value] : values)
+        if (!IniDocument::canWriteKey(key) || !IniDocument::canWriteValue(value)) return false;
+    return edit([&](IniDocument& document) {
+        bool changed = false;
+        for (const auto& [key, value] : values) changed = document.set(section, key, value) || changed;
+        return changed;
+    });
+}
+
 bool IniFile::edit(const std::function<bool(IniDocument&)>& change) {
     std::lock_guard<std::mutex> lock(s_editLock);
     std::string text;

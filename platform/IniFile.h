@@ -5,7 +5,9 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <span>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -34,6 +36,9 @@ public:
     /// The private-profile write: sets a value; a null value deletes the key, a null key the section.
     /// False when a name or value is refused (IniDocument::canWrite*) or the file cannot be written.
     bool write(std::string_view section, std::optional<std::string_view> key, std::optional<std::string_view> value);
+    /// Sets several keys of one section, in order, in one replacement of the file. False, with nothing
+    /// written, when any name or value is refused or the file cannot be written.
+    bool writeValues(std::string_view section, std::span<const std::pair<std::string_view, std::string_view>> values);
     /// Reads the file afresh, lets change edit it, and stores the result when change returns true.
     /// False when the existing file cannot be read or the new one cannot be written.
     bool edit(const std::function<bool(IniDocument&)>& change);

@@ -46,6 +46,15 @@ bool PrivateProfile::writeString(std::string_view section, std::optional<std::st
     return true;
 }
 
+bool PrivateProfile::writeStrings(std::string_view section,
+                                  std::span<const std::pair<std::string_view, std::string_view>> values,
+                                  std::string_view fileName) {
+    const std::string path = iniPath(fileName);
+    if (path.empty() || !IniFile(path).writeValues(section, values)) return false;
+    if (access(path.c_str(), F_OK) == 0) PathResolver::instance().noteCreated(path);
+    return true;
+}
+
 std::vector<std::string> PrivateProfile::sectionNames(std::string_view fileName) {
     const std::string path = iniPath(fileName);
     return path.empty() ? std::vector<std::string>{} : IniFile(path).sectionNames();

@@ -1,7 +1,9 @@
 #pragma once
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -22,6 +24,11 @@ public:
     /// the key, a null key the whole section; false when refused or the file cannot be written.
     static bool writeString(std::string_view section, std::optional<std::string_view> key,
                             std::optional<std::string_view> value, std::string_view fileName);
+    /// Sets several keys of one section as writeString would one by one, in one replacement of the file;
+    /// false, with nothing written, when any is refused or the file cannot be written.
+    static bool writeStrings(std::string_view section,
+                             std::span<const std::pair<std::string_view, std::string_view>> values,
+                             std::string_view fileName);
     /// The file's section names, each once, in file order (empty for a missing file).
     static std::vector<std::string> sectionNames(std::string_view fileName);
     /// A section's key names, each once, in file order (empty when missing).

@@ -177,8 +177,8 @@ void CMC_Scene::saveStats() {
             played += 1;
             time += spent > 0 ? spent : 0;
         }
-        config->PutInt(section, CXString("Time"), clampToInt(time));
-        config->PutInt(section, CXString("Played"), clampToInt(played));
+        // Both in one change of the file (each change is a flushed replacement).
+        config->PutInts(section, {{CXString("Time"), clampToInt(time)}, {CXString("Played"), clampToInt(played)}});
     }
     m_startTime = 0;
     m_entered = false;

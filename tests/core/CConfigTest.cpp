@@ -100,6 +100,30 @@ TEST(CConfigTest, WritesThatWouldForgeLinesAreRefused) {
     EXPECT_EQ(dir.read("x.ini"), before);
 }
 
+// Several values in one change of the file: the same text as writing them one by one; one refused
+// key refuses them all.
+TEST(CConfigTest, SeveralValuesInOneChange) {
+    TempDir dir;
+    const std::string start = "; hand\r\n[Scene1]\r\nPlayed=2\r\n";
+    dir.write("one.ini", start);
+    dir.write("many.ini", start);
+    CConfig one(windowsName(dir / "one.ini")), many(windowsName(dir / "many.ini"));
+    EXPECT_TRUE(one.PutInt("Scene1", "Time", 40));
+    EXPECT_TRUE(one.PutInt("Scene1", "Played", 3));
+    EXPECT_TRUE(one.PutInt("Scene2", "Played", -1));
+    EXPECT_TRUE(many.PutInts("Scene1", {{"Time", 40}, {"Played", 3}}));
+    EXPECT_TRUE(many.PutInts("Scene2", {{"Played", -1}}));
+    EXPECT_EQ(dir.read("many.ini"), dir.read("one.ini"));
+    const std::string before = dir.read("many.ini");
+    EXPECT_FALSE(many.PutInts("Scene1", {{"Time", 1}, {"Bad\nKey", 2}}));
+    EXPECT_FALSE(many.PutInts("Bad]", {{"Time", 1}}));
+    EXPECT_EQ(dir.read("many.ini"), before);
+    // A missing file is made.
+    CConfig fresh(windowsName(dir / "fresh.ini"));
+    EXPECT_TRUE(fresh.PutInts("S", {{"A", 1}, {"B", 2}}));
+    EXPECT_EQ(fresh.GetInt("S", "B"), 2);
+}
+
 TEST(CConfigTest, AnUnboundObjectReadsNothing) {
     CConfig config;
     EXPECT_EQ(config.getFileName(), "");
