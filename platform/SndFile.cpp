@@ -2,33 +2,46 @@
 
 #include <sndfile.h>
 
+#include <cstdint>
 #include <cstring>
 
 namespace platform {
 
 namespace {
 
-SoundSource& sourceOf(void* data) { return *static_cast<SoundSource*>(data); }
+// The source as libsndfile expects a file to behave: a seek past the end succeeds and reads there find
+// nothing, as on disk. (Refused seeks made libsndfile read the bytes of a "data" chunk that runs past the end
+// of the file as further chunks, and spin on one of them.)
+struct FileView {
+    SoundSource& source;
+    int64_t position = 0;
+};
 
-sf_count_t lengthOf(void* data) { return sourceOf(data).length(); }
+FileView& viewOf(void* data) { return *static_cast<FileView*>(data); }
+
+sf_count_t lengthOf(void* data) { return viewOf(data).source.length(); }
 
 sf_count_t seekTo(sf_count_t offset, int whence, void* data) {
-    SoundSource& source = sourceOf(data);
+    FileView& view = viewOf(data);
     int64_t base = 0;
-    if (whence == SEEK_CUR) base = source.tell();
-    else if (whence == SEEK_END) base = source.length();
-    const int64_t target = base + offset;
-    if (target < 0 || !source.seek(target)) return -1;
-    return target;
+    if (whence == SEEK_CUR) base = view.position;
+    else if (whence == SEEK_END) base = view.source.length();
+    if ((offset > 0 && base > INT64_MAX - offset) || base + offset < 0) return -1;
+    view.position = base + offset;
+    return view.position;
 }
 
 sf_count_t readInto(void* destination, sf_count_t count, void* data) {
-    return count <= 0 ? 0 : sourceOf(data).read(destination, count);
+    FileView& view = viewOf(data);
+    if (count <= 0 || view.position >= view.source.length() || !view.source.seek(view.position)) return 0;
+    const int64_t read = view.source.read(destination, count);
+    if (read > 0) view.position += read;
+    return read > 0 ? read : 0;
 }
 
 sf_count_t writeNothing(const void*, sf_count_t, void*) { return 0; }
 
-sf_count_t tellOf(void* data) { return sourceOf(data).tell(); }
+sf_count_t tellOf(void* data) { return viewOf(data).position; }
 
 uint32_t littleEndian32(const unsigned char* p) {
     return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
@@ -67,7 +80,8 @@ bool SndFile::decode(SoundSource& source, uint64_t maxBytes, DecodedSound* sound
     if (!chunksFit(source)) return false;
     SF_VIRTUAL_IO io{lengthOf, seekTo, readInto, writeNothing, tellOf};
     SF_INFO info{};
-    SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, &source);
+    FileView view{source};
+    SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, &view);
     if (file == nullptr) return false;
     bool usable = (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV && (info.channels == 1 || info.channels == 2) &&
                   info.samplerate >= 100 && info.samplerate <= 200000;

@@ -92,6 +92,33 @@ TEST(SndFileTest, AChunkRunningPastTheEndIsRefusedBeforeTheDecoderSeesIt) {
     EXPECT_TRUE(sound.samples.empty());
 }
 
+// Another input the fuzzer found: Microsoft ADPCM whose "data" chunk runs past the end of the file and
+// holds bytes that read as a "LIST" chunk of 4.6 MB. A file on disk lets the decoder seek past its end, so
+// it skips the data; a source that refused that seek made it read the data as chunks, without end.
+const char kDataHoldingAList[] =
+    "\x52\x49\x46\x46\x52\x02\x00\x00\x57\x41\x56\x45\x66\x6d\x74\x20"
+    "\x32\x00\x00\x00\x02\x00\x02\x00\x40\x1f\x00\x00\x00\x20\x00\x00"
+    "\x00\x02\x04\x00\x20\x00\xf4\x01\x07\x00\xf7\x01\x00\x00\x00\x02"
+    "\x00\xff\x00\x00\x00\x00\xc0\x00\x40\x00\xf0\x00\x00\x00\x90\x66"
+    "\x6d\x74\x20\x01\x00\x00\x64\x61\x74\x61\xff\x00\x00\x11\x4c\x49"
+    "\x53\x54\x52\x49\x46\x00\x45\x44\xff\xff\xff\xff\xff\xff\xff\xff"
+    "\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff"
+    "\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff"
+    "\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff"
+    "\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff"
+    "\xff\xff\xbf\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff"
+    "\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff\xff"
+    "\x43\x01\x00\x01\x00\x34\xff";
+
+TEST(SndFileTest, ASeekPastTheEndSucceedsAsOnDisk) {
+    MemorySource source(std::string(kDataHoldingAList, sizeof kDataHoldingAList - 1));
+    platform::DecodedSound sound;
+    // As from a file on disk: the header ends with the data, which decodes as the stereo sound it says.
+    EXPECT_TRUE(platform::SndFile::decode(source, 1u << 20, &sound));
+    EXPECT_EQ(sound.channels, 2);
+    EXPECT_EQ(sound.samplesPerSec, 8000);
+}
+
 TEST(SndFileTest, DataCutShortStillReachesTheDecoder) {
     // A "data" chunk that promises more than the file holds is a file not written to its end: it is read.
     MemorySource source(adpcmWithChunk("data", 100000));
