@@ -117,11 +117,14 @@ void CCollisionInspector::notify(int code, CGraphicsObject* a, CGraphicsObject* 
 }
 
 bool CCollisionInspector::checkAlphaCollision(CGraphicsObject* a, CXRect rectA, CGraphicsObject* b, CXRect rectB) {
-    if (b->GetCompression() != 0) return false;
-    const char* alpha = b->GetChannelAlpha();
+    // A linked object is tested against the alpha plane of the object whose pixels it shows, within both sizes.
+    CGraphicsObject* planes = b->pixelSource();
+    if (planes->GetCompression() != 0) return false;
+    const char* alpha = planes->GetChannelAlpha();
     if (alpha == nullptr) return false;
-    const int bw = b->Width();
-    const int bh = b->Height();
+    const int stride = planes->Width();
+    const int bw = std::min(b->Width(), stride);
+    const int bh = std::min(b->Height(), planes->Height());
     const int x0 = rectA.left, y0 = rectA.top;
     const int w = a->Width(), h = a->Height();
     const CXPoint points[8] = {{x0, y0},
@@ -138,7 +141,7 @@ bool CCollisionInspector::checkAlphaCollision(CGraphicsObject* a, CXRect rectA, 
         const long long column = static_cast<long long>(p.x) - rectB.left;
         // The box may be larger than the plane (an offset frame); points beyond the plane count as clear.
         if (column >= bw || row >= bh) continue;
-        if (alpha[row * bw + column] != 0) return true;
+        if (alpha[row * stride + column] != 0) return true;
     }
     return false;
 }

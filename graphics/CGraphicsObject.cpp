@@ -1,6 +1,7 @@
 #include "graphics/CGraphicsObject.h"
 
 #include "core/CDataBuffer2Dim.h"
+#include "graphics/CPixelLink.h"
 #include "graphics/CValidationQuene.h"
 #include "shell/CCollisionInspectorIfc.h"
 #include "shell/CWindow.h"
@@ -66,9 +67,13 @@ CGraphicsObject::CGraphicsObject(CWindow* window, CGraphicsObject& source) : m_w
     m_flags = source.m_flags;
     m_opacity = source.m_opacity;
     std::copy(std::begin(source.m_channelSize), std::end(source.m_channelSize), std::begin(m_channelSize));
+    // A view on a linked object shows what that object shows.
+    if (source.pixelSource() != &source) linkPixels(&source);
 }
 
 CGraphicsObject::~CGraphicsObject() {
+    delete m_link;
+    m_link = nullptr;
     // Nothing may reach this object through its walks, its canvas or its observers from here on.
     for (Walk* walk = s_walks; walk != nullptr; walk = walk->outer) {
         if (walk->subject == this) walk->subjectGone = true;

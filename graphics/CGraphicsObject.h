@@ -17,6 +17,7 @@
 
 class CDataBuffer2Dim;
 class CFile;
+class CPixelLink;
 class CValidationQuene;
 class CWindow;
 /// Palette data; reserved (handed to the bit-depth conversion, which ignores it).
@@ -39,7 +40,10 @@ struct _palette;
 // Buffers: pixel data, the colour planes, the alpha plane and the saved
 // buffers are allocated with new char[] and freed with delete[]; whether the
 // object frees them is decided by the owns-data flag (a view shares its
-// source's buffers and frees nothing).
+// source's buffers and frees nothing). A linked object (linkPixels) shows
+// another object's pixels without holding its buffers: they are looked up
+// at each drawing, hit test and read, and the link is cleared when that
+// object is destroyed (CGraphicsObject_Link.cpp).
 //
 // Links to other objects: the canvas and the destiny are cleared when the
 // object they point at is destroyed; invalidate observers and child objects
@@ -293,6 +297,15 @@ public:
     /// Whether the object invalidated itself since the last call (the mark is cleared).
     bool isInvalidated();
 
+    // ===== Pixels shown from another object (CGraphicsObject_Link.cpp) =====
+    /// From now on draws, hit-tests and reads the pixels and alpha plane of what the other object shows
+    /// (looked up at each use, cut to the part both sizes cover); this object's own buffers are kept and
+    /// shown again when the other object is destroyed. A null other, or one that shows this object's
+    /// pixels, ends the link.
+    void linkPixels(CGraphicsObject* other);
+    /// The object whose pixels this one shows: the linked object while it exists, else this one.
+    CGraphicsObject* pixelSource() const;
+
     // ===== Hit tests and placement (CGraphicsObject_Geometry.cpp) =====
     /// Inside the bounding box and, with useAlpha and an alpha plane, on an alpha byte above 0.
     bool isInside(int x, int y, bool useAlpha);
@@ -518,6 +531,17 @@ private:
 
     // Expands JPEG bytes (kind 5) at the object's size and bit depth; damaged data leaves the object as it was.
     void DeCompressJpeg();
+    // Draws the expanded pixels of source (this object or the linked one) into the destination at this
+    // object's position, with its clip, viewport, opacity and alpha mode; a linked source is cut to the part
+    // both sizes cover (CGraphicsObject_Redraw.cpp).
+    void drawPixelsOf(CGraphicsObject* source, CGraphicsObject* destination);
+    // Draws the linked object's pixels, expanding a run-length picture for this one drawing
+    // (CGraphicsObject_Link.cpp).
+    void redrawLinked(CGraphicsObject* source, CGraphicsObject* destination);
+    // One byte of this object's own plane at the point, 0 beyond it (GetPixel reads it from the pixel source).
+    uint8_t ownPixel(_channel channel, CXPoint point);
+    // The colour of this object's own pixels at the point; black outside or while compressed.
+    CColor ownColor(int x, int y);
     // Whether the registration is still in the list.
     bool isRegistered(const Registration& registration) const;
     // Takes the observer's registration out of the list and this object out of the observer's subjects.
@@ -542,6 +566,7 @@ private:
     std::vector<Registration> m_observers;        // invalidate observers in registration order
     unsigned m_registrations = 0;                 // serials handed out
     std::vector<CGraphicsObject*> m_referrers;    // objects whose canvas, destiny or child this one is
+    CPixelLink* m_link = nullptr;                 // the object whose pixels are shown instead (LINK)
     static Walk* s_walks;                         // innermost walk under way (main thread only)
     static int16_t* s_mulArray;                   // the shared alpha multiplication table, 512 × 256 entries
 };

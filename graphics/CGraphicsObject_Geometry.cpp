@@ -112,23 +112,24 @@ CXRect CGraphicsObject::GetAbsoluteBoundingBox() {
 void CGraphicsObject::SetClippingRect(CXRect rect) { m_clip = rect; }
 
 // ---------------------------------------------------------------- hit tests
+// A linked object is tested against the alpha plane of the object whose pixels it shows (GetPixel reads it).
 
 bool CGraphicsObject::testHit(CXPoint point, bool boxOnly) {
     if (!GetBoundingBox().IsInRect(point)) return false;
-    if (boxOnly || m_alpha == nullptr) return true;
+    if (boxOnly || pixelSource()->m_alpha == nullptr) return true;
     return GetPixel(CHANNEL_ALPHA, ClientCoords(point)) != 0;
 }
 
 bool CGraphicsObject::isAt(CXPoint point, bool exact) {
     if (!GetBoundingBox().IsInRect(point)) return false;
     if (!exact) return true;
-    if (m_alpha == nullptr) return false;
+    if (pixelSource()->m_alpha == nullptr) return false;
     return GetPixel(CHANNEL_ALPHA, ClientCoords(point)) != 0;
 }
 
 bool CGraphicsObject::isInside(int x, int y, bool useAlpha) {
     if (!GetBoundingBox().IsInRect(x, y)) return false;
-    if (!useAlpha || m_alpha == nullptr) return true;
+    if (!useAlpha || pixelSource()->m_alpha == nullptr) return true;
     // The point lies in the bounding box, which the clipping rectangle can only narrow; the alpha byte is
     // read through the plane's own bounds all the same.
     return GetPixel(CHANNEL_ALPHA, CXPoint(wrapSub(x, m_position.x), wrapSub(y, m_position.y))) > 0;

@@ -24,6 +24,13 @@ unsigned putMix(unsigned s, unsigned d, unsigned alpha) { return ((s * alpha) >>
 
 uint8_t CGraphicsObject::GetPixel(_channel channel, CXPoint point) {
     if (point.x < 0 || point.y < 0 || point.x >= m_width || point.y >= m_height) return 0;
+    // Linked: the other object's own byte, within its own size too (0 beyond it). Its own, not what it shows
+    // in turn: links go one step, so no chain of them is ever followed.
+    return pixelSource()->ownPixel(channel, point);
+}
+
+uint8_t CGraphicsObject::ownPixel(_channel channel, CXPoint point) {
+    if (point.x < 0 || point.y < 0 || point.x >= m_width || point.y >= m_height) return 0;
     const int64_t index = int64_t{point.y} * m_width + point.x;
     if (channel == CHANNEL_ALPHA) {
         if (m_alpha == nullptr) return 0;
@@ -47,6 +54,12 @@ uint8_t CGraphicsObject::GetPixel(_channel channel, CXPoint point) {
 CColor CGraphicsObject::GetPixel(CXPoint point) { return GetPixel(point.x, point.y); }
 
 CColor CGraphicsObject::GetPixel(int x, int y) {
+    // Linked: the other object's own colour, within both sizes.
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height) return CColor(0, 0, 0);
+    return pixelSource()->ownColor(x, y);
+}
+
+CColor CGraphicsObject::ownColor(int x, int y) {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height || m_data == nullptr || m_compression != COMPRESSION_NONE ||
         GetDataSize() == 0) {
         return CColor(0, 0, 0);

@@ -5,16 +5,30 @@
 #include <algorithm>
 #include <cstdint>
 
+namespace {
+// Whether a clipping rectangle or viewport is set (a zero width or height means none).
+bool isSetRect(const CXRect& r) { return r.Width() != 0 && r.Height() != 0; }
+}  // namespace
+
 void CGraphicsObject::redraw(CGraphicsObject* destination) {
     if (destination == nullptr) return;
+    // Compressed bytes are not width × height pixels; they are drawn once expanded.
+    if (destination->m_compression != COMPRESSION_NONE) return;
+    CGraphicsObject* source = pixelSource();
+    if (source != this) {
+        redrawLinked(source, destination);
+        return;
+    }
+    if (m_data == nullptr || m_compression != COMPRESSION_NONE) return;
+    Convert(destination->GetBpp());
+    drawPixelsOf(this, destination);
+}
+
+void CGraphicsObject::drawPixelsOf(CGraphicsObject* pixels, CGraphicsObject* destination) {
     const CXSize destinationSize = destination->Size();
     const int destinationWidth = destination->Width();
-    if (m_data == nullptr) return;
     char* destinationData = destination->GetDataPtr();
     if (destinationData == nullptr) return;
-    // Compressed bytes are not width × height pixels; they are drawn once expanded.
-    if (m_compression != COMPRESSION_NONE || destination->m_compression != COMPRESSION_NONE) return;
-    Convert(destination->GetBpp());
 
     const int64_t x = m_position.x, y = m_position.y;
     if (x + m_width <= 0 || y + m_height <= 0 || x >= destinationWidth || y >= destinationSize.height) return;
@@ -37,13 +51,13 @@ void CGraphicsObject::redraw(CGraphicsObject* destination) {
     }
 
     _canvas source;
-    source.data = m_data;
-    source.alpha = reinterpret_cast<uint8_t*>(m_alpha);
-    source.bpp = m_bpp;
+    source.data = pixels->m_data;
+    source.alpha = reinterpret_cast<uint8_t*>(pixels->m_alpha);
+    source.bpp = pixels->m_bpp;
     source.x = m_position.x;
     source.y = m_position.y;
-    source.width = m_width;
-    source.height = m_height;
+    source.width = pixels->m_width;
+    source.height = pixels->m_height;
     source.clip = m_clip;
 
     _canvas target;
@@ -53,6 +67,17 @@ void CGraphicsObject::redraw(CGraphicsObject* destination) {
     target.width = destinationWidth;
     target.height = destinationSize.height;
     target.clip = m_viewport;
+
+    if (pixels != this) {
+        // Another object's pixels: only the part inside both sizes is drawn, read with the other's own row
+        // length; the rest of this object is left transparent.
+        const CXRect both(0, 0, std::min(m_width, pixels->m_width), std::min(m_height, pixels->m_height));
+        CXRect& part = isSetRect(source.clip) || !isSetRect(target.clip) ? source.clip : target.clip;
+        if (!isSetRect(part)) part = both;
+        part = CXRect(std::max(part.left, both.left), std::max(part.top, both.top), std::min(part.right, both.right),
+                      std::min(part.bottom, both.bottom));
+        if (part.left >= part.right || part.top >= part.bottom) return;
+    }
 
     if (m_opacity != 255) {
         __copy_blend(&source, &target, m_opacity);

@@ -69,7 +69,8 @@ int CImage::Load(CXString name, bool convert) {
 }
 
 void CImage::redraw(CGraphicsObject* destination) {
-    if (m_compression != COMPRESSION_RLE) {
+    // A linked image draws the other picture's pixels; its own stay as they are.
+    if (m_compression != COMPRESSION_RLE || pixelSource() != this) {
         CGraphicsObject::redraw(destination);
         return;
     }

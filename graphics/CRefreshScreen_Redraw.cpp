@@ -87,7 +87,8 @@ CGraphicsObject* CRefreshScreen::getGraphicsAt(int x, int y, bool visibleOnly, i
         if (maxPriority >= 0 && priority > maxPriority) continue;
         if (visibleOnly && !object->IsVisible()) continue;
         if (!object->GetBoundingBox().IsInRect(x, y)) continue;
-        if (object->GetChannelAlpha() != nullptr && !ignoreAlpha) {
+        // A linked object is hit-tested on the alpha plane it shows.
+        if (object->pixelSource()->GetChannelAlpha() != nullptr && !ignoreAlpha) {
             if (object->GetPixel(CHANNEL_ALPHA, object->ClientCoords(CXPoint(x, y))) == 0) continue;
         }
         if (priority >= bestPriority) {

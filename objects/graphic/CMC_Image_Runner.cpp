@@ -133,6 +133,19 @@ CMC_Result CMC_Image_Runner::run(int method, CMC_Object* target, CMC_ObjectsCont
     return runImage(method, object, image, container, parameters);
 }
 
+void CMC_Image_Runner::link(CImage* image, CMC_ObjectsContainer* container, const CXString& name) {
+    auto* other = dynamic_cast<CMC_Image*>(container->getObject(name));
+    // No IMAGE of that name, or one without a picture: nothing happens.
+    if (other == nullptr || other->getImage() == nullptr) return;
+    // The anchor point is applied to the top-left corner again; the size stays the image's own.
+    image->SetPosition(image->GetPosition());
+    image->setSize(image->Size());
+    // The other picture's pixels and alpha plane are shown from now on, looked up at each use (the picture
+    // may be reloaded, flushed or destroyed later); this image's own pixels are kept for when it is gone.
+    image->linkPixels(other->getImage());
+    image->Invalidate();
+}
+
 void CMC_Image_Runner::save(CImage* image, CMC_ObjectsContainer* container, const CXString& name) {
     CXString path;
     // Script-named files stay inside the game's folders.
@@ -174,10 +187,11 @@ CMC_Variable* CMC_Image_Runner::runImage(int method, CMC_Image* object, CImage* 
             return boolean(image->isAt(CXPoint(M::intArg(this, parameters, 0), M::intArg(this, parameters, 1)),
                                        M::boolArg(this, parameters, 2)));
         case GETALPHA:
-            return integer(M::alphaAt(image, image->GetPosition(), image->Size(), M::intArg(this, parameters, 0),
+            // A linked image reads the pixels it shows.
+            return integer(M::alphaAt(image->pixelSource(), image->GetPosition(), image->Size(), M::intArg(this, parameters, 0),
                                       M::intArg(this, parameters, 1)));
         case GETPIXEL:
-            return integer(M::pixelAt(image, image->GetPosition(), image->Size(), M::intArg(this, parameters, 0),
+            return integer(M::pixelAt(image->pixelSource(), image->GetPosition(), image->Size(), M::intArg(this, parameters, 0),
                                       M::intArg(this, parameters, 1)));
         case MERGEALPHA: M::mergeAlpha(image, container, this, parameters); return nullptr;
         case MERGEALPHA2: {
@@ -188,10 +202,7 @@ CMC_Variable* CMC_Image_Runner::runImage(int method, CMC_Image* object, CImage* 
                                    fill);
             return nullptr;
         }
-        case LINK:
-            // Sharing another picture's pixels would leave this one reading them with its own size and after
-            // the other is gone: refused.
-            return nullptr;
+        case LINK: link(image, container, M::textArg(this, parameters, 0)); return nullptr;
         case SETOPACITY: image->SetOpacity(static_cast<uint8_t>(M::intArg(this, parameters, 0))); return nullptr;
         case SAVE: save(image, container, M::textArg(this, parameters, 0)); return nullptr;
         case SETANCHOR: M::setAnchor(image, image->GetPosition(), image->Size(), this, parameters); return nullptr;

@@ -45,6 +45,9 @@ private:
     // The methods on the picture; a null result for methods that answer nothing.
     CMC_Variable* runImage(int method, CMC_Image* object, CImage* image, CMC_ObjectsContainer* container,
                            CXVector* parameters);
+    // LINK: the picture shows the named IMAGE's pixels from now on (nothing when the name finds no IMAGE
+    // with a picture).
+    void link(CImage* image, CMC_ObjectsContainer* container, const CXString& name);
     // SAVE: the picture written whole (or not at all) to a file inside the game's folders.
     void save(CImage* image, CMC_ObjectsContainer* container, const CXString& name);
 };

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -125,6 +127,27 @@ TEST_F(CollisionInspectorTest, TheAlphaTestLooksAtEightOutlinePointsOnTheOthersA
     EXPECT_EQ(heard(), "+A,B");
     delete[] b->GetChannelAlpha();
     b->AlphaChannel(nullptr);
+}
+
+TEST_F(CollisionInspectorTest, ALinkedObjectIsTestedOnTheAlphaItShowsWithinBothSizes) {
+    CGraphicsObject* a = add(100, 100, true);
+    CGraphicsObject* b = add(0, 0);
+    // B's own alpha is opaque everywhere; it shows a 6 x 4 picture opaque only at (5, 3).
+    b->AlphaChannel(new char[100]);
+    std::memset(b->GetChannelAlpha(), 255, 100);
+    b->GetChannelSize(3) = 100;
+    CGraphicsObject shown(&window, CXSize(6, 4), 16);
+    shown.AlphaChannel(new char[24]());
+    shown.GetChannelAlpha()[3 * 6 + 5] = static_cast<char>(255);
+    shown.GetChannelSize(3) = 24;
+    b->linkPixels(&shown);
+    // Over B's own opaque alpha but outside the shown picture: no touch.
+    a->SetPosition(5, 5);
+    inspector->tick();
+    EXPECT_EQ(heard(), "");
+    a->SetPosition(5, 3);
+    inspector->tick();
+    EXPECT_EQ(heard(), "+A,B");
 }
 
 TEST_F(CollisionInspectorTest, ARemovedObjectComesBackWithItsOldEntry) {

@@ -197,6 +197,32 @@ TEST(CRefreshScreenTest, ImageBackgroundShowsThroughTransparentPixels) {
     sprite->GetChannelSize(3) = 0;
 }
 
+TEST(CRefreshScreenTest, ALinkedObjectIsPaintedAndHitAsThePictureItShows) {
+    Fixture f;
+    // Own pixels without alpha; it shows a 6 x 8 picture whose left three columns are opaque.
+    auto sprite = block(10, 10, 0x7BEF, {20, 10});
+    auto shown = block(6, 8, 0x001F, {0, 0});
+    std::vector<char> alpha(48, 0);
+    for (int y = 0; y < 8; ++y)
+        for (int x = 0; x < 3; ++x) alpha[y * 6 + x] = static_cast<char>(255);
+    shown->AlphaChannel(alpha.data());
+    shown->GetChannelSize(3) = 48;
+    sprite->linkPixels(shown.get());
+    auto below = block(10, 10, 1, {20, 10});
+    f.screen.put(below.get(), 0);
+    f.screen.put(sprite.get(), 1);
+    f.redraw();
+    Frame frame;
+    frame.paint(CXRect(20, 10, 30, 20), 1);
+    frame.paint(CXRect(20, 10, 23, 18), 0x001F);
+    f.expect(frame);
+    EXPECT_EQ(f.screen.getGraphicsAt(21, 12, true, -1, -1, false), sprite.get());
+    EXPECT_EQ(f.screen.getGraphicsAt(24, 12, true, -1, -1, false), below.get());
+    EXPECT_EQ(f.screen.getGraphicsAt(21, 18, true, -1, -1, false), below.get());
+    shown->AlphaChannel(nullptr);
+    shown->GetChannelSize(3) = 0;
+}
+
 TEST(CRefreshScreenTest, InvalidationIsCutToTheScreenAndTheWholeScreenSwitches) {
     CRefreshScreen screen(nullptr, CXSize(800, 600), 16, false);
     screen.validate();

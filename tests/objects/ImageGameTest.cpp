@@ -1,6 +1,6 @@
 // IMAGE objects in a running game: pictures shared by file name, loading
 // that keeps the drawing priority, the stored form, clones and their uses,
-// the pointer in button mode, the method table and SAVE.
+// the pointer in button mode, the method table, SAVE and LINK.
 #include "core/CFileResolver.h"
 #include "core/CFile_Stream.h"
 #include "core/CXArchive.h"
@@ -17,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 
@@ -264,6 +266,156 @@ TEST_F(ImageGameTest, ClonesShowTheSourceAndGiveTheirUseBack) {
     image("A_2")->done(true);
     // The last copy gone, the picture is freed.
     EXPECT_EQ(manager()->getUseCount(shared), 0);
+}
+
+// The 16-bit pixel the window's screen shows at (x, y) after the last frame, or -1 without a screen.
+int screenPixel(CWindow* window, int x, int y) {
+    auto* screen = dynamic_cast<CGraphicsObject*>(window->GetSurface()->getScreenObject());
+    const char* data = screen != nullptr ? screen->GetDataPtr() : nullptr;
+    if (data == nullptr || screen->GetBpp() != 16 || x >= screen->Width() || y >= screen->Height()) return -1;
+    const auto* pixels = reinterpret_cast<const uint16_t*>(data);
+    return pixels[static_cast<size_t>(y) * static_cast<size_t>(screen->GetPitch()) + static_cast<size_t>(x)];
+}
+
+// The picture drawn alone into a width × height block of zeros.
+std::vector<uint16_t> drawnAlone(CImage* picture, int width, int height) {
+    CGraphicsObject destination(nullptr, CXSize(width, height), 16);
+    std::vector<uint16_t> pixels(static_cast<size_t>(width * height), 0);
+    std::memcpy(destination.GetDataPtr(), pixels.data(), pixels.size() * 2);
+    picture->redraw(&destination);
+    std::memcpy(pixels.data(), destination.GetDataPtr(), pixels.size() * 2);
+    return pixels;
+}
+
+// A width × height block of zeros with the first w × h pixels of a picture of that stride, whose pixel i is
+// base + i, at (x, y).
+std::vector<uint16_t> pictureAt(int width, int height, int x, int y, int w, int h, int stride, uint16_t base) {
+    std::vector<uint16_t> out(static_cast<size_t>(width * height), 0);
+    for (int r = 0; r < h; ++r)
+        for (int c = 0; c < w; ++c) out[static_cast<size_t>((y + r) * width + x + c)] = static_cast<uint16_t>(base + r * stride + c);
+    return out;
+}
+
+// A picture kept run-length packed in memory answers GETPIXEL and GETALPHA from its pixels (expanded for the
+// read), never from its packed bytes, and stays packed; so does a picture linked to it.
+TEST_F(ImageGameTest, PixelReadsOfAPackedPictureReadItsPixels) {
+    game().writeFile("GAME/Dane/S1/packed.img", testImageBytes(64, 64, 0x1000, COMPRESSION_RLE));
+    ASSERT_TRUE(enter("OBJECT=P\nP:TYPE=IMAGE\nP:FILENAME=packed.img\n"
+                      "OBJECT=L\nL:TYPE=IMAGE\nL:FILENAME=other.img\n"));
+    game().run("P^SETPOSITION(0, 0)");
+    game().run("L^SETPOSITION(0, 0)");
+    game().run("L^LINK(\"P\")");
+    ASSERT_EQ(image("P")->getImage()->GetCompression(), COMPRESSION_RLE);
+    struct Case {
+        const char* line;
+        int expected;
+    };
+    const Case cases[] = {
+        {"P^GETPIXEL(0, 0)", 0x1000},  {"P^GETPIXEL(63, 63)", 0x1000 + 63 * 64 + 63}, {"P^GETPIXEL(64, 0)", 0},
+        {"P^GETALPHA(63, 63)", 0},     {"L^GETPIXEL(7, 3)", 0x1000 + 3 * 64 + 7},     {"L^GETPIXEL(8, 3)", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(value(c.line), std::to_string(c.expected)) << c.line;
+    EXPECT_EQ(image("P")->getImage()->GetCompression(), COMPRESSION_RLE);
+}
+
+TEST_F(ImageGameTest, LinkShowsTheOtherPictureAndItsLaterChanges) {
+    game().writeFile("GAME/Dane/S1/own.img", testImageBytes(8, 4, 0x5000));
+    ASSERT_TRUE(enter("OBJECT=O\nO:TYPE=IMAGE\nO:FILENAME=other.img\n"
+                      "OBJECT=L\nL:TYPE=IMAGE\nL:FILENAME=own.img\nL:TOCANVAS=TRUE\nL:VISIBLE=TRUE\nL:PRIORITY=5\n"));
+    game().run("L^SETPOSITION(12, 10)");
+    game().run("L^SETANCHOR(2, 1)");
+    game().run("L^LINK(\"O\")");
+    // The anchor point is taken off the corner once; the size stays.
+    EXPECT_EQ(value("L^GETPOSITIONX()"), "10");
+    EXPECT_EQ(value("L^GETPOSITIONY()"), "9");
+    EXPECT_EQ(value("L^GETWIDTH()"), "8");
+    EXPECT_EQ(value("L^GETPIXEL(11, 9)"), std::to_string(0x2001));
+    game().frame();
+    EXPECT_EQ(screenPixel(game().window(), 11, 9), 0x2001);
+    EXPECT_EQ(screenPixel(game().window(), 17, 12), 0x2000 + 3 * 8 + 7);
+    // 0x2001 is (32, 0, 8) at 16 bits; REPLACECOLOR does not invalidate: the change shows once L's area is
+    // drawn again.
+    game().run("O^REPLACECOLOR(0, 32, 0, 8, 0, 0, 248)");
+    EXPECT_EQ(value("L^GETPIXEL(11, 9)"), "31");
+    game().run("L^INVALIDATE()");
+    game().frame();
+    EXPECT_EQ(screenPixel(game().window(), 11, 9), 31);
+    // Its own picture is untouched.
+    EXPECT_EQ(reinterpret_cast<const uint16_t*>(image("L")->getImage()->GetDataPtr())[1], 0x5001);
+}
+
+TEST_F(ImageGameTest, ALinkedPictureLargerOrSmallerShowsOnlyTheSharedPart) {
+    ASSERT_TRUE(enter("OBJECT=O\nO:TYPE=IMAGE\nO:FILENAME=other.img\n"
+                      "OBJECT=BIG\nBIG:TYPE=IMAGE\nBIG:FILENAME=pic.img\n"
+                      "OBJECT=SMALL\nSMALL:TYPE=IMAGE\nSMALL:FILENAME=third.img\n"));
+    game().run("BIG^SETPOSITION(0, 0)");
+    game().run("SMALL^SETPOSITION(0, 0)");
+    game().run("BIG^LINK(\"O\")");
+    game().run("SMALL^LINK(\"O\")");
+    struct Case {
+        const char* line;
+        int expected;
+    };
+    const Case cases[] = {
+        {"BIG^GETPIXEL(7, 3)", 0x2000 + 3 * 8 + 7}, {"BIG^GETPIXEL(8, 0)", 0},  {"BIG^GETPIXEL(0, 4)", 0},
+        {"SMALL^GETPIXEL(2, 2)", 0x2000 + 2 * 8 + 2}, {"SMALL^GETPIXEL(3, 0)", 0}, {"BIG^GETWIDTH()", 50},
+        {"SMALL^GETHEIGHT()", 3},
+    };
+    for (const Case& c : cases) EXPECT_EQ(value(c.line), std::to_string(c.expected)) << c.line;
+    EXPECT_EQ(drawnAlone(image("BIG")->getImage(), 60, 24), pictureAt(60, 24, 0, 0, 8, 4, 8, 0x2000));
+    EXPECT_EQ(drawnAlone(image("SMALL")->getImage(), 10, 6), pictureAt(10, 6, 0, 0, 3, 3, 8, 0x2000));
+}
+
+TEST_F(ImageGameTest, ALinkedPictureOutlivesWhatHappensToTheOther) {
+    std::string text;
+    for (int i = 1; i <= 4; ++i) {
+        const std::string n = std::to_string(i);
+        game().writeFile("GAME/Dane/S1/o" + n + ".img", testImageBytes(8, 4, 0x2000));
+        game().writeFile("GAME/Dane/S1/l" + n + ".img", testImageBytes(8, 4, 0x5000));
+        text += "OBJECT=O" + n + "\nO" + n + ":TYPE=IMAGE\nO" + n + ":FILENAME=o" + n + ".img\n";
+        text += "OBJECT=L" + n + "\nL" + n + ":TYPE=IMAGE\nL" + n + ":FILENAME=l" + n + ".img\n";
+    }
+    ASSERT_TRUE(enter(text));
+    struct Case {
+        const char* name;                  // the linked image
+        std::function<void()> happen;      // what happens to the other one
+        int shown;                         // GETPIXEL(1, 0) of the linked image afterwards
+    };
+    const Case cases[] = {
+        // Removed by the scene: its picture goes with it at the next frame; the linked one shows its own again.
+        {"L1", [this] { game().run("S1^REMOVE(\"O1\")"); game().frame(); }, 0x5001},
+        // Another file loaded: the old picture had no other user and is gone.
+        {"L2", [this] { game().run("O2^LOAD(\"fourth.img\")"); }, 0x5001},
+        // Flushed: no pixels to show.
+        {"L3", [this] { image("O3")->getImage()->flush(); }, 0},
+        // Ended from C++.
+        {"L4", [this] { image("O4")->done(true); }, 0x5001},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.name;
+        game().run(name + "^SETPOSITION(0, 0)");
+        game().run(name + "^LINK(\"O" + name.substr(1) + "\")");
+        ASSERT_EQ(value(name + "^GETPIXEL(1, 0)"), std::to_string(0x2001)) << name;
+        c.happen();
+        EXPECT_EQ(value(name + "^GETPIXEL(1, 0)"), std::to_string(c.shown)) << name;
+        const std::vector<uint16_t> drawn = drawnAlone(image(c.name)->getImage(), 10, 6);
+        EXPECT_EQ(drawn, c.shown == 0 ? std::vector<uint16_t>(60, 0) : pictureAt(10, 6, 0, 0, 8, 4, 8, 0x5000)) << name;
+    }
+    // The flushed picture read again is shown again.
+    image("O3")->getImage()->show();
+    EXPECT_EQ(value("L3^GETPIXEL(1, 0)"), std::to_string(0x2001));
+}
+
+TEST_F(ImageGameTest, LinkToNoImageChangesNothing) {
+    ASSERT_TRUE(enter(std::string(kTwoPictures) + "OBJECT=N\nN:TYPE=INTEGER\nN:VALUE=3\n"));
+    game().run("A^SETPOSITION(12, 10)");
+    game().run("A^SETANCHOR(2, 1)");
+    for (const char* line : {"A^LINK(\"NOPE\")", "A^LINK(\"N\")", "A^LINK(\"LOG\")", "A^LINK()"}) {
+        game().run(line);
+        EXPECT_EQ(image("A")->getImage()->pixelSource(), image("A")->getImage()) << line;
+        EXPECT_EQ(value("A^GETPOSITIONX()"), "12") << line;
+        EXPECT_EQ(value("A^GETPIXEL(13, 10)"), std::to_string(0x1001)) << line;
+    }
 }
 
 class LowerListener : public CMouseListener {

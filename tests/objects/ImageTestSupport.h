@@ -10,8 +10,9 @@
 
 namespace tandrel::test {
 
-/// An uncompressed 16-bit picture of width × height whose pixel i (row by row) is base + i; empty on failure.
-inline std::string testImageBytes(int width, int height, uint16_t base) {
+/// A 16-bit picture of width × height whose pixel i (row by row) is base + i, stored uncompressed or in the
+/// given form; empty on failure.
+inline std::string testImageBytes(int width, int height, uint16_t base, _compression stored = COMPRESSION_NONE) {
     CGraphicsObject picture(nullptr, CXSize(width, height), 16);
     auto* pixels = reinterpret_cast<uint16_t*>(picture.GetDataPtr());
     if (pixels == nullptr) return std::string();
@@ -19,7 +20,7 @@ inline std::string testImageBytes(int width, int height, uint16_t base) {
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) pixels[y * pitch + x] = static_cast<uint16_t>(base + y * width + x);
     CWholeFileWriter memory{CXString()};
-    if (picture.Save(&memory, COMPRESSION_NONE) != 0) return std::string();
+    if (picture.Save(&memory, stored) != 0) return std::string();
     return memory.data();
 }
 
