@@ -289,9 +289,14 @@ void populate(CMC_ObjectsContainer* scene, const std::string& definitions) {
 } // namespace
 
 // Freed memory stays with the allocator instead of going back to the system every few seconds, so that
-// the next inputs do not fault it in again (this costs more than the scripts themselves). Detection is
-// unchanged; an ASAN_OPTIONS setting still wins.
-extern "C" const char* __asan_default_options() { return "allocator_release_to_os_interval_ms=-1"; }
+// the next inputs do not fault it in again (this costs more than the scripts themselves). Allocations
+// record 5 frames of their stack instead of 30: the scripts allocate at every step, and recording the
+// deep stacks took a fifth of the run. Detection is unchanged (a report shows shorter allocation stacks;
+// a reproducer run again with ASAN_OPTIONS=malloc_context_size=30 shows them whole); an ASAN_OPTIONS
+// setting still wins.
+extern "C" const char* __asan_default_options() {
+    return "allocator_release_to_os_interval_ms=-1:malloc_context_size=5";
+}
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     // Inputs of up to 64 KiB; features count as rare until seen eight times (see the flags above).
