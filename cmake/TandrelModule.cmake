@@ -49,13 +49,27 @@ function(tandrel_bench source)
   target_link_libraries(${stem} PRIVATE ${ARG_DEPS} benchmark::benchmark benchmark::benchmark_main)
 endfunction()
 
-# tandrel_fuzz(<source> DEPS <lib>...)
-# A libFuzzer program; its seed corpus lives in fuzz/corpus/<stem>/.
+# tandrel_fuzz(<source> [OWN_MAIN] DEPS <lib>...)
+# A libFuzzer program; its seed corpus lives in fuzz/corpus/<stem>/. With
+# OWN_MAIN the program has its own main, which starts libFuzzer's driver
+# (LLVMFuzzerRunDriver) itself.
 function(tandrel_fuzz source)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "OWN_MAIN" "" "DEPS" ${ARGN})
   get_filename_component(stem ${source} NAME_WE)
   add_executable(${stem} ${source})
   target_compile_options(${stem} PRIVATE -fsanitize=fuzzer-no-link)
   target_link_libraries(${stem} PRIVATE ${ARG_DEPS})
-  target_link_options(${stem} PRIVATE -fsanitize=fuzzer)
+  if(ARG_OWN_MAIN)
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-runtime-dir OUTPUT_VARIABLE runtime_dir
+                    OUTPUT_STRIP_TRAILING_WHITESPACE)
+    find_library(TANDREL_FUZZER_NO_MAIN NAMES clang_rt.fuzzer_no_main-${CMAKE_SYSTEM_PROCESSOR} clang_rt.fuzzer_no_main
+                 PATHS ${runtime_dir} NO_DEFAULT_PATH)
+    if(NOT TANDREL_FUZZER_NO_MAIN)
+      message(FATAL_ERROR "libFuzzer without main (clang_rt.fuzzer_no_main) not found in ${runtime_dir}")
+    endif()
+    target_link_options(${stem} PRIVATE -fsanitize=fuzzer-no-link)
+    target_link_libraries(${stem} PRIVATE ${TANDREL_FUZZER_NO_MAIN})
+  else()
+    target_link_options(${stem} PRIVATE -fsanitize=fuzzer)
+  endif()
 endfunction()

@@ -27,8 +27,9 @@
 // One window and one scene serve every input (the frames end as the window
 // began, and the scene is empty again after its unload), in a game folder
 // made once on memory-backed storage that is the current folder while an
-// input runs; each input ends by checking that no file appeared there. An
-// input runs on a thread of its own with a 256 KiB stack, so that a
+// input runs; each input ends by checking that no file appeared there. The
+// fuzzer runs on a thread of its own with a 256 KiB stack (the program has
+// its own main, which starts the fuzzer's driver there), so that a
 // recursion the engine's depth budget fails to stop overflows within the
 // nesting a fuzzed input reaches.
 //
@@ -83,9 +84,8 @@
 #include <cstring>
 #include <dirent.h>
 #include <pthread.h>
+#include <signal.h>
 
-#include <condition_variable>
-#include <mutex>
 #include <string>
 #include <sys/stat.h>
 #include <type_traits>
@@ -403,63 +403,62 @@ void runInput(const uint8_t* data, size_t size) {
     if (!folderIsEmpty()) std::abort();  // scripts may copy files only inside the game folder, which is empty
 }
 
-// The stack of the thread that runs an input. The engine's depth budget goes by the stack the thread
+// The stack of the thread that runs the fuzzing. The engine's depth budget goes by the stack the thread
 // really has, so recursion that game data drives is refused after some hundred levels here, where the
 // main thread's stack would take thousands: a recursion the budget misses overflows within the reach of
-// a fuzzed input.
+// a fuzzed input. (The fuzzer's own frames below the inputs take a few kilobytes of it.)
 constexpr std::size_t kStackBytes = 256 * 1024;
 
 } // namespace
 
-// The one thread that runs every input, made at the first input and kept: a thread per input would
-// spend more time on mapping stacks and allocator caches than on the script.
-class InputThread {
-public:
-    InputThread() {
-        pthread_attr_t attributes;
-        if (pthread_attr_init(&attributes) != 0 || pthread_attr_setstacksize(&attributes, kStackBytes) != 0)
-            std::abort();
-        if (pthread_create(&m_thread, &attributes, &InputThread::loop, this) != 0) std::abort();
-        pthread_attr_destroy(&attributes);
-        pthread_detach(m_thread);
-    }
-
-    // Runs the input on the thread and waits until it is done.
-    void run(const uint8_t* data, size_t size) {
-        std::unique_lock<std::mutex> lock(m_lock);
-        m_data = data;
-        m_size = size;
-        m_pending = true;
-        m_changed.notify_all();
-        m_changed.wait(lock, [this] { return !m_pending; });
-    }
-
-private:
-    static void* loop(void* self) {
-        auto* thread = static_cast<InputThread*>(self);
-        std::unique_lock<std::mutex> lock(thread->m_lock);
-        for (;;) {
-            thread->m_changed.wait(lock, [thread] { return thread->m_pending; });
-            lock.unlock();
-            runInput(thread->m_data, thread->m_size);
-            lock.lock();
-            thread->m_pending = false;
-            thread->m_changed.notify_all();
-        }
-        return nullptr;
-    }
-
-    pthread_t m_thread{};
-    std::mutex m_lock;
-    std::condition_variable m_changed;
-    const uint8_t* m_data = nullptr;
-    size_t m_size = 0;
-    bool m_pending = false;
-};
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 65536) return 0;
-    static InputThread* thread = new InputThread();  // lives as long as the process
-    thread->run(data, size);
+    runInput(data, size);
     return 0;
+}
+
+// The fuzzer's driver, run on a thread of kStackBytes for the whole run (setting up included), so that no
+// input is handed over between threads (the hand-over cost more than a short input does when every core is
+// busy).
+extern "C" int LLVMFuzzerRunDriver(int* argc, char*** argv, int (*callback)(const uint8_t* data, size_t size));
+
+namespace {
+
+struct DriverRun {
+    int argc;
+    char** argv;
+    int result = 0;
+};
+
+// The signals the fuzzer acts on (its timer, interruptions): only the fuzzing thread may take them, as the
+// fuzzer ignores them on any other thread.
+sigset_t fuzzerSignals() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    for (int signal : {SIGALRM, SIGINT, SIGTERM, SIGUSR1, SIGUSR2}) sigaddset(&signals, signal);
+    return signals;
+}
+
+void* runDriver(void* state) {
+    const sigset_t signals = fuzzerSignals();
+    pthread_sigmask(SIG_UNBLOCK, &signals, nullptr);
+    auto* run = static_cast<DriverRun*>(state);
+    run->result = LLVMFuzzerRunDriver(&run->argc, &run->argv, &LLVMFuzzerTestOneInput);
+    return nullptr;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    DriverRun run{argc, argv};
+    const sigset_t signals = fuzzerSignals();
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+    pthread_attr_t attributes;
+    pthread_t thread{};
+    if (pthread_attr_init(&attributes) != 0 || pthread_attr_setstacksize(&attributes, kStackBytes) != 0 ||
+        pthread_create(&thread, &attributes, &runDriver, &run) != 0)
+        std::abort();
+    pthread_attr_destroy(&attributes);
+    pthread_join(thread, nullptr);
+    return run.result;
 }
