@@ -69,13 +69,14 @@ void CGraphicsObject::DeCompress() {
 
     int dataLength = m_storedSize[0];
     std::unique_ptr<char[]> data = unpackLzo(m_data, dataLength);
-    // Expanded pixels must fill the picture; run-length data is bounded by its own length.
-    if (data == nullptr || (!toRle && dataLength < GetDataSize())) return;
+    // Expanded pixels must fill the picture; run-length data is bounded by its own length but never empty
+    // (nothing would draw, and the picture would be stored as no bytes at all).
+    if (data == nullptr || dataLength < 1 || (!toRle && dataLength < GetDataSize())) return;
     std::unique_ptr<char[]> alpha;
     int alphaLength = m_channelSize[3];
     if (m_alpha != nullptr && alphaLength > 0) {
         alpha = unpackLzo(m_alpha, alphaLength);
-        if (alpha == nullptr || (!toRle && alphaLength < pixels)) return;
+        if (alpha == nullptr || alphaLength < 1 || (!toRle && alphaLength < pixels)) return;
     }
 
     delete[] m_data;

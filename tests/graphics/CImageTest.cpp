@@ -300,6 +300,10 @@ TEST_F(CImageTest, HostileFilesFailCleanly) {
         {"raw alpha shorter than the picture", packedHeader(4, 2, 16, 16, 0, 4).raw(pixels16).zeros(4).s},
         {"truncated pixels read as lzo", packedHeader(4, 2, 16, 16, 0, 0).raw(pixels16.substr(0, 9)).s},
         {"lzo that claims a huge picture", packedHeader(4, 2, 16, 16, 2, 0).u32(0x7FFFFFFF).u32(8).zeros(8).s},
+        // Found by the fuzzer: LZO around run-length data that unpacks to nothing (it was kept as a picture of no
+        // bytes, which drew nothing and was saved as a file that does not load).
+        {"lzo run-length data of no bytes",
+         packedHeader(16, 8, 16, 37, 3, 0).raw(std::string("\x00\x00\x00\x00\x08\x00\x00\x00\x10\x00\x00\x00\x00\x10\x00\x00\x00\x47\x00\x00\x00\x00\x00\x00\x00\x04\x00\x00\x00\x02\x00\x00\x00\x03\x00\x00\x00", 37)).s},
         {"jpeg longer than the file", packedHeader(4, 2, 16, 1000, 5, 0).raw(pixels16).s},
         {"jpeg that is no jpeg", packedHeader(4, 2, 16, 16, 5, 0).raw(pixels16).s},
         {"older form too short", Bytes().zeros(91).s},
