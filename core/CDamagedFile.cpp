@@ -1,5 +1,6 @@
 #include "core/CDamagedFile.h"
 
+#include "core/CFile.h"
 #include "platform/Cp1250.h"
 #include "platform/DebugOutput.h"
 #include "platform/NameCase.h"
@@ -25,6 +26,10 @@ bool CDamagedFile::report(const CXString& name, const char* kind) {
     }
     platform::DebugOutput::write(message(name, kind) + "\n");
     return true;
+}
+
+bool CDamagedFile::report(const CFile& file, const CXString& name, const char* kind) {
+    return report(file.getFileName().IsString() ? file.getFileName() : name, kind);
 }
 
 void CDamagedFile::reset() {

@@ -5,6 +5,8 @@
 #include <set>
 #include <string>
 
+class CFile;
+
 // The player's word on a game file that opened but could not be read (a
 // damaged picture, animation or sound): one line on the debugger output
 // (the standard error stream) naming the file, once per file for the run.
@@ -14,6 +16,8 @@ public:
     /// Tells "tandrel: the <kind> "<name>" is damaged or of an unknown form; the game goes on without it"
     /// unless that name (case ignored) was told before; true when told now.
     static bool report(const CXString& name, const char* kind);
+    /// The same for a file that opened: named as it was opened, or by the name asked for when it has none.
+    static bool report(const CFile& file, const CXString& name, const char* kind);
     /// The text report() writes for the name and kind (without the line end).
     static std::string message(const CXString& name, const char* kind);
     /// Forgets the names told (for tests).

@@ -5,25 +5,19 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace {
-
-bool isSet(const CXRect& r) { return r.right != r.left && r.bottom != r.top; }
-
-} // namespace
-
 CCopyBlock::CCopyBlock(const _canvas& source, const _canvas& destination) {
     // 64-bit arithmetic throughout: the rectangles may hold any 32-bit values.
     int64_t sx = 0, sy = 0;
     int64_t cw = source.width, ch = source.height;
     int64_t dx = source.x, dy = source.y;
-    if (isSet(source.clip)) {
+    if (isSetClip(source.clip)) {
         sx = source.clip.left;
         sy = source.clip.top;
         cw = int64_t{source.clip.right} - source.clip.left;
         ch = int64_t{source.clip.bottom} - source.clip.top;
         dx += source.clip.left;
         dy += source.clip.top;
-    } else if (isSet(destination.clip)) {
+    } else if (isSetClip(destination.clip)) {
         sx = destination.clip.left;
         sy = destination.clip.top;
         cw = int64_t{destination.clip.right} - destination.clip.left;

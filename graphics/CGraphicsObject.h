@@ -95,6 +95,17 @@ public:
     virtual void DeCompressRLE2();
     /// Returns to the compressed buffers kept aside by DeCompressRLE2 (not while unpacked).
     virtual void bringBackCompressed();
+    /// Calls use() while the pixels are expanded: a run-length picture is expanded for the call and packed
+    /// again; a picture that stays packed (in another form, or not expanding) is not used. Whether use ran.
+    template <typename Use>
+    bool whileExpanded(Use use) {
+        const bool packed = m_compression == COMPRESSION_RLE;
+        if (packed) DeCompressRLE2();
+        const bool expanded = m_compression == COMPRESSION_NONE;
+        if (expanded) use();
+        if (packed) bringBackCompressed();
+        return expanded;
+    }
     /// The pixel data (a surface makes its memory reachable first).
     virtual char* GetDataPtr();
     /// Hit test against the bounding box, and the alpha plane unless boxOnly.

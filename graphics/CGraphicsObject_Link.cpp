@@ -31,11 +31,9 @@ CGraphicsObject* CGraphicsObject::pixelSource() const {
 
 void CGraphicsObject::redrawLinked(CGraphicsObject* source, CGraphicsObject* destination) {
     // A run-length picture is expanded for this one drawing, as it is when it draws itself.
-    const bool expanded = source->m_compression == COMPRESSION_RLE;
-    if (expanded) source->DeCompressRLE2();
-    if (source->m_compression == COMPRESSION_NONE && source->m_data != nullptr) {
+    source->whileExpanded([&] {
+        if (source->m_data == nullptr) return;
         source->Convert(destination->GetBpp());
         drawPixelsOf(source, destination);
-    }
-    if (expanded) source->bringBackCompressed();
+    });
 }

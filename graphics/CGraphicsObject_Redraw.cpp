@@ -5,11 +5,6 @@
 #include <algorithm>
 #include <cstdint>
 
-namespace {
-// Whether a clipping rectangle or viewport is set (a zero width or height means none).
-bool isSetRect(const CXRect& r) { return r.Width() != 0 && r.Height() != 0; }
-}  // namespace
-
 void CGraphicsObject::redraw(CGraphicsObject* destination) {
     if (destination == nullptr) return;
     // Compressed bytes are not width × height pixels; they are drawn once expanded.
@@ -72,8 +67,8 @@ void CGraphicsObject::drawPixelsOf(CGraphicsObject* pixels, CGraphicsObject* des
         // Another object's pixels: only the part inside both sizes is drawn, read with the other's own row
         // length; the rest of this object is left transparent.
         const CXRect both(0, 0, std::min(m_width, pixels->m_width), std::min(m_height, pixels->m_height));
-        CXRect& part = isSetRect(source.clip) || !isSetRect(target.clip) ? source.clip : target.clip;
-        if (!isSetRect(part)) part = both;
+        CXRect& part = isSetClip(source.clip) || !isSetClip(target.clip) ? source.clip : target.clip;
+        if (!isSetClip(part)) part = both;
         part = CXRect(std::max(part.left, both.left), std::max(part.top, both.top), std::min(part.right, both.right),
                       std::min(part.bottom, both.bottom));
         if (part.left >= part.right || part.top >= part.bottom) return;

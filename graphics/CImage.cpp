@@ -52,7 +52,7 @@ int CImage::Load(CXString name, bool convert) {
     CFile file;
     if (file.Open(CGraphicsObject::m_window, name, CFile::MODE_READ | CFile::MODE_BINARY) != 0) return fail(NOT_OPENED);
     int error = Load(&file);
-    if (error != 0) CDamagedFile::report(file.getFileName().IsString() ? file.getFileName() : name, "picture");
+    if (error != 0) CDamagedFile::report(file, name, "picture");
     const int closed = file.Close();
     // A failed read counts even when the close went well.
     if (error == 0) error = closed;
@@ -74,10 +74,8 @@ void CImage::redraw(CGraphicsObject* destination) {
         CGraphicsObject::redraw(destination);
         return;
     }
-    DeCompressRLE2();
     // Stored bytes that do not expand stay packed and are not drawn.
-    if (m_compression == COMPRESSION_NONE) CGraphicsObject::redraw(destination);
-    bringBackCompressed();
+    whileExpanded([&] { CGraphicsObject::redraw(destination); });
 }
 
 void CImage::flush() {

@@ -115,7 +115,7 @@ int CPSD::Load(CXString fileName) {
         setErrorCode(LOAD_FAILED);
     } else {
         const int loaded = Load(&file);
-        if (loaded != 0) CDamagedFile::report(file.getFileName().IsString() ? file.getFileName() : fileName, "picture");
+        if (loaded != 0) CDamagedFile::report(file, fileName, "picture");
         const int closed = file.Close();
         // A failed read is not hidden by a clean close.
         setErrorCode(loaded != 0 ? loaded : closed);

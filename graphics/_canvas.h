@@ -21,3 +21,6 @@ struct _canvas {
     int32_t height = 0;
     CXRect clip;
 };
+
+// Whether a canvas clip is set (one of zero width or zero height is not).
+inline bool isSetClip(const CXRect& clip) { return clip.right != clip.left && clip.bottom != clip.top; }

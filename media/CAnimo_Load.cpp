@@ -98,7 +98,7 @@ int CAnimo::Load(CXString name) {
         Visible(true);
     } else {
         CXObject::log(" - Failed.\n", false);
-        if (opened) CDamagedFile::report(file.getFileName().IsString() ? file.getFileName() : name, "animation");
+        if (opened) CDamagedFile::report(file, name, "animation");
     }
     if (LastError() == 0) {
         m_positionInEvent = 0;

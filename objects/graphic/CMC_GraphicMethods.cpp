@@ -192,47 +192,37 @@ void CMC_GraphicMethods::getAnchor(CGraphicsObject* g, CMC_ObjectsContainer* con
     array->add(value);
 }
 
-namespace {
-
-// Calls read with the planes' pixels as they are drawn: a run-length picture is expanded for this one read
-// and packed again, as it is for a drawing (its packed bytes are no pixels); a picture that stays packed in
-// another form, or does not expand, gives 0.
-template <typename Read>
-int readExpanded(CGraphicsObject* planes, Read read) {
-    const bool expanded = planes->GetCompression() == COMPRESSION_RLE;
-    if (expanded) planes->DeCompressRLE2();
-    const int value = planes->GetCompression() == COMPRESSION_NONE ? read() : 0;
-    if (expanded) planes->bringBackCompressed();
-    return value;
-}
-
-} // namespace
-
 int CMC_GraphicMethods::alphaAt(CGraphicsObject* planes, CXPoint p, CXSize s, int x, int y) {
     if (planes == nullptr) return 0;
     if (x < p.x || x >= p.x + s.width || y < p.y || y >= p.y + s.height) return 0;
-    return readExpanded(planes, [&] {
+    // A run-length picture is read expanded, as it is drawn (its packed bytes are no pixels); 0 while packed.
+    int value = 0;
+    planes->whileExpanded([&] {
         const char* alpha = planes->GetChannelAlpha();
         const int w = planes->Width();
         const long long row = static_cast<long long>(y) - p.y, column = static_cast<long long>(x) - p.x;
-        if (alpha == nullptr || column >= w || row >= planes->Height()) return 0;
-        return static_cast<int>(static_cast<signed char>(alpha[row * w + column]));
+        if (alpha != nullptr && column < w && row < planes->Height())
+            value = static_cast<signed char>(alpha[row * w + column]);
     });
+    return value;
 }
 
 int CMC_GraphicMethods::pixelAt(CGraphicsObject* planes, CXPoint p, CXSize s, int x, int y) {
     if (planes == nullptr) return 0;
     if (x < p.x || x >= p.x + s.width || y < p.y || y >= p.y + s.height) return 0;
-    return readExpanded(planes, [&] {
+    // Read expanded, as alphaAt.
+    int value = 0;
+    planes->whileExpanded([&] {
         const char* data = planes->GetDataPtr();
         const int w = planes->Width();
         const long long row = static_cast<long long>(y) - p.y, column = static_cast<long long>(x) - p.x;
         if (data == nullptr || column >= w || row >= planes->Height() || planes->GetBpp() < 15 ||
             planes->GetBpp() > 16)
-            return 0;
+            return;
         const auto* bytes = reinterpret_cast<const unsigned char*>(data) + (row * w + column) * 2;
-        return static_cast<int>(static_cast<int16_t>(CLittleEndian::read16(bytes)));
+        value = static_cast<int16_t>(CLittleEndian::read16(bytes));
     });
+    return value;
 }
 
 void CMC_GraphicMethods::mergeAlpha(CGraphicsObject* g, CMC_ObjectsContainer* container, CMC_Runner* runner,
