@@ -19,7 +19,15 @@
 #include "shell/CWindow.h"
 #include "shell/CXTimer.h"
 
-CXVector* CMC_Behaviour::s_trash = nullptr;
+#include <unordered_set>
+#include <vector>
+
+struct CMC_Behaviour::Trash {
+    std::vector<CXObject*> order;
+    std::unordered_set<CXObject*> members;
+};
+
+CMC_Behaviour::Trash* CMC_Behaviour::s_trash = nullptr;
 int CMC_Behaviour::s_runNesting = 0;
 
 namespace {
@@ -328,6 +336,16 @@ void CMC_Behaviour::leaveTimer() {
     }
 }
 
+void CMC_Behaviour::onDiscard() {
+    if (m_timerId != 0 && m_timers != nullptr) m_timers->remove(m_timerId);
+    m_timerId = 0;
+    releaseEndBehaviour();
+    // The frame trash destroys it, perhaps after its container has gone: nothing of the container may be
+    // touched then.
+    m_left = true;
+    if (m_runDepth == 0) leftContainer();
+}
+
 void CMC_Behaviour::leftContainer() {
     releaseLines(false);
     flushTempObjects(0);
@@ -336,7 +354,7 @@ void CMC_Behaviour::leftContainer() {
 // --- The trash ----------------------------------------------------------------------------------
 
 void CMC_Behaviour::initTrash() {
-    if (s_trash == nullptr) s_trash = new CXVector(kVectorCapacity, kVectorGrowth);
+    if (s_trash == nullptr) s_trash = new Trash();
 }
 
 void CMC_Behaviour::doneTrash() {
@@ -348,20 +366,19 @@ void CMC_Behaviour::doneTrash() {
 void CMC_Behaviour::addToTrash(CXObject* object) {
     if (object == nullptr) return;
     initTrash();
-    if (!s_trash->contains(object)) s_trash->add(object);
+    if (s_trash->members.insert(object).second) s_trash->order.push_back(object);
 }
 
 void CMC_Behaviour::flushTrash() {
-    if (s_trash == nullptr) return;
+    if (s_trash == nullptr || s_runNesting > 0) return;
     // A destructor may hand new objects to the trash: they wait for the next flush.
-    CXVector* doomed = new CXVector(kVectorCapacity, kVectorGrowth);
-    s_trash->copyInto(doomed);
-    s_trash->removeAll();
-    for (int i = 0; i < doomed->getSize(); ++i) delete doomed->at(i);
-    delete doomed;
+    std::vector<CXObject*> doomed;
+    doomed.swap(s_trash->order);
+    s_trash->members.clear();
+    for (CXObject* object : doomed) delete object;
 }
 
-int CMC_Behaviour::getTrashSize() { return s_trash != nullptr ? s_trash->getSize() : 0; }
+int CMC_Behaviour::getTrashSize() { return s_trash != nullptr ? static_cast<int>(s_trash->order.size()) : 0; }
 
 // --- Immediate evaluation -----------------------------------------------------------------------
 

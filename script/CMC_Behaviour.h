@@ -120,9 +120,10 @@ public:
     /// The trash: objects whose deletion waits for the next frame.
     static void initTrash();
     static void doneTrash();
-    /// Appends the object unless it is there already (creates the trash when missing).
+    /// Appends the object unless it is there already, in constant time (creates the trash when missing).
     static void addToTrash(CXObject* object);
-    /// Deletes every object in the trash, in order, and empties it.
+    /// Deletes every object in the trash, in order, and empties it; while a behaviour runs it waits for the
+    /// next call (the running statements may still use what is in it).
     static void flushTrash();
     /// The number of objects in the trash (0 without one).
     static int getTrashSize();
@@ -145,6 +146,11 @@ public:
 
     /// The code trimmed of blanks with one leading "{" and one trailing "}" dropped.
     static CXString unbrace(const CXString& code);
+
+protected:
+    /// Leaves its timer and lets go of its end behaviour, statements and temporary objects while its
+    /// container still exists (after the current run when it is running).
+    void onDiscard() override;
 
 private:
     // Releases the temporary objects from that position on, in order (see addTempObject).
@@ -184,6 +190,8 @@ private:
     std::vector<CMC_Behaviour_Entry**> m_retiredLines;  // replaced while running; freed after the run
     CXArray* m_pendingArguments = nullptr;  // timer arguments released when the current run ends
 
-    static CXVector* s_trash;
+    // The trash: its objects in the order they came, and the same as a set for the "already there" test.
+    struct Trash;
+    static Trash* s_trash;
     static int s_runNesting;  // behaviour runs in progress, of all behaviours
 };

@@ -54,10 +54,11 @@ bool CMC_CNVLoader::resolveName(const CXString& fileName, CXString* path) const 
     return true;
 }
 
-void CMC_CNVLoader::retire(CMC_ObjectsContainer* container, CMC_Object* object) {
+void CMC_CNVLoader::retire(CMC_ObjectsContainer* container, CMC_Object* object, std::vector<CMC_Object*>* retired) {
     if (object == nullptr || !container->removeObject(object)) return;
+    // Listed before it is finalised: whatever its "ONDONE" does, it is discarded with the others.
+    retired->push_back(object);
     object->done(false);
-    container->keepInTrash(object);
 }
 
 void CMC_CNVLoader::load(const CXString& fileName) {
@@ -107,6 +108,14 @@ void CMC_CNVLoader::release(const CXString& fileName) {
     // Finalising runs scripts, which may remove anything: everything is held through handles.
     CMC_ObjectHandle sceneHeld(scene);
     CMC_ObjectHandle groupHeld(group);
+    // What was finalised is discarded when the release ends, on every path out of it.
+    std::vector<CMC_Object*> retired;
+    struct DiscardAtEnd {
+        std::vector<CMC_Object*>& list;
+        ~DiscardAtEnd() {
+            for (CMC_Object* object : list) object->discard();
+        }
+    } discardAtEnd{retired};
     std::vector<CMC_ObjectHandle> members;
     for (CMC_Object* member : group->getList()) members.emplace_back(member);
 
@@ -115,7 +124,7 @@ void CMC_CNVLoader::release(const CXString& fileName) {
         if (member == nullptr || member->getType() != CMC_ObjectTypes::BEHAVIOUR) continue;
         if (!sceneHeld) return;
         if (groupHeld) group->remove(member);
-        retire(scene, member);
+        retire(scene, member, &retired);
     }
     for (CMC_ObjectHandle& held : members) {
         CMC_Object* member = held.get();
@@ -126,10 +135,10 @@ void CMC_CNVLoader::release(const CXString& fileName) {
             CXString name = base;
             name += "_";
             name += k;
-            retire(scene, scene->getObject(name));
+            retire(scene, scene->getObject(name), &retired);
         }
         if (!sceneHeld) return;
-        if (CMC_Object* still = held.get()) retire(scene, still);
+        if (CMC_Object* still = held.get()) retire(scene, still, &retired);
     }
-    if (sceneHeld && groupHeld) retire(scene, groupHeld.get());
+    if (sceneHeld && groupHeld) retire(scene, groupHeld.get(), &retired);
 }

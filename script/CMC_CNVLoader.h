@@ -2,6 +2,8 @@
 #include "script/CMC_Object.h"
 #include "script/CMC_ObjectHandle.h"
 
+#include <vector>
+
 class CWindow;
 
 // CNVLOADER (type 12000): adds the objects of a definition file (".cnv") to
@@ -22,9 +24,11 @@ class CWindow;
 // nothing. Otherwise the name goes to the engine's file search unchanged.
 //
 // RELEASE destroys nothing at once: a released behaviour may be the one
-// running, so everything it removes waits in the container's trash. A
-// member that left the container in the meantime (replaced under its name)
-// is skipped.
+// running. Everything it removes is first unregistered and finalised (the
+// behaviours first, so that the others' "ONDONE" may still run them), then
+// discarded all together: no holder reaches it any more and the frame trash
+// destroys it at the next frame step. A member that left the container in
+// the meantime (replaced under its name) is skipped.
 class CMC_CNVLoader : public CMC_Object {
 public:
     /// The loader "CNVLOADER" of the window, loading into the container.
@@ -46,9 +50,9 @@ public:
 private:
     // The path the engine's search is given for a script's file name; false when the name is refused.
     bool resolveName(const CXString& fileName, CXString* path) const;
-    // Unregisters the object from the container, finalises it and lets the container's trash destroy it;
-    // nothing when it is no longer registered there.
-    static void retire(CMC_ObjectsContainer* container, CMC_Object* object);
+    // Unregisters the object from the container, finalises it and adds it to the list to discard; nothing
+    // when it is no longer registered there.
+    static void retire(CMC_ObjectsContainer* container, CMC_Object* object, std::vector<CMC_Object*>* retired);
 
     CWindow* m_window;
     CMC_ObjectHandle m_home;     // the container the loader was made with

@@ -157,15 +157,14 @@ void CMC_Class::unload() {
             if (due) object->done(true);
         }
     }
-    // A method of this instance may still be running: the members wait in its trash.
+    // A method of this instance may still be running: the members are discarded, and go with the frame.
     std::vector<CMC_Object*> members;
     for (int i = 0; i < list->getSize(); ++i) {
         auto* object = static_cast<CMC_Object*>(list->at(i));
         if (!isChainLink(object)) members.push_back(object);
     }
     for (CMC_Object* object : members) {
-        removeObject(object);
-        keepInTrash(object);
+        if (removeObject(object)) object->discard();
     }
 }
 

@@ -138,7 +138,7 @@ CMC_Result CMC_Class_Runner::runDelete(CMC_ObjectsContainer* container, CXVector
         CMC_ObjectsContainer* parent = holder->getParent();
         if (parent == instance || (parent != nullptr && parent->getParent() == instance)) continue;
         if (holder->removeObject(instance)) {
-            CMC_Behaviour::addToTrash(instance);
+            instance->discard();
             break;
         }
     }

@@ -89,6 +89,14 @@ bool CMC_Object::done(bool flag) {
     return true;
 }
 
+void CMC_Object::discard() {
+    if (m_discarded) return;
+    m_discarded = true;
+    onDiscard();
+    releaseHandles();
+    CMC_Behaviour::addToTrash(this);
+}
+
 void CMC_Object::setScene(CMC_ObjectsContainer* container) { m_container = container; }
 
 CMC_ObjectsContainer* CMC_Object::getScene() { return m_container; }

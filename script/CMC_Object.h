@@ -37,6 +37,15 @@ class CXVector;
 // Whoever holds an object beyond the current statement holds it through a
 // CMC_ObjectHandle; the object's destruction clears every such handle.
 //
+// Finished is not destroyed. An object that a script releases (CNVLOADER
+// RELEASE, DELETE of a class instance) leaves its container, is finalised
+// with done() and is then discarded: its handles are cleared at once, so its
+// holders hear of it exactly as they hear of a destruction, and the frame
+// trash destroys it at the next frame step. done() itself takes the object
+// out of everything that can call it (the window's listener lists, hot spots,
+// collision watching, engine notifiers) and lets go of what it lent; a type
+// whose done() frees something another object uses clears its handles there.
+//
 // Bindings stay safe to change while events fire: while any event of the
 // object is firing, removed bindings, their argument lists and emptied key
 // vectors are kept aside and freed once the outermost firing ends.
@@ -131,6 +140,11 @@ public:
     /// the owner container, which then owns it; without an owner container the copy is destroyed.
     /// (Not virtual, so that a type overriding the copy operation clone() hides nothing.)
     void clone(CMC_Object* copy);
+    /// Ends the part in the game of an object that has left its container and was finalised (done): every
+    /// handle that holds it is cleared, and the frame trash destroys it at the next frame step. Once only.
+    void discard();
+    /// Whether the object was discarded (it waits in the frame trash).
+    bool isDiscarded() const { return m_discarded; }
     /// Makes that many clones with the type's own copy (none for 0 or less, or when the type cannot copy).
     void clone(int count);
     /// A copy of the name.
@@ -174,6 +188,9 @@ protected:
     void flushBehList();
     /// Sets the clone flag (a type's own copy operation marks its copies).
     void markAsClone() { m_clone = true; }
+    /// Lets go, while its container still exists, of what a discarded object holds there (discard calls it
+    /// before the handles are cleared); nothing here.
+    virtual void onDiscard() {}
     /// Clears every handle that holds this object (they give null from now on). A type whose destructor
     /// does more than free its own memory calls it first; CMC_Object's destructor calls it in any case.
     void releaseHandles() {
@@ -220,6 +237,7 @@ private:
     bool m_clone;
     bool m_temporary;
     bool m_override;
+    bool m_discarded = false;
     std::shared_ptr<EventList> m_events;  // shared with clones; freed with its last user
     CHashtable* m_behaviours;             // key -> CXVector of CMC_Binding; null without bindings
     std::unique_ptr<AnonymousBehaviours> m_tmpBehaviours;  // null before the first definition pass

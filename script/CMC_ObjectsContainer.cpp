@@ -124,12 +124,12 @@ void CMC_ObjectsContainer::addObject(CMC_Object* object) {
     // An object registered under another name (renamed since) keeps one entry only.
     removeObject(object);
     // An object taken back from the trash must not be destroyed with it.
-    m_trash.erase(std::remove(m_trash.begin(), m_trash.end(), object), m_trash.end());
+    if (m_trashed.erase(object) != 0) m_trash.erase(std::remove(m_trash.begin(), m_trash.end(), object), m_trash.end());
     if (existing != nullptr) {
         removeObject(existing);
         // The running statement may still use the replaced object: it is
         // destroyed when the trash is emptied, not now.
-        if (!isStructural(existing)) m_trash.push_back(existing);
+        if (!isStructural(existing) && m_trashed.insert(existing).second) m_trash.push_back(existing);
     }
     ++s_namesGeneration;
     m_names->put(new CStringHashCode(name), object);
@@ -139,13 +139,14 @@ void CMC_ObjectsContainer::addObject(CMC_Object* object) {
 
 void CMC_ObjectsContainer::keepInTrash(CMC_Object* object) {
     if (object == nullptr || object == this || isStructural(object)) return;
-    if (std::find(m_trash.begin(), m_trash.end(), object) == m_trash.end()) m_trash.push_back(object);
+    if (m_trashed.insert(object).second) m_trash.push_back(object);
     ++s_namesGeneration;
 }
 
 void CMC_ObjectsContainer::emptyTrash() {
     std::vector<CMC_Object*> trash;
     trash.swap(m_trash);
+    m_trashed.clear();
     for (CMC_Object* object : trash) delete object;
 }
 

@@ -2,6 +2,7 @@
 #include "script/CMC_Object.h"
 
 #include <cstddef>
+#include <unordered_set>
 #include <vector>
 
 class CHashtable;
@@ -21,7 +22,9 @@ class CWindow;
 // An object replaced under its name by addObject is not destroyed at once:
 // the statement that replaced it may still be using it (holders across
 // statements hold it through handles). It waits in the container's trash,
-// which unload, the destructor and emptyTrash empty.
+// which unload, the destructor and emptyTrash empty. Objects a script
+// releases (CNVLOADER RELEASE, DELETE of a class instance) do not wait here:
+// they are discarded (CMC_Object::discard) and go with the next frame.
 //
 // Types are created by creators registered per definition keyword; a
 // keyword without a creator is skipped (its element stays among the
@@ -89,7 +92,7 @@ public:
     /// Destroys the objects replaced since the trash was last emptied.
     void emptyTrash();
     /// Keeps an object that has left the container (a behaviour that received BREAK) until the trash is
-    /// emptied, since statements may still hold it; an object kept already is not added twice.
+    /// emptied, since statements may still hold it; an object kept already is not added twice (constant time).
     void keepInTrash(CMC_Object* object);
     /// The number of objects waiting in the trash.
     int getTrashSize() const { return static_cast<int>(m_trash.size()); }
@@ -126,7 +129,8 @@ private:
     CHashtable* m_names;
     CMC_ObjectsContainer* m_parent;
     CWindow* m_window;
-    std::vector<CMC_Object*> m_trash;
+    std::vector<CMC_Object*> m_trash;             // in the order they came
+    std::unordered_set<CMC_Object*> m_trashed;   // the same, for constant-time membership
     std::size_t m_longestName = 0;  // the longest name registered since the container was made
     static unsigned long long s_namesGeneration;
 };

@@ -169,6 +169,11 @@ void CMC_Animo::load(const CXString& fileName, bool preload) {
 }
 
 bool CMC_Animo::done(bool flag) {
+    // Nothing reaches it any more: no pointer events, no collision notices.
+    if (m_listening && m_window != nullptr) m_window->removeMouseListener(this);
+    m_listening = false;
+    if (CCollisionInspectorIfc* inspector = m_window != nullptr ? m_window->getCollisionInspectorInterface() : nullptr)
+        inspector->removeNotifier(this);
     if (m_animo != nullptr) {
         for (CPlayable* playable : std::vector<CPlayable*>(m_seq)) playable->substAnimation(nullptr);
         // Watching ends before the animation is let go (it may be deleted now, or stay with other users).

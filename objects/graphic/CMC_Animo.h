@@ -50,7 +50,8 @@ public:
 
     /// A new ANIMO wrapping a copy of the animation, queued at the animation's priority (0 when not queued).
     CXObject* clone() override;
-    /// Releases the animation, then the common done ("ONDONE" after the animation is gone).
+    /// Leaves the pointer listeners and collision notices, releases the animation, then the common done
+    /// ("ONDONE" after the animation is gone).
     bool done(bool flag) override;
     /// The fourteen events of the type.
     CXString** getBehavioursList() override;

@@ -163,6 +163,11 @@ void CMC_Image::load(const CXString& fileName, bool readNow) {
 }
 
 bool CMC_Image::done(bool flag) {
+    // Nothing reaches it any more: no pointer events, no collision notices.
+    if (m_listening && m_window != nullptr) m_window->removeMouseListener(this);
+    m_listening = false;
+    if (CCollisionInspectorIfc* inspector = m_window != nullptr ? m_window->getCollisionInspectorInterface() : nullptr)
+        inspector->removeNotifier(this);
     if (m_image != nullptr) {
         removeCollisionsMonitoring();
         letGo(unitManager());

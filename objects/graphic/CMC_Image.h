@@ -40,7 +40,7 @@ public:
 
     /// A new IMAGE wrapping a view on the picture, queued at the picture's priority when it is queued.
     CXObject* clone() override;
-    /// Releases the picture, then the common done ("ONDONE").
+    /// Leaves the pointer listeners and collision notices, releases the picture, then the common done ("ONDONE").
     bool done(bool flag) override;
     /// The nine events of the type.
     CXString** getBehavioursList() override;

@@ -88,6 +88,8 @@ void CMC_Sound::letGo() {
 
 bool CMC_Sound::done(bool flag) {
     letGo();
+    // The sound it lent may be gone now: its borrowers hear of it as of a destruction.
+    releaseHandles();
     return CMC_Object::done(flag);
 }
 

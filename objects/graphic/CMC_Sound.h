@@ -25,7 +25,8 @@ public:
     /// Lets go of an engine sound still held (an owned one is deleted, a shared one given back).
     ~CMC_Sound() override;
 
-    /// Gives the engine sound back (or deletes an owned one), then the common done ("ONDONE").
+    /// Gives the engine sound back (or deletes an owned one) and clears the handles that hold the object, so
+    /// whoever played its sound (a BUTTON) lets go of it; then the common done ("ONDONE").
     bool done(bool flag) override;
     /// The six events of the type.
     CXString** getBehavioursList() override;

@@ -1,6 +1,7 @@
 #include "objects/interactive/CMC_Button.h"
 
 #include "controls/CButton.h"
+#include "controls/CButtonHotSpot.h"
 #include "core/CXArchive.h"
 #include "core/CXRect.h"
 #include "graphics/CGraphicsObject.h"
@@ -117,6 +118,19 @@ CMC_Button* CMC_Button::createForScene(CMC_Scene* scene, const CXString& name) {
     auto* object = new CMC_Button(scene, button, name);
     button->setMCButton(object);
     return object;
+}
+
+bool CMC_Button::done(bool flag) {
+    if (m_button != nullptr) {
+        // Not deleted here: the button's own event may be the one running this. It goes with the object.
+        m_button->removeNotifier(this);
+        m_button->getHotSpot()->Enable(false);
+        m_button->SetSound(SOUND_ONMOVE, nullptr);
+        m_button->SetSound(SOUND_ONCLICK, nullptr);
+    }
+    m_onMoveSound.reset();
+    m_onClickSound.reset();
+    return CMC_Object::done(flag);
 }
 
 // ---------------------------------------------------------------- the SOUNDs lent from

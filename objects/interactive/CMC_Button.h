@@ -57,6 +57,10 @@ public:
     using CMC_Object::clone;
     using CMC_Object::onSignal;
 
+    /// Takes the engine button out of the game (its hot spot routes nothing, it plays no sound, this object
+    /// hears nothing from it; it is deleted with the object), then the common done ("ONDONE").
+    bool done(bool flag) override;
+
     /// A BUTTON named "cloned" around a copy of the engine button (same looks and sounds, priority 71, no
     /// clickable area, no unit); null without an engine button.
     CXObject* clone() override;

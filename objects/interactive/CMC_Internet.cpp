@@ -22,6 +22,11 @@ CMC_Internet::~CMC_Internet() {
     m_internet.reset();
 }
 
+bool CMC_Internet::done(bool flag) {
+    if (m_window != nullptr) m_window->forgetMCListener(this);
+    return CMC_Object::done(flag);
+}
+
 CXString** CMC_Internet::getBehavioursList() {
     return newEventList({"ONINIT", "ONDONE", "ONSIGNAL", "ONCONNECTED", "ONDOWNLOADED"});
 }

@@ -30,6 +30,8 @@ public:
 
     /// The download client.
     CInternet* getInternetIfc() { return m_internet.get(); }
+    /// Leaves the window's frame list (no "ONDOWNLOADED" any more), then the common done.
+    bool done(bool flag) override;
     /// "ONINIT", "ONDONE", "ONSIGNAL", "ONCONNECTED", "ONDOWNLOADED".
     CXString** getBehavioursList() override;
     /// Counts a finished download (download thread).

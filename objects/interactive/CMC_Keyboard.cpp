@@ -51,6 +51,11 @@ CMC_Keyboard::~CMC_Keyboard() {
     if (m_window != nullptr) m_window->removeKeyListener(this);
 }
 
+bool CMC_Keyboard::done(bool flag) {
+    if (m_window != nullptr) m_window->forgetKeyListener(this);
+    return CMC_Object::done(flag);
+}
+
 CXString** CMC_Keyboard::getBehavioursList() {
     return newEventList({"ONINIT", "ONDONE", "ONSIGNAL", "ONCHAR", "ONKEYDOWN", "ONKEYUP"});
 }

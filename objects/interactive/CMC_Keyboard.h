@@ -31,6 +31,8 @@ public:
     /// Leaves the window's key listeners and drops the texts still queued.
     ~CMC_Keyboard() override;
 
+    /// Leaves the window's key listeners (nothing reaches its events any more), then the common done.
+    bool done(bool flag) override;
     /// "ONINIT", "ONDONE", "ONSIGNAL", "ONCHAR", "ONKEYDOWN", "ONKEYUP".
     CXString** getBehavioursList() override;
     /// A copy of the latest key text.

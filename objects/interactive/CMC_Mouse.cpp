@@ -37,6 +37,11 @@ CMC_Mouse::~CMC_Mouse() {
     if (--s_live == 0) s_clipWindow = nullptr;
 }
 
+bool CMC_Mouse::done(bool flag) {
+    if (m_window != nullptr) m_window->removeMouseListener(this);
+    return CMC_Object::done(flag);
+}
+
 CXString** CMC_Mouse::getBehavioursList() {
     return newEventList({"ONINIT", "ONDONE", "ONSIGNAL", "ONMOVE", "ONCLICK", "ONRELEASE", "ONDBLCLICK"});
 }

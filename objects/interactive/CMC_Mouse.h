@@ -38,6 +38,8 @@ public:
     /// Leaves the window's mouse listeners (the confinement, the cursor and the window's mouse input stay).
     ~CMC_Mouse() override;
 
+    /// Leaves the window's mouse listeners (nothing reaches its events any more), then the common done.
+    bool done(bool flag) override;
     /// "ONINIT", "ONDONE", "ONSIGNAL", "ONMOVE", "ONCLICK", "ONRELEASE", "ONDBLCLICK".
     CXString** getBehavioursList() override;
     /// A move at p, or at position + p when relative, as if the window had delivered it.

@@ -5,6 +5,7 @@
 // class files stay under "$COMMON\CLASSES\".
 #include "tests/script/TestGame.h"
 
+#include "script/CMC_Behaviour.h"
 #include "script/CMC_Class.h"
 #include "script/CMC_ObjectHandle.h"
 #include "script/CMC_ObjectTypes.h"
@@ -135,9 +136,12 @@ TEST_F(ClassGameTest, DeleteRunsTheDestructorAndFinalisesTheMembers) {
     for (const char* line : {"K^DELETE(\"E1\")", "K^DELETE(\"K\")", "K^DELETE()", "K^DELETE(\"LOG\")"}) game.run(line);
     EXPECT_EQ(game.text("LOG"), "");
     EXPECT_NE(instance("K"), nullptr);
-    EXPECT_TRUE(member) << "kept until the frame ends";
+    // A finished member is reached by nobody (its holders heard of it as of a destruction); it waits in the
+    // frame trash with the instance and goes at the next frame step.
+    EXPECT_FALSE(member);
+    EXPECT_GE(CMC_Behaviour::getTrashSize(), 2);
     game.frames(1);
-    EXPECT_FALSE(member) << "the members go with the instance";
+    EXPECT_EQ(CMC_Behaviour::getTrashSize(), 0);
 }
 
 TEST_F(ClassGameTest, DeleteOfThisInsideAMethod) {
