@@ -356,6 +356,16 @@ TEST_F(AnimoGameTest, LoadOfASharedFileJoinsItsObserversAndLeavesTheOthersInPlac
     EXPECT_EQ(log(), "b|");
 }
 
+TEST_F(AnimoGameTest, PlayRandWithTheSmallestLimitStartsTheEventOnTheTimer) {
+    ASSERT_TRUE(enter(std::string(kOne) + "A:FPS=10\nA:ONSTARTED^WALK={LOG^ADD(\"started|\");}\n"
+                                          "OBJECT=N\nN:TYPE=INTEGER\nN:VALUE=-2147483648\n"));
+    ASSERT_EQ(value("N^GET()"), "-2147483648");
+    log();
+    game().run("A^PLAYRAND(\"WALK\", 100, N)");
+    game().frames(60, 20);
+    EXPECT_EQ(log().substr(0, 8), "started|");
+}
+
 TEST_F(AnimoGameTest, MethodsSurviveMissingAndWrongArguments) {
     ASSERT_TRUE(enter(std::string(kOne) + "OBJECT=N\nN:TYPE=INTEGER\nN:VALUE=3\n"));
     CMC_Runner* runner = CMC_RunnerFactory::getRunner(2000);
