@@ -1,6 +1,7 @@
 #include "media/CRandomPlayableEntry.h"
 
 #include "core/CXRandom.h"
+#include "core/WrapInt.h"
 #include "graphics/CPlayable.h"
 #include "media/CAnimo.h"
 #include "media/CRandomPlayable.h"
@@ -31,7 +32,8 @@ void CRandomPlayableEntry::initialize() {
         const int span = ticks >= INT_MAX - 1 ? INT_MAX - 1 : static_cast<int>(ticks);
         m_countdown = CXRandom::random(span) + 1;
     }
-    m_burst = CXRandom::random(m_limit - 1);
+    // limit - 1 wraps as a 32-bit integer: the smallest limit draws below the largest integer.
+    m_burst = CXRandom::random(tandrel::wrapSub(m_limit, 1));
     m_played = 0;
 }
 

@@ -78,7 +78,7 @@ CMC_Animo::CMC_Animo(CMC_ObjectsContainer* container, CAnimo6* animation) : CMC_
     setUpCommon(container);
     setScene(container);
     m_animo = animation;
-    if (m_animo != nullptr) m_animo->setNotifier(this);
+    if (m_animo != nullptr) m_animo->addNotifier(this);
 }
 
 CMC_Animo::~CMC_Animo() {
@@ -156,7 +156,9 @@ void CMC_Animo::load(const CXString& fileName, bool preload) {
         }
         if (oldPriority >= 0 && m_animo != nullptr) {
             if (screen != nullptr) screen->put(m_animo, oldPriority);
-            m_animo->setNotifier(this);
+            // Joins the animation's observers after those already there: other objects sharing it, and the
+            // playables that drive it, go on hearing it.
+            m_animo->addNotifier(this);
             CMC_Scene* scene = ownerScene();
             if ((m_monitor || m_alphaCollisions) && scene != nullptr)
                 scene->monitorCollisions(m_animo, m_alphaCollisions, this);

@@ -40,7 +40,7 @@ public:
     CMC_Animo(CMC_ObjectsContainer* container, CMElement* element);
     /// An empty object named "temp" without owner or animation (the binary form fills it; LOAD loads it).
     explicit CMC_Animo(CMC_ObjectsContainer* container);
-    /// Wraps an animation of its own (a copy) named "clone", owned by the container, its only observer.
+    /// Wraps an animation of its own (a copy) named "clone", owned by the container, and observes it.
     CMC_Animo(CMC_ObjectsContainer* container, CAnimo6* animation);
     /// Leaves the window's mouse listeners and the collision inspector; releases an animation still held.
     ~CMC_Animo() override;

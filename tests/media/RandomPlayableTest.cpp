@@ -1,3 +1,4 @@
+#include "core/CXRandom.h"
 #include "media/CRandomPlayable.h"
 #include "media/CRandomPlayableEntry.h"
 #include "platform/CrtRandom.h"
@@ -6,6 +7,7 @@
 #include "shell/CXTimer.h"
 #include "tests/media/AnimationFixture.h"
 
+#include <climits>
 #include <memory>
 
 using namespace tandrel::test;
@@ -103,6 +105,32 @@ TEST_F(RandomPlayableTest, BurstsFollowTheLimit) {
     m_animo->stop(true);
     EXPECT_EQ(entry->getSeqTime(), 0);  // a new wait
     EXPECT_EQ(m_notifier.finished, 2);
+}
+
+// The burst size is drawn below |limit - 1|, that difference taken in 32 bits as the C runtime's integers
+// wrap: the smallest limit draws below the largest integer.
+struct LimitCase {
+    int limit;
+    int drawnBelow;  // the argument of the draw
+};
+
+TEST_F(RandomPlayableTest, ExtremeLimitsDrawTheirBurstWithoutOverflow) {
+    const LimitCase cases[] = {
+        {INT_MIN, INT_MAX}, {INT_MIN + 1, INT_MIN}, {-5, -6}, {-1, -2}, {0, -1},
+        {1, 0},             {2, 1},                 {4, 3},   {1000, 999}, {INT_MAX, INT_MAX - 1},
+    };
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(c.limit);
+        for (uint32_t seed : {1u, 77u, 4242u}) {
+            platform::CrtRandom::srand(seed);
+            CRandomPlayableEntry entry(&m_player, m_animo.get(), 60.0, c.limit, CXString());
+            // The same draws again: the wait's, then the burst's.
+            platform::CrtRandom::srand(seed);
+            CXRandom::random(1);
+            EXPECT_EQ(entry.getBurstSize(), CXRandom::random(c.drawnBelow));
+            EXPECT_GE(entry.getBurstSize(), 0);
+        }
+    }
 }
 
 TEST_F(RandomPlayableTest, ARefusedStartAndAPlayingPlayable) {

@@ -7,6 +7,7 @@
 #include "graphics/CRefreshScreen.h"
 #include "platform/PathResolver.h"
 #include "media/CAnimo6.h"
+#include "media/CRandomPlayableEntry.h"
 #include "objects/graphic/CMC_Animo.h"
 #include "objects/graphic/CMC_Animo_Runner.h"
 #include "objects/graphic/CMC_GraphicMethods.h"
@@ -290,6 +291,79 @@ TEST_F(AnimoGameTest, LoadOfAnEmptyNameLeavesASharedAnimationToItsOtherUsers) {
     EXPECT_EQ(value("A^GETNOF()"), "0");
     // B's playback no longer reaches A.
     EXPECT_EQ(shared->getNotifiers()->getSize(), 1);
+}
+
+// B shows other.ann; A (walk.ann) comes from a file the CNV loader adds to the scene and releases. Both are
+// queued (a LOAD keeps the observation only then) and log their finish.
+const char kOtherWalker[] =
+    "OBJECT=B\nB:TYPE=ANIMO\nB:FILENAME=other.ann\nB:TOCANVAS=TRUE\nB:VISIBLE=TRUE\nB:PRIORITY=20\nB:FPS=10\n"
+    "B:ONFINISHED={LOG^ADD(\"b|\");}\n";
+const char kWalkerPart[] =
+    "OBJECT=A\nA:TYPE=ANIMO\nA:FILENAME=walk.ann\nA:TOCANVAS=TRUE\nA:VISIBLE=TRUE\nA:PRIORITY=10\nA:FPS=10\n"
+    "A:ONFINISHED={LOG^ADD(\"a|\");}\n";
+
+TEST_F(AnimoGameTest, LoadOfASharedFileJoinsItsObserversAndLeavesTheOthersInPlace) {
+    game().writeCnv("GAME", "S1", "walker", kWalkerPart);
+    ASSERT_TRUE(enter(kOtherWalker));
+    game().run("CNVLOADER^LOAD(\"walker.cnv\")");
+    ASSERT_NE(animo("A"), nullptr);
+    // A random-playable entry observes B's animation too (frequency 0: it never starts by itself).
+    game().run("B^PLAYRAND(\"WALK\", 0, 1)");
+    auto* random = dynamic_cast<CRandomPlayable*>(CMC_Scene::getDefUnit()->getRandomPlayer());
+    ASSERT_NE(random, nullptr);
+    ASSERT_EQ(random->getCount(), 1);
+    CRandomPlayableEntry* entry = random->getEntry(0);
+    CAnimo6* other = animo("B")->getAnimo();
+    ASSERT_EQ(entry->getPlayable(), other);
+    const CPlayableObserver* a = animo("A");
+    const CPlayableObserver* b = animo("B");
+
+    game().run("A^LOAD(\"other.ann\")");
+    ASSERT_EQ(animo("A")->getAnimo(), other);
+    // Every observer keeps its place; the newcomer comes last.
+    CXArray* observers = other->getNotifiers();
+    ASSERT_EQ(observers->getSize(), 3);
+    EXPECT_EQ(observers->at(0), b);
+    EXPECT_EQ(observers->at(1), static_cast<CPlayableObserver*>(entry));
+    EXPECT_EQ(observers->at(2), a);
+    EXPECT_EQ(entry->getPlayable(), other);
+    // A plays the shared animation: both objects hear its finish, in the order they started observing.
+    log();
+    game().run("A^PLAY(\"WALK\")");
+    game().frames(5, 100);
+    EXPECT_EQ(log(), "b|a|");
+
+    // A lets go of the animation for another file: it hears nothing more of it.
+    game().run("A^LOAD(\"third.ann\")");
+    ASSERT_EQ(observers->getSize(), 2);
+    EXPECT_EQ(observers->at(1), static_cast<CPlayableObserver*>(entry));
+    ASSERT_NE(animo("A")->getAnimo(), nullptr);
+    EXPECT_EQ(animo("A")->getAnimo()->getNotifiers()->getSize(), 1);
+    game().run("B^PLAY(\"WALK\")");
+    game().frames(5, 100);
+    EXPECT_EQ(log(), "b|");
+    // Back on the shared file, then released with its file: the animation stays with B and the entry only.
+    game().run("A^LOAD(\"other.ann\")");
+    EXPECT_EQ(observers->getSize(), 3);
+    game().run("CNVLOADER^RELEASE(\"walker.cnv\")");
+    EXPECT_EQ(animo("A"), nullptr);
+    game().frames(2);
+    ASSERT_EQ(observers->getSize(), 2);
+    EXPECT_EQ(observers->at(0), b);
+    EXPECT_EQ(observers->at(1), static_cast<CPlayableObserver*>(entry));
+    game().run("B^PLAY(\"WALK\")");
+    game().frames(5, 100);
+    EXPECT_EQ(log(), "b|");
+}
+
+TEST_F(AnimoGameTest, PlayRandWithTheSmallestLimitStartsTheEventOnTheTimer) {
+    ASSERT_TRUE(enter(std::string(kOne) + "A:FPS=10\nA:ONSTARTED^WALK={LOG^ADD(\"started|\");}\n"
+                                          "OBJECT=N\nN:TYPE=INTEGER\nN:VALUE=-2147483648\n"));
+    ASSERT_EQ(value("N^GET()"), "-2147483648");
+    log();
+    game().run("A^PLAYRAND(\"WALK\", 100, N)");
+    game().frames(60, 20);
+    EXPECT_EQ(log().substr(0, 8), "started|");
 }
 
 TEST_F(AnimoGameTest, MethodsSurviveMissingAndWrongArguments) {
