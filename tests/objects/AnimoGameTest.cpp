@@ -426,8 +426,10 @@ TEST_F(AnimoGameTest, TheStoredFormBringsBackQueueVisibilityAndPriority) {
         ASSERT_NE(screen, nullptr);
         EXPECT_EQ(screen->GetPriority(copy->getAnimo()), c.priority);
         EXPECT_EQ(copy->getAnimo()->IsVisible(), c.visible);
+        // Released as the engine releases an object: finalised, discarded, gone with the next frame.
         copy->done(true);
-        delete copy;
+        copy->discard();
+        game().frame();
         EXPECT_NE(animo(c.name)->getAnimo(), nullptr);
     }
 }

@@ -73,13 +73,14 @@ protected:
     void move(int x, int y) { game().window()->OnMouseMove(CXPoint(x, y), 0); }
     void press(int x, int y) { game().window()->OnLButtonDown(CXPoint(x, y), 0); }
     void release(int x, int y) { game().window()->OnLButtonUp(CXPoint(x, y), 0); }
-    // Takes the object out of the scene and ends it, as removing it does.
+    // Takes the object out of the scene and ends it as a release does: finalised and discarded (the frame
+    // trash destroys it at the next frame step).
     void destroy(const char* name) {
         CMC_Object* gone = object(name);
         ASSERT_NE(gone, nullptr);
         game().scene()->removeObject(gone);
         gone->done(true);
-        delete gone;
+        gone->discard();
     }
 };
 
