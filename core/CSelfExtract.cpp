@@ -6,6 +6,7 @@
 #include "core/CSelfExtractInfo.h"
 #include "platform/AtomicFile.h"
 #include "platform/DirectorySearch.h"
+#include "platform/EngineFiles.h"
 #include "platform/FileSystem.h"
 #include "platform/PathResolver.h"
 
@@ -195,6 +196,8 @@ bool CSelfExtract::ExtractOne(int i, const CXString& destination) {
     if (!unpackEntry(i, data)) return false;
 
     const CXString target = folder + name;
+    // Nothing of an archive lands among the engine's own files, whatever the destination.
+    if (platform::EngineFiles::isProtected(target.view())) return false;
     std::vector<std::string> made;
     bool written = MakeSureDirectoryPathExists(target, folder.GetLength(), made);
     if (written) {

@@ -18,7 +18,8 @@ class CSelfExtractInfo;
 // length against the bytes left in the file; a table that does not fit is
 // refused whole. Extraction checks each entry on its own: its name must be
 // a relative path that stays inside the destination (no drive, no root, no
-// ".." and no symbolic link on the way), its stored bytes must unpack to
+// ".." and no symbolic link on the way) and off the engine's own files
+// (platform::EngineFiles::isProtected), its stored bytes must unpack to
 // exactly its length, and it is written through a temporary file, so an
 // entry that fails leaves nothing behind and the next entry still goes.
 class CSelfExtract {

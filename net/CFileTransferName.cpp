@@ -1,6 +1,7 @@
 #include "net/CFileTransferName.h"
 
 #include "core/CSafeName.h"
+#include "platform/EngineFiles.h"
 #include "platform/FileSystem.h"
 
 #include <string>
@@ -44,7 +45,9 @@ CXString CFileTransferName::place(const CXString& folder, const CXString& subFol
 bool CFileTransferName::makeFolders(const CXString& fullName) {
     const std::string base = platform::FileSystem::currentDirectory();
     const std::string full(fullName.view());
-    if (base.empty() || !platform::FileSystem::makeFoldersBelow(base, full)) return false;
+    // A received file never lands among the engine's own files: nothing is made for one.
+    if (base.empty() || platform::EngineFiles::isProtected(full)) return false;
+    if (!platform::FileSystem::makeFoldersBelow(base, full)) return false;
     return platform::FileSystem::isInside(base, full, platform::FileSystem::Links::Refused) &&
            !platform::FileSystem::isDirectory(full);
 }

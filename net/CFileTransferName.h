@@ -15,7 +15,8 @@ public:
     /// The full name below the current folder that folder, sub-folder and file name make together, or "" when
     /// a text breaks the rules or the name would lead out of the current folder (a symbolic link on the way).
     static CXString place(const CXString& folder, const CXString& subFolder, const CXString& fileName);
-    /// Makes the folders on the way to a full name that place gave (each checked again on the disk); false
-    /// when one cannot be made or is no folder.
+    /// Makes the folders on the way to a full name that place gave (each checked again on the disk), for a
+    /// file to be written there; false, nothing made, when the name is among the engine's own files
+    /// (platform::EngineFiles::isProtected), and false when a folder cannot be made or is no folder.
     static bool makeFolders(const CXString& fullName);
 };

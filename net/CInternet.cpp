@@ -4,6 +4,7 @@
 #include "core/CSafeName.h"
 #include "net/CDownloadListener.h"
 #include "net/CWebSettings.h"
+#include "platform/EngineFiles.h"
 #include "platform/FileSystem.h"
 #include "platform/HttpGet.h"
 #include "platform/PartFile.h"
@@ -89,7 +90,9 @@ bool CInternet::tempTarget(const CXString& path, CXString* target) {
 void CInternet::GET(const CXString& server, const CXString& path) {
     if (!m_connected) return;
     Request request{server + path, path, CXString()};
-    if (path.IsString() && !tempTarget(path, &request.target)) return;
+    if (path.IsString() &&
+        (!tempTarget(path, &request.target) || platform::EngineFiles::isProtected(request.target.view())))
+        return;
 
     std::thread finished;
     {
@@ -144,7 +147,7 @@ void CInternet::transfer(const Request& request) {
     const CXString folder = tempFolder();
     platform::PartFile file;
     const bool opened =
-        makeFolders(folder, request.target) &&
+        !platform::EngineFiles::isProtected(request.target.view()) && makeFolders(folder, request.target) &&
         platform::FileSystem::isInside(folder.view(), request.target.view(), platform::FileSystem::Links::Refused) &&
         !platform::FileSystem::isDirectory(request.target.view()) &&
         file.open(platform::PathResolver::instance().resolve(request.target.view()));

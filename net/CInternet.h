@@ -20,10 +20,12 @@ class HttpGet;
 // connection is tested once, at construction (a connect-only try of up to
 // 5 s); an unconnected object starts nothing. GET fixes the target on the
 // caller's thread: the path must name a file below "temp" of the current
-// folder (no "..", root, drive or link on the way; '\' or '/'), else nothing
-// is fetched. A GET during a transfer waits in a queue of at most 16 (later
-// ones are dropped); the thread is joined before the next one starts and on
-// destruction, which stops the transfer first.
+// folder (no "..", root, drive or link on the way; '\' or '/') and off the
+// engine's own files (platform::EngineFiles::isProtected, checked again
+// before the file is made), else nothing is fetched. A GET during a
+// transfer waits in a queue of at most 16 (later ones are dropped); the
+// thread is joined before the next one starts and on destruction, which
+// stops the transfer first.
 //
 // Each transfer starts with its counters at 0 and its stop flag clear. The
 // body reaches the target through a temporary file that is renamed over it

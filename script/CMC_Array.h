@@ -29,7 +29,8 @@ class CXArchive;
 //
 // The stored forms (the ini value and the binary file) are read and written
 // by CMC_ArrayFile; file names are script names that must stay inside the
-// game's folder (CPath::resolveGameFileName).
+// game's folder (CPath::resolveGameFileName; saved files also off the
+// engine's own files, CPath::resolveGameWriteName).
 class CMC_Array : public CMC_Object {
 public:
     /// The position of ONCHANGED in the event list.

@@ -88,7 +88,7 @@ std::string CMC_ArrayFile::bytes(const std::vector<CMC_Variable*>& elements) {
 bool CMC_ArrayFile::save(CMC_ObjectsContainer* container, const CXString& fileName,
                          const std::vector<CMC_Variable*>& elements) {
     CXString path;
-    if (!CPath::resolveGameFileName(windowOf(container), fileName, &path)) return false;
+    if (!CPath::resolveGameWriteName(windowOf(container), fileName, &path)) return false;
     CWholeFileWriter file(path);
     CXArchive archive(&file, true);
     write(&archive, elements);

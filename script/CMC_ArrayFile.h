@@ -24,8 +24,9 @@ class CXArchive;
 // and the count counts what is written.
 //
 // Files are named by scripts: a name must stay inside the game's folder
-// (CPath::resolveGameFileName), and the path that rule gives is the one
-// opened or written. A file is written whole in one step, so a failed save
+// (CPath::resolveGameFileName; a file written must also stay off the
+// engine's own files, CPath::resolveGameWriteName), and the path that rule
+// gives is the one opened or written. A file is written whole in one step, so a failed save
 // leaves the old file. A file is read only when it is at most MAX_FILE bytes
 // long, its count fits the bytes that follow (MIN_RECORD bytes a record at
 // least) and every record is whole and of a known type; it is parsed whole

@@ -1,19 +1,15 @@
 #include "script/CMC_DLLExModuleInterface.h"
 
+#include "platform/EngineFiles.h"
 #include "platform/SharedLibrary.h"
 #include "script/CMC_ExternObject.h"
 
 #include <cctype>
 #include <string_view>
 
-std::string CMC_DLLExModuleInterface::s_modulesFolder;
-
 namespace {
 
 constexpr std::size_t kLongestName = 64;
-
-// An object of the engine library itself: its address tells where the library lies.
-const char kEngineAnchor = 0;
 
 bool isNameCharacter(char c) {
     return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '.' || c == '-';
@@ -44,13 +40,11 @@ std::string CMC_DLLExModuleInterface::fileNameOf(const CXString& name) {
     return file;
 }
 
-std::string CMC_DLLExModuleInterface::modulesFolder() {
-    if (!s_modulesFolder.empty()) return s_modulesFolder;
-    const std::string engine = platform::SharedLibrary::folderOf(&kEngineAnchor);
-    return engine.empty() ? std::string() : engine + "/modules";
-}
+std::string CMC_DLLExModuleInterface::modulesFolder() { return platform::EngineFiles::modulesFolder(); }
 
-void CMC_DLLExModuleInterface::setModulesFolder(const std::string& folder) { s_modulesFolder = folder; }
+void CMC_DLLExModuleInterface::setModulesFolder(const std::string& folder) {
+    platform::EngineFiles::setModulesFolder(folder);
+}
 
 CMC_DLLExModuleInterface::CMC_DLLExModuleInterface(const CXString& name, CMC_ObjectsContainer* container)
     : m_name(name), m_library(std::make_unique<platform::SharedLibrary>()) {

@@ -45,7 +45,8 @@ public:
 
     /// The file name a module name loads ("" for a name that is refused).
     static std::string fileNameOf(const CXString& name);
-    /// The folder modules load from: "modules" beside the engine library unless set.
+    /// The folder modules load from (platform::EngineFiles::modulesFolder): "modules" beside the engine
+    /// library unless set. No script write reaches it.
     static std::string modulesFolder();
     /// Sets the folder modules load from (empty: the default again).
     static void setModulesFolder(const std::string& folder);
@@ -60,6 +61,4 @@ private:
     std::unique_ptr<platform::SharedLibrary> m_library;
     ReleaseEntry m_release = nullptr;  // set only when the module loaded
     bool m_loaded = false;
-
-    static std::string s_modulesFolder;
 };

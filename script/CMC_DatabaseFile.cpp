@@ -55,7 +55,7 @@ bool CMC_DatabaseFile::parse(std::string_view bytes, std::vector<CXString>& line
 
 bool CMC_DatabaseFile::save(CMC_ObjectsContainer* container, const CXString& fileName, const std::vector<CXString>& rows) {
     CXString path;
-    if (!CPath::resolveGameFileName(windowOf(container), fileName, &path)) return false;
+    if (!CPath::resolveGameWriteName(windowOf(container), fileName, &path)) return false;
     return CWholeFileWriter::replace(path, text(rows));
 }
 

@@ -19,8 +19,9 @@ class CMC_ObjectsContainer;
 // ends at a zero byte.
 //
 // Files are named by scripts: a name must stay inside the game's folder
-// (CPath::resolveGameFileName), and the path that rule gives is the one read
-// or written. A file is written whole in one step, so a failed save leaves
+// (CPath::resolveGameFileName; a file written must also stay off the
+// engine's own files, CPath::resolveGameWriteName), and the path that rule
+// gives is the one read or written. A file is written whole in one step, so a failed save leaves
 // the old file. A file is read only when it is at most MAX_FILE bytes long
 // and holds at most MAX_ROWS rows; it is parsed whole before anything is
 // handed out, and a damaged one reads as a missing one (logged).

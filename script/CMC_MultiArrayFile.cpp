@@ -115,7 +115,7 @@ bool CMC_MultiArrayFile::read(CFile* file, Grid& grid) {
 bool CMC_MultiArrayFile::save(CMC_ObjectsContainer* container, const CXString& fileName, const std::vector<int>& sizes,
                               const std::vector<std::pair<int, CMC_Variable*>>& cells) {
     CXString path;
-    if (!CPath::resolveGameFileName(windowOf(container), fileName, &path)) return false;
+    if (!CPath::resolveGameWriteName(windowOf(container), fileName, &path)) return false;
     CWholeFileWriter file(path);
     CXArchive archive(&file, true);
     write(&archive, sizes, cells);

@@ -19,8 +19,9 @@ class CXArchive;
 // cell count (the product of the sizes). Cells of other kinds are left out.
 //
 // Files are named by scripts: a name must stay inside the game's folder
-// (CPath::resolveGameFileName), and the path that rule gives is the one read
-// or written. A file is written whole in one step. A file is read only when
+// (CPath::resolveGameFileName; a file written must also stay off the
+// engine's own files, CPath::resolveGameWriteName), and the path that rule
+// gives is the one read or written. A file is written whole in one step. A file is read only when
 // it is at most MAX_FILE bytes long, D is 2 to 5, every size is at least 1
 // and their product at most MAX_CELLS, every position lies inside the grid
 // (or is the end marker) and every record is whole and of a known type; it

@@ -8,6 +8,7 @@
 #include "core/CXArchive.h"
 #include "core/CXVector.h"
 #include "platform/DebugOutput.h"
+#include "platform/EngineFiles.h"
 #include "script/CMC_Application.h"
 #include "script/CMC_BasicCondition.h"
 #include "script/CMC_Behaviour.h"
@@ -223,6 +224,14 @@ void CMC_SceneBinary::refuse(const CXString& reason) {
     s_refusal = reason;
 }
 
+void CMC_SceneBinary::addFile(const CXString& name, std::string bytes) {
+    if (platform::EngineFiles::isProtected(name.view())) {
+        refuse(CXString("A file among the engine's own: ") + name);
+        return;
+    }
+    s_files->add(name, std::move(bytes));
+}
+
 bool CMC_SceneBinary::storing() { return s_files != nullptr && !s_refused; }
 
 void CMC_SceneBinary::writeContainer(CMC_Scene* scene, CXArchive* archive) {
@@ -288,7 +297,7 @@ void CMC_SceneBinary::writeContainer(CMC_Scene* scene, CXArchive* archive) {
         side << object->getType();
         object->serialize(&side);
     }
-    if (storing()) s_files->add(folder + "\\" + name + ".bin", bytes.data());
+    if (storing()) addFile(folder + "\\" + name + ".bin", bytes.data());
 
     destroyScratch(scratch, own);
     CFile::chDir(saved);
@@ -313,8 +322,8 @@ bool CMC_SceneBinary::store(CMC_Application* application, CXString* reason) {
     bool ok = storing() && !archive.failed();
     if (ok) {
         // The application's file goes last: a start reads the new tree only once everything is in place.
-        files.add(target, bytes.data());
-        ok = files.commit();
+        addFile(target, bytes.data());
+        ok = storing() && files.commit();
         if (!ok) refuse(CXString("A file of the binary form cannot be written"));
     }
     if (reason != nullptr) *reason = s_refusal;

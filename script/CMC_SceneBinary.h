@@ -20,7 +20,9 @@ class CXArchive;
 // Writing never touches the live game: each container's objects are made
 // afresh in a scratch container from its definition (or object) file,
 // written, and destroyed without running a script. A tree that would not
-// read back is refused whole; what is written reaches the disk all together.
+// read back is refused whole, and so is one with a file whose place is among
+// the engine's own files (platform::EngineFiles::isProtected); what is
+// written reaches the disk all together.
 class CMC_SceneBinary {
 public:
     /// The fewest bytes a stored object head takes (an empty name and no bindings).
@@ -53,6 +55,8 @@ private:
     static void writeContainer(CMC_Scene* scene, CXArchive* archive);
     // Whether the name may be a file name in the container's folder.
     static bool isPlainName(const CXString& name);
+    // Adds a file to the store in progress; a refusal instead when its place is among the engine's own files.
+    static void addFile(const CXString& name, std::string bytes);
 
     static CWholeFileSet* s_files;
     static CXString s_refusal;

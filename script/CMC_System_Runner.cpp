@@ -137,8 +137,9 @@ bool CMC_System_Runner::copyFile(CMC_ObjectsContainer* container, CXVector* para
     CWindow* window = container != nullptr ? container->getWindow() : nullptr;
     CXString from;
     CXString to;
-    // Both names must stay inside the game's folders; a refused name is a failed copy.
-    return CPath::resolveGameFileName(window, source, &from) && CPath::resolveGameFileName(window, destination, &to) &&
+    // Both names must stay inside the game's folders, the copy off the engine's own files; a refused name is
+    // a failed copy.
+    return CPath::resolveGameFileName(window, source, &from) && CPath::resolveGameWriteName(window, destination, &to) &&
            platform::FileSystem::copyFile(from.view(), to.view());
 }
 

@@ -8,7 +8,7 @@ class CMC_System;
 // The runner of the SYSTEM object (11000): the date and time in UTC, the
 // tick and the processor clock, DELAY (a wait on the platform clock; none
 // for 0 or less), COPYFILE (both names kept inside the game's folders, "$"
-// and "&" standing for the CD path), MINIMIZE, the command line's switches,
+// and "&" standing for the CD path, the copy never onto the engine's own files), MINIMIZE, the command line's switches,
 // and the web edition's INSTALL and UNINSTALL of one game (a single folder
 // name; both run with the launcher's folder current, never the game's). Numbers it does not know go to the
 // common methods of CMC_Runner (GETNAME gives "SYSTEM").

@@ -743,9 +743,10 @@ CMC_Variable* CMC_Variable_Runner::copyFile(CMC_Object*, CMC_ObjectsContainer* c
         CWindow* window = container != nullptr ? container->getWindow() : nullptr;
         CXString from;
         CXString to;
-        // Both names must stay inside the game's folders; a refused name is a failed copy.
+        // Both names must stay inside the game's folders, the copy off the engine's own files; a refused
+        // name is a failed copy.
         copied = CPath::resolveGameFileNameEx(window, source, &from) &&
-                 CPath::resolveGameFileNameEx(window, destination, &to) &&
+                 CPath::resolveGameWriteNameEx(window, destination, &to) &&
                  platform::FileSystem::copyFile(from.view(), to.view());
     }
     return CMC_VariableFactory::pooledBool(copied);

@@ -40,8 +40,9 @@ class CMC_Variable;
 // - RANDOM seeds the C runtime generator once per thread on its first call,
 //   not at every call (a reseed with the time in seconds repeats the values
 //   of calls within one second).
-// - COPYFILE copies only inside the game's folders (CPath::resolveGameFileNameEx);
-//   a refused name gives false like a failed copy.
+// - COPYFILE copies only inside the game's folders (CPath::resolveGameFileNameEx)
+//   and never onto the engine's own files (CPath::resolveGameWriteNameEx); a
+//   refused name gives false like a failed copy.
 class CMC_Variable_Runner : public CMC_Runner {
 public:
     /// The script method numbers (19 and 42 to 47 are none).

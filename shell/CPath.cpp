@@ -2,6 +2,7 @@
 
 #include "core/CFile.h"
 #include "core/CStringTokenizer.h"
+#include "platform/EngineFiles.h"
 #include "platform/FileSystem.h"
 #include "platform/PathResolver.h"
 #include "shell/CWindow.h"
@@ -94,6 +95,22 @@ bool CPath::resolveGameFileNameEx(CWindow*, const CXString& name, CXString* path
 
 bool CPath::resolveGameFileName(CWindow*, const CXString& name, CXString* path) {
     return resolveInside(CWindow::getCDPath(), name, path);
+}
+
+bool CPath::resolveGameWriteNameEx(CWindow*, const CXString& name, CXString* path) {
+    return resolveWritable(CWindow::rootPath, name, path);
+}
+
+bool CPath::resolveGameWriteName(CWindow*, const CXString& name, CXString* path) {
+    return resolveWritable(CWindow::getCDPath(), name, path);
+}
+
+bool CPath::resolveWritable(const CXString& rootFolder, const CXString& name, CXString* path) {
+    CXString resolved;
+    if (path == nullptr || !resolveInside(rootFolder, name, &resolved)) return false;
+    if (platform::EngineFiles::isProtected(resolved.view())) return false;
+    *path = resolved;
+    return true;
 }
 
 bool CPath::resolveInside(const CXString& rootFolder, const CXString& name, CXString* path) {

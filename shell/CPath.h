@@ -10,10 +10,11 @@ class CWindow;
 // rule the engine's root path) and may hold one "?" between a folder and a
 // file name (taken from the current folder).
 //
-// Names that scripts hand over are checked before use: resolveGameFileNameEx
-// for a file the engine writes (it stays inside the game's folders),
-// resolveReadFileName for one it reads (it stays inside the folders the
-// file search looks in).
+// Names that scripts hand over are checked before use: resolveGameWriteName
+// and resolveGameWriteNameEx for a file the engine writes (it stays inside
+// the game's folders and off the engine's own files), resolveGameFileName
+// and resolveGameFileNameEx for a file of the game's folders it reads,
+// resolveReadFileName for one it reads from wherever the file search looks.
 class CPath : public CXObject {
 public:
     /// Holds the current folder (CFile::getCurrentDirectory, ending with "\"); no file name.
@@ -64,6 +65,13 @@ public:
     /// inside the folder it counts from. True with resolveFileName's result in path; false, the path untouched,
     /// for what resolveGameFileNameEx refuses.
     static bool resolveGameFileName(CWindow* window, const CXString& name, CXString* path);
+    /// resolveGameFileNameEx for a name the engine writes (a file, or a folder it writes into): refused as
+    /// well, with false and the path untouched, when the place is among the engine's own files (the modules
+    /// folder and below, the program's and the engine library's folders and their files:
+    /// platform::EngineFiles::isProtected).
+    static bool resolveGameWriteNameEx(CWindow* window, const CXString& name, CXString* path);
+    /// resolveGameFileName for a name the engine writes, with resolveGameWriteNameEx's refusal.
+    static bool resolveGameWriteName(CWindow* window, const CXString& name, CXString* path);
     /// resolveFileName for a script name that names a file to read: the name as the file search takes it
     /// (counted from the current folder unless it has a drive) must lie inside the current folder, the CD
     /// path or CWindow::rootPath, also after following symbolic links, and hold no ":" but a drive's.
@@ -75,6 +83,8 @@ private:
     // The common rule of the two game-name resolvers: the name checked against the folder it counts from
     // (rootFolder for "$" and "&" names, the current folder otherwise) and resolved against rootFolder.
     static bool resolveInside(const CXString& rootFolder, const CXString& name, CXString* path);
+    // resolveInside, then refused when the place is among the engine's own files.
+    static bool resolveWritable(const CXString& rootFolder, const CXString& name, CXString* path);
     // resolveFileName's steps with the folder that a leading "$" or "&" stands for.
     static CXString resolveWith(const CXString& prefixFolder, const CXString& name);
     // The extension := the text after the file name's last ".".

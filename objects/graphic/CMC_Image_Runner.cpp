@@ -148,8 +148,8 @@ void CMC_Image_Runner::link(CImage* image, CMC_ObjectsContainer* container, cons
 
 void CMC_Image_Runner::save(CImage* image, CMC_ObjectsContainer* container, const CXString& name) {
     CXString path;
-    // Script-named files stay inside the game's folders.
-    if (!CPath::resolveGameFileName(container->getWindow(), name, &path)) return;
+    // Script-named files stay inside the game's folders and off the engine's own files.
+    if (!CPath::resolveGameWriteName(container->getWindow(), name, &path)) return;
     CWholeFileWriter file(path);
     if (image->Save(&file, COMPRESSION_NONE) == 0) file.commit();
 }

@@ -48,6 +48,7 @@ private:
     // LINK: the picture shows the named IMAGE's pixels from now on (nothing when the name finds no IMAGE
     // with a picture).
     void link(CImage* image, CMC_ObjectsContainer* container, const CXString& name);
-    // SAVE: the picture written whole (or not at all) to a file inside the game's folders.
+    // SAVE: the picture written whole (or not at all) to a file inside the game's folders, never onto the
+    // engine's own files.
     void save(CImage* image, CMC_ObjectsContainer* container, const CXString& name);
 };

@@ -55,7 +55,8 @@ void CMC_Internet::extract(const CXString& archive, const CXString& destination)
     CXString archivePath;
     if (!CInternet::tempTarget(archive, &archivePath)) return;
     CXString folder;
-    if (destination.IsString() && !CPath::resolveGameFileNameEx(m_window, destination, &folder)) return;
+    // The folder and, as each is written, every entry stay off the engine's own files.
+    if (destination.IsString() && !CPath::resolveGameWriteNameEx(m_window, destination, &folder)) return;
     CSelfExtract reader(archivePath);
     if (reader.ReadTOC()) reader.ExtractFiles(folder);
 }

@@ -46,7 +46,9 @@ public:
     /// for an empty file name).
     void get(const CXString& address, const CXString& fileName);
     /// Unpacks "temp\" + archive into the destination (a script name, "" = the current folder); nothing when
-    /// the archive name leaves "temp", the destination is refused or the archive is unreadable.
+    /// the archive name leaves "temp", the destination is refused (outside the game's folders, or among the
+    /// engine's own files: CPath::resolveGameWriteNameEx) or the archive is unreadable; an entry that would
+    /// land among the engine's own files is skipped.
     void extract(const CXString& archive, const CXString& destination);
     /// The percentage of the current download received so far (0 while the length is unknown).
     int getProgress() const;

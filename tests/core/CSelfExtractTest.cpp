@@ -1,5 +1,6 @@
 #include "core/CSelfExtract.h"
 #include "platform/PathResolver.h"
+#include "tests/support/EngineLayout.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -223,6 +224,33 @@ TEST(CSelfExtractTest, NothingIsWrittenThroughASymbolicLink) {
     EXPECT_EQ(filesBelow(dir, dir / "outside"), outside);
     EXPECT_EQ(dir.read("dest/real/z.txt"), "fine");
     EXPECT_TRUE(fs::is_symlink(dir / "dest/file.txt"));
+}
+
+TEST(CSelfExtractTest, NothingLandsAmongTheEngineFilesWhateverTheDestination) {
+    // The web edition's layout: the archive is unpacked into the program's folder, where the games live.
+    TempDir dir;
+    tandrel::test::EngineLayout layout(dir.path());
+    const std::string hostile[] = {"modules\\evil.so", "MODULES\\moda.so", "Modules\\sub\\x.so", "tandrel",
+                                   "libTandrelWEB.so", "copy.exe", "libevil.so"};
+    ArchiveBytes bytes(static_cast<uint32_t>(std::size(hostile)) + 1);
+    for (const std::string& name : hostile) bytes.packed(name, "evil");
+    bytes.packed("GAME\\Dane\\a.txt", "fine");
+    dir.write("temp/a.sfx", bytes.bytes());
+    const auto engine = layout.files();
+
+    CSelfExtract reader(windowsName(dir / "temp/a.sfx"));
+    ASSERT_TRUE(reader.ReadTOC());
+    const CXString destination = windowsName(dir.path());
+    for (int i = 0; i < static_cast<int>(std::size(hostile)); ++i)
+        EXPECT_FALSE(reader.ExtractOne(i, destination)) << hostile[i];
+    // The modules folder itself as the destination.
+    EXPECT_FALSE(reader.ExtractOne(static_cast<int>(std::size(hostile)), windowsName(layout.modules())));
+    EXPECT_EQ(layout.files(), engine);
+    EXPECT_FALSE(fs::exists(layout.modules() / "sub"));
+    EXPECT_FALSE(fs::exists(layout.modules() / "GAME"));
+    // A game's files go where they belong.
+    EXPECT_TRUE(reader.ExtractOne(static_cast<int>(std::size(hostile)), destination));
+    EXPECT_EQ(dir.read("GAME/Dane/a.txt"), "fine");
 }
 
 TEST(CSelfExtractTest, ADamagedEntryFailsAloneAndLeavesNothing) {

@@ -11,6 +11,7 @@
 #include "net/CNetworkServer.h"
 #include "platform/Clock.h"
 #include "tests/net/NetTestPeers.h"
+#include "tests/support/EngineLayout.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -324,6 +325,34 @@ TEST_F(FileTransferTest, UnsafeNamesWriteNothing) {
         EXPECT_EQ(receiver.find(id), nullptr);  // complete, refused at saving
         EXPECT_EQ(listing(tmp.path()), before);
     }
+}
+
+TEST_F(FileTransferTest, NothingReceivedLandsAmongTheEngineFiles) {
+    // The current folder is the program's, with "modules" in it (the web edition's layout).
+    tandrel::test::EngineLayout layout(game);
+    struct Names {
+        const char *folder, *subFolder, *file;
+    };
+    const Names cases[] = {
+        {"modules", "", "evil.so"}, {"", "MODULES", "moda.so"}, {"", "", "Modules\\sub\\x.so"},
+        {"", "", "tandrel"},        {"", "", "libTandrelWEB.so"}, {"", "", "copy.exe"}, {"", "", "libevil.so"},
+    };
+    RawPeer raw(server.getPort());
+    CXSocket* socket = login(raw, "R");
+    ASSERT_NE(socket, nullptr);
+    const auto engine = layout.files();
+    for (const Names& n : cases) {
+        SCOPED_TRACE(std::string(n.folder) + "|" + n.subFolder + "|" + n.file);
+        int id = receiver.add_file(socket, CXString(n.folder), CXString(n.subFolder), CXString(n.file));
+        deliver(raw, {response(id, 5, 1, 1), data(id, 0, "x")});
+        EXPECT_EQ(receiver.find(id), nullptr);  // complete, refused at saving
+        EXPECT_EQ(layout.files(), engine);
+        EXPECT_FALSE(fs::exists(layout.modules() / "sub"));
+    }
+    // The games' folders beside them take files as before.
+    int id = receiver.add_file(socket, CXString("GAME"), CXString("Dane"), CXString("got.bin"));
+    deliver(raw, {response(id, 5, 1, 1), data(id, 0, "y")});
+    EXPECT_EQ(tmp.read("game/GAME/Dane/got.bin"), "y");
 }
 
 TEST_F(FileTransferTest, StalledTransfersAreDropped) {

@@ -14,6 +14,7 @@
 #include "shell/CUnit6.h"
 #include "tests/objects/AnimoTestSupport.h"
 #include "tests/objects/ImageTestSupport.h"
+#include "tests/support/EngineLayout.h"
 
 #include <gtest/gtest.h>
 
@@ -204,6 +205,25 @@ TEST_F(ImageGameTest, SaveWritesInsideTheGameAndReloadsTheSameBytes) {
         EXPECT_NE(entry.path().filename(), "escaped.img");
     EXPECT_FALSE(std::filesystem::exists("/tmp/escaped.img"));
     EXPECT_FALSE(std::filesystem::exists(game().root().path().parent_path() / "escaped.img"));
+}
+
+TEST_F(ImageGameTest, SaveNeverWritesAmongTheEngineFiles) {
+    // The game's own folder is the program's, with "modules" in it (the web edition's layout).
+    EngineLayout layout(game().root().path() / "GAME");
+    ASSERT_TRUE(enter(kTwoPictures));
+    const auto engine = layout.files();
+    for (const char* name : {"$modules\\\\evil.so", "$MODULES\\\\moda.so", "$Modules\\\\sub\\\\x.so", "$tandrel",
+                             "$libTandrelWEB.so", "$copy.exe", "$libevil.so"}) {
+        SCOPED_TRACE(name);
+        game().run(std::string("A^SAVE(\"") + name + "\")");
+        EXPECT_EQ(layout.files(), engine);
+    }
+    EXPECT_FALSE(std::filesystem::exists(layout.modules() / "sub"));
+    // The game's data folders, by a "$" name and from the current folder.
+    game().run("A^SAVE(\"$Dane\\\\own.img\")");
+    game().run("A^SAVE(\"here.img\")");
+    EXPECT_TRUE(std::filesystem::exists(game().root().path() / "GAME" / "Dane" / "own.img"));
+    EXPECT_TRUE(std::filesystem::exists(game().root().path() / "GAME" / "Dane" / "S1" / "here.img"));
 }
 
 // The stored form of an object, written into memory as the scene's binary form is.

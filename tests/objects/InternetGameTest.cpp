@@ -11,6 +11,7 @@
 #include "script/CMC_Variable.h"
 #include "tests/net/WebFixtures.h"
 #include "tests/script/TestGame.h"
+#include "tests/support/EngineLayout.h"
 #include "tests/support/HttpFixture.h"
 
 #include <gtest/gtest.h>
@@ -160,6 +161,44 @@ TEST_F(InternetGameTest, ExtractUnpacksIntoItsDestinationEachTime) {
     game.run("NET^EXTRACT(\"..\\temp\\pack.qar\", \"y\")");
     game.run("NET^EXTRACT(\"missing.qar\", \"z\")");
     EXPECT_EQ(std::distance(fs::recursive_directory_iterator(game.root().path()), {}), before);
+}
+
+// The games' root is the program's folder, with "modules" in it (the web edition's layout).
+class InternetLayoutTest : public InternetGameTest {
+protected:
+    EngineLayout layout{game.root().path()};
+};
+
+TEST_F(InternetLayoutTest, ExtractNeverUnpacksAmongTheEngineFiles) {
+    ASSERT_TRUE(makeGameArchive({{"stuff/evil.so", "evil"}}, root() / "temp" / "pack.qar"));
+    fs::create_directory_symlink(layout.modules(), game.root().path() / "GAME" / "Dane" / "plug");
+    const auto engine = layout.files();
+    for (const char* destination : {"$modules", "$MODULES", "$modules\\sub", "$GAME\\Dane\\plug"}) {
+        SCOPED_TRACE(destination);
+        game.run(std::string("NET^EXTRACT(\"pack.qar\", \"") + destination + "\")");
+        EXPECT_EQ(layout.files(), engine);
+    }
+    // The game's folders take the archive as before.
+    game.run("NET^EXTRACT(\"pack.qar\", \"$GAME\\Dane\\out\")");
+    EXPECT_TRUE(fs::exists(game.root().path() / "GAME" / "Dane" / "out" / "stuff" / "evil.so"));
+}
+
+TEST_F(InternetLayoutTest, GetNeverDownloadsIntoTheModulesThroughALinkedTemp) {
+    // The game's "temp" is a link to the modules folder.
+    fs::create_directory_symlink(layout.modules(), root() / "temp");
+    const auto engine = layout.files();
+    game.run("NET^GET(\"" + host() + "file/\", \"12\")");
+    game.run("NET^GET(\"" + host() + "file/\", \"moda.so\")");
+    net->getInternetIfc()->join();
+    game.frames(3);
+    EXPECT_EQ(game.text("LOG"), "");
+    EXPECT_EQ(layout.files(), engine);
+    // A real "temp" takes the download.
+    fs::remove(root() / "temp");
+    game.run("NET^GET(\"" + host() + "file/\", \"12\")");
+    net->getInternetIfc()->join();
+    EXPECT_EQ(fs::file_size(root() / "temp" / "12"), 12u);
+    EXPECT_EQ(layout.files(), engine);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "platform/PathResolver.h"
 #include "shell/CPath.h"
 #include "shell/CWindow.h"
+#include "tests/support/EngineLayout.h"
 #include "tests/support/TempDir.h"
 
 #include <filesystem>
@@ -146,6 +147,43 @@ TEST(CPathTest, GameNamesForTheFileSearchCountFromTheCDPath) {
         EXPECT_FALSE(CPath::resolveGameFileName(nullptr, name, &path)) << name;
         EXPECT_EQ(path, "untouched") << name;
     }
+    CWindow::setCDPath("");
+    CWindow::rootPath = rootBefore;
+}
+
+TEST(CPathTest, WriteNamesStayOffTheEngineFiles) {
+    // The game's folder is the program's, with "modules" in it: both roots lead there.
+    TempDir dir;
+    tandrel::test::EngineLayout layout(dir.path());
+    dir.write("Dane/a.txt", "a");
+    const std::string root = platform::PathResolver::instance().toWindows(dir.path().string()) + "\\";
+    const CXString rootBefore = CWindow::rootPath;
+    CWindow::rootPath = CXString(root.c_str());
+    CWindow::setCDPath(CXString(root.c_str()));
+    CurrentFolderGuard here(dir / "Dane");
+    for (bool ex : {false, true}) {
+        SCOPED_TRACE(ex ? "root path" : "CD path");
+        const auto resolve = [&](const char* name, CXString* path) {
+            return ex ? CPath::resolveGameWriteNameEx(nullptr, name, path)
+                      : CPath::resolveGameWriteName(nullptr, name, path);
+        };
+        for (const char* name : {"a.txt", "new.txt", "$Dane\\new.txt", "$Dane\\modules\\x.so", "$saves\\1.dat"}) {
+            CXString path;
+            EXPECT_TRUE(resolve(name, &path)) << name;
+            EXPECT_EQ(path, ex ? CPath::resolveFileNameEx(nullptr, name) : CPath::resolveFileName(nullptr, name)) << name;
+        }
+        for (const char* name : {"$modules\\evil.so", "$MODULES\\moda.so", "$modules", "&Modules\\a\\b.so",
+                                 "$tandrel", "$libTandrelWEB.so", "$copy.exe", "$new.so", "$Dane\\..\\tandrel",
+                                 "..\\modules\\evil.so", ""}) {
+            CXString path("untouched");
+            EXPECT_FALSE(resolve(name, &path)) << name;
+            EXPECT_EQ(path, "untouched") << name;
+        }
+    }
+    // The names a game reads from are not the write rule's business.
+    CXString path;
+    EXPECT_TRUE(CPath::resolveGameFileNameEx(nullptr, "$modules\\moda.so", &path));
+    EXPECT_TRUE(CPath::resolveGameFileName(nullptr, "$tandrel", &path));
     CWindow::setCDPath("");
     CWindow::rootPath = rootBefore;
 }
