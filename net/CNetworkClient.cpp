@@ -59,15 +59,18 @@ CXString CNetworkClient::getPlayerName(CWindow* window) {
 }
 
 void CNetworkClient::tick() {
+    ListenerScope scope(*this);
     if (m_announce) {
         m_announce = false;
         CXString host = m_hostName;
         for (CNetListener* listener : getNotifiers()) listener->onConnected(host);
     }
-    // A close seen before the queue is taken comes after everything the server sent.
-    bool closed = m_connected && m_socket->isClosed();
+    // A close seen before the queue is taken comes after everything the server sent. It ends only that
+    // connection: a listener may have disconnected and connected anew meanwhile (the old socket is retired
+    // until the end of this tick, so the new one cannot have its address).
+    CXSocket* closed = m_connected && m_socket->isClosed() ? m_socket : nullptr;
     deliverQueue();
-    if (closed && m_connected) {
+    if (closed != nullptr && m_socket == closed) {
         dropConnection();
         for (CNetListener* listener : getNotifiers()) listener->onConnectionClosed();
     }
@@ -87,5 +90,5 @@ void CNetworkClient::dropConnection() {
     m_hostName = CXString();
     socket->detach();
     purge(socket);
-    delete socket;
+    retire(socket);
 }

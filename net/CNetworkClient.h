@@ -6,7 +6,9 @@
 // the queue until tick, which delivers it with the host text as sender,
 // reports a successful connect first (onConnected) and a connection that
 // the server closed last (onConnectionClosed, after which it is not
-// connected).
+// connected). A listener may disconnect or connect anew from any of its
+// calls; the close seen in that tick then ends nothing of the new
+// connection.
 class CNetworkClient : public CNetworkPeer {
 public:
     /// Not connected; becomes the instance getInstance returns when asked.
@@ -37,7 +39,7 @@ protected:
     bool admit(CNetMessage* message) override;
 
 private:
-    // Drops the connection without a notice.
+    // Drops the connection without a notice; the socket is retired (destroyed after the running listeners).
     void dropConnection();
 
     CXString m_hostName;

@@ -11,6 +11,7 @@ CNetworkPeer::CNetworkPeer(CWindow* window, bool processOnArrival)
 CNetworkPeer::~CNetworkPeer() {
     for (CNetMessage* message : takeQueue()) delete message;
     for (CNetMessage* message : m_delivering) delete message;
+    m_retired.clear();
 }
 
 void CNetworkPeer::addNotifier(CNetListener* listener) {
@@ -43,6 +44,7 @@ void CNetworkPeer::addMessage(CNetMessage* message) {
 }
 
 void CNetworkPeer::tick() {
+    ListenerScope scope(*this);
     deliverQueue();
 }
 
@@ -92,6 +94,23 @@ void CNetworkPeer::purge(CXSocket* socket) {
     drop(m_delivering);
     std::lock_guard<std::mutex> lock(m_queueMutex);
     drop(m_queue);
+}
+
+void CNetworkPeer::retire(CXObject* object) {
+    if (m_listenerDepth > 0) {
+        m_retired.emplace_back(object);
+    } else {
+        delete object;
+    }
+}
+
+CNetworkPeer::ListenerScope::ListenerScope(CNetworkPeer& peer) : m_peer(peer) { ++m_peer.m_listenerDepth; }
+
+CNetworkPeer::ListenerScope::~ListenerScope() {
+    if (--m_peer.m_listenerDepth > 0) return;
+    // Taken out first: destroying a record or socket calls no listener, but the list stays consistent anyway.
+    std::vector<std::unique_ptr<CXObject>> retired;
+    retired.swap(m_peer.m_retired);
 }
 
 void CNetworkPeer::onSocketMessage(CXSocket* socket, CNetMessage* message) {

@@ -4,6 +4,7 @@
 #include "net/CXSocket.h"
 
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <vector>
 
@@ -15,12 +16,19 @@ class CWindow;
 // socket, the listeners, and the queue of received messages that the I/O
 // thread fills and tick delivers on the thread that drives it. Queue and
 // listener list each have a lock; listeners run only in tick.
+//
+// A listener may stop, disconnect or reconnect the peer it listens to.
+// What the peer lets go while listeners run (a player's record, a
+// connection) is detached at once but destroyed only when the outermost
+// listener call has returned, so the peer never touches freed memory and
+// a new record or connection never takes the address of one it still
+// compares against.
 class CNetworkPeer : public CXObject, protected CXSocketSink {
 public:
     /// No socket, no listeners, an empty queue; with process on arrival every arrival is delivered at once
     /// on the I/O thread (no engine object makes its peer that way).
     CNetworkPeer(CWindow* window, bool processOnArrival);
-    /// Destroys what is still queued; listeners and socket are not destroyed here.
+    /// Destroys what is still queued and what is retired; listeners and socket are not destroyed here.
     ~CNetworkPeer() override;
     CNetworkPeer(const CNetworkPeer&) = delete;
     CNetworkPeer& operator=(const CNetworkPeer&) = delete;
@@ -57,6 +65,24 @@ protected:
     void deliverQueue();
     /// Destroys every queued message that came on the socket (every one for null); main thread.
     void purge(CXSocket* socket);
+    /// Destroys the object (a record or socket already detached) now, or when the outermost
+    /// ListenerScope ends if listeners are running; tick's thread.
+    void retire(CXObject* object);
+
+    // Marks a stretch in which listeners run; objects retired meanwhile are destroyed when the
+    // outermost one ends (tick's thread).
+    class ListenerScope {
+    public:
+        /// Enters the stretch.
+        explicit ListenerScope(CNetworkPeer& peer);
+        /// Leaves it; the outermost one destroys the retired objects.
+        ~ListenerScope();
+        ListenerScope(const ListenerScope&) = delete;
+        ListenerScope& operator=(const ListenerScope&) = delete;
+
+    private:
+        CNetworkPeer& m_peer;
+    };
 
     void onSocketMessage(CXSocket* socket, CNetMessage* message) override;
     void onSocketClosed(CXSocket* socket) override {}
@@ -71,4 +97,6 @@ private:
     std::recursive_mutex m_notifierMutex;
     std::vector<CNetListener*> m_notifiers;
     bool m_processOnArrival;
+    int m_listenerDepth = 0;                          // tick's thread
+    std::vector<std::unique_ptr<CXObject>> m_retired;  // tick's thread
 };

@@ -102,6 +102,7 @@ bool CNetworkServer::send(const CXString& name, CNetMessage* message) {
 
 void CNetworkServer::newPlayer(CNetPlayerInfo* player) {
     player->setLoggedIn();
+    ListenerScope scope(*this);  // a listener that stops the server leaves the record to the next one
     for (CNetListener* listener : getNotifiers()) listener->onNewPlayer(player);
 }
 
@@ -113,10 +114,13 @@ void CNetworkServer::removePlayer(CNetPlayerInfo* player) {
         m_players.erase(found);
         m_removed.push_back(player);
     }
+    ListenerScope scope(*this);
     for (CNetListener* listener : getNotifiers()) listener->onDestroyPlayer(player);
 }
 
 void CNetworkServer::tick() {
+    // Records a listener lets go (a stop) stay readable until the end, and no new record takes their address.
+    ListenerScope scope(*this);
     // Closes seen before the queue is taken: everything such a connection sent is in this batch.
     std::vector<CNetPlayerInfo*> closed;
     {
@@ -174,5 +178,5 @@ void CNetworkServer::releaseRemoved() {
 void CNetworkServer::release(CNetPlayerInfo* player) {
     player->getHandle()->detach();
     purge(player->getHandle());
-    delete player;
+    retire(player);
 }

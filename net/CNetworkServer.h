@@ -14,6 +14,8 @@ class CNetPlayerInfo;
 // leaving notices, pings and its hello. A closed connection is seen at the
 // next tick: a logged-in player's close counts as its leaving, one that
 // never logged in leaves silently; removed records are released there.
+// A listener may stop (and start) the server from any of its calls: the
+// records stop lets go then are destroyed once the listeners have returned.
 class CNetworkServer : public CNetworkPeer, private CXSocketAcceptor {
 public:
     /// Not started, no players; becomes the instance getInstance returns.
@@ -26,7 +28,8 @@ public:
 
     /// Listens on the port (0: a free one) unless started; true when it listens. A failed bind leaves it stopped.
     bool start(int port);
-    /// Sends each player a leaving notice when asked, drops every player and the listening socket.
+    /// Sends each player a leaving notice when asked, drops every player and the listening socket (records
+    /// are destroyed once the running listeners have returned).
     void stop(bool notify);
     /// Whether it listens.
     bool isStarted() const { return m_started.load(); }
@@ -58,7 +61,7 @@ private:
     void onConnected(CXSocket* socket, const CXString& address) override;
     // Releases the records taken off the list.
     void releaseRemoved();
-    // Detaches, purges and destroys a record.
+    // Detaches and purges a record and retires it (destroyed now, or after the running listeners).
     void release(CNetPlayerInfo* player);
 
     std::recursive_mutex m_playersMutex;

@@ -42,7 +42,13 @@ const char kScene[] =
     "OBJECT=BNEW\nBNEW:TYPE=BEHAVIOUR\nBNEW:CODE={LOG^ADD(\"NEW|\");}\n"
     "OBJECT=BGONE\nBGONE:TYPE=BEHAVIOUR\nBGONE:CODE={LOG^ADD(\"GONE|\");}\n"
     "OBJECT=BCLOSED\nBCLOSED:TYPE=BEHAVIOUR\nBCLOSED:CODE={LOG^ADD(\"CLOSED|\");}\n"
-    "OBJECT=BCONN\nBCONN:TYPE=BEHAVIOUR\nBCONN:CODE={LOG^ADD(\"CONNECTED|\");}\n";
+    "OBJECT=BCONN\nBCONN:TYPE=BEHAVIOUR\nBCONN:CODE={LOG^ADD(\"CONNECTED|\");}\n"
+    "OBJECT=BSTOP\nBSTOP:TYPE=BEHAVIOUR\nBSTOP:CODE={NETSERVER^STOP();LOG^ADD(\"STOP|\");}\n"
+    "OBJECT=BRESTART\nBRESTART:TYPE=BEHAVIOUR\nBRESTART:CODE={NETSERVER^STOP();NETSERVER^START();LOG^ADD(\"RESTART|\");}\n"
+    "OBJECT=BDROP\nBDROP:TYPE=BEHAVIOUR\nBDROP:CODE={NETCLIENT^DISCONNECT();LOG^ADD(\"DROP|\");}\n"
+    "OBJECT=BREJOIN\nBREJOIN:TYPE=BEHAVIOUR\n"
+    "BREJOIN:CODE={NETCLIENT^DISCONNECT();NETCLIENT^CONNECT(\"127.0.0.1\");LOG^ADD(\"REJOIN|\");}\n"
+    "OBJECT=BJOIN\nBJOIN:TYPE=BEHAVIOUR\nBJOIN:CODE={NETCLIENT^CONNECT(\"127.0.0.1\");LOG^ADD(\"JOIN|\");}\n";
 
 class NetObjectsGameTest : public ::testing::Test {
 protected:
@@ -270,5 +276,138 @@ TEST_F(NetObjectsGameTest, StopFiresNoDestroyPlayer) {
     game.frames(5);
     EXPECT_EQ(log(), "NEW|");
 }
+
+// A script may stop its own server from any of the server's events, while
+// the connections whose close the same frame handles wait: the frame never
+// touches a player record or connection the script let go. Two raw players
+// send the case's frame (the second's is dropped with its connection) and
+// close; then one frame delivers both the frame and the closes.
+struct ServerCallbackCase {
+    const char* name;
+    const char* event;     // where the script runs
+    const char* behaviour;
+    bool loginFirst;       // the players log in before (else their hello is the frame)
+    int kind;              // the frame each player sends before closing (0: none)
+    const char* text;
+    const char* log;       // the log after the frame
+    bool started;          // whether the server listens after the frame
+};
+
+class NetServerCallbackTest : public NetObjectsGameTest, public ::testing::WithParamInterface<ServerCallbackCase> {};
+
+TEST_P(NetServerCallbackTest, ScriptStopsItsServer) {
+    using namespace nettest;
+    const ServerCallbackCase& c = GetParam();
+    CMC_NetServer* server = addServer();
+    CNetworkServer* peer = server->getServerIfc();
+    game.run("NETSERVER^START()");
+    RawPeer a(peer->getPort()), b(peer->getPort());
+    ASSERT_TRUE(a.connected() && b.connected());
+    if (c.loginFirst) {
+        a.send(textFrame(CNetMessage::HELLO, "A"));
+        b.send(textFrame(CNetMessage::HELLO, "B"));
+        ASSERT_TRUE(framesUntil([&] {
+            return peer->getPlayersNo() == 2 && peer->getPlayer(0)->isLoggedIn() && peer->getPlayer(1)->isLoggedIn();
+        }));
+    }
+    game.run(std::string("NETSERVER^ADDBEHAVIOUR(\"") + c.event + "\", \"" + c.behaviour + "\")");
+    ASSERT_TRUE(tickUntil([] {}, [&] { return peer->getPlayersNo() == 2; }));
+    for (RawPeer* player : {&a, &b}) {
+        const auto kind = static_cast<uint32_t>(c.kind);
+        if (kind == CNetMessage::LEAVING) player->send(frame(kind, ""));
+        if (kind != 0 && kind != CNetMessage::LEAVING) player->send(textFrame(kind, c.text));
+        player->close();
+    }
+    ASSERT_TRUE(tickUntil([] {}, [&] {
+        return peer->getPlayer(0)->getHandle()->isClosed() && peer->getPlayer(1)->getHandle()->isClosed();
+    }));
+    game.frame();
+    EXPECT_EQ(log(), c.log);
+    EXPECT_EQ(server->isReadyToSend(), c.started);
+    EXPECT_EQ(peer->getPlayersNo(), 0);
+    game.frames(3);
+    EXPECT_EQ(log(), c.log);
+    if (!c.started) return;
+    RawPeer later(peer->getPort());  // a restarted server takes new players
+    later.send(textFrame(CNetMessage::HELLO, "C"));
+    EXPECT_TRUE(framesUntil([&] { return peer->getPlayersNo() == 1 && peer->getPlayer(0)->isLoggedIn(); }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NetServerCallbackTest,
+    ::testing::Values(
+        ServerCallbackCase{"StopOnCommand", "ONCOMMAND^GO", "BSTOP", true, CNetMessage::COMMAND, "GO", "STOP|", false},
+        ServerCallbackCase{"RestartOnCommand", "ONCOMMAND^GO", "BRESTART", true, CNetMessage::COMMAND, "GO",
+                           "RESTART|", true},
+        ServerCallbackCase{"StopOnText", "ONTEXT", "BSTOP", true, CNetMessage::TEXT, "hi", "STOP|", false},
+        ServerCallbackCase{"StopOnNewPlayer", "ONNEWPLAYER", "BSTOP", false, CNetMessage::HELLO, "A", "STOP|", false},
+        ServerCallbackCase{"StopOnLeaving", "ONDESTROYPLAYER", "BSTOP", true, CNetMessage::LEAVING, "", "STOP|", false},
+        ServerCallbackCase{"StopOnClose", "ONDESTROYPLAYER", "BSTOP", true, 0, "", "STOP|", false}),
+    [](const ::testing::TestParamInfo<ServerCallbackCase>& info) { return std::string(info.param.name); });
+
+// A script may disconnect or reconnect its own client from the client's
+// events, while the old connection's close waits in the same frame: the
+// close ends only the connection it belongs to. The far server sends the
+// case's frame and closes the connection; then one frame delivers both.
+struct ClientCallbackCase {
+    const char* name;
+    const char* event;
+    const char* behaviour;
+    bool connectFirst;  // connected and announced before (else the announcement comes in the same frame)
+    int kind;           // the frame the server sends before closing (0: none)
+    const char* log;
+    bool connected;     // whether the client is connected after the frame
+};
+
+class NetClientCallbackTest : public NetObjectsGameTest, public ::testing::WithParamInterface<ClientCallbackCase> {};
+
+TEST_P(NetClientCallbackTest, ScriptDisconnectsOrReconnectsItsClient) {
+    using namespace nettest;
+    const ClientCallbackCase& c = GetParam();
+    CNetworkServer far(nullptr, false);
+    ASSERT_TRUE(far.start(0));
+    CNetLimits::current().port = far.getPort();
+    CMC_NetClient* client = addClient();
+    CNetworkClient* peer = client->getClientIfc();
+    game.run(std::string("NETCLIENT^ADDBEHAVIOUR(\"") + c.event + "\", \"" + c.behaviour + "\")");
+    game.run("NETCLIENT^CONNECT(\"127.0.0.1\")");
+    ASSERT_TRUE(client->isConnected());
+    auto farPlayerLive = [&] {
+        far.tick();
+        return far.getPlayersNo() == 1 && !far.getPlayer(0)->getHandle()->isClosed();
+    };
+    if (c.connectFirst) {
+        ASSERT_TRUE(framesUntil(farPlayerLive));
+        game.frame();
+    } else {
+        ASSERT_TRUE(tickUntil([] {}, farPlayerLive));
+    }
+    CXSocket* toClient = far.getPlayer(0)->getHandle();
+    if (c.kind == CNetMessage::COMMAND) {
+        toClient->send(new CNetCmdMessage(toClient, CXString("GO"), nullptr));
+        ASSERT_TRUE(tickUntil([] {}, [&] { return peer->getQueuedCount() == 1; }));
+    }
+    toClient->close();
+    ASSERT_TRUE(tickUntil([] {}, [&] { return peer->getHandle()->isClosed(); }));
+    game.frame();
+    EXPECT_EQ(log(), c.log);
+    ASSERT_EQ(client->isConnected(), c.connected);
+    if (!c.connected) return;
+    // The new connection lives on: the server lists it, and it is not dropped later.
+    ASSERT_TRUE(framesUntil(farPlayerLive));
+    game.frames(3);
+    EXPECT_TRUE(client->isConnected());
+    EXPECT_FALSE(peer->getHandle()->isClosed());
+    EXPECT_EQ(log(), c.log);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NetClientCallbackTest,
+    ::testing::Values(
+        ClientCallbackCase{"RejoinOnCommand", "ONCOMMAND^GO", "BREJOIN", true, CNetMessage::COMMAND, "REJOIN|", true},
+        ClientCallbackCase{"DropOnCommand", "ONCOMMAND^GO", "BDROP", true, CNetMessage::COMMAND, "DROP|", false},
+        ClientCallbackCase{"JoinOnClose", "ONCONNECTIONCLOSED", "BJOIN", true, 0, "JOIN|", true},
+        ClientCallbackCase{"DropOnConnected", "ONCONNECTED", "BDROP", false, CNetMessage::COMMAND, "DROP|", false}),
+    [](const ::testing::TestParamInfo<ClientCallbackCase>& info) { return std::string(info.param.name); });
 
 } // namespace tandrel::test
