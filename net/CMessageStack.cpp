@@ -4,7 +4,9 @@
 #include "net/CNetLimits.h"
 #include "net/CNetMessage.h"
 
-CMessageStack::CMessageStack(CXSocket* owner) : m_owner(owner) {}
+CMessageStack::CMessageStack(CXSocket* owner) : CMessageStack(owner, CNetLimits::current().maxMessage) {}
+
+CMessageStack::CMessageStack(CXSocket* owner, int maxMessage) : m_owner(owner), m_maxMessage(maxMessage) {}
 
 CMessageStack::~CMessageStack() = default;
 
@@ -22,7 +24,7 @@ CNetMessage* CMessageStack::get() {
     if (m_broken || getCount() < CNetMessage::HEADER_LENGTH) return nullptr;
     const auto* head = reinterpret_cast<const uint8_t*>(m_buffer.data() + m_start);
     uint32_t length = CLittleEndian::read32(head + 4);
-    if (!CNetMessage::acceptsLength(length, CNetLimits::current().maxMessage)) {
+    if (!CNetMessage::acceptsLength(length, m_maxMessage)) {
         m_broken = true;
         return nullptr;
     }
@@ -31,7 +33,7 @@ CNetMessage* CMessageStack::get() {
         m_broken = true;
         return nullptr;
     }
-    auto* message = new CNetMessage(m_owner, reinterpret_cast<const char*>(head));
+    auto* message = new CNetMessage(m_owner, reinterpret_cast<const char*>(head), m_maxMessage);
     m_start += length;
     if (m_start == m_buffer.size()) {
         m_buffer.clear();

@@ -12,8 +12,10 @@ class CXSocket;
 // for it, get gives null from then on and the owner closes the connection.
 class CMessageStack {
 public:
-    /// An empty stack whose messages are bound to the owner socket.
+    /// An empty stack whose messages are bound to the owner socket, with the message limit in force now.
     explicit CMessageStack(CXSocket* owner);
+    /// An empty stack whose messages are bound to the owner socket, with that message limit.
+    CMessageStack(CXSocket* owner, int maxMessage);
     ~CMessageStack();
     CMessageStack(const CMessageStack&) = delete;
     CMessageStack& operator=(const CMessageStack&) = delete;
@@ -29,6 +31,7 @@ public:
 
 private:
     CXSocket* m_owner;
+    int m_maxMessage;  // longest message, header included
     std::vector<char> m_buffer;
     std::size_t m_start = 0;  // the first byte not yet taken
     bool m_broken = false;

@@ -4,8 +4,11 @@
 #include <cstdint>
 
 // Every bound the network layer keeps against a peer, and its settings, in
-// one place; tests shorten them. Read when a connection, server or transfer
-// is made.
+// one place; tests shorten them. Read and changed on the thread that drives
+// the network objects, when a connection, server or transfer is made: each
+// socket keeps a copy of them (an accepted connection that of its listening
+// socket), and the network I/O thread reads only those copies, so a change
+// never races with running connections and applies to the next ones.
 struct CNetLimits {
     int maxMessage = 1 << 20;               ///< longest message, header included, either way
     int maxUndelivered = 8 << 20;           ///< received bytes waiting for tick before reading pauses

@@ -23,15 +23,19 @@ CNetMessage::CNetMessage(CXSocket* socket, int kind) : m_kind(0), m_length(0), m
     allocate(kind, HEADER_LENGTH);
 }
 
-CNetMessage::CNetMessage(CXSocket* socket, const char* bytes) : m_kind(0), m_length(0), m_socket(socket) {
+CNetMessage::CNetMessage(CXSocket* socket, const char* bytes, int maxMessage)
+    : m_kind(0), m_length(0), m_socket(socket) {
     const auto* raw = reinterpret_cast<const uint8_t*>(bytes);
     uint32_t length = CLittleEndian::read32(raw + 4);
-    if (length < HEADER_LENGTH || length > static_cast<uint32_t>(CNetLimits::current().maxMessage)) return;
+    if (!acceptsLength(length, maxMessage)) return;
     m_kind = static_cast<int32_t>(CLittleEndian::read32(raw));
     m_length = static_cast<int>(length);
     m_buffer = std::make_unique<char[]>(length);
     std::memcpy(m_buffer.get(), bytes, length);
 }
+
+CNetMessage::CNetMessage(CXSocket* socket, const char* bytes)
+    : CNetMessage(socket, bytes, CNetLimits::current().maxMessage) {}
 
 CNetMessage::CNetMessage(const CXString& sender, CNetMessage* raw)
     : m_kind(raw->m_kind), m_length(raw->m_length), m_socket(raw->m_socket), m_sender(sender) {

@@ -40,7 +40,10 @@ public:
     explicit CNetMessage(CXSocket* socket);
     /// A header-only message of that kind (length 8): the leaving notice.
     CNetMessage(CXSocket* socket, int kind);
-    /// A message copied from received bytes; the caller guarantees the header's length of bytes.
+    /// A message copied from received bytes; the caller guarantees the header's length of bytes. A length
+    /// outside 8 to the limit makes an empty message.
+    CNetMessage(CXSocket* socket, const char* bytes, int maxMessage);
+    /// The same with the message limit in force now.
     CNetMessage(CXSocket* socket, const char* bytes);
     /// A reader's copy of a raw message with the sender's name (the raw message stays its owner's).
     CNetMessage(const CXString& sender, CNetMessage* raw);

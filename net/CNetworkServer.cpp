@@ -157,7 +157,8 @@ bool CNetworkServer::admit(CNetMessage* message) {
 
 void CNetworkServer::onConnected(CXSocket* socket, const CXString& address) {
     std::lock_guard<std::recursive_mutex> lock(m_playersMutex);
-    if (!m_started || static_cast<int>(m_players.size()) >= CNetLimits::current().maxPlayers) {
+    // The I/O thread: the bound is the one the listening socket took (the new socket carries a copy).
+    if (!m_started || static_cast<int>(m_players.size()) >= socket->getLimits().maxPlayers) {
         delete socket;
         return;
     }

@@ -22,8 +22,7 @@ CXSocket::NameLookup& lookupFunction() {
     return lookup;
 }
 
-platform::TcpLimits tcpLimits() {
-    const CNetLimits& limits = CNetLimits::current();
+platform::TcpLimits tcpLimits(const CNetLimits& limits) {
     platform::TcpLimits tcp;
     tcp.maxOutgoing = static_cast<std::size_t>(limits.maxOutgoing);
     tcp.writeStallMs = limits.writeStallMs;
@@ -32,10 +31,11 @@ platform::TcpLimits tcpLimits() {
 
 } // namespace
 
-CXSocket::CXSocket(CWindow* window) : m_window(window), m_stack(this) {}
+CXSocket::CXSocket(CWindow* window)
+    : m_window(window), m_limits(CNetLimits::current()), m_stack(this, m_limits.maxMessage) {}
 
-CXSocket::CXSocket(CWindow* window, std::unique_ptr<platform::TcpConnection> connection)
-    : m_window(window), m_connection(std::move(connection)), m_stack(this) {
+CXSocket::CXSocket(CWindow* window, std::unique_ptr<platform::TcpConnection> connection, const CNetLimits& limits)
+    : m_window(window), m_limits(limits), m_connection(std::move(connection)), m_stack(this, m_limits.maxMessage) {
     m_closed = m_connection == nullptr;
 }
 
@@ -105,15 +105,16 @@ CXString CXSocket::toIP(const uint8_t address[4]) {
 
 bool CXSocket::start(int port, int backlog, CXSocketAcceptor* acceptor) {
     stop();
-    const CNetLimits& limits = CNetLimits::current();
     auto listener = std::make_unique<platform::TcpListener>();
     CWindow* window = m_window;
+    // The accept function runs on the I/O thread: accepted sockets take this socket's limits from its own copy.
     bool opened = listener->open(
-        limits.bindAddress.c_str(), static_cast<uint16_t>(port), backlog, tcpLimits(),
-        [acceptor, window](std::unique_ptr<platform::TcpConnection> connection, const std::string& address) {
-            acceptor->onConnected(new CXSocket(window, std::move(connection)), CXString(address));
+        m_limits.bindAddress.c_str(), static_cast<uint16_t>(port), backlog, tcpLimits(m_limits),
+        [acceptor, window, limits = m_limits](std::unique_ptr<platform::TcpConnection> connection,
+                                              const std::string& address) {
+            acceptor->onConnected(new CXSocket(window, std::move(connection), limits), CXString(address));
         },
-        limits.acceptRetryMs);
+        m_limits.acceptRetryMs);
     if (!opened) return false;
     m_listener = std::move(listener);
     return true;
@@ -133,7 +134,7 @@ bool CXSocket::connect(const CXString& host, int port) {
     if (address.GetLength() == 0) return false;
     if (port < 0 || port > 65535) return false;
     auto connection = platform::TcpConnection::connect(address.c_str(), static_cast<uint16_t>(port),
-                                                       CNetLimits::current().connectMs, tcpLimits());
+                                                       m_limits.connectMs, tcpLimits(m_limits));
     if (connection == nullptr) return false;
     m_connection = std::move(connection);
     m_closed = false;
@@ -146,7 +147,7 @@ void CXSocket::open(CXSocketSink* sink, bool awaitHello) {
     m_awaitHello = awaitHello;
     if (awaitHello) {
         m_deadlineArmed = true;
-        m_connection->armDeadline(CNetLimits::current().helloMs);
+        m_connection->armDeadline(m_limits.helloMs);
     }
     m_connection->start(this);
 }
@@ -155,7 +156,7 @@ bool CXSocket::send(CNetMessage* message) {
     std::unique_ptr<CNetMessage> owned(message);
     if (message == nullptr || m_connection == nullptr || message->getBuffer() == nullptr) return false;
     int length = message->getBufferLen();
-    if (length < CNetMessage::HEADER_LENGTH || length > CNetLimits::current().maxMessage) return false;
+    if (length < CNetMessage::HEADER_LENGTH || length > m_limits.maxMessage) return false;
     const auto* bytes = reinterpret_cast<const uint8_t*>(message->getBuffer());
     return m_connection->send(std::vector<uint8_t>(bytes, bytes + length));
 }
@@ -172,7 +173,7 @@ void CXSocket::delivered(int length) {
     // Pausing and resuming are queued under the lock, so they reach the I/O thread in the flag's order.
     std::lock_guard<std::mutex> lock(m_flowMutex);
     m_undelivered -= length;
-    if (m_paused && m_undelivered <= CNetLimits::current().maxUndelivered) {
+    if (m_paused && m_undelivered <= m_limits.maxUndelivered) {
         m_paused = false;
         if (m_connection != nullptr) m_connection->resumeReading();
     }
@@ -196,7 +197,7 @@ void CXSocket::onData(const uint8_t* bytes, std::size_t count) {
         return;
     }
     // Waiting for a hello, or inside a message with nothing completed: the clock runs. Progress restarts it.
-    const CNetLimits& limits = CNetLimits::current();
+    const CNetLimits& limits = m_limits;
     bool partial = m_stack.getCount() > 0;
     if (m_awaitHello) {
         // the hello deadline runs from the connection on

@@ -2,6 +2,7 @@
 #include "core/CXObject.h"
 #include "core/CXString.h"
 #include "net/CMessageStack.h"
+#include "net/CNetLimits.h"
 #include "platform/TcpConnection.h"
 
 #include <atomic>
@@ -40,15 +41,20 @@ public:
 // messages with its CMessageStack; a stream that breaks the framing, or a
 // peer that stalls inside a message or before its hello, loses its
 // connection. The process-wide host helpers live here too.
+//
+// A socket keeps the network limits in force when it was made (an accepted
+// connection those of its listening socket): the I/O thread reads only
+// that copy, so the process-wide setting may change while connections run
+// and applies to the next ones.
 class CXSocket : public CXObject, private platform::TcpHandler {
 public:
     /// Looks a host name up: the first IPv4 address as dotted text, or "".
     using NameLookup = std::function<CXString(const CXString&)>;
 
-    /// A socket that is neither connected nor listening.
+    /// A socket that is neither connected nor listening, with the limits in force now.
     explicit CXSocket(CWindow* window);
-    /// A socket over an accepted connection.
-    CXSocket(CWindow* window, std::unique_ptr<platform::TcpConnection> connection);
+    /// A socket over an accepted connection, with those limits.
+    CXSocket(CWindow* window, std::unique_ptr<platform::TcpConnection> connection, const CNetLimits& limits);
     /// Ends listening, detaches from the connection and closes it once what is queued is written.
     ~CXSocket() override;
 
@@ -92,6 +98,8 @@ public:
     void delivered(int length);
     /// The window.
     CWindow* getWindow() const { return m_window; }
+    /// The limits the socket keeps.
+    const CNetLimits& getLimits() const { return m_limits; }
 
 private:
     void onData(const uint8_t* bytes, std::size_t count) override;
@@ -99,6 +107,7 @@ private:
 
     platform::NetIoUse m_io;  // first made, last gone: the I/O thread outlives the connection
     CWindow* m_window;
+    const CNetLimits m_limits;  // before m_stack, which takes its message limit
     std::unique_ptr<platform::TcpConnection> m_connection;
     std::unique_ptr<platform::TcpListener> m_listener;
     CMessageStack m_stack;

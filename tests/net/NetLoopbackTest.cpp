@@ -187,6 +187,9 @@ TEST_F(NetLoopbackTest, PortInUseLeavesServerStopped) {
 TEST_F(NetLoopbackTest, HostilePeersLoseOnlyTheirConnection) {
     CNetLimits::current().partialMs = 300;
     CNetLimits::current().helloMs = 600;
+    server.stop(false);  // its connections keep the limits it was started with
+    ASSERT_TRUE(server.start(0));
+    port = server.getPort();
     CNetworkClient good(nullptr, false, false);
     Recorder goodEvents;
     ASSERT_TRUE(good.connect(CXString("127.0.0.1"), port));
@@ -221,6 +224,24 @@ TEST_F(NetLoopbackTest, HostilePeersLoseOnlyTheirConnection) {
     std::string host = CXSocket::getHostName().c_str();
     ASSERT_TRUE(tickUntil([&] { server.tick(); }, [&] { return has(serverEvents, "text still here from " + host); }));
     EXPECT_EQ(server.getPlayersNo(), 1);
+}
+
+TEST_F(NetLoopbackTest, LimitsChangeOnlyWhatIsMadeAfter) {
+    // A server's connections keep the limits it started with, even those accepted after a change (the I/O
+    // thread reads only the copies); a server started after the change keeps the new ones.
+    CNetLimits::current().maxMessage = 100;
+    const Bytes longText = textFrame(CNetMessage::TEXT, std::string(200, 'x'));
+    RawPeer old(port);
+    old.send(textFrame(CNetMessage::HELLO, "OLD"));
+    old.send(longText);
+    ASSERT_TRUE(tickUntil([&] { server.tick(); }, [&] { return has(serverEvents, "text " + std::string(200, 'x') + " from OLD"); }));
+
+    CNetworkServer strict(nullptr, false);
+    ASSERT_TRUE(strict.start(0));
+    RawPeer bounded(strict.getPort());
+    bounded.send(textFrame(CNetMessage::HELLO, "NEW"));
+    bounded.send(longText);
+    EXPECT_TRUE(bounded.closedWithin(3000));
 }
 
 TEST_F(NetLoopbackTest, ManyPlayersNoneLost) {
