@@ -16,6 +16,11 @@ CMC_NetPeer::CMC_NetPeer(CMC_Application* application, const CXString& name, int
 
 CMC_NetPeer::~CMC_NetPeer() = default;  // the listener base leaves the window's list
 
+bool CMC_NetPeer::done(bool flag) {
+    if (m_window != nullptr) m_window->forgetMCListener(this);
+    return CMC_Object::done(flag);
+}
+
 void CMC_NetPeer::flush() {
     if (CNetworkPeer* peer = getPeer()) peer->tick();
 }

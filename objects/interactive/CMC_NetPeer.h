@@ -25,6 +25,8 @@ public:
 
     /// The line made from the last received text.
     CXString getLatestText() const { return m_latestText; }
+    /// Leaves the window's frame list (nothing received is delivered to it any more), then the common done.
+    bool done(bool flag) override;
     /// The per-frame hook: delivers what the network peer received.
     void flush() override;
     using CMC_Object::flush;
