@@ -6,6 +6,7 @@
 // process's resident memory grew over all of them (flat is the goal).
 // Beside it, the peer: the same 20 names entered in and taken out of a
 // std::unordered_map of heap objects, 5,000 times.
+#include "bench/ScratchGame.h"
 #include "script/CMC_Application.h"
 #include "script/CMC_Behaviour.h"
 #include "script/CMC_Episode.h"
@@ -16,8 +17,6 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -28,11 +27,6 @@ namespace {
 
 constexpr int kCycles = 5000;
 constexpr int kObjects = 20;
-
-void writeFile(const std::filesystem::path& path, const std::string& text) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 // The resident memory of the process in bytes (0 where it cannot be read).
 double residentBytes() {
@@ -59,23 +53,21 @@ std::string partObjects() {
 }
 
 void BM_LoadReleaseCycles(benchmark::State& state) {
-    char pattern[] = "/tmp/ReleaseCyclesBench.XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
+    ScratchGame game("ReleaseCyclesBench");
+    if (!game.ok()) {
         state.SkipWithError("no scratch folder");
         return;
     }
-    const std::filesystem::path root(pattern);
-    writeFile(root / "Dane/application.def",
-              "OBJECT=GAME\nGAME:TYPE=APPLICATION\nGAME:EPISODES=E\n"
-              "OBJECT=E\nE:TYPE=EPISODE\nE:SCENES=A\nOBJECT=A\nA:TYPE=SCENE\nA:PATH=A\n");
-    writeFile(root / "Dane/A/A.cnv", "OBJECT=A\nOBJECT=COUNT\nCOUNT:TYPE=INTEGER\nCOUNT:VALUE=0\n");
-    writeFile(root / "Dane/A/part.cnv", partObjects());
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(root);
+    game.write("Dane/application.def",
+               "OBJECT=GAME\nGAME:TYPE=APPLICATION\nGAME:EPISODES=E\n"
+               "OBJECT=E\nE:TYPE=EPISODE\nE:SCENES=A\nOBJECT=A\nA:TYPE=SCENE\nA:PATH=A\n");
+    game.write("Dane/A/A.cnv", "OBJECT=A\nOBJECT=COUNT\nCOUNT:TYPE=INTEGER\nCOUNT:VALUE=0\n");
+    game.write("Dane/A/part.cnv", partObjects());
+    game.enter();
     {
-        CWindow window(nullptr, CXString(root.string().c_str()));
+        CWindow window(nullptr, CXString(game.root().string().c_str()));
         CWindow::setCDPath(CWindow::rootPath);
-        std::filesystem::current_path(root / "Dane");
+        game.enter("Dane");
         auto* parser = new CMC_StructureParser(&window, CXString("application.def"));
         CMC_Application* application = parser->getMCApplication();
         application->initialize(nullptr);
@@ -109,8 +101,6 @@ void BM_LoadReleaseCycles(benchmark::State& state) {
         delete parser;
         CWindow::setCDPath(CXString());
     }
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(root);
 }
 BENCHMARK(BM_LoadReleaseCycles)->Iterations(1)->Unit(benchmark::kMillisecond);
 

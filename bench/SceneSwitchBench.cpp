@@ -6,6 +6,7 @@
 // GROUP of the scene, which its ONINIT fills (the members leave the group as
 // they are destroyed). The binary switch enters the same scenes from the
 // ".bin" files of the game stored in its binary form.
+#include "bench/ScratchGame.h"
 #include "script/CMC_Application.h"
 #include "script/CMC_Episode.h"
 #include "script/CMC_Groupped.h"
@@ -21,11 +22,6 @@
 #include <string>
 
 namespace {
-
-void writeFile(const std::filesystem::path& path, const std::string& text) {
-    std::filesystem::create_directories(path.parent_path());
-    std::ofstream(path, std::ios::binary) << text;
-}
 
 // 500 objects: 100 each of INTEGER, STRING, BOOL, EXPRESSION and BEHAVIOUR; grouped, also a GROUP that the
 // scene's ONINIT fills with all 500.
@@ -53,24 +49,22 @@ std::string sceneObjects(const std::string& scene, bool grouped) {
 }
 
 void switchScenes(benchmark::State& state, bool grouped, bool binary) {
-    char pattern[] = "/tmp/SceneSwitchBench.XXXXXX";
-    if (mkdtemp(pattern) == nullptr) {
+    ScratchGame game("SceneSwitchBench");
+    if (!game.ok()) {
         state.SkipWithError("no scratch folder");
         return;
     }
-    const std::filesystem::path root(pattern);
-    writeFile(root / "Dane/application.def",
-              "OBJECT=GAME\nGAME:TYPE=APPLICATION\nGAME:EPISODES=E\n"
-              "OBJECT=E\nE:TYPE=EPISODE\nE:SCENES=A,B\n"
-              "OBJECT=A\nA:TYPE=SCENE\nA:PATH=A\nOBJECT=B\nB:TYPE=SCENE\nB:PATH=B\n");
-    writeFile(root / "Dane/A/A.cnv", sceneObjects("A", grouped));
-    writeFile(root / "Dane/B/B.cnv", sceneObjects("B", grouped));
-    const std::filesystem::path previous = std::filesystem::current_path();
-    std::filesystem::current_path(root);
+    game.write("Dane/application.def",
+               "OBJECT=GAME\nGAME:TYPE=APPLICATION\nGAME:EPISODES=E\n"
+               "OBJECT=E\nE:TYPE=EPISODE\nE:SCENES=A,B\n"
+               "OBJECT=A\nA:TYPE=SCENE\nA:PATH=A\nOBJECT=B\nB:TYPE=SCENE\nB:PATH=B\n");
+    game.write("Dane/A/A.cnv", sceneObjects("A", grouped));
+    game.write("Dane/B/B.cnv", sceneObjects("B", grouped));
+    game.enter();
     {
-        CWindow window(nullptr, CXString(root.string().c_str()));
+        CWindow window(nullptr, CXString(game.root().string().c_str()));
         CWindow::setCDPath(CWindow::rootPath);
-        std::filesystem::current_path(root / "Dane");
+        game.enter("Dane");
         auto* parser = new CMC_StructureParser(&window, CXString("application.def"));
         CMC_Application* application = parser->getMCApplication();
         if (binary) {
@@ -113,8 +107,6 @@ void switchScenes(benchmark::State& state, bool grouped, bool binary) {
         }
         CWindow::setCDPath(CXString());
     }
-    std::filesystem::current_path(previous);
-    std::filesystem::remove_all(root);
 }
 void SceneSwitch(benchmark::State& state) { switchScenes(state, false, false); }
 BENCHMARK(SceneSwitch)->Unit(benchmark::kMillisecond);
