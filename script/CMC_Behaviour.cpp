@@ -358,7 +358,9 @@ void CMC_Behaviour::initTrash() {
 }
 
 void CMC_Behaviour::doneTrash() {
-    flushTrash();
+    if (s_trash == nullptr) return;
+    // The game ends: what waits goes now, even while a behaviour runs.
+    deleteTrashed();
     delete s_trash;
     s_trash = nullptr;
 }
@@ -371,6 +373,10 @@ void CMC_Behaviour::addToTrash(CXObject* object) {
 
 void CMC_Behaviour::flushTrash() {
     if (s_trash == nullptr || s_runNesting > 0) return;
+    deleteTrashed();
+}
+
+void CMC_Behaviour::deleteTrashed() {
     // A destructor may hand new objects to the trash: they wait for the next flush.
     std::vector<CXObject*> doomed;
     doomed.swap(s_trash->order);

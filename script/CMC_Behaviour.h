@@ -192,6 +192,8 @@ private:
 
     // The trash: its objects in the order they came, and the same as a set for the "already there" test.
     struct Trash;
+    // Deletes what is in the trash now, in order (the trash exists).
+    static void deleteTrashed();
     static Trash* s_trash;
     static int s_runNesting;  // behaviour runs in progress, of all behaviours
 };
