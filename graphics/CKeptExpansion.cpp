@@ -64,8 +64,10 @@ bool CKeptExpansion::read(const Source& source, bool alphaPlane, int64_t offset,
         std::memcpy(out, plane + offset, static_cast<size_t>(count));
         return true;
     }
+    // Read as drawn: a picture whose pixels or alpha plane do not expand is not drawn, and reads nothing.
     const CRLESeekIndex* index = indexOf(alphaPlane);
-    return index != nullptr && index->read(offset, count, out);
+    const bool whole = indexOf(false) != nullptr && (m_source.alpha == nullptr || indexOf(true) != nullptr);
+    return whole && index != nullptr && index->read(offset, count, out);
 }
 
 const CRLESeekIndex* CKeptExpansion::indexOf(bool alphaPlane) {

@@ -43,7 +43,7 @@ public:
     /// Ends a use of expand: a copy that no budget keeps is dropped.
     void endUse();
     /// Copies count bytes of the expanded pixels (or of the alpha plane) from the offset on; false when they
-    /// lie outside the picture or the packed bytes do not expand.
+    /// lie outside the picture or the packed pixels or alpha plane do not expand (the picture is not drawn).
     bool read(const Source& source, bool alphaPlane, int64_t offset, int count, char* out);
     /// Frees the copy and the seek indexes and leaves the budget.
     void drop();
