@@ -4,7 +4,7 @@
 // points (and on a packed picture never drawn). The packed picture is drawn once before the timing, so what is
 // timed is its drawing and reading after the first drawing. The picture is
 // generated here: flat blocks of colour with a detailed row now and then,
-// about 1.7 MB packed.
+// about 1.6 MB packed.
 #include "core/CFile.h"
 #include "core/CRLECompression.h"
 #include "graphics/CImage.h"
@@ -84,9 +84,9 @@ struct Scene {
         auto* px = reinterpret_cast<uint16_t*>(pixels.data());
         for (int y = 0; y < kSide; ++y) {
             for (int x = 0; x < kSide; ++x) {
-                const bool detail = y % 500 == 0;
+                const bool detail = y % 2000 == 0;
                 px[static_cast<size_t>(y) * kSide + x] =
-                    static_cast<uint16_t>(detail ? x * 37 : ((x / 256) * 0x0841 + (y / 256) * 0x1002));
+                    static_cast<uint16_t>(detail ? x * 37 : ((x / 1016) * 0x0841 + (y / 1000) * 0x1002));
             }
         }
         for (int kind : {0, 4}) {

@@ -10,6 +10,8 @@
 #include "graphics/CKeptExpansion.h"
 #include "shell/CWindow.h"
 
+#include <cstring>
+
 namespace {
 
 // What a run-length picture's expansion is made from.
@@ -51,7 +53,7 @@ bool CGraphicsObject::readExpanded(bool alphaPlane, int64_t offset, int count, c
     if (m_compression == COMPRESSION_NONE) {
         const int64_t size = alphaPlane ? int64_t{m_width} * m_height : GetDataSize();
         if (offset + count > size) return false;
-        for (int i = 0; i < count; ++i) out[i] = plane[offset + i];
+        std::memcpy(out, plane + offset, static_cast<size_t>(count));
         return true;
     }
     if (m_compression != COMPRESSION_RLE) return false;
@@ -62,8 +64,22 @@ bool CGraphicsObject::readExpanded(bool alphaPlane, int64_t offset, int count, c
 
 bool CGraphicsObject::readPixel(int x, int y, char* out) {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height || out == nullptr) return false;
-    const int size = GetPixelSize();
-    return readExpanded(false, (int64_t{y} * m_width + x) * size, size, out);
+    const int64_t index = int64_t{y} * m_width + x;
+    // The common cases straight (few instructions, so that reads in a loop overlap their cache misses): a
+    // two-byte pixel of expanded pixels, or of a packed picture's kept copy.
+    if (m_bpp == 15 || m_bpp == 16) {
+        const char* plane = m_compression == COMPRESSION_NONE ? m_data : nullptr;
+        if (m_compression == COMPRESSION_RLE && m_kept != nullptr) {
+            plane = m_kept->keptPlane(
+                packedSource(m_data, m_storedSize[0], m_alpha, m_channelSize[3], m_width, m_height, m_bpp), false);
+        }
+        if (plane != nullptr) {
+            std::memcpy(out, plane + 2 * index, 2);
+            return true;
+        }
+    }
+    const int size = __get_pixel_size(m_bpp);
+    return readExpanded(false, index * size, size, out);
 }
 
 bool CGraphicsObject::readAlpha(int x, int y, uint8_t& out) {

@@ -6,11 +6,6 @@
 
 #include <cstring>
 
-bool CKeptExpansion::Source::operator==(const Source& other) const {
-    return data == other.data && dataLength == other.dataLength && alpha == other.alpha &&
-           alphaLength == other.alphaLength && width == other.width && height == other.height && bpp == other.bpp;
-}
-
 CKeptExpansion::CKeptExpansion() = default;
 
 CKeptExpansion::~CKeptExpansion() { drop(); }
@@ -41,6 +36,7 @@ CGraphicsObject* CKeptExpansion::expand(const Source& source, CExpansionBudget* 
             m_pixels->GetChannelSize(3) = pixels;
         }
     }
+    notePlanes();
     if (budget != m_budget && m_budget != nullptr) m_budget->forget(this);
     m_budget = budget;
     if (m_budget != nullptr) {
@@ -52,6 +48,13 @@ CGraphicsObject* CKeptExpansion::expand(const Source& source, CExpansionBudget* 
 
 void CKeptExpansion::endUse() {
     if (m_budget == nullptr) m_pixels.reset();
+    notePlanes();
+}
+
+void CKeptExpansion::notePlanes() {
+    m_keptData = m_pixels != nullptr ? m_pixels->GetDataPtr() : nullptr;
+    m_keptAlpha = m_pixels != nullptr ? m_pixels->GetChannelAlpha() : nullptr;
+    m_keptBpp = m_pixels != nullptr ? m_pixels->GetBpp() : 0;
 }
 
 bool CKeptExpansion::read(const Source& source, bool alphaPlane, int64_t offset, int count, char* out) {
@@ -97,4 +100,5 @@ void CKeptExpansion::dropKept() {
     if (m_budget != nullptr) m_budget->forget(this);
     m_budget = nullptr;
     m_pixels.reset();
+    notePlanes();
 }

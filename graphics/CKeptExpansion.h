@@ -27,7 +27,11 @@ public:
         int width = 0;
         int height = 0;
         int bpp = 0;
-        bool operator==(const Source& other) const;
+        bool operator==(const Source& other) const {
+            return data == other.data && dataLength == other.dataLength && alpha == other.alpha &&
+                   alphaLength == other.alphaLength && width == other.width && height == other.height &&
+                   bpp == other.bpp;
+        }
     };
 
     CKeptExpansion();
@@ -51,15 +55,27 @@ public:
     void dropKept() override;
     /// Whether an expanded copy is held now.
     bool holdsCopy() const { return m_pixels != nullptr; }
+    /// The kept copy's pixels (or alpha plane) when the copy was made from that very source and is still at
+    /// its depth, so that they hold the source's expanded bytes; else null. Between uses only (a drawing may
+    /// convert the copy into new buffers, noted when the use ends).
+    const char* keptPlane(const Source& source, bool alphaPlane) const {
+        if (m_keptData == nullptr || m_keptBpp != source.bpp || !(source == m_source)) return nullptr;
+        return alphaPlane ? m_keptAlpha : m_keptData;
+    }
 
 private:
     // Drops everything when the source is not the one the copy and indexes were made from.
     void follow(const Source& source);
     // The seek index of one plane, built at the first read.
     const CRLESeekIndex* indexOf(bool alphaPlane);
+    // Notes where the copy's planes are and its depth (a drawing may have converted it).
+    void notePlanes();
 
     Source m_source;
     std::unique_ptr<CGraphicsObject> m_pixels;  // the expanded copy, or null
+    const char* m_keptData = nullptr;           // its planes and depth as noted after each use
+    const char* m_keptAlpha = nullptr;
+    int m_keptBpp = 0;
     CExpansionBudget* m_budget = nullptr;       // the budget keeping the copy, or null
     std::unique_ptr<CRLESeekIndex> m_dataIndex;
     std::unique_ptr<CRLESeekIndex> m_alphaIndex;

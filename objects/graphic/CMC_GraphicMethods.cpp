@@ -20,6 +20,7 @@
 #include "shell/CUnit6.h"
 #include "shell/CWindow.h"
 
+#include <climits>
 #include <cstring>
 #include <memory>
 
@@ -199,7 +200,7 @@ int CMC_GraphicMethods::alphaAt(CGraphicsObject* planes, CXPoint p, CXSize s, in
     // whole; 0 where nothing can be read.
     const long long row = static_cast<long long>(y) - p.y, column = static_cast<long long>(x) - p.x;
     uint8_t value = 0;
-    if (column >= planes->Width() || row >= planes->Height()) return 0;
+    if (column > INT_MAX || row > INT_MAX) return 0;
     if (!planes->readAlpha(static_cast<int>(column), static_cast<int>(row), value)) return 0;
     return static_cast<signed char>(value);
 }
@@ -207,10 +208,9 @@ int CMC_GraphicMethods::alphaAt(CGraphicsObject* planes, CXPoint p, CXSize s, in
 int CMC_GraphicMethods::pixelAt(CGraphicsObject* planes, CXPoint p, CXSize s, int x, int y) {
     if (planes == nullptr) return 0;
     if (x < p.x || x >= p.x + s.width || y < p.y || y >= p.y + s.height) return 0;
-    // Read as alphaAt reads; 15- and 16-bit pixels only.
+    // Read as alphaAt reads (beyond the pixels: 0); 15- and 16-bit pixels only.
     const long long row = static_cast<long long>(y) - p.y, column = static_cast<long long>(x) - p.x;
-    if (column >= planes->Width() || row >= planes->Height() || planes->GetBpp() < 15 || planes->GetBpp() > 16)
-        return 0;
+    if (planes->GetBpp() < 15 || planes->GetBpp() > 16 || column > INT_MAX || row > INT_MAX) return 0;
     unsigned char bytes[2] = {0, 0};
     if (!planes->readPixel(static_cast<int>(column), static_cast<int>(row), reinterpret_cast<char*>(bytes))) return 0;
     return static_cast<int16_t>(CLittleEndian::read16(bytes));
