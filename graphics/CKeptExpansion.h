@@ -34,6 +34,7 @@ public:
         }
     };
 
+    /// Holds nothing yet.
     CKeptExpansion();
     /// Leaves the budget.
     ~CKeptExpansion();

@@ -417,6 +417,14 @@ TEST_F(ImageGameTest, CloneCopiesTheImageInEveryCase) {
         game().run(c.letGo);
         EXPECT_EQ(value(c.read), std::to_string(c.expected)) << name;
     }
+    // An IMAGE made by CREATE and never loaded has no pixels: nor has its copy.
+    game().run("@CREATE(\"IMAGE\", \"E\")");
+    game().run("E^CLONE(1)");
+    ASSERT_NE(image("E_1"), nullptr);
+    EXPECT_EQ(value("E_1^GETPIXEL(0, 0)"), "0");
+    EXPECT_EQ(value("E_1^GETWIDTH()"), "0");
+    game().run("E_1^SHOW()");
+    game().frame();
 }
 
 TEST_F(ImageGameTest, LinkShowsTheOtherPictureAndItsLaterChanges) {
