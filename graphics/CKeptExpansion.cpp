@@ -18,7 +18,10 @@ void CKeptExpansion::follow(const Source& source) {
 
 CGraphicsObject* CKeptExpansion::expand(const Source& source, CExpansionBudget* budget) {
     follow(source);
+    // Packed bytes that did not expand are not tried again at every drawing (until they change).
+    if (m_pixels == nullptr && m_refused) return nullptr;
     if (m_pixels == nullptr) {
+        m_refused = true;
         const int dataSize = CGraphicsObject::__get_data_size(source.width, source.height, source.bpp);
         const int pixels = dataSize / CGraphicsObject::__get_pixel_size(source.bpp);
         if (dataSize <= 0 || source.data == nullptr) return nullptr;
@@ -35,6 +38,7 @@ CGraphicsObject* CKeptExpansion::expand(const Source& source, CExpansionBudget* 
             m_pixels->AlphaChannel(alpha.release());
             m_pixels->GetChannelSize(3) = pixels;
         }
+        m_refused = false;
     }
     notePlanes();
     if (budget != m_budget && m_budget != nullptr) m_budget->forget(this);
@@ -93,6 +97,7 @@ void CKeptExpansion::drop() {
     dropKept();
     m_dataIndex.reset();
     m_alphaIndex.reset();
+    m_refused = false;
     m_source = Source();
 }
 

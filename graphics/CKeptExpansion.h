@@ -78,6 +78,7 @@ private:
     const char* m_keptAlpha = nullptr;
     int m_keptBpp = 0;
     CExpansionBudget* m_budget = nullptr;       // the budget keeping the copy, or null
+    bool m_refused = false;                     // the source's packed bytes did not expand
     std::unique_ptr<CRLESeekIndex> m_dataIndex;
     std::unique_ptr<CRLESeekIndex> m_alphaIndex;
 };

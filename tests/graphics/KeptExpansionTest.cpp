@@ -151,6 +151,24 @@ TEST_F(KeptExpansionTest, AConvertedCopyIsNotReadAsThePicture) {
     EXPECT_EQ(picture->GetBpp(), 15);
 }
 
+// Packed bytes that end before the picture does: nothing is drawn or read, however often it is asked.
+TEST_F(KeptExpansionTest, APictureThatDoesNotExpandDrawsAndReadsNothing) {
+    struct Cut : CGraphicsObject {
+        Cut(CWindow* window, CGraphicsObject& whole) : CGraphicsObject(window, whole) { m_storedSize[0] /= 2; }
+    };
+    std::unique_ptr<CGraphicsObject> whole = packed(&window, 64, 64, 1, true);
+    Cut cut(&window, *whole);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(drawn(cut, 8, 8), std::vector<uint16_t>(64, 0));
+        char bytes[2] = {0, 0};
+        uint8_t alpha = 0;
+        EXPECT_FALSE(cut.readPixel(0, 0, bytes));
+        EXPECT_FALSE(cut.readAlpha(0, 0, alpha));
+    }
+    EXPECT_EQ(budget().copiesMade(), 0);
+    EXPECT_EQ(cut.GetCompression(), COMPRESSION_RLE);
+}
+
 TEST_F(KeptExpansionTest, WithoutAWindowACopyLivesForOneDrawing) {
     std::unique_ptr<CGraphicsObject> picture = packed(nullptr, 8, 8, 5);
     EXPECT_EQ(drawn(*picture, 8, 8), ramp(64, 5));
