@@ -1,7 +1,7 @@
 // The compressed pixel data a graphics object holds as it was loaded: LZO
 // (kind 2), LZO around run-length data (kind 3) and run-length data (kind 4),
-// each with an optional alpha plane. The object is expanded, drawn, read,
-// flipped and copied; whatever expands must code and expand again to the same
+// each with an optional alpha plane. The object is expanded, drawn, read
+// (packed and expanded), flipped and copied; whatever expands must code and expand again to the same
 // pixels. Input: byte 0 the kind (0, 1, 2 → 2, 3, 4) and bit 2 the bit depth
 // (15 or 16), bytes 1-2 width and height (1-64), bytes 3-4 the alpha length
 // (little-endian; 0: no alpha plane), then the pixel data and the alpha plane.
@@ -52,7 +52,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     object.DeCompress();
     object.GetPixel(CHANNEL_ALPHA, CXPoint(w - 1, h - 1));  // read from a decoded copy when run-length
     object.FlipH();                                          // expands and codes again when run-length
+    // Read a pixel at a time while still packed (the last one, the furthest into the data): what expands
+    // whole must read the same, and what does not expand reads nothing.
+    const bool packed = object.GetCompression() == COMPRESSION_RLE;
+    char last[2] = {0, 0};
+    uint8_t lastAlpha = 0;
+    const bool readPixel = object.readPixel(w - 1, h - 1, last);
+    const bool readAlpha = object.readAlpha(w - 1, h - 1, lastAlpha);
     object.DeCompressRLE2();
+    if (packed) {
+        const bool expanded = object.GetCompression() == COMPRESSION_NONE;
+        const size_t at = static_cast<size_t>(w) * static_cast<size_t>(h) - 1;
+        if (readPixel != expanded || readAlpha != (expanded && object.GetChannelAlpha() != nullptr)) std::abort();
+        if (expanded && std::memcmp(last, object.GetDataPtr() + 2 * at, 2) != 0) std::abort();
+        if (readAlpha && static_cast<uint8_t>(object.GetChannelAlpha()[at]) != lastAlpha) std::abort();
+    }
     CGraphicsObject screen(nullptr, CXSize(32, 32), bpp);
     std::memset(screen.GetDataPtr(), 0, static_cast<size_t>(screen.GetDataSize()));
     object.SetPosition(-3, -3);

@@ -1,6 +1,7 @@
 #include "graphics/CGraphicsObject.h"
 
 #include "core/CDataBuffer2Dim.h"
+#include "graphics/CKeptExpansion.h"
 #include "graphics/CPixelLink.h"
 #include "graphics/CValidationQuene.h"
 #include "shell/CCollisionInspectorIfc.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstring>
 #include <limits>
 
 namespace {
@@ -42,15 +44,9 @@ CGraphicsObject::CGraphicsObject(CWindow* window, CXSize size, int bpp, char* da
 CGraphicsObject::CGraphicsObject(CWindow* window, CGraphicsObject& source) : m_window(window) {
     initialize();
     source.GetDataPtr();
-    m_ownsData = false;
-    m_data = source.m_data;
-    m_alpha = source.m_alpha;
-    m_red = source.m_red;
-    m_green = source.m_green;
-    m_blue = source.m_blue;
     m_width = source.m_width;
     m_height = source.m_height;
-    m_pitch = source.m_pitch;
+    m_pitch = source.m_width;
     m_bpp = source.m_bpp;
     m_compression = source.m_compression;
     m_visible = source.m_visible;
@@ -67,8 +63,61 @@ CGraphicsObject::CGraphicsObject(CWindow* window, CGraphicsObject& source) : m_w
     m_flags = source.m_flags;
     m_opacity = source.m_opacity;
     std::copy(std::begin(source.m_channelSize), std::end(source.m_channelSize), std::begin(m_channelSize));
-    // A view on a linked object shows what that object shows.
+    copyHeldBuffers(source);
+    // A copy of a linked object shows what that object shows.
     if (source.pixelSource() != &source) linkPixels(&source);
+}
+
+namespace {
+
+// A new buffer with the first length bytes at source, or null (nothing to copy, or memory is short).
+char* duplicate(const char* source, int64_t length) {
+    if (source == nullptr || length <= 0 || length > std::numeric_limits<int32_t>::max()) return nullptr;
+    char* copy = CGraphicsObject::zeroedBuffer(static_cast<std::size_t>(length));
+    if (copy != nullptr) std::memcpy(copy, source, static_cast<std::size_t>(length));
+    return copy;
+}
+
+}  // namespace
+
+void CGraphicsObject::copyHeldBuffers(const CGraphicsObject& source) {
+    // Expanded pixels are width × height (rows taken at the source's pitch); packed ones are their stored
+    // bytes. The alpha plane is width × height bytes when expanded, its stored length when packed; the colour
+    // planes (between Split and JoinChannels) their own lengths.
+    const bool expanded = source.m_compression == COMPRESSION_NONE;
+    const int64_t pixels = int64_t{std::max(m_width, 0)} * std::max(m_height, 0);
+    if (expanded && source.m_data != nullptr) {
+        const int64_t rowBytes = int64_t{std::max(m_width, 0)} * __get_pixel_size(m_bpp);
+        const int64_t pitchBytes = int64_t{std::max(source.m_pitch, m_width)} * __get_pixel_size(m_bpp);
+        if (pitchBytes == rowBytes) {
+            m_data = duplicate(source.m_data, rowBytes * std::max(m_height, 0));
+        } else if (rowBytes * std::max(m_height, 0) <= std::numeric_limits<int32_t>::max()) {
+            m_data = zeroedBuffer(static_cast<std::size_t>(rowBytes * std::max(m_height, 0)));
+            for (int64_t y = 0; m_data != nullptr && y < m_height; ++y)
+                std::memcpy(m_data + y * rowBytes, source.m_data + y * pitchBytes, static_cast<std::size_t>(rowBytes));
+        }
+        if (source.m_storedSize[0] != GetDataSize()) m_storedSize[0] = m_storedSize[1] = GetDataSize();
+    } else {
+        m_data = duplicate(source.m_data, source.m_storedSize[0]);
+    }
+    m_alpha = duplicate(source.m_alpha, expanded ? pixels : source.m_channelSize[3]);
+    m_red = duplicate(source.m_red, source.m_channelSize[0]);
+    m_green = duplicate(source.m_green, source.m_channelSize[1]);
+    m_blue = duplicate(source.m_blue, source.m_channelSize[2]);
+    const bool whole = (m_data != nullptr) == (source.m_data != nullptr) &&
+                       (m_alpha != nullptr) == (source.m_alpha != nullptr) &&
+                       (m_red != nullptr) == (source.m_red != nullptr) &&
+                       (m_green != nullptr) == (source.m_green != nullptr) &&
+                       (m_blue != nullptr) == (source.m_blue != nullptr);
+    if (whole) return;
+    // Something could not be copied: no pixels rather than a picture missing a part.
+    for (char** buffer : {&m_data, &m_red, &m_green, &m_blue, &m_alpha}) {
+        delete[] *buffer;
+        *buffer = nullptr;
+    }
+    m_compression = COMPRESSION_NONE;
+    std::fill(std::begin(m_channelSize), std::end(m_channelSize), 0);
+    m_dataSize = m_storedSize[0] = m_storedSize[1] = 0;
 }
 
 CGraphicsObject::~CGraphicsObject() {
@@ -148,6 +197,7 @@ void CGraphicsObject::Visible(bool visible) {
 }
 
 void CGraphicsObject::Flush() {
+    dropExpansion();
     delete m_pixelBackup;
     m_pixelBackup = nullptr;
     pack(true);
@@ -218,6 +268,7 @@ char* CGraphicsObject::BlueChannel(char* p) {
 }
 
 char* CGraphicsObject::AlphaChannel(char* p) {
+    dropExpansion();
     m_alpha = p;
     return p;
 }

@@ -13,10 +13,12 @@
 #include "shell/CScreenItem.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class CDataBuffer2Dim;
 class CFile;
+class CKeptExpansion;
 class CPixelLink;
 class CValidationQuene;
 class CWindow;
@@ -39,11 +41,17 @@ struct _palette;
 //
 // Buffers: pixel data, the colour planes, the alpha plane and the saved
 // buffers are allocated with new char[] and freed with delete[]; whether the
-// object frees them is decided by the owns-data flag (a view shares its
-// source's buffers and frees nothing). A linked object (linkPixels) shows
-// another object's pixels without holding its buffers: they are looked up
-// at each drawing, hit test and read, and the link is cleared when that
-// object is destroyed (CGraphicsObject_Link.cpp).
+// object frees them is decided by the owns-data flag (only the screen's
+// surfaces and animations, whose pixels live elsewhere, free nothing). The
+// owner rule: every object owns the buffers it shows. A copy (clone, the
+// copying constructor) holds copies of its source's buffers as they are held,
+// packed or not, never pointers into them. A linked object (linkPixels) holds
+// no buffer of the other object: it names that object, whose destruction
+// clears the link, and looks its pixels up at each drawing, hit test and read
+// (CGraphicsObject_Link.cpp). A run-length packed picture is drawn from an
+// expanded copy it keeps within the window's expansion budget (least
+// recently drawn dropped first), and a single pixel of it is read from that
+// copy or straight from the packed bytes (CGraphicsObject_Kept.cpp).
 //
 // Links to other objects: the canvas and the destiny are cleared when the
 // object they point at is destroyed; invalidate observers and child objects
@@ -60,8 +68,9 @@ public:
     /// An object of that size and bit depth that takes the given buffer as its pixel data without copying
     /// it (and will free it); the data size is left 0.
     CGraphicsObject(CWindow* window, CXSize size, int bpp, char* data);
-    /// A view on another object: shares its pixel, alpha and colour buffers without owning them and copies
-    /// its geometry, state and sizes (the source's GetDataPtr is called first).
+    /// A copy of another object: copies of its pixel, alpha and colour buffers as they are held (packed bytes
+    /// stay packed), owned by the copy, and its geometry, state and sizes (the source's GetDataPtr is called
+    /// first). A buffer that cannot be allocated leaves the copy without pixels.
     CGraphicsObject(CWindow* window, CGraphicsObject& source);
     CGraphicsObject(const CGraphicsObject&) = delete;
     CGraphicsObject& operator=(const CGraphicsObject&) = delete;
@@ -71,7 +80,7 @@ public:
     /// Opacity 255, flags 0, no flood-fill spans, monitoring off, no invalidate observers; builds the shared
     /// alpha multiplication table when it does not exist yet.
     void initialize();
-    /// A new view (owned by the caller) on this object, on the same window.
+    /// A new copy (owned by the caller) of this object, on the same window.
     CXObject* clone() override;
 
     // ===== Virtual interface =====
@@ -95,17 +104,24 @@ public:
     virtual void DeCompressRLE2();
     /// Returns to the compressed buffers kept aside by DeCompressRLE2 (not while unpacked).
     virtual void bringBackCompressed();
-    /// Calls use() while the pixels are expanded: a run-length picture is expanded for the call and packed
-    /// again; a picture that stays packed (in another form, or not expanding) is not used. Whether use ran.
+    /// Calls use(pixels) with an object holding this one's pixels expanded, for drawing or reading: this
+    /// object when it is not packed, the kept expanded copy of a run-length picture (see
+    /// CGraphicsObject_Kept.cpp); a picture without pixels, packed in another form or not expanding is not
+    /// used. The object is not changed. Whether use ran.
     template <typename Use>
-    bool whileExpanded(Use use) {
-        const bool packed = m_compression == COMPRESSION_RLE;
-        if (packed) DeCompressRLE2();
-        const bool expanded = m_compression == COMPRESSION_NONE;
-        if (expanded) use();
-        if (packed) bringBackCompressed();
-        return expanded;
+    bool withExpandedPixels(Use use) {
+        CGraphicsObject* pixels = expandedPixels();
+        if (pixels == nullptr) return false;
+        use(pixels);
+        endExpandedUse();
+        return true;
     }
+    /// The GetPixelSize() bytes of the pixel at (x, y) as drawn, into out: read from expanded pixels, or from a
+    /// run-length picture's kept expanded copy or packed bytes without expanding it whole. False beyond the
+    /// picture, without pixels, or packed in another form.
+    bool readPixel(int x, int y, char* out);
+    /// The alpha byte at (x, y) as drawn, read as readPixel reads; false without an alpha plane.
+    bool readAlpha(int x, int y, uint8_t& out);
     /// The pixel data (a surface makes its memory reachable first).
     virtual char* GetDataPtr();
     /// Hit test against the bounding box, and the alpha plane unless boxOnly.
@@ -242,7 +258,10 @@ public:
     /// Sets the pixels per stored row.
     void SetPitch(int pitch) { m_pitch = pitch; }
     /// Replaces the pixel data pointer (nothing is freed or copied).
-    void SetDataPtr(char* data) { m_data = data; }
+    void SetDataPtr(char* data) {
+        dropExpansion();
+        m_data = data;
+    }
     /// The flags word.
     int GetFlags() const { return m_flags; }
     /// Stores the flags word.
@@ -345,8 +364,8 @@ public:
     static int GetFlagBpp(int bits);
 
     // ===== Drawing and pixel routines by bit depth (CGraphicsObject_Redraw.cpp and neighbours) =====
-    /// Converts the pixels to the bit depth when the pair is supported (expanded pixels only; a view never
-    /// swaps its source's buffer for a new one).
+    /// Converts the pixels to the bit depth when the pair is supported (expanded pixels only; an object that does
+    /// not own its pixels never swaps them for a new buffer).
     void Convert(int bpp);
     /// Copies without transparency.
     static bool __copy(_canvas* source, _canvas* destination);
@@ -386,8 +405,8 @@ public:
 
     // ===== Operations on the object's own pixels and compression (CGraphicsObject_Pixels.cpp and neighbours) =====
     // Points and rectangles are cut to the image; operations on pixels leave compressed pixels alone (the
-    // flips expand a run-length picture themselves); on a view, operations that would replace or free the
-    // shared buffers change nothing.
+    // flips expand a run-length picture themselves); on an object that does not own its pixels (a
+    // surface), operations that would replace or free them change nothing.
     /// Compresses into the kind (only run-length, kind 4, is produced).
     void Compress(_compression kind);
     /// Sets the pixel at (x, y) in the object's bit depth (15 and 16 bits).
@@ -474,6 +493,8 @@ protected:
 
     /// The bit depth of the window's screen, 0 without a window.
     int screenBpp() const;
+    /// Frees the kept expanded copy of a run-length picture (its packed buffers are being replaced).
+    void dropExpansion();
     /// Tells the collision inspector that the position changed (callers test the monitoring flag).
     void positionChanged();
 
@@ -542,13 +563,18 @@ private:
 
     // Expands JPEG bytes (kind 5) at the object's size and bit depth; damaged data leaves the object as it was.
     void DeCompressJpeg();
-    // Draws the expanded pixels of source (this object or the linked one) into the destination at this
-    // object's position, with its clip, viewport, opacity and alpha mode; a linked source is cut to the part
-    // both sizes cover (CGraphicsObject_Redraw.cpp).
-    void drawPixelsOf(CGraphicsObject* source, CGraphicsObject* destination);
-    // Draws the linked object's pixels, expanding a run-length picture for this one drawing
-    // (CGraphicsObject_Link.cpp).
-    void redrawLinked(CGraphicsObject* source, CGraphicsObject* destination);
+    // Draws the expanded pixels (this object's, its kept copy's or the linked object's) into the destination
+    // at this object's position, with its clip, viewport, opacity and alpha mode; the pixels of a linked
+    // object are cut to the part both sizes cover (CGraphicsObject_Redraw.cpp).
+    void drawPixelsOf(CGraphicsObject* pixels, CGraphicsObject* destination, bool linked);
+    // The object holding this one's pixels expanded (withExpandedPixels), or null (CGraphicsObject_Kept.cpp).
+    CGraphicsObject* expandedPixels();
+    // Ends a use of expandedPixels: a copy no budget keeps is freed.
+    void endExpandedUse();
+    // Copies count bytes of the expanded pixels or alpha plane from the offset on (CGraphicsObject_Kept.cpp).
+    bool readExpanded(bool alphaPlane, int64_t offset, int count, char* out);
+    // Copies this object's buffers as they are held, owned by this object (the copying constructor).
+    void copyHeldBuffers(const CGraphicsObject& source);
     // One byte of this object's own plane at the point, 0 beyond it (GetPixel reads it from the pixel source).
     uint8_t ownPixel(_channel channel, CXPoint point);
     // The colour of this object's own pixels at the point; black outside or while compressed.
@@ -578,6 +604,7 @@ private:
     unsigned m_registrations = 0;                 // serials handed out
     std::vector<CGraphicsObject*> m_referrers;    // objects whose canvas, destiny or child this one is
     CPixelLink* m_link = nullptr;                 // the object whose pixels are shown instead (LINK)
+    std::unique_ptr<CKeptExpansion> m_kept;       // a run-length picture's expanded copy and seek indexes
     static Walk* s_walks;                         // innermost walk under way (main thread only)
     static int16_t* s_mulArray;                   // the shared alpha multiplication table, 512 × 256 entries
 };

@@ -71,7 +71,7 @@ char* CGraphicsObject::Join2Channels() {
 }
 
 void CGraphicsObject::SplitOn2(char* rgba, int n) {
-    if (!m_ownsData) return; // a view's buffers are its source's
+    if (!m_ownsData) return; // pixels held elsewhere (a surface's) are not replaced
     Flush();
     m_compression = COMPRESSION_NONE;
     if (rgba == nullptr || n <= 0) return;

@@ -1,5 +1,7 @@
 // How a graphics object holds its pixels: run-length coding and expanding,
-// the LZO forms, and the expansion of a run-length picture for one drawing.
+// the LZO forms, and the expansion of a run-length picture in place (for an
+// animation's frame, or a script's unpack; drawing and reading a picture
+// otherwise use the kept copy of CGraphicsObject_Kept.cpp).
 // Damaged compressed data leaves the object as it was (still compressed, so
 // it draws nothing and reads black); nothing is read outside a stored buffer.
 #include "graphics/CGraphicsObject.h"
@@ -46,6 +48,7 @@ void CGraphicsObject::Compress(_compression kind) {
         packedAlpha.reset(CRLECompression::__compresschar(m_alpha, GetDataSize() / GetPixelSize(), alphaLength));
         if (packedAlpha == nullptr) return;
     }
+    dropExpansion();
     delete[] m_data;
     m_data = packed.release();
     m_storedSize[0] = m_storedSize[1] = packedLength;
@@ -79,6 +82,7 @@ void CGraphicsObject::DeCompress() {
         if (alpha == nullptr || alphaLength < 1 || (!toRle && alphaLength < pixels)) return;
     }
 
+    dropExpansion();
     delete[] m_data;
     m_data = data.release();
     m_storedSize[0] = m_storedSize[1] = dataLength;

@@ -157,7 +157,7 @@ void CGraphicsObject::Convert(int bpp) {
     }
     if (bpp >= 24 || bpp == m_bpp || int64_t{m_width} * m_height < 4) return;
     const int code = __get_convert_code(m_bpp, bpp);
-    // A view cannot hand its source's buffer over for a new one.
+    // Pixels held elsewhere (a surface's) are not handed over for a new buffer.
     if ((code == 3 || code == 4) && !m_ownsData) return;
     if (__convert_bpp(&m_data, &m_alpha, size, m_bpp, bpp, &m_palette, false)) m_bpp = bpp;
 }

@@ -35,6 +35,7 @@ bool CGraphicsObject::editExpanded(Edit edit) {
         packedAlpha.reset(CRLECompression::__compresschar(alpha.get(), pixels, packedAlphaLength));
         if (packedAlpha == nullptr) return false;
     }
+    dropExpansion();
     delete[] m_data;
     m_data = packed.release();
     m_storedSize[0] = m_storedSize[1] = packedLength;

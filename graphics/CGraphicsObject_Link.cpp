@@ -28,12 +28,3 @@ CGraphicsObject* CGraphicsObject::pixelSource() const {
     CGraphicsObject* target = m_link != nullptr ? m_link->target() : nullptr;
     return target != nullptr ? target : const_cast<CGraphicsObject*>(this);
 }
-
-void CGraphicsObject::redrawLinked(CGraphicsObject* source, CGraphicsObject* destination) {
-    // A run-length picture is expanded for this one drawing, as it is when it draws itself.
-    source->whileExpanded([&] {
-        if (source->m_data == nullptr) return;
-        source->Convert(destination->GetBpp());
-        drawPixelsOf(source, destination);
-    });
-}

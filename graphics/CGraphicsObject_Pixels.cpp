@@ -3,12 +3,10 @@
 // pixels and depths an operation does not handle change nothing.
 #include "graphics/CGraphicsObject.h"
 
-#include "core/CRLECompression.h"
 #include "graphics/CPixelFormat.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <memory>
 
 namespace {
 
@@ -35,11 +33,9 @@ uint8_t CGraphicsObject::ownPixel(_channel channel, CXPoint point) {
     if (channel == CHANNEL_ALPHA) {
         if (m_alpha == nullptr) return 0;
         if (m_compression == COMPRESSION_RLE) {
-            // Read from a decoded copy; the object stays compressed.
-            const int pixels = GetDataSize() / GetPixelSize();
-            if (index >= pixels) return 0;
-            std::unique_ptr<char[]> plane(CRLECompression::__decompresschar(m_alpha, m_channelSize[3], pixels));
-            return plane != nullptr ? static_cast<uint8_t>(plane[static_cast<size_t>(index)]) : 0;
+            // Read as drawn, without expanding the picture; the object stays compressed.
+            uint8_t value = 0;
+            return readAlpha(point.x, point.y, value) ? value : 0;
         }
         if (m_compression != COMPRESSION_NONE || index >= m_channelSize[3]) return 0;
         return static_cast<uint8_t>(m_alpha[static_cast<size_t>(index)]);

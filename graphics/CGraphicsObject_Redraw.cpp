@@ -1,5 +1,7 @@
-// Drawing a graphics object into another one: conversion to the
-// destination's bit depth, auto-clip, and the choice of copy routine.
+// Drawing a graphics object into another one: the pixels it shows (its own,
+// a run-length picture's kept expanded copy, or a linked object's),
+// conversion to the destination's bit depth, auto-clip, and the choice of
+// copy routine.
 #include "graphics/CGraphicsObject.h"
 
 #include <algorithm>
@@ -9,17 +11,17 @@ void CGraphicsObject::redraw(CGraphicsObject* destination) {
     if (destination == nullptr) return;
     // Compressed bytes are not width × height pixels; they are drawn once expanded.
     if (destination->m_compression != COMPRESSION_NONE) return;
+    // A linked object draws what the other object holds now; a run-length picture draws from its kept
+    // expanded copy (converted there, never in its packed bytes); other packed forms are not drawn.
     CGraphicsObject* source = pixelSource();
-    if (source != this) {
-        redrawLinked(source, destination);
-        return;
-    }
-    if (m_data == nullptr || m_compression != COMPRESSION_NONE) return;
-    Convert(destination->GetBpp());
-    drawPixelsOf(this, destination);
+    const bool linked = source != this;
+    source->withExpandedPixels([&](CGraphicsObject* pixels) {
+        pixels->Convert(destination->GetBpp());
+        drawPixelsOf(pixels, destination, linked);
+    });
 }
 
-void CGraphicsObject::drawPixelsOf(CGraphicsObject* pixels, CGraphicsObject* destination) {
+void CGraphicsObject::drawPixelsOf(CGraphicsObject* pixels, CGraphicsObject* destination, bool linked) {
     const CXSize destinationSize = destination->Size();
     const int destinationWidth = destination->Width();
     char* destinationData = destination->GetDataPtr();
@@ -63,7 +65,7 @@ void CGraphicsObject::drawPixelsOf(CGraphicsObject* pixels, CGraphicsObject* des
     target.height = destinationSize.height;
     target.clip = m_viewport;
 
-    if (pixels != this) {
+    if (linked) {
         // Another object's pixels: only the part inside both sizes is drawn, read with the other's own row
         // length; the rest of this object is left transparent.
         const CXRect both(0, 0, std::min(m_width, pixels->m_width), std::min(m_height, pixels->m_height));

@@ -27,6 +27,7 @@ struct Expanded {
 
 void CGraphicsObject::dropPixelsForCopy() {
     pack(true);
+    dropExpansion();
     for (char** buffer : {&m_data, &m_alpha, &m_savedData, &m_savedAlphaData}) {
         if (m_ownsData) delete[] *buffer;
         *buffer = nullptr;

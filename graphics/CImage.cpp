@@ -68,16 +68,6 @@ int CImage::Load(CXString name, bool convert) {
     return LastError();
 }
 
-void CImage::redraw(CGraphicsObject* destination) {
-    // A linked image draws the other picture's pixels; its own stay as they are.
-    if (m_compression != COMPRESSION_RLE || pixelSource() != this) {
-        CGraphicsObject::redraw(destination);
-        return;
-    }
-    // Stored bytes that do not expand stay packed and are not drawn.
-    whileExpanded([&] { CGraphicsObject::redraw(destination); });
-}
-
 void CImage::flush() {
     Flush();
     release();
@@ -105,7 +95,7 @@ void CImage::hide() {
 
 void CImage::dropPixels() {
     Flush();
-    // A view forgets its source's buffers; from here on the image owns what it holds.
+    // Whatever was held is gone; from here on the image owns what it holds.
     m_data = m_red = m_green = m_blue = m_alpha = nullptr;
     m_savedAlpha = m_savedData = m_savedAlphaData = nullptr;
     m_ownsData = true;

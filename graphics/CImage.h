@@ -43,9 +43,9 @@ public:
     explicit CImage(CWindow* window);
     /// Stores the file name as the playable's and calls Load(file, true); the error code holds the result.
     CImage(CWindow* window, const CXString& file);
-    /// A view on the source's pixels (not owned) with an empty file name.
+    /// A copy of the source's pixels (owned, packed bytes staying packed) with an empty file name.
     CImage(CWindow* window, CGraphicsObject* source);
-    /// A view on the other image's pixels, on its window.
+    /// A copy of the other image's pixels, on its window.
     CImage(CImage& other);
     /// From a definition element: release-after-use and file name stored, loaded now when preload is set,
     /// then shown or hidden.
@@ -53,7 +53,7 @@ public:
     CImage& operator=(const CImage&) = delete;
     ~CImage() override;
 
-    /// A new view (owned by the caller) on this image.
+    /// A new image (owned by the caller) holding a copy of this image's pixels.
     CXObject* clone() override;
 
     // ----- Loading
@@ -72,9 +72,6 @@ public:
     virtual void flush();
     /// Expands JPEG bytes (kind 5) and their LZO alpha plane; other kinds as every graphics object does.
     void DeCompress() override;
-    /// Draws into the destination; a run-length picture is expanded for this one drawing and goes back to
-    /// its packed form afterwards (unless a script unpacked it).
-    void redraw(CGraphicsObject* destination) override;
 
     // ----- Playing (a still image does not play)
     /// Nothing.

@@ -133,6 +133,7 @@ bool CFrame::LoadNew(CAnnReader& in, int64_t& budget) {
             return false;
         }
     }
+    dropExpansion();
     if (m_ownsData) {
         delete[] m_data;
         delete[] m_alpha;

@@ -6,6 +6,7 @@
 #include "core/CXSize.h"
 #include "core/CXString.h"
 #include "platform/InputSystem.h"
+#include "shell/CExpansionBudget.h"
 #include "shell/CTimerNotificator.h"
 #include "shell/CWindowFileSearch.h"
 
@@ -169,6 +170,8 @@ public:
     CCollisionInspectorIfc* getCollisionInspectorInterface() const { return m_collisions; }
     /// Replaces the collision inspector (the old one is deleted; the window owns the new one; null: none).
     void setCollisionInspectorInterface(CCollisionInspectorIfc* inspector);
+    /// The memory that packed pictures drawn in this window may keep expanded between drawings (owned).
+    CExpansionBudget* getExpansionBudget() { return &m_expansions; }
     /// Whether the display is a window (CreateSurface) rather than full screen.
     bool isWindowMode() const { return m_windowMode; }
 
@@ -377,6 +380,7 @@ private:
     // Deletes the refresh screen, then the display (teardown, new display mode).
     void releaseDisplay();
 
+    CExpansionBudget m_expansions;  // first in, last out: objects deleted by the teardown still forget their copies
     platform::Window* m_hwnd = nullptr;
     CCommandLine6* m_commandLine = nullptr;
     CLanguageOSVer* m_language;

@@ -20,6 +20,7 @@
 #include "shell/CUnit6.h"
 #include "shell/CWindow.h"
 
+#include <climits>
 #include <cstring>
 #include <memory>
 
@@ -195,34 +196,24 @@ void CMC_GraphicMethods::getAnchor(CGraphicsObject* g, CMC_ObjectsContainer* con
 int CMC_GraphicMethods::alphaAt(CGraphicsObject* planes, CXPoint p, CXSize s, int x, int y) {
     if (planes == nullptr) return 0;
     if (x < p.x || x >= p.x + s.width || y < p.y || y >= p.y + s.height) return 0;
-    // A run-length picture is read expanded, as it is drawn (its packed bytes are no pixels); 0 while packed.
-    int value = 0;
-    planes->whileExpanded([&] {
-        const char* alpha = planes->GetChannelAlpha();
-        const int w = planes->Width();
-        const long long row = static_cast<long long>(y) - p.y, column = static_cast<long long>(x) - p.x;
-        if (alpha != nullptr && column < w && row < planes->Height())
-            value = static_cast<signed char>(alpha[row * w + column]);
-    });
-    return value;
+    // A run-length picture is read as it is drawn (its packed bytes are no pixels), without expanding it
+    // whole; 0 where nothing can be read.
+    const long long row = static_cast<long long>(y) - p.y, column = static_cast<long long>(x) - p.x;
+    uint8_t value = 0;
+    if (column > INT_MAX || row > INT_MAX) return 0;
+    if (!planes->readAlpha(static_cast<int>(column), static_cast<int>(row), value)) return 0;
+    return static_cast<signed char>(value);
 }
 
 int CMC_GraphicMethods::pixelAt(CGraphicsObject* planes, CXPoint p, CXSize s, int x, int y) {
     if (planes == nullptr) return 0;
     if (x < p.x || x >= p.x + s.width || y < p.y || y >= p.y + s.height) return 0;
-    // Read expanded, as alphaAt.
-    int value = 0;
-    planes->whileExpanded([&] {
-        const char* data = planes->GetDataPtr();
-        const int w = planes->Width();
-        const long long row = static_cast<long long>(y) - p.y, column = static_cast<long long>(x) - p.x;
-        if (data == nullptr || column >= w || row >= planes->Height() || planes->GetBpp() < 15 ||
-            planes->GetBpp() > 16)
-            return;
-        const auto* bytes = reinterpret_cast<const unsigned char*>(data) + (row * w + column) * 2;
-        value = static_cast<int16_t>(CLittleEndian::read16(bytes));
-    });
-    return value;
+    // Read as alphaAt reads (beyond the pixels: 0); 15- and 16-bit pixels only.
+    const long long row = static_cast<long long>(y) - p.y, column = static_cast<long long>(x) - p.x;
+    if (planes->GetBpp() < 15 || planes->GetBpp() > 16 || column > INT_MAX || row > INT_MAX) return 0;
+    unsigned char bytes[2] = {0, 0};
+    if (!planes->readPixel(static_cast<int>(column), static_cast<int>(row), reinterpret_cast<char*>(bytes))) return 0;
+    return static_cast<int16_t>(CLittleEndian::read16(bytes));
 }
 
 void CMC_GraphicMethods::mergeAlpha(CGraphicsObject* g, CMC_ObjectsContainer* container, CMC_Runner* runner,

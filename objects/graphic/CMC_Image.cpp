@@ -120,12 +120,6 @@ void CMC_Image::letGo(CResourcesManager* manager) {
             delete image;
         }
     }
-    if (m_sourceEntry != nullptr) {
-        // A copy's view is gone: the use it held of its source's entry goes back too.
-        CFileResolver* source = m_sourceEntry;
-        m_sourceEntry = nullptr;
-        if (manager != nullptr && manager->getUseCount(source) > 0) manager->remove(source);
-    }
 }
 
 void CMC_Image::removeCollisionsMonitoring() {
@@ -140,7 +134,7 @@ void CMC_Image::load(const CXString& fileName, bool readNow) {
     const int oldPriority = m_image != nullptr && screen != nullptr ? screen->GetPriority(m_image) : -1;
     CResourcesManager* manager = sceneManager();
     if (m_image != nullptr) removeCollisionsMonitoring();
-    // Copies hold their own use of the source's entry and give it back themselves.
+    // Only this object's own use goes back: copies hold pictures of their own.
     letGo(unitManager());
     if (manager != nullptr && fileName.GetLength() > 0) {
         CFileResolver* found = manager->get(fileName);
@@ -176,24 +170,15 @@ bool CMC_Image::done(bool flag) {
 }
 
 CXObject* CMC_Image::clone() {
-    if (m_image == nullptr) return nullptr;
-    // The copy is a view on the source's pixels: it is made only when they are sure to outlive it, that is
-    // for a picture the manager shares (the copy holds one use of it) that never frees its pixels on hiding.
-    CResourcesManager* manager = unitManager();
-    if (manager == nullptr || manager->getUseCount(resolver(m_image)) < 1 || resolver(m_image)->releaseAfterUse())
-        return nullptr;
+    // The copy holds a picture of its own with a copy of the source's pixels (packed ones stay packed), so
+    // nothing of the source, and no use of any manager entry, keeps it alive. An object without a picture
+    // gets a copy without one.
+    if (m_image == nullptr) return new CMC_Image(getScene(), static_cast<CImage*>(nullptr));
     auto* copy = dynamic_cast<CImage*>(m_image->clone());
     if (copy == nullptr) return nullptr;
     CRefreshScreen* screen = refreshScreen();
     const int priority = screen != nullptr ? screen->GetPriority(m_image) : -1;
     auto* object = new CMC_Image(getScene(), copy);
-    // The copy keeps the source's entry alive while it lives.
-    CFileResolver* found = manager->get(resolver(m_image)->getFileName());
-    if (found == resolver(m_image)) {
-        object->m_sourceEntry = found;
-    } else if (found != nullptr) {
-        manager->remove(found);
-    }
     if (priority >= 0 && screen != nullptr) screen->put(copy, priority);
     return object;
 }

@@ -17,9 +17,9 @@ class CXArchive;
 // IMAGE (type 2008): a script object that shows one still picture. Inside a
 // scene the picture is shared through the default unit's resources manager
 // (one per file name, letter case ignored); elsewhere the object owns it. A
-// copy made by CLONE shows the source's pixels and holds one use of the
-// source's entry until it is done, so the pixels outlive the copy; a picture
-// the manager does not share is not copied.
+// copy made by CLONE owns a picture of its own holding a copy of the
+// source's pixels, whoever holds the source's picture; it takes no use of
+// any manager entry.
 //
 // In button mode the object takes the pointer over its picture ("ONCLICK^LEFT",
 // "ONFOCUSON", ...); when watched it fires the collision events.
@@ -38,7 +38,7 @@ public:
     using CMC_Object::clone;
     using CMC_Object::onSignal;
 
-    /// A new IMAGE wrapping a view on the picture, queued at the picture's priority when it is queued.
+    /// A new IMAGE wrapping a copy of the picture, queued at the picture's priority when it is queued.
     CXObject* clone() override;
     /// Leaves the pointer listeners and collision notices, releases the picture, then the common done ("ONDONE").
     bool done(bool flag) override;
@@ -91,7 +91,7 @@ private:
     // The default unit's resources manager, or null.
     static CResourcesManager* unitManager();
     // Lets go of the picture: a managed one is given back (deleted only at its last use), one of its own is
-    // taken off the screen and deleted; a copy also gives back the use it holds of its source. Null after.
+    // taken off the screen and deleted. Null after.
     void letGo(CResourcesManager* manager);
     // A new picture of the window for the file, read when asked.
     CImage* makeImage(const CXString& fileName, bool readNow);
@@ -112,5 +112,4 @@ private:
     bool m_monitor = false;
     bool m_alphaCollisions = false;
     bool m_preload = false;
-    CFileResolver* m_sourceEntry = nullptr;  // a copy: the source's manager entry it holds one use of
 };

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cstring>
 #include <memory>
 
 namespace {
@@ -46,9 +47,11 @@ TEST(CGraphicsObjectTest, UnaddressableSizesGetNoBuffer) {
     }
 }
 
-TEST(CGraphicsObjectTest, ViewSharesBuffersWithoutOwningThem) {
+TEST(CGraphicsObjectTest, ACloneCopiesBuffersAndState) {
     CGraphicsObject source(nullptr, CXSize(4, 2), 16);
+    std::memset(source.GetDataPtr(), 3, 16);
     char* alpha = new char[8]();
+    alpha[5] = 9;
     source.AlphaChannel(alpha);
     source.SetPosition(7, 9);
     source.SetClippingRect(1, 0, 3, 2);
@@ -60,9 +63,11 @@ TEST(CGraphicsObjectTest, ViewSharesBuffersWithoutOwningThem) {
     source.GetChannelSize(3) = 8;
     {
         std::unique_ptr<CGraphicsObject> view(static_cast<CGraphicsObject*>(source.clone()));
-        EXPECT_FALSE(view->ownsData());
-        EXPECT_EQ(view->GetDataPtr(), source.GetDataPtr());
-        EXPECT_EQ(view->GetChannelAlpha(), alpha);
+        EXPECT_TRUE(view->ownsData());
+        EXPECT_NE(view->GetDataPtr(), source.GetDataPtr());
+        EXPECT_EQ(std::memcmp(view->GetDataPtr(), source.GetDataPtr(), 16), 0);
+        EXPECT_NE(view->GetChannelAlpha(), alpha);
+        EXPECT_EQ(std::memcmp(view->GetChannelAlpha(), alpha, 8), 0);
         EXPECT_EQ(view->Size().width, 4);
         EXPECT_EQ(view->GetPosition(), CXPoint(7, 9));
         EXPECT_EQ(view->GetClippingRect(), CXRect(1, 0, 3, 2));
@@ -74,7 +79,7 @@ TEST(CGraphicsObjectTest, ViewSharesBuffersWithoutOwningThem) {
         EXPECT_EQ(view->GetChannelSize(3), 8);
         EXPECT_EQ(view->GetDataSize(), source.GetDataSize());
     }
-    // The view freed nothing: the source's buffers are still whole (ASan would report otherwise).
+    // The copy freed only its own buffers: the source's are still whole (ASan would report otherwise).
     source.GetDataPtr()[15] = 1;
     alpha[7] = 1;
 }

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -348,10 +349,12 @@ TEST_F(CImageTest, LoadingByNameAndTheJpegPath) {
     CImage jpeg(nullptr, CXString("nothing.jpg"));
     EXPECT_EQ(jpeg.LastError(), CImage::NOT_OPENED);
     EXPECT_EQ(jpeg.GetDataPtr(), nullptr);
-    // A view on the image shares its pixels.
+    // A clone of the image holds a copy of its pixels.
     std::unique_ptr<CXObject> view(upper.clone());
-    EXPECT_EQ(static_cast<CImage*>(view.get())->GetDataPtr(), upper.GetDataPtr());
-    EXPECT_FALSE(static_cast<CImage*>(view.get())->ownsData());
+    auto* copy = static_cast<CImage*>(view.get());
+    EXPECT_NE(copy->GetDataPtr(), upper.GetDataPtr());
+    EXPECT_TRUE(copy->ownsData());
+    EXPECT_EQ(std::memcmp(copy->GetDataPtr(), upper.GetDataPtr(), static_cast<size_t>(upper.GetDataSize())), 0);
 }
 
 // A JPEG file that opens but does not decode is named once for the player; a missing one is not named.

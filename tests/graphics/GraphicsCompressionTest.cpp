@@ -219,15 +219,19 @@ TEST(GraphicsCompressionTest, DamagedDataLeavesTheObjectCompressed) {
     EXPECT_EQ(badAlpha.GetDataPtr(), data);
 }
 
-TEST(GraphicsCompressionTest, AViewLeavesItsSourcesBuffersAlone) {
+TEST(GraphicsCompressionTest, ACopyLeavesItsSourcesBuffersAlone) {
     std::unique_ptr<CGraphicsObject> source(makeObject(10, 10, 16, picture(), plane()));
     source->Compress(COMPRESSION_RLE);
     CGraphicsObject view(nullptr, *source);
+    // The copy holds the packed bytes as they are, in buffers of its own.
+    EXPECT_EQ(view.GetCompression(), COMPRESSION_RLE);
+    EXPECT_NE(view.GetDataPtr(), source->GetDataPtr());
+    EXPECT_NE(view.GetChannelAlpha(), source->GetChannelAlpha());
     view.DeCompressRLE2();
+    EXPECT_EQ(pixelsOf(view), picture());
     view.Compress(COMPRESSION_RLE);
     view.crop(CXRect(0, 0, 2, 2));
     EXPECT_EQ(view.GetCompression(), COMPRESSION_RLE);
-    EXPECT_EQ(view.GetDataPtr(), source->GetDataPtr());
     source->DeCompressRLE2();
     EXPECT_EQ(pixelsOf(*source), picture());
     source->bringBackCompressed();

@@ -124,10 +124,12 @@ TEST(PixelConversionTest, ConvertOfAnObject) {
     for (uint16_t p : pixeltest::pixelsOf(all)) EXPECT_EQ(p, 0x7FFF) << "every pixel, the last one included";
 
     CGraphicsObject wide(nullptr, CXSize(2, 2), 32);
-    CGraphicsObject view(nullptr, wide);
-    view.Convert(16);
-    EXPECT_EQ(view.GetBpp(), 32) << "a view cannot replace its source's buffer";
-    EXPECT_EQ(view.GetDataPtr(), wide.GetDataPtr());
+    std::memset(wide.GetDataPtr(), 0, 16);
+    CGraphicsObject copy(nullptr, wide);
+    copy.Convert(16);
+    EXPECT_EQ(copy.GetBpp(), 16) << "a copy converts the pixels it owns";
+    EXPECT_EQ(wide.GetBpp(), 32) << "and leaves its source's alone";
+    EXPECT_NE(copy.GetDataPtr(), wide.GetDataPtr());
 
     CGraphicsObject packed(nullptr, CXSize(4, 4), 16);
     std::memset(packed.GetDataPtr(), 0, 32);

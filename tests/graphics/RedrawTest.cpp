@@ -155,11 +155,19 @@ TEST(RedrawTest, ConvertsToTheDestinationsDepth) {
 }
 
 TEST(RedrawTest, NothingIsDrawnFromOrIntoCompressedOrMissingPixels) {
+    // Bytes held in a packed form that is not expanded for drawing are no pixels.
     std::unique_ptr<CGraphicsObject> packed(makeObject(8, 8, 16, std::vector<uint16_t>(64, 7)));
-    packed->Compress(COMPRESSION_RLE);
+    packed->SetCompression(COMPRESSION_LZO);
     auto destination = screen(8, 8);
     packed->redraw(destination.get());
     EXPECT_TRUE(changed(*destination, 0).empty());
+    // A run-length picture draws its pixels and stays packed.
+    std::unique_ptr<CGraphicsObject> runs(makeObject(8, 8, 16, std::vector<uint16_t>(64, 7)));
+    runs->Compress(COMPRESSION_RLE);
+    auto drawn = screen(8, 8);
+    runs->redraw(drawn.get());
+    EXPECT_EQ(pixelsOf(*drawn), std::vector<uint16_t>(64, 7));
+    EXPECT_EQ(runs->GetCompression(), COMPRESSION_RLE);
 
     std::unique_ptr<CGraphicsObject> plain(makeObject(8, 8, 16, std::vector<uint16_t>(64, 7)));
     CGraphicsObject empty(nullptr);

@@ -15,6 +15,7 @@
 #include "tests/objects/AnimoTestSupport.h"
 #include "tests/objects/ImageTestSupport.h"
 #include "tests/support/EngineLayout.h"
+#include "tests/support/HeapMeter.h"
 
 #include <gtest/gtest.h>
 
@@ -266,26 +267,30 @@ TEST_F(ImageGameTest, TheStoredFormBringsBackQueueVisibilityAndPriority) {
     }
 }
 
-TEST_F(ImageGameTest, ClonesShowTheSourceAndGiveTheirUseBack) {
+// Copies hold pictures of their own: they take no use of the source's entry, and outlive its picture.
+TEST_F(ImageGameTest, ClonesShowTheSourceAndOutliveItsPicture) {
     ASSERT_TRUE(enter(kTwoPictures));
     CImage* shared = image("A")->getImage();
     game().run("A^CLONE(2)");
     ASSERT_NE(image("A_1"), nullptr);
     ASSERT_NE(image("A_2"), nullptr);
     EXPECT_NE(image("A_1")->getImage(), shared);
+    EXPECT_NE(image("A_1")->getImage()->GetDataPtr(), shared->GetDataPtr());
     EXPECT_EQ(value("A_1^GETPRIORITY()"), "10");
     EXPECT_EQ(value("A_1^GETPIXEL(1, 0)"), std::to_string(0x1001));
-    EXPECT_EQ(manager()->getUseCount(shared), 4);
-    // The source lets go: the copies keep the picture alive.
+    EXPECT_EQ(manager()->getUseCount(shared), 2);
+    EXPECT_EQ(manager()->getUseCount(image("A_1")->getImage()), 0);
+    // The source and the other user let go: the shared picture is gone, the copies keep their pixels.
+    const int entries = manager()->getSize();
     game().run("A^LOAD(\"other.img\")");
     game().run("B^LOAD(\"other.img\")");
-    EXPECT_EQ(manager()->getUseCount(shared), 2);
+    EXPECT_EQ(manager()->getSize(), entries);  // pic.img's entry went, other.img's came
     EXPECT_EQ(value("A_2^GETPIXEL(2, 0)"), std::to_string(0x1002));
     image("A_1")->done(true);
-    EXPECT_EQ(manager()->getUseCount(shared), 1);
+    EXPECT_EQ(image("A_1")->getImage(), nullptr);
+    EXPECT_EQ(value("A_2^GETWIDTH()"), "50");
     image("A_2")->done(true);
-    // The last copy gone, the picture is freed.
-    EXPECT_EQ(manager()->getUseCount(shared), 0);
+    EXPECT_EQ(manager()->getSize(), entries);
 }
 
 // The 16-bit pixel the window's screen shows at (x, y) after the last frame, or -1 without a screen.
@@ -336,6 +341,110 @@ TEST_F(ImageGameTest, PixelReadsOfAPackedPictureReadItsPixels) {
     };
     for (const Case& c : cases) EXPECT_EQ(value(c.line), std::to_string(c.expected)) << c.line;
     EXPECT_EQ(image("P")->getImage()->GetCompression(), COMPRESSION_RLE);
+}
+
+// A copy made by CLONE holds pixels of its own. Here an ANIMO names the same file first, so a use looked up
+// by that name would find the animation's entry, not the picture's: the source loading another file must
+// still leave the copy's pixels whole, for reading and for the next frame's drawing.
+TEST_F(ImageGameTest, ACloneKeepsItsPixelsWhenAnAnimoNamesTheSameFile) {
+    ASSERT_TRUE(enter("OBJECT=W\nW:TYPE=ANIMO\nW:FILENAME=pic.img\n"
+                      "OBJECT=A\nA:TYPE=IMAGE\nA:FILENAME=pic.img\nA:TOCANVAS=TRUE\nA:VISIBLE=TRUE\nA:PRIORITY=10\n"
+                      "OBJECT=V\nV:TYPE=INTEGER\nV:VALUE=0\n"));
+    game().run("A^CLONE(1)");
+    ASSERT_NE(image("A_1"), nullptr);
+    game().run("A^LOAD(\"other.img\")");
+    game().run("V^SET(A_1^GETPIXEL(1,1))");
+    EXPECT_EQ(value("V^GET()"), std::to_string(0x1000 + 50 + 1));
+    game().run("A^HIDE()");
+    game().frame();
+    EXPECT_EQ(screenPixel(game().window(), 1, 1), 0x1000 + 50 + 1);
+}
+
+// A copy of a picture kept run-length packed draws and reads as its source does.
+TEST_F(ImageGameTest, ACloneOfAPackedPictureShowsAndReadsItsPixels) {
+    game().writeFile("GAME/Dane/S1/packed.img", testImageBytes(64, 64, 0x1000, COMPRESSION_RLE));
+    ASSERT_TRUE(enter("OBJECT=P\nP:TYPE=IMAGE\nP:FILENAME=packed.img\nP:TOCANVAS=TRUE\nP:VISIBLE=TRUE\nP:PRIORITY=3\n"));
+    game().run("P^CLONE(1)");
+    ASSERT_NE(image("P_1"), nullptr);
+    game().run("P^HIDE()");
+    EXPECT_EQ(value("P_1^GETPIXEL(5, 2)"), std::to_string(0x1000 + 2 * 64 + 5));
+    EXPECT_EQ(value("P_1^GETPIXEL(63, 63)"), std::to_string(0x1000 + 63 * 64 + 63));
+    game().frame();
+    EXPECT_EQ(screenPixel(game().window(), 5, 2), 0x1000 + 2 * 64 + 5);
+    EXPECT_EQ(screenPixel(game().window(), 63, 63), 0x1000 + 63 * 64 + 63);
+    EXPECT_EQ(image("P_1")->getImage()->GetCompression(), COMPRESSION_RLE);
+}
+
+// A run-length packed picture is expanded once while it is in use, not at every drawing, and a pixel read
+// does not expand it whole (measured by the heap the sanitizer's allocator counts).
+TEST_F(ImageGameTest, APackedPictureIsExpandedOnceAndReadWithoutExpandingIt) {
+    if (!HeapMeter::available()) GTEST_SKIP() << "the heap is measured in sanitizer builds only";
+    constexpr int kWidth = 1024, kHeight = 512;
+    constexpr size_t kExpanded = size_t{kWidth} * kHeight * 2;
+    game().writeFile("GAME/Dane/S1/big.img", testImageBytes(kWidth, kHeight, 0x1000, COMPRESSION_RLE));
+    game().writeFile("GAME/Dane/S1/mask.img", testImageBytes(kWidth, kHeight, 0x1000, COMPRESSION_RLE));
+    ASSERT_TRUE(enter("OBJECT=P\nP:TYPE=IMAGE\nP:FILENAME=big.img\nP:TOCANVAS=TRUE\nP:VISIBLE=TRUE\nP:PRIORITY=1\n"
+                      "OBJECT=Q\nQ:TYPE=IMAGE\nQ:FILENAME=mask.img\n"
+                      "OBJECT=V\nV:TYPE=INTEGER\nV:VALUE=0\n"));
+    auto pixel = [](int x, int y) { return static_cast<int16_t>(static_cast<uint16_t>(0x1000 + y * kWidth + x)); };
+    // Never drawn: the reads decode what they need only.
+    const size_t read = HeapMeter::peakGrowth([&] {
+        game().run("V^SET(Q^GETPIXEL(1000, 500))");
+        game().run("V^ADD(Q^GETALPHA(3, 3))");
+    });
+    EXPECT_EQ(value("V^GET()"), std::to_string(pixel(1000, 500)));
+    EXPECT_LT(read, kExpanded / 8);
+    // Drawn: the first drawing expands it; the next drawings and the reads use the pixels it kept.
+    game().run("P^INVALIDATE()");
+    game().frame();
+    EXPECT_EQ(screenPixel(game().window(), 700, 500), static_cast<uint16_t>(pixel(700, 500)));
+    for (int i = 0; i < 2; ++i) {
+        const size_t again = HeapMeter::peakGrowth([&] {
+            game().run("P^INVALIDATE()");
+            game().frame();
+            game().run("V^SET(P^GETPIXEL(10, 20))");
+        });
+        EXPECT_LT(again, kExpanded / 8) << "drawing " << i + 2;
+    }
+    EXPECT_EQ(value("V^GET()"), std::to_string(pixel(10, 20)));
+    EXPECT_EQ(screenPixel(game().window(), 700, 500), static_cast<uint16_t>(pixel(700, 500)));
+}
+
+// CLONE copies an IMAGE whatever holds its picture: one released after use, one made by CREATE and loaded,
+// one in a scene. The copy keeps its pixels when the source lets go of its own.
+TEST_F(ImageGameTest, CloneCopiesTheImageInEveryCase) {
+    ASSERT_TRUE(enter("OBJECT=F\nF:TYPE=IMAGE\nF:FILENAME=third.img\nF:FLUSHAFTERPLAYED=TRUE\nF:VISIBLE=TRUE\n"
+                      "OBJECT=S\nS:TYPE=IMAGE\nS:FILENAME=fourth.img\n"));
+    game().run("@CREATE(\"IMAGE\", \"C\")");
+    ASSERT_NE(image("C"), nullptr);
+    game().run("C^LOAD(\"other.img\")");
+    struct Case {
+        const char* name;
+        const char* letGo;  // what the source does after the copy is made
+        const char* read;   // a pixel of the copy
+        int expected;
+    };
+    const Case cases[] = {
+        {"F", "F^HIDE()", "F_1^GETPIXEL(1, 1)", 0x3000 + 3 + 1},
+        {"C", "C^LOAD(\"pic.img\")", "C_1^GETPIXEL(1, 1)", 0x2000 + 8 + 1},
+        {"S", "S^LOAD(\"pic.img\")", "S_1^GETPIXEL(1, 1)", 0x4000 + 2 + 1},
+    };
+    for (const Case& c : cases) {
+        const std::string name = c.name;
+        game().run(name + "^SETPOSITION(0, 0)");
+        game().run(name + "^CLONE(1)");
+        ASSERT_NE(image((name + "_1").c_str()), nullptr) << name;
+        game().run(c.letGo);
+        EXPECT_EQ(value(c.read), std::to_string(c.expected)) << name;
+    }
+    // An IMAGE made by CREATE and never loaded has no pixels: nor has its copy.
+    game().run("@CREATE(\"IMAGE\", \"E\")");
+    game().run("E^CLONE(1)");
+    ASSERT_NE(image("E_1"), nullptr);
+    EXPECT_EQ(value("E_1^GETPIXEL(0, 0)"), "0");
+    EXPECT_EQ(value("E_1^GETWIDTH()"), "0");
+    game().run("E_1^SHOW()");
+    game().frame();
 }
 
 TEST_F(ImageGameTest, LinkShowsTheOtherPictureAndItsLaterChanges) {
