@@ -5,6 +5,7 @@
 #include "core/CLZWCompression.h"
 #include "core/CLZWCompression2.h"
 #include "core/CRLECompression.h"
+#include "fuzz/MemoryFile.h"
 #include "graphics/CImage.h"
 
 #include <benchmark/benchmark.h>
@@ -21,31 +22,6 @@ namespace {
 constexpr int kWidth = 800;
 constexpr int kHeight = 600;
 constexpr int kBytes = kWidth * kHeight * 2;
-
-// A read-only CFile over bytes in memory.
-class MemoryFile : public CFile {
-public:
-    explicit MemoryFile(const std::string& bytes) : m_bytes(bytes) {}
-    int Length() override { return static_cast<int>(m_bytes.size()); }
-    int Tell() override { return m_position; }
-    int Seek(int offset, int origin) override {
-        const int base = origin == 0 ? 0 : origin == 1 ? m_position : Length();
-        if (base + offset < 0 || base + offset > Length()) return -1;
-        m_position = base + offset;
-        return 0;
-    }
-    int Read(void* buffer, int count) override {
-        const int n = std::max(0, std::min(count, Length() - m_position));
-        std::memcpy(buffer, m_bytes.data() + m_position, static_cast<size_t>(n));
-        m_position += n;
-        return n;
-    }
-    int Close() override { return 0; }
-
-private:
-    const std::string& m_bytes;
-    int m_position = 0;
-};
 
 // A picture with flat areas and detail, like a painted background.
 const std::string& pixels() {
@@ -105,7 +81,7 @@ void BM_LoadImg(benchmark::State& state) {
     const std::string bytes = file(static_cast<int>(state.range(0)));
     for (auto _ : state) {
         CImage image(nullptr);
-        MemoryFile in(bytes);
+        fuzz::MemoryFile in(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
         if (image.Load(&in) != 0) state.SkipWithError("load failed");
         image.DeCompressRLE2();
         benchmark::DoNotOptimize(image.GetDataPtr());

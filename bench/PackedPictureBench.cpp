@@ -7,6 +7,7 @@
 // about 1.6 MB packed.
 #include "core/CFile.h"
 #include "core/CRLECompression.h"
+#include "fuzz/MemoryFile.h"
 #include "graphics/CImage.h"
 #include "objects/graphic/CMC_GraphicMethods.h"
 #include "shell/CWindow.h"
@@ -25,31 +26,6 @@ constexpr int kSide = 8000;
 constexpr int kBytes = kSide * kSide * 2;
 constexpr int kScreenWidth = 800;
 constexpr int kScreenHeight = 600;
-
-// A read-only CFile over bytes in memory.
-class MemoryFile : public CFile {
-public:
-    explicit MemoryFile(const std::string& bytes) : m_bytes(bytes) {}
-    int Length() override { return static_cast<int>(m_bytes.size()); }
-    int Tell() override { return m_position; }
-    int Seek(int offset, int origin) override {
-        const int base = origin == 0 ? 0 : origin == 1 ? m_position : Length();
-        if (base + offset < 0 || base + offset > Length()) return -1;
-        m_position = base + offset;
-        return 0;
-    }
-    int Read(void* buffer, int count) override {
-        const int n = std::max(0, std::min(count, Length() - m_position));
-        std::memcpy(buffer, m_bytes.data() + m_position, static_cast<size_t>(n));
-        m_position += n;
-        return n;
-    }
-    int Close() override { return 0; }
-
-private:
-    const std::string& m_bytes;
-    int m_position = 0;
-};
 
 void put32(std::string& s, uint32_t v) {
     for (int i = 0; i < 4; ++i) s.push_back(static_cast<char>(v >> (8 * i)));
@@ -94,7 +70,7 @@ struct Scene {
             if (kind == 4) packedBytes = file.size();
             for (int copy = 0; copy < (kind == 4 ? 2 : 1); ++copy) {
                 auto picture = std::make_unique<CImage>(&window);
-                MemoryFile in(file);
+                fuzz::MemoryFile in(reinterpret_cast<const uint8_t*>(file.data()), file.size());
                 picture->Load(&in);
                 (copy == 1 ? undrawn : pictures[kind == 4 ? 1 : 0]) = std::move(picture);
             }
@@ -136,14 +112,8 @@ void BM_DrawPicture(benchmark::State& state) {
 }
 BENCHMARK(BM_DrawPicture)->Arg(0)->Arg(1)->ArgName("packed")->Unit(benchmark::kMicrosecond);
 
-// GETPIXEL's read at a point that moves through the picture (after its first drawing).
-void BM_GetPixel(benchmark::State& state) {
-    Scene& s = scene();
-    CImage* picture = s.pictures[state.range(0)].get();
-    if (picture->GetDataPtr() == nullptr) state.SkipWithError("the picture did not load");
-    picture->SetPosition(0, 0);
-    picture->redraw(s.screen.get());  // the first drawing, not timed
-    uint32_t seed = 1;
+// GETPIXEL at points spread over the picture by a fixed sequence from the seed, one per iteration.
+void readPixels(benchmark::State& state, CImage* picture, uint32_t seed) {
     for (auto _ : state) {
         seed = seed * 1103515245u + 12345u;
         const int x = static_cast<int>((seed >> 8) % kSide);
@@ -151,6 +121,16 @@ void BM_GetPixel(benchmark::State& state) {
         benchmark::DoNotOptimize(CMC_GraphicMethods::pixelAt(picture, CXPoint(0, 0), CXSize(kSide, kSide), x, y));
     }
     state.SetItemsProcessed(state.iterations());
+}
+
+// GETPIXEL's read at a point that moves through the picture (after its first drawing).
+void BM_GetPixel(benchmark::State& state) {
+    Scene& s = scene();
+    CImage* picture = s.pictures[state.range(0)].get();
+    if (picture->GetDataPtr() == nullptr) state.SkipWithError("the picture did not load");
+    picture->SetPosition(0, 0);
+    picture->redraw(s.screen.get());  // the first drawing, not timed
+    readPixels(state, picture, 1);
     state.SetLabel(kindName(static_cast<int>(state.range(0))));
 }
 BENCHMARK(BM_GetPixel)->Arg(0)->Arg(1)->ArgName("packed");
@@ -160,14 +140,7 @@ void BM_GetPixelNeverDrawn(benchmark::State& state) {
     Scene& s = scene();
     CImage* picture = s.undrawn.get();
     if (picture->GetDataPtr() == nullptr) state.SkipWithError("the picture did not load");
-    uint32_t seed = 7;
-    for (auto _ : state) {
-        seed = seed * 1103515245u + 12345u;
-        const int x = static_cast<int>((seed >> 8) % kSide);
-        const int y = static_cast<int>((seed >> 3) % kSide);
-        benchmark::DoNotOptimize(CMC_GraphicMethods::pixelAt(picture, CXPoint(0, 0), CXSize(kSide, kSide), x, y));
-    }
-    state.SetItemsProcessed(state.iterations());
+    readPixels(state, picture, 7);
 }
 BENCHMARK(BM_GetPixelNeverDrawn);
 
