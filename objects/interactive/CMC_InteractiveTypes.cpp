@@ -8,7 +8,9 @@
 #include "objects/interactive/CMC_Mouse.h"
 #include "objects/interactive/CMC_MouseClipper.h"
 #include "objects/interactive/CMC_Mouse_Runner.h"
+#include "objects/interactive/CMC_NetClient.h"
 #include "objects/interactive/CMC_NetClient_Runner.h"
+#include "objects/interactive/CMC_NetServer.h"
 #include "objects/interactive/CMC_NetServer_Runner.h"
 #include "objects/graphic/CMC_GraphicTypes.h"
 #include "net/CTandrelWEBInstaller.h"
@@ -38,12 +40,30 @@ CMC_Object* makeSceneButton(CMC_Scene* scene, const CXString& name) { return CMC
 // An empty MOUSE that its stored form then fills.
 CMC_Object* makeStoredMouse(CMC_ObjectsContainer* owner) { return new CMC_Mouse(owner); }
 
+// The script application a network object of the container acts for (null outside a game's tree).
+CMC_Application* applicationOf(CMC_ObjectsContainer* owner) {
+    auto* scene = dynamic_cast<CMC_Scene*>(owner);
+    return scene != nullptr ? scene->getMCApplication() : nullptr;
+}
+
+// A stopped NETSERVER over the container's window that its stored head then names and binds.
+CMC_Object* makeStoredNetServer(CMC_ObjectsContainer* owner) {
+    return new CMC_NetServer(owner != nullptr ? owner->getWindow() : nullptr, applicationOf(owner));
+}
+
+// An unconnected NETCLIENT over the container's window that its stored head then names and binds.
+CMC_Object* makeStoredNetClient(CMC_ObjectsContainer* owner) {
+    return new CMC_NetClient(owner != nullptr ? owner->getWindow() : nullptr, applicationOf(owner));
+}
+
 } // namespace
 
 void CMC_InteractiveTypes::registerAll() {
     CMC_GraphicTypes::registerAll();
     CMC_NetServer_Runner::registerWithFactory();
+    CMC_ObjectMakers::registerMaker(CMC_NetServer::TYPE, makeStoredNetServer);
     CMC_NetClient_Runner::registerWithFactory();
+    CMC_ObjectMakers::registerMaker(CMC_NetClient::TYPE, makeStoredNetClient);
     CMC_Internet_Runner::registerWithFactory();
     CMC_Internet_Runner::registerCreator();
     CMC_ObjectsContainer::registerCreator(CXString("KEYBOARD"), makeKeyboard);

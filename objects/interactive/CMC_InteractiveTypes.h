@@ -2,8 +2,9 @@
 
 // Start-up registration of the script input, media and network object
 // types: everything CMC_GraphicTypes::registerAll registers (the script
-// layer's types and the graphic ones), then the runners
-// of NETSERVER and NETCLIENT, INTERNET's creator and runner, and the creators,
+// layer's types and the graphic ones), then the runners and stored-form
+// makers of NETSERVER and NETCLIENT (which only a scene's binary form
+// builds), INTERNET's creator and runner, and the creators,
 // runners and stored-form makers of KEYBOARD, MOUSE (with the MOUSE's
 // cursor confinement registered as the window's mouse clipper) and BUTTON
 // (with the scene's CREATEOBJECT maker), and the web installer of SYSTEM. Start-up

@@ -5,7 +5,7 @@
 #include "net/CNetworkClient.h"
 
 CMC_NetClient::CMC_NetClient(CWindow* window, CMC_Application* application)
-    : CMC_NetPeer(application, CXString("NETCLIENT"), 2012, window),
+    : CMC_NetPeer(application, CXString("NETCLIENT"), TYPE, window),
       m_client(std::make_unique<CNetworkClient>(window, true, false)) {
     m_client->addNotifier(this);
     initializeBehaviours(nullptr, nullptr);

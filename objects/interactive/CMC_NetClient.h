@@ -9,6 +9,9 @@ class CNetworkClient;
 // everything to it.
 class CMC_NetClient : public CMC_NetPeer {
 public:
+    /// The script type number.
+    static constexpr int TYPE = 2012;
+
     /// Not connected; the client peer becomes the client instance and this object its listener.
     CMC_NetClient(CWindow* window, CMC_Application* application);
     /// Disconnects with a leaving notice.

@@ -6,7 +6,7 @@
 #include "net/CNetworkServer.h"
 
 CMC_NetServer::CMC_NetServer(CWindow* window, CMC_Application* application)
-    : CMC_NetPeer(application, CXString("NETSERVER"), 2011, window),
+    : CMC_NetPeer(application, CXString("NETSERVER"), TYPE, window),
       m_server(std::make_unique<CNetworkServer>(window, false)) {
     m_server->addNotifier(this);
     initializeBehaviours(nullptr, nullptr);

@@ -9,6 +9,9 @@ class CNetworkServer;
 // player who logged in last, and sends to one player or to all.
 class CMC_NetServer : public CMC_NetPeer {
 public:
+    /// The script type number.
+    static constexpr int TYPE = 2011;
+
     /// Stopped, no players; the server peer becomes the server instance and this object its listener.
     CMC_NetServer(CWindow* window, CMC_Application* application);
     /// Stops the server with leaving notices.

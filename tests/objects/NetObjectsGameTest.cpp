@@ -1,5 +1,6 @@
-// NETSERVER and NETCLIENT in a running game, the far end a raw socket or a
-// client of the test's own; frames drive the network peers.
+// NETSERVER and NETCLIENT in a running game, made as a scene's binary form
+// makes them, the far end a raw socket or a client of the test's own; frames
+// drive the network peers.
 
 #include "core/CXArray.h"
 #include "net/CNetGameMessages.h"
@@ -13,6 +14,7 @@
 #include "objects/interactive/CMC_InteractiveTypes.h"
 #include "objects/interactive/CMC_NetClient.h"
 #include "objects/interactive/CMC_NetServer.h"
+#include "script/CMC_ObjectMakers.h"
 #include "script/CMC_Scene.h"
 #include "script/CMC_Variable.h"
 #include "tests/net/NetTestPeers.h"
@@ -66,17 +68,20 @@ protected:
     }
     void TearDown() override { CNetLimits::current() = saved; }
 
-    CMC_NetServer* addServer() {
-        auto* server = new CMC_NetServer(game.window(), game.application());
-        game.scene()->addObject(server);
-        server->setScene(game.scene());
-        return server;
-    }
-    CMC_NetClient* addClient() {
-        auto* client = new CMC_NetClient(game.window(), game.application());
-        game.scene()->addObject(client);
-        client->setScene(game.scene());
-        return client;
+    CMC_NetServer* addServer() { return addStored<CMC_NetServer>(); }
+    CMC_NetClient* addClient() { return addStored<CMC_NetClient>(); }
+    // A network object made as a scene's binary form makes it: by the type's registered maker, over the scene.
+    template <class T>
+    T* addStored() {
+        CMC_ObjectMakers::Maker maker = CMC_ObjectMakers::getMaker(T::TYPE);
+        T* object = maker != nullptr ? dynamic_cast<T*>(maker(game.scene())) : nullptr;
+        if (object == nullptr) {
+            ADD_FAILURE() << "no maker for type " << T::TYPE;
+            object = new T(game.window(), game.application());
+        }
+        object->setScene(game.scene());
+        game.scene()->addObject(object);
+        return object;
     }
     bool framesUntil(const std::function<bool()>& done, int ms = 5000) {
         auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
