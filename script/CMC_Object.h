@@ -101,8 +101,9 @@ public:
     virtual CMC_Variable* asVariable() { return nullptr; }
     /// The graphics object the object shows (ANIMO its animation, ...), or null; null here.
     virtual CGraphicsObject* graphicsObject() { return nullptr; }
-    /// A named part of the graphics object ("object!part": an ANIMO's frame of that name), or null; null here.
-    virtual CGraphicsObject* graphicsPart(const CXString& part) { return nullptr; }
+    /// A named part of the graphics object ("object!part": an ANIMO's frame of that name), or null; a type
+    /// without parts gives its whole graphics object, whatever the part.
+    virtual CGraphicsObject* graphicsPart(const CXString& part) { return graphicsObject(); }
     /// Whether a binding to the key is accepted; true here.
     virtual bool verifyBehaviour(const CXString& key);
     /// Binds the behaviour (may be null) to the key; the binding takes over the argument list, which is
