@@ -210,7 +210,10 @@ private:
     void ensureEventFlags();
     // Sets the flag at the index when the flags exist and the index lies inside them.
     void setEventFlag(int index);
-    // Binds one property value of a definition (inline code or a behaviour name with arguments).
+    // Flags every event whose name begins the key; whether there was one.
+    bool flagEveryMatch(const CXString& key);
+    // Binds one property value of a definition (inline code or a behaviour name with arguments) once for
+    // every event name that begins the key, flagging each.
     void bindDefinitionValue(CMC_ObjectsContainer* container, const CXString& key, CXString value);
     // Runs the bindings of the key; own lists unless `arguments` is used.
     bool fire(const CXString& key, CXArray* arguments, bool useGiven);
