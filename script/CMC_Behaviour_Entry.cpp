@@ -591,8 +591,9 @@ void CMC_Behaviour_Entry::releaseRunValue(CMC_Object* object, Made made) {
         default:
             break;
     }
-    // A clone that no container holds under its name belongs to nobody else.
-    if (object->isClone()) {
+    // A clone that no container holds under its name belongs to nobody else, unless the frame trash has it
+    // already (an ARRAY's PREV and NEXT give such copies).
+    if (object->isClone() && !object->isDiscarded()) {
         CMC_ObjectsContainer* owner = object->getScene();
         if (owner == nullptr || owner->getObject(object->getName()) != object) {
             delete object;
