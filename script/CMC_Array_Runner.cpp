@@ -97,6 +97,17 @@ std::unique_ptr<CMC_Variable> privateCopy(CMC_Variable* value) {
     return std::unique_ptr<CMC_Variable>(copy);
 }
 
+// What PREV and NEXT give for the element the marker reached (null for none).
+CMC_Variable* walkResult(CMC_Variable* element) {
+    // The element's own copy (its name and clone mark kept), from no pool. It belongs to nobody: the frame
+    // trash destroys it at the next frame step, as the pools take their values back after the frame.
+    if (element == nullptr) return nullptr;
+    std::unique_ptr<CMC_Variable> copy = privateCopy(element);
+    if (copy == nullptr) return nullptr;
+    copy->discard();
+    return copy.release();
+}
+
 } // namespace
 
 CMC_Array_Runner::CMC_Array_Runner() = default;
@@ -370,13 +381,13 @@ CMC_Variable* CMC_Array_Runner::randomFill(CMC_Array* array, Container, Paramete
 CMC_Variable* CMC_Array_Runner::prev(CMC_Array* array, Container, Parameters parameters) {
     int steps = 1;
     if (parameterCount(parameters) >= 1 && !readInteger(parameters, 0, &steps, true)) return nullptr;
-    return CMC_VariableFactory::copyVariable(array->prev(steps));
+    return walkResult(array->prev(steps));
 }
 
 CMC_Variable* CMC_Array_Runner::next(CMC_Array* array, Container, Parameters parameters) {
     int steps = 1;
     if (parameterCount(parameters) >= 1 && !readInteger(parameters, 0, &steps, true)) return nullptr;
-    return CMC_VariableFactory::copyVariable(array->next(steps));
+    return walkResult(array->next(steps));
 }
 
 CMC_Variable* CMC_Array_Runner::resetMarker(CMC_Array* array, Container, Parameters) {

@@ -260,8 +260,13 @@ void CMC_Behaviour_Entry::parse() {
         // What the statement yields when nothing bears its name: the literal is read once, here, and each
         // run hands out a pooled copy of it.
         if (!m_valueHasDollar && m_valueText.IsString()) m_literal = privateLiteral(getLine());
-        // The name is looked up now, and again only once the container names have changed.
-        if (container != nullptr && !m_valueHasDollar && !m_structField && length > 0) namedValue(container);
+        // The name is looked up now, and again only once the container names have changed. Any object that
+        // is no temporary stands for it from the parse on; later lookups take values only (namedValue).
+        if (container != nullptr && !m_valueHasDollar && !m_structField && length > 0) {
+            CMC_Object* parsed = container->getObject(m_valueText);
+            if (parsed != nullptr && !parsed->isTemporary()) m_valueParsed.reset(parsed);
+            namedValue(container);
+        }
         return;
     }
     m_form = CALL;
@@ -453,6 +458,7 @@ void CMC_Behaviour_Entry::release() {
     m_form = VALUE;
     m_valueText = CXString();
     m_valueFound.reset();
+    m_valueParsed.reset();
     m_valueHit = false;
     m_valueGeneration = 0;
     m_target.reset();
@@ -585,8 +591,9 @@ void CMC_Behaviour_Entry::releaseRunValue(CMC_Object* object, Made made) {
         default:
             break;
     }
-    // A clone that no container holds under its name belongs to nobody else.
-    if (object->isClone()) {
+    // A clone that no container holds under its name belongs to nobody else, unless the frame trash has it
+    // already (an ARRAY's PREV and NEXT give such copies).
+    if (object->isClone() && !object->isDiscarded()) {
         CMC_ObjectsContainer* owner = object->getScene();
         if (owner == nullptr || owner->getObject(object->getName()) != object) {
             delete object;
@@ -844,10 +851,12 @@ CMC_Object* CMC_Behaviour_Entry::namedValue(CMC_ObjectsContainer* container) {
         CMC_Object* kept = m_valueFound.get();
         if (kept != nullptr || !m_valueHit) return kept;
     }
-    // An object of its own that is no temporary, or a value (a run's local too): the statement yields it;
-    // a temporary object of another kind leaves the literal.
+    // The object the parse found, while the name still finds it; otherwise only a value (INTEGER, STRING,
+    // BOOL, DOUBLE; a run's local too) stands for the name: an object of another kind that holds the name
+    // only since the parse leaves the literal, as it does when nothing holds the name.
     CMC_Object* found = container->getObject(m_valueText);
-    if (found != nullptr && found->isTemporary() && !CMC_ObjectTypes::isBasicValue(found->getType())) found = nullptr;
+    if (found != nullptr && found != m_valueParsed.get() && !CMC_ObjectTypes::isBasicValue(found->getType()))
+        found = nullptr;
     m_valueFound.reset(found);
     m_valueHit = found != nullptr;
     m_valueGeneration = generation;

@@ -53,9 +53,12 @@ class CXVector;
 // are looked up again as soon as any container's names have changed (an
 // object added, replaced, renamed and registered again, removed) or the
 // object kept has been destroyed, so a run always reaches what holds the
-// name at that moment. A plain literal parameter is read once, at the parse,
-// and lent to a method that only reads its parameters
-// (CMC_Runner::onlyReadsParameters); any other method gets a pooled copy.
+// name at that moment. A value statement's name stands for any object (no
+// temporary) only when the parse found that very object; what holds the
+// name only since then counts when it is a value, else the name is a text.
+// A plain literal parameter is read once, at the parse, and lent to a
+// method that only reads its parameters (CMC_Runner::onlyReadsParameters);
+// any other method gets a pooled copy.
 //
 // The other things the parse found in the container (indirect source,
 // &NAME variable, code blocks) are held through handles: when such an
@@ -186,7 +189,8 @@ private:
     // the names generation of the lookup. Sets runner (null when there is nothing to call).
     CMC_Object* callTarget(CMC_ObjectsContainer* container, CMC_Runner** runner);
     // What a value statement's name stands for now: the object kept while no container's names have
-    // changed, else looked up again; null when the name stands for nothing (the literal then).
+    // changed, else looked up again, where only the object found at the parse or a value counts; null when
+    // the name stands for nothing (the literal then).
     CMC_Object* namedValue(CMC_ObjectsContainer* container);
 
     // The shared counter of code-block behaviours ("temp_N", "xtemp_N").
@@ -235,6 +239,7 @@ private:
     // A value statement's name looked up at that names generation: the object found (m_valueFound, set
     // when m_valueHit), or nothing.
     CMC_ObjectHandle m_valueFound;
+    CMC_ObjectHandle m_valueParsed;         // the object (no temporary) the name found at the parse
     unsigned long long m_valueGeneration = 0;
     bool m_valueHit = false;
 };

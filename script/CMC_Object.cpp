@@ -267,7 +267,8 @@ void CMC_Object::initializeBehaviours(CMC_ObjectsContainer* container, CMElement
                 if (found == nullptr || getBehaviourIndex(text) == -1) continue;
                 deletePlaceholder(placeholder);
                 static_cast<CMC_Binding*>(binding)->setBehaviour(found);
-                setEventFlag(getSignalIndex(text));
+                // The same events as the definition's key flags (below), so a stored scene fires alike.
+                flagEveryMatch(text);
             }
         }
         delete keys;
@@ -278,7 +279,6 @@ void CMC_Object::initializeBehaviours(CMC_ObjectsContainer* container, CMElement
     for (int p = 0; properties != nullptr && p < properties->getSize(); ++p) {
         CMProperty* property = properties->getAt(p);
         if (property == nullptr) continue;
-        // Each property binds once, whichever event names it begins with.
         if (getBehaviourIndex(property->getName()) == -1) continue;
         const CXString& value = property->getValue();
         if (container == nullptr || !value.IsString()) continue;
@@ -286,7 +286,21 @@ void CMC_Object::initializeBehaviours(CMC_ObjectsContainer* container, CMElement
     }
 }
 
+bool CMC_Object::flagEveryMatch(const CXString& key) {
+    bool matched = false;
+    for (std::size_t i = 0; m_events != nullptr && i < m_events->size(); ++i) {
+        if (!key.startsWith((*m_events)[i])) continue;
+        setEventFlag(static_cast<int>(i));
+        matched = true;
+    }
+    return matched;
+}
+
 void CMC_Object::bindDefinitionValue(CMC_ObjectsContainer* container, const CXString& key, CXString value) {
+    // The key is bound once for every event name it begins with (ONCOLLISIONFINISHED^X begins with
+    // ONCOLLISION and with ONCOLLISIONFINISHED), and each of those events is flagged. With the override flag
+    // on, a later binding of the key replaces the earlier one; without it, each stays and runs. Inline code
+    // becomes one behaviour, bound each time.
     value.AllTrim();
     CMC_Object* behaviour = nullptr;
     CXArray* arguments = nullptr;
@@ -317,8 +331,15 @@ void CMC_Object::bindDefinitionValue(CMC_ObjectsContainer* container, const CXSt
             return;
         }
     }
-    addBehaviour(key, behaviour, arguments, container);
-    setEventFlag(getSignalIndex(key));
+    // Each binding owns a copy of the argument list (a binding refused releases its copy at once).
+    const std::shared_ptr<EventList> events = m_events;
+    CMC_ObjectHandle held(behaviour);
+    for (std::size_t i = 0; events != nullptr && i < events->size(); ++i) {
+        if (!key.startsWith((*events)[i])) continue;
+        addBehaviour(key, held.get(), copyArguments(arguments), container);
+        setEventFlag(static_cast<int>(i));
+    }
+    CXString::releaseToVector(arguments);
 }
 
 // --- Binding operations -------------------------------------------------------------------------

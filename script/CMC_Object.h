@@ -101,8 +101,9 @@ public:
     virtual CMC_Variable* asVariable() { return nullptr; }
     /// The graphics object the object shows (ANIMO its animation, ...), or null; null here.
     virtual CGraphicsObject* graphicsObject() { return nullptr; }
-    /// A named part of the graphics object ("object!part": an ANIMO's frame of that name), or null; null here.
-    virtual CGraphicsObject* graphicsPart(const CXString& part) { return nullptr; }
+    /// A named part of the graphics object ("object!part": an ANIMO's frame of that name), or null; a type
+    /// without parts gives its whole graphics object, whatever the part.
+    virtual CGraphicsObject* graphicsPart(const CXString& part) { return graphicsObject(); }
     /// Whether a binding to the key is accepted; true here.
     virtual bool verifyBehaviour(const CXString& key);
     /// Binds the behaviour (may be null) to the key; the binding takes over the argument list, which is
@@ -209,7 +210,10 @@ private:
     void ensureEventFlags();
     // Sets the flag at the index when the flags exist and the index lies inside them.
     void setEventFlag(int index);
-    // Binds one property value of a definition (inline code or a behaviour name with arguments).
+    // Flags every event whose name begins the key; whether there was one.
+    bool flagEveryMatch(const CXString& key);
+    // Binds one property value of a definition (inline code or a behaviour name with arguments) once for
+    // every event name that begins the key, flagging each.
     void bindDefinitionValue(CMC_ObjectsContainer* container, const CXString& key, CXString value);
     // Runs the bindings of the key; own lists unless `arguments` is used.
     bool fire(const CXString& key, CXArray* arguments, bool useGiven);

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 namespace {
@@ -232,13 +233,36 @@ CXVector* CMC_ObjectsContainer::getObjects() { return m_objects; }
 
 CGraphicsObject* CMC_ObjectsContainer::getGraphicsObject(const CXString& name) {
     if (name.GetLength() == 0) return nullptr;
+    // "object!part": a named part of the object's graphic; with nothing after the "!", the whole graphic.
     const int bang = name.Find('!', 0);
-    if (bang >= 0) {
-        CMC_Object* owner = getObject(name.Left(bang));
-        return owner != nullptr ? owner->graphicsPart(name.Right(bang + 1)) : nullptr;
+    CMC_Object* owner = getObject(bang >= 0 ? name.Left(bang) : name);
+    if (owner == nullptr) return nullptr;
+    const CXString part = bang >= 0 ? name.Right(bang + 1) : CXString();
+    return part.GetLength() > 0 ? owner->graphicsPart(part) : owner->graphicsObject();
+}
+
+bool CMC_ObjectsContainer::isLink(CMC_Object* object) const {
+    return m_parent != nullptr && (object == m_parent || object == m_parent->m_parent);
+}
+
+bool CMC_ObjectsContainer::membersShow(CMC_ObjectsContainer* instance, CGraphicsObject* object) {
+    // Instances nest (NEW run by an instance's code registers the new one there): the members are walked
+    // with a list of instances still to see, not by recursion, each instance once.
+    std::vector<CMC_ObjectsContainer*> pending{instance};
+    std::unordered_set<CMC_ObjectsContainer*> seen{instance};
+    while (!pending.empty()) {
+        CMC_ObjectsContainer* scope = pending.back();
+        pending.pop_back();
+        for (int i = 0; i < scope->m_objects->getSize(); ++i) {
+            auto* member = static_cast<CMC_Object*>(scope->m_objects->at(i));
+            if (member == nullptr || scope->isLink(member)) continue;
+            if (member->graphicsObject() == object) return true;
+            if (member->getType() != CMC_ObjectTypes::CLASS) continue;
+            auto* inner = dynamic_cast<CMC_ObjectsContainer*>(member);
+            if (inner != nullptr && seen.insert(inner).second) pending.push_back(inner);
+        }
     }
-    CMC_Object* owner = getObject(name);
-    return owner != nullptr ? owner->graphicsObject() : nullptr;
+    return false;
 }
 
 CXString CMC_ObjectsContainer::getGraphicsObjectName(CGraphicsObject* object, bool withParents) {
@@ -246,7 +270,12 @@ CXString CMC_ObjectsContainer::getGraphicsObjectName(CGraphicsObject* object, bo
         for (CMC_ObjectsContainer* scope = this; scope != nullptr; scope = withParents ? scope->m_parent : nullptr) {
             for (int i = 0; i < scope->m_objects->getSize(); ++i) {
                 auto* candidate = static_cast<CMC_Object*>(scope->m_objects->at(i));
-                if (candidate != nullptr && candidate->graphicsObject() == object) return candidate->getName();
+                if (candidate == nullptr || scope->isLink(candidate)) continue;
+                if (candidate->graphicsObject() == object) return candidate->getName();
+                // A script-class instance answers for what its members show, with its own name.
+                if (candidate->getType() != CMC_ObjectTypes::CLASS) continue;
+                auto* instance = dynamic_cast<CMC_ObjectsContainer*>(candidate);
+                if (instance != nullptr && membersShow(instance, object)) return candidate->getName();
             }
         }
     }

@@ -76,10 +76,11 @@ public:
     /// The engine window.
     CWindow* getWindow() const { return m_window; }
     /// The graphics object of the script object of that name (through the parents); "object!part" selects a
-    /// part of it; null for an empty name, a name that finds nothing or an object that shows none.
+    /// part of it (an ANIMO's frame of that name), "object!" the whole; null for an empty name, a name that
+    /// finds nothing or an object that shows none.
     CGraphicsObject* getGraphicsObject(const CXString& name);
-    /// The name of this container's script object that shows the graphics object (then, with parents, of
-    /// the containers above); "UNKNOWN" when none does.
+    /// The name of this container's script object that shows the graphics object, a script-class instance
+    /// answering for its members (then, with parents, of the containers above); "UNKNOWN" when none does.
     CXString getGraphicsObjectName(CGraphicsObject* object, bool withParents);
 
     /// Creates and registers the objects of a definition file in the six passes; a new list (not owning
@@ -115,6 +116,11 @@ private:
     CMC_Object* createInPass(int pass, CMElement* element);
     // The owner to give a type that is built with the container's scene.
     CMC_ObjectsContainer* sceneOrSelf();
+    // Whether the object is the parent or the grandparent, registered here for lookups (setParent).
+    bool isLink(CMC_Object* object) const;
+    // Whether a member of the instance, or of an instance among its members (at any depth), shows the
+    // graphics object; the parent chain's objects registered in them are no members.
+    static bool membersShow(CMC_ObjectsContainer* instance, CGraphicsObject* object);
     // Whether the object is an APPLICATION, EPISODE or SCENE.
     static bool isStructural(CMC_Object* object);
     // A new, empty name table.

@@ -7,6 +7,7 @@
 #include "graphics/CRefreshScreen.h"
 #include "platform/PathResolver.h"
 #include "media/CAnimo6.h"
+#include "media/CFrame.h"
 #include "media/CRandomPlayableEntry.h"
 #include "objects/graphic/CMC_Animo.h"
 #include "objects/graphic/CMC_Animo_Runner.h"
@@ -16,6 +17,7 @@
 #include "shell/CResourcesManager.h"
 #include "shell/CUnit6.h"
 #include "tests/objects/AnimoTestSupport.h"
+#include "tests/objects/ImageTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -452,6 +454,92 @@ TEST_F(AnimoGameTest, ACloneOwnsACopyQueuedAtTheOriginalsPriorityOrZero) {
     EXPECT_EQ(log(), "started|");
     game().run("A^PLAY(\"WALK\")");
     EXPECT_EQ(log(), "started|");
+}
+
+// "object!part" names a part of an object's graphic: an ANIMO's frame of that name; nothing after the "!"
+// names the whole graphic, and an object without parts gives its whole graphic whatever the part.
+TEST_F(AnimoGameTest, GraphicsObjectOfANameWithAndWithoutAPart) {
+    game().writeFile("GAME/Dane/S1/pic.img", testImageBytes(50, 20, 0x1000));
+    ASSERT_TRUE(enter("OBJECT=H\nH:TYPE=ANIMO\nH:FILENAME=walk.ann\n"
+                      "OBJECT=IMG\nIMG:TYPE=IMAGE\nIMG:FILENAME=pic.img\n"));
+    CMC_Scene* scene = game().scene();
+    CGraphicsObject* animation = animo("H")->getAnimo();
+    CGraphicsObject* image = scene->CMC_ObjectsContainer::getObject(CXString("IMG"))->graphicsObject();
+    CGraphicsObject* step = animo("H")->getAnimo()->getFrame(CXString("step"));
+    ASSERT_NE(animation, nullptr);
+    ASSERT_NE(image, nullptr);
+    ASSERT_NE(step, nullptr);
+    struct Case {
+        const char* name;
+        CGraphicsObject* expected;
+    };
+    const Case cases[] = {
+        {"H", animation}, {"H!", animation}, {"H!step", step},  {"H!STEP", step},   {"H!none", nullptr},
+        {"IMG", image},   {"IMG!", image},   {"IMG!x", image},  {"", nullptr},      {"!", nullptr},
+        {"LOG", nullptr}, {"LOG!x", nullptr}, {"NOBODY!x", nullptr},
+    };
+    for (const Case& c : cases) EXPECT_EQ(scene->getGraphicsObject(CXString(c.name)), c.expected) << c.name;
+}
+
+// A script-class instance answers for the graphics its members show, with its own name: in the names of
+// collision events and wherever a graphic's owner is named. Instances made inside instances (THIS^NEW
+// registers the new one in the instance that made it, whose parent it is) answer through the outermost.
+TEST_F(AnimoGameTest, AClassInstanceNamesTheGraphicsOfItsMembers) {
+    game().writeFile("GAME/COMMON/CLASSES/walker.def",
+                     "OBJECT=M\nM:TYPE=ANIMO\nM:FILENAME=other.ann\nM:TOCANVAS=TRUE\nM:VISIBLE=TRUE\n"
+                     "M:MONITORCOLLISION=TRUE\n"
+                     "OBJECT=SETUP\nSETUP:TYPE=BEHAVIOUR\nSETUP:CODE={M^SETFRAME(\"WALK\",0);M^SETPOSITION(100,100);}\n"
+                     "OBJECT=NEST\nNEST:TYPE=BEHAVIOUR\nNEST:CODE={THIS^NEW(\"Z\");}\n");
+    ASSERT_TRUE(enter("OBJECT=A\nA:TYPE=ANIMO\nA:FILENAME=walk.ann\nA:TOCANVAS=TRUE\nA:VISIBLE=TRUE\n"
+                      "OBJECT=K\nK:TYPE=CLASS\nK:DEF=walker.def\n"
+                      "OBJECT=BNAMES\nBNAMES:TYPE=BEHAVIOUR\n"
+                      "BNAMES:CODE={LOG^ADD($1);LOG^ADD(\"-\");LOG^ADD($2);LOG^ADD(\"|\");}\n"
+                      "A:ONCOLLISION=BNAMES\n"));
+    game().run("K^NEW(\"E\")");
+    game().run("E^SETUP()");
+    game().run("E^NEST()");
+    CMC_Scene* scene = game().scene();
+    auto* e = dynamic_cast<CMC_ObjectsContainer*>(scene->CMC_ObjectsContainer::getObject(CXString("E")));
+    ASSERT_NE(e, nullptr);
+    auto* member = dynamic_cast<CMC_Animo*>(e->getObject(CXString("M")));
+    auto* z = dynamic_cast<CMC_ObjectsContainer*>(e->getObject(CXString("Z")));
+    ASSERT_NE(member, nullptr);
+    ASSERT_NE(z, nullptr);
+    auto* inner = dynamic_cast<CMC_Animo*>(z->getObject(CXString("M")));
+    ASSERT_NE(inner, nullptr);
+    ASSERT_NE(inner, member);
+    CGraphicsObject stray(game().window(), CXSize(4, 4), 16);
+    struct Case {
+        CMC_ObjectsContainer* asking;
+        CGraphicsObject* graphic;
+        const char* name;
+    };
+    const Case cases[] = {
+        {scene, animo("A")->getAnimo(), "A"},
+        {scene, member->getAnimo(), "E"},
+        {scene, inner->getAnimo(), "E"},
+        {scene, &stray, "UNKNOWN"},
+        {e, member->getAnimo(), "M"},
+        {e, inner->getAnimo(), "Z"},
+        {e, animo("A")->getAnimo(), "A"},
+        {z, member->getAnimo(), "M"},
+        {z, &stray, "UNKNOWN"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.asking->getGraphicsObjectName(c.graphic, true).str(), c.name)
+            << c.asking->getName().str() << " naming " << c.name;
+    }
+    EXPECT_EQ(scene->getGraphicsObjectName(member->getAnimo(), false).str(), "E");
+
+    // A collision with the member names the instance.
+    game().run("A^SETFRAME(\"WALK\", 0)");
+    game().run("A^SETPOSITION(300, 300)");
+    game().run("A^MONITORCOLLISION(FALSE)");
+    game().frame();
+    log();
+    game().run("A^SETPOSITION(95, 95)");
+    game().frame();
+    EXPECT_EQ(log(), "A-E|");
 }
 
 } // namespace

@@ -195,6 +195,24 @@ TEST_F(ButtonGameTest, ADraggedGraphicNobodyOwnsIsUnknown) {
     button()->getButton()->SetDragging(nullptr);
 }
 
+// A face shown by a member of a script-class instance is named after the instance: the dragged name and
+// the names the GET methods give.
+TEST_F(ButtonGameTest, AFaceOfAClassMemberIsNamedAfterTheInstance) {
+    game().writeFile("GAME/COMMON/CLASSES/face.def",
+                     "OBJECT=P\nP:TYPE=IMAGE\nP:FILENAME=pic.img\nP:TOCANVAS=TRUE\nP:VISIBLE=TRUE\n"
+                     "OBJECT=FACE\nFACE:TYPE=BEHAVIOUR\nFACE:CODE={P^SETPOSITION(10,20);B^SETSTD(\"P\");}\n");
+    ASSERT_TRUE(enterWith("OBJECT=B\nB:TYPE=BUTTON\nB:ENABLE=TRUE\nB:DRAGGABLE=TRUE\n"
+                          "OBJECT=K\nK:TYPE=CLASS\nK:DEF=face.def\n" + std::string(kLogged)));
+    game().run("K^NEW(\"E\")");
+    game().run("E^FACE()");
+    EXPECT_EQ(value("B^GETSTD()"), "E");
+    press(20, 30);
+    EXPECT_EQ(log(), "start|clicked|");
+    EXPECT_EQ(game().scene()->getDraggedName().str(), "E");
+    release(20, 30);
+    EXPECT_EQ(game().scene()->getDraggedName().str(), "");
+}
+
 TEST_F(ButtonGameTest, EnabledStateAndLooks) {
     ASSERT_TRUE(enterWith("OBJECT=B\nB:TYPE=BUTTON\nB:GFXSTANDARD=A\nB:GFXONMOVE=MOVEFACE\nB:GFXONCLICK=CLICKFACE\n" +
                           std::string(kLogged)));

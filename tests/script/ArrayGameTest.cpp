@@ -10,6 +10,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/FileSystem.h"
 #include "script/CMC_Array.h"
+#include "script/CMC_Behaviour.h"
 #include "script/CMC_Scene.h"
 #include "script/CMC_Variable.h"
 #include "shell/CWindow.h"
@@ -274,6 +275,27 @@ TEST_F(ArrayGameTest, AddToArrayFromAScript) {
     game.run("LOG^ADDTOARRAY(\"C\")");
     game.run("LOG^ADDTOARRAY(\"NOBODY\")");
     EXPECT_EQ(elements("C"), "S:abc");
+}
+
+// The copies PREV and NEXT give pass through statements (as parameters, as a line's result, in an
+// expression) and go with the next frame: elements added from them keep the element's name.
+TEST_F(ArrayGameTest, PrevAndNextCopiesKeepTheElementsNameThroughStatements) {
+    game.run("LOG^SET(\"abc\")");
+    game.run("SCORES^ADD(LOG)");
+    game.run("SCORES^ADD(7)");
+    const std::string literalName = array("SCORES")->get(1)->getName().str();
+    for (const char* line : {"C^ADD(SCORES^NEXT())", "C^ADD(SCORES^NEXT())", "SCORES^PREV()", "C^ADD(SCORES^PREV(2))",
+                             "C^ADD([SCORES^NEXT()+1])"}) {
+        game.run(line);
+    }
+    EXPECT_EQ(elements("C"), "S:abc,I:7,S:abc,I:8");
+    ASSERT_EQ(array("C")->getSize(), 4);
+    EXPECT_EQ(array("C")->get(0)->getName().str(), "LOG");
+    EXPECT_EQ(array("C")->get(1)->getName().str(), literalName);
+    EXPECT_EQ(array("C")->get(2)->getName().str(), "LOG");
+    game.frame();
+    EXPECT_EQ(CMC_Behaviour::getTrashSize(), 0);
+    EXPECT_EQ(game.text("LOG"), "abc");
 }
 
 } // namespace

@@ -8,6 +8,7 @@
 #include "core/CXVector.h"
 #include "platform/CrtRandom.h"
 #include "script/CMC_Array.h"
+#include "script/CMC_Behaviour.h"
 #include "script/CMC_ArraySort.h"
 #include "script/CMC_Array_Runner.h"
 #include "script/CMC_ObjectTypes.h"
@@ -85,6 +86,7 @@ protected:
         scene = std::make_unique<CMC_ObjectsContainer>(nullptr, nullptr, S("LEVEL1"), CMC_ObjectTypes::SCENE);
     }
     void TearDown() override {
+        CMC_Behaviour::flushTrash();  // the copies PREV and NEXT gave
         scene->unload();
         scene.reset();
         CMC_Variable::setGameIni(nullptr);
@@ -297,11 +299,53 @@ TEST_F(ArrayTest, ElementsAreCopies) {
     EXPECT_NE(copy, array->get(0));
     copy->setValue(77);
     EXPECT_EQ(describe(array), "I:4");
-    // PREV and NEXT give pooled copies as well.
-    CMC_Variable* next = call(array, "NEXT");
-    ASSERT_NE(next, nullptr);
-    EXPECT_NE(next, array->get(0));
-    EXPECT_GE(next->getId(), 0) << "a pooled copy";
+}
+
+// PREV and NEXT give the element's own copy: its name and clone mark kept, from no pool, left to the frame
+// trash, which destroys it at the next frame step.
+TEST_F(ArrayTest, PrevAndNextGiveTheElementsOwnCopiesThatTheFrameTrashTakes) {
+    RecordingArray* array = makeArray("A");
+    CMC_Integer v(S("V"));
+    v.setValue(4);
+    CMC_String w(S("W"));
+    w.setValue(S("x"));
+    CXVector list;
+    list.add(&v);
+    list.add(&w);
+    runner->run(S("ADD"), array, scene.get(), &list);
+    list.removeAll();
+    struct Case {
+        const char* method;
+        std::vector<std::string> args;
+        int element;
+        const char* value;
+    };
+    const Case cases[] = {
+        {"NEXT", {}, 0, "I:4"},  {"NEXT", {}, 1, "S:x"},    {"NEXT", {"3"}, 0, "I:4"},
+        {"PREV", {}, 1, "S:x"},  {"PREV", {"2"}, 1, "S:x"}, {"NEXT", {"-1"}, 0, "I:4"},
+    };
+    CMC_Behaviour::flushTrash();
+    int waiting = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.method + std::string(c.args.empty() ? "" : " " + c.args[0]));
+        CMC_Variable* result = call(array, c.method, c.args);
+        ASSERT_NE(result, nullptr);
+        CMC_Variable* element = array->get(c.element);
+        EXPECT_NE(result, element);
+        EXPECT_EQ(describe(result), c.value);
+        EXPECT_EQ(result->getName().str(), element->getName().str());
+        EXPECT_TRUE(result->isClone());
+        EXPECT_EQ(result->getId(), -1) << "from no pool";
+        EXPECT_TRUE(result->isDiscarded());
+        EXPECT_EQ(CMC_Behaviour::getTrashSize(), ++waiting);
+    }
+    CMC_Behaviour::flushTrash();
+    EXPECT_EQ(CMC_Behaviour::getTrashSize(), 0);
+    // An empty array gives nothing and leaves nothing in the trash.
+    call(array, "REMOVEALL");
+    EXPECT_EQ(call(array, "NEXT"), nullptr);
+    EXPECT_EQ(call(array, "PREV"), nullptr);
+    EXPECT_EQ(CMC_Behaviour::getTrashSize(), 0);
 }
 
 TEST_F(ArrayTest, Marker) {

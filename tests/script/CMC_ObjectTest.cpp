@@ -85,27 +85,6 @@ TEST_F(CMC_ObjectTest, SpecificFormRunsFirstAndTheGenericOneIsTheFirersFallback)
     EXPECT_FALSE(t->onSignal(CXString("onclick")));
 }
 
-TEST_F(CMC_ObjectTest, EachPropertyBindsOnceAndFlagsTheEventItNamesExactly) {
-    TestObject* t = defined({{"ONUPDATED", "B1"},
-                             {"ONFRAMECHANGEDFRAME^12", "B2"},
-                             {"ONUPDATE^3", "B3"},
-                             {"ONMISSING", "B1"},
-                             {"VISIBLE", "B1"}});
-    ASSERT_NE(t->getBehaviour(CXString("ONUPDATED")), nullptr);
-    EXPECT_EQ(t->getBehaviour(CXString("ONUPDATED"))->getSize(), 1);  // not once for ONUPDATE and again for ONUPDATED
-    EXPECT_EQ(t->getBehaviour(CXString("ONMISSING")), nullptr);
-    EXPECT_EQ(t->getBehaviour(CXString("VISIBLE")), nullptr);
-
-    // Flags: ONINIT ONDONE ONSIGNAL ONCLICK ONUPDATE ONUPDATED ONFRAMECHANGED.
-    std::vector<bool> flags;
-    for (int i = 0; i < t->getEventFlagCount(); ++i) flags.push_back(t->getEventFlag(i));
-    EXPECT_EQ(flags, (std::vector<bool>{false, false, false, false, true, true, false}));
-
-    // The name that equals no event still runs when its key fires.
-    EXPECT_TRUE(t->onSignal(CXString("ONFRAMECHANGEDFRAME^12")));
-    EXPECT_EQ(ScriptLog::lines(), (Lines{"run B2 on T"}));
-}
-
 TEST_F(CMC_ObjectTest, DefinitionValuesNameABehaviourWithOptionalArguments) {
     struct Case {
         const char* value;
@@ -446,6 +425,74 @@ TEST_F(CMC_ObjectTest, HeadRoundTripsByteForByteAndResolvesItsBehaviours) {
     EXPECT_TRUE(copy.getEventFlag(3));   // ONCLICK
     EXPECT_FALSE(copy.getEventFlag(4));  // ONUPDATE: its binding has no behaviour to resolve
     EXPECT_EQ(serialized(&copy), bytes);
+}
+
+// A definition key binds once for every event name it begins with (ONUPDATED begins with ONUPDATE and with
+// ONUPDATED), and each of those events is flagged: with the override flag on the second binding replaces
+// the first, without it both stay. A stored head read back flags the same events.
+TEST_F(CMC_ObjectTest, ADefinitionKeyBindsAndFlagsEveryEventNameItBeginsWith) {
+    using Flags = std::vector<bool>;  // ONINIT ONDONE ONSIGNAL ONCLICK ONUPDATE ONUPDATED ONFRAMECHANGED
+    struct Case {
+        bool override;
+        const char* key;
+        const char* value;
+        int bindings;
+        Flags flags;
+        Lines fired;
+    };
+    const Flags none(7, false);
+    const Flags updated{false, false, false, false, true, true, false};
+    const std::vector<Case> cases = {
+        {true, "ONUPDATED", "B1", 1, updated, {"run B1 on T"}},
+        {false, "ONUPDATED", "B1", 2, updated, {"run B1 on T", "run B1 on T"}},
+        {false, "ONUPDATED^X", "B1(7)", 2, updated, {"run B1 on T (7)", "run B1 on T (7)"}},
+        {true, "ONUPDATE^3", "B2", 1, {false, false, false, false, true, false, false}, {"run B2 on T"}},
+        {true, "ONFRAMECHANGEDFRAME^12", "B3", 1, {false, false, false, false, false, false, true}, {"run B3 on T"}},
+        {true, "ONINITIAL", "B1", 1, {true, false, false, false, false, false, false}, {"run B1 on T"}},
+        {false, "ONUPDATED", "NOBODY", 0, none, {}},
+        {true, "ONMISSING", "B1", 0, none, {}},
+        {true, "VISIBLE", "B1", 0, none, {}},
+    };
+    auto flagsOf = [](CMC_Object* object) {
+        Flags flags;
+        for (int i = 0; i < object->getEventFlagCount(); ++i) flags.push_back(object->getEventFlag(i));
+        return flags;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + "=" + c.value + (c.override ? "" : " (no override)"));
+        CMElement element{CXString("T")};
+        element.addProperty(CXString(c.key), CXString(c.value));
+        auto* t = new TestObject("T");
+        scene.addObject(t);
+        t->overideSignals(c.override);
+        t->initializeBehaviours(&scene, &element);
+        CXVector* bindings = t->getBehaviour(CXString(c.key));
+        EXPECT_EQ(bindings != nullptr ? bindings->getSize() : 0, c.bindings);
+        EXPECT_EQ(flagsOf(t), c.flags);
+        ScriptLog::clear();
+        EXPECT_EQ(t->onSignal(CXString(c.key)), c.bindings > 0);
+        EXPECT_EQ(ScriptLog::lines(), c.fired);
+
+        TestObject copy("");
+        ASSERT_TRUE(deserialized(&copy, serialized(t)));
+        copy.initializeBehaviours(&scene, nullptr);
+        EXPECT_EQ(flagsOf(&copy), c.flags) << "read back";
+    }
+
+    // Inline code becomes one behaviour, bound for each event name.
+    CMElement element{CXString("T")};
+    element.addProperty(CXString("ONUPDATED"), CXString("{@RETURN(1);}"));
+    auto* t = new TestObject("T");
+    scene.addObject(t);
+    t->overideSignals(false);
+    t->initializeBehaviours(&scene, &element);
+    CMC_Object* code = scene.getObject(CXString("beh_T_ONUPDATED"));
+    ASSERT_NE(code, nullptr);
+    ASSERT_EQ(t->getBehaviour(CXString("ONUPDATED"))->getSize(), 2);
+    EXPECT_EQ(t->getSingleBehaviour(CXString("ONUPDATED"), 0)->getFirst(), code);
+    EXPECT_EQ(t->getSingleBehaviour(CXString("ONUPDATED"), 1)->getFirst(), code);
+    ASSERT_EQ(t->getTmpBehList()->getSize(), 1);
+    EXPECT_EQ(t->getTmpBehList()->at(0), code);
 }
 
 TEST_F(CMC_ObjectTest, DamagedHeadsStopWithoutHarm) {

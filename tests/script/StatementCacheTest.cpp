@@ -4,6 +4,7 @@
 // added between runs are seen at the next run, and behaviours that share a
 // comparison text each see the names of their own container.
 #include "script/CMC_Behaviour.h"
+#include "script/CMC_Behaviour_Entry.h"
 
 #include "script/CMC_Integer.h"
 #include "script/CMC_ObjectTypes.h"
@@ -91,6 +92,54 @@ TEST_F(StatementCacheTest, ANamedParameterIsTheVariableThatHoldsTheNameAtEachRun
     delete w;
     run("BB");
     EXPECT_EQ(take(), (Lines{"A.CALL(i:3,s:W)"}));
+}
+
+// A value statement's name stands for any object only when the parse found that very object; what holds
+// the name only since then counts when it is a value (INTEGER, STRING, BOOL, DOUBLE), else the statement
+// gives the name as a text. The same holds for a parameter and for a statement of its own.
+TEST_F(StatementCacheTest, ANameFoundOnlyAtARunStandsForAValueNotForAnotherObject) {
+    enum class Kind { OBJECT, INTEGER };
+    struct Case {
+        const char* name;
+        bool beforeParse;  // the object exists when the statement is parsed
+        Kind kind;
+        const char* passed;
+    };
+    const Case cases[] = {
+        {"P1", true, Kind::OBJECT, "o:P1"},
+        {"P2", false, Kind::OBJECT, "s:P2"},
+        {"P3", true, Kind::INTEGER, "i:5"},
+        {"P4", false, Kind::INTEGER, "i:5"},
+    };
+    auto make = [this](const Case& c) {
+        if (c.kind == Kind::INTEGER) {
+            integer(scene.get(), c.name, 5);
+            return;
+        }
+        auto* made = new RecObject(c.name);
+        made->setScene(scene.get());
+        scene->addObject(made);
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.beforeParse) make(c);
+        const std::string name = std::string("BB_") + c.name;
+        CMC_Behaviour* bb = addBehaviour(name.c_str(), (std::string("A^CALL(") + c.name + ");").c_str());
+        CMC_Behaviour_Entry alone(bb, S(c.name));
+        if (!c.beforeParse) make(c);
+        run(name.c_str());
+        EXPECT_EQ(take(), (Lines{std::string("A.CALL(") + c.passed + ")"}));
+        CMC_Result result = alone.run(nullptr, nullptr);
+        EXPECT_EQ(tandrel::test::describe(result.object()), c.passed);
+        CMC_Behaviour_Entry::releaseResult(result);
+    }
+
+    // The object the parse found, replaced under its name by another: the name is a text from then on.
+    auto* other = new RecObject("P1");
+    other->setScene(scene.get());
+    scene->addObject(other);
+    run("BB_P1");
+    EXPECT_EQ(take(), (Lines{"A.CALL(s:P1)"}));
 }
 
 TEST_F(StatementCacheTest, BehavioursSharingAComparisonTextEachSeeTheirOwnNames) {
