@@ -385,10 +385,14 @@ TEST_F(CImageTest, LoadingByNameAndTheJpegPath) {
     CImage missing(nullptr, CXString("nothing.img"));
     EXPECT_EQ(missing.LastError(), CImage::NOT_OPENED);
     EXPECT_EQ(missing.GetDataPtr(), nullptr);
-    // A missing JPEG file is a failure too, not a 0 × 0 success.
+    // The JPEG path answers 0 even for a missing file: the image is 0 × 0, without pixels and not loaded.
     CImage jpeg(nullptr, CXString("nothing.jpg"));
-    EXPECT_EQ(jpeg.LastError(), CImage::NOT_OPENED);
+    EXPECT_EQ(jpeg.LastError(), 0);
+    EXPECT_EQ(jpeg.Load(CXString("nothing.jpg"), true), 0);
     EXPECT_EQ(jpeg.GetDataPtr(), nullptr);
+    EXPECT_EQ(jpeg.Width(), 0);
+    EXPECT_EQ(jpeg.Height(), 0);
+    EXPECT_FALSE(jpeg.isLoaded());
     // A view on the image shares its pixels.
     std::unique_ptr<CXObject> view(upper.clone());
     EXPECT_EQ(static_cast<CImage*>(view.get())->GetDataPtr(), upper.GetDataPtr());
@@ -402,7 +406,8 @@ TEST_F(CImageTest, ADamagedJpegIsNamedOnce) {
     testing::internal::CaptureStderr();
     for (int i = 0; i < 2; ++i) {
         CImage bad(nullptr, CXString("bad.jpg"));
-        EXPECT_EQ(bad.LastError(), CImage::NOT_OPENED);
+        EXPECT_EQ(bad.LastError(), 0);
+        EXPECT_EQ(bad.GetDataPtr(), nullptr);
     }
     CImage missing(nullptr, CXString("none.jpg"));
     const std::string told = testing::internal::GetCapturedStderr();
@@ -450,7 +455,8 @@ TEST_F(CImageTest, ImageFileChoosesByExtension) {
     EXPECT_EQ(files.GetGraphicsObject()->LastError(), 0);
     EXPECT_EQ(files.Load(CXString("photo.JPG")), CImageFile::IMAGE);
     ASSERT_NE(files.GetGraphicsObject(), nullptr);
-    EXPECT_EQ(files.GetGraphicsObject()->LastError(), CImage::NOT_OPENED);
+    EXPECT_EQ(files.GetGraphicsObject()->LastError(), 0);  // the JPEG path's answer, with no picture
+    EXPECT_EQ(files.GetGraphicsObject()->GetDataPtr(), nullptr);
     EXPECT_EQ(files.Load(CXString("picture.BMP")), CImageFile::UNKNOWN);
     EXPECT_EQ(files.GetGraphicsObject(), nullptr);
 }

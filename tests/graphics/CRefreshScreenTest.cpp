@@ -313,6 +313,9 @@ TEST(CRefreshScreenTest, FileBackgroundAndSavedFrameReadBackEqual) {
     f.screen.SetBackground(CXString("missing.img"));  // not loaded: the background stays
     f.redraw();
     f.expect(Frame());
+    f.screen.SetBackground(CXString("missing.jpg"));  // the JPEG path's empty picture: nothing to show
+    f.redraw();
+    f.expect(Frame());
     f.screen.SetBackground(CXString("back.img"));
     auto sprite = block(6, 6, 0x1234, {3, 4});
     f.screen << sprite.get();
