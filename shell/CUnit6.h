@@ -65,7 +65,8 @@ public:
     void setRetCode(int code) { m_retCode = code; }
     /// The return code.
     int getRetCode() const { return m_retCode; }
-    /// The refresh screen finished a repaint; nothing.
+    /// The refresh screen repaints the scene (each repaint from the first update on, before the frame is
+    /// drawn); nothing here.
     virtual void onCanvasRefreshed() {}
     /// Hands the playable to the random player (nothing while detached or without one).
     virtual void addRandomPlayable(CPlayable* playable, double frequency, int limit, CXString parameter);
