@@ -97,15 +97,27 @@ int CFile::Seek(int offset, int origin) { return m_stream.seek(offset, origin) =
 
 int CFile::Open(CWindow* window, const CXString& name, int mode) {
     m_stream.close();
-    CFileSearchHost& host = searchHost();
-    const bool language = window != nullptr && host.hasLanguage(window);
     const CXString f = fullName(window, name);
     m_mode = mode;
     m_fileName = f;
     const std::string text = modeText(mode);
+    CXString candidates[MAX_CANDIDATES];
+    const int count = searchCandidates(window, f, candidates);
+    for (int i = 0; i < count; ++i) {
+        if (m_stream.open(candidates[i].view(), text)) {
+            // A success clears what an earlier failure of this object left.
+            setErrorCode(0);
+            return 0;
+        }
+    }
+    setErrorCode(OPEN_FAILED);
+    return OPEN_FAILED;
+}
 
+int CFile::searchCandidates(CWindow* window, const CXString& f, CXString* candidates) {
+    CFileSearchHost& host = searchHost();
+    const bool language = window != nullptr && host.hasLanguage(window);
     auto localised = [&](const CXString& x) { return host.localFileName(window, x); };
-    CXString candidates[4];
     int count = 0;
     if (!language) {
         candidates[count++] = getLocalPath(f);
@@ -121,15 +133,7 @@ int CFile::Open(CWindow* window, const CXString& name, int mode) {
         candidates[count++] = localised(f);
         candidates[count++] = f;
     }
-    for (int i = 0; i < count; ++i) {
-        if (m_stream.open(candidates[i].view(), text)) {
-            // A success clears what an earlier failure of this object left.
-            setErrorCode(0);
-            return 0;
-        }
-    }
-    setErrorCode(OPEN_FAILED);
-    return OPEN_FAILED;
+    return count;
 }
 
 int CFile::Read(void* buffer, int count) {

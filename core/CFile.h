@@ -146,8 +146,12 @@ public:
     static CBigFile* pBigFile;
 
 protected:
+    // The most places searchCandidates gives.
+    static constexpr int MAX_CANDIDATES = 4;
     // The full name F of the search: the resolved name, prefixed with the current folder unless it has a drive.
     static CXString fullName(CWindow* window, const CXString& name);
+    // The places Open tries for the full name F, in order, into candidates (room for MAX_CANDIDATES); their count.
+    static int searchCandidates(CWindow* window, const CXString& f, CXString* candidates);
     // Whether a name opens with the mode text (the file is closed again).
     static bool opens(const CXString& name, const char* modeText);
 

@@ -39,3 +39,11 @@ bool CWholeFileWriter::replace(const CXString& name, std::string_view bytes) {
     resolver.noteCreated(path);
     return true;
 }
+
+bool CWholeFileWriter::replaceFound(CWindow* window, const CXString& name, std::string_view bytes) {
+    CXString candidates[MAX_CANDIDATES];
+    const int count = searchCandidates(window, fullName(window, name), candidates);
+    for (int i = 0; i < count; ++i)
+        if (replace(candidates[i], bytes)) return true;
+    return false;
+}

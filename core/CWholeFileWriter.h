@@ -43,6 +43,9 @@ public:
 
     /// Replaces the named file with the bytes in one step, as commit does.
     static bool replace(const CXString& name, std::string_view bytes);
+    /// Replaces, as commit does, the file that CFile::Open(window, name) for writing would make: the first
+    /// place of the engine's search order that can be written; false, no file touched, when none can.
+    static bool replaceFound(CWindow* window, const CXString& name, std::string_view bytes);
 
 private:
     CXString m_name;

@@ -179,7 +179,7 @@ public:
     virtual int Load(CXString fileName);
     /// Loads nothing; returns the error code.
     virtual int Load(CFile* file);
-    /// Writes the picture to the named file; returns an error code.
+    /// Writes the picture to the named file, replacing it in one step (untouched when nothing can be written); an error code.
     virtual int Save(CXString fileName, _compression compression);
     /// Writes the picture to the open file so that it reads back as the same picture: expanded pixels
     /// run-length coded for COMPRESSION_RLE and raw (labelled raw) for any other kind; returns an error code.

@@ -8,6 +8,7 @@
 
 #include "core/CFile.h"
 #include "core/CRLECompression.h"
+#include "core/CWholeFileWriter.h"
 #include "core/WrapInt.h"
 
 #include <cstdint>
@@ -31,11 +32,12 @@ bool writeAll(CFile* file, const void* bytes, int64_t length) {
 } // namespace
 
 int CGraphicsObject::Save(CXString fileName, _compression compression) {
-    CFile file;
-    if (file.Open(m_window, fileName, CFile::MODE_WRITE | CFile::MODE_BINARY) != 0) return CFile::OPEN_FAILED;
-    const int written = Save(&file, compression);
-    const int closed = file.Close();
-    return written != 0 ? written : closed;
+    // The picture is made whole first and then replaces the file in one step (a temporary file renamed over
+    // it): an object with nothing to write, a failed write or a crash leaves the old file as it was.
+    CWholeFileWriter picture{CXString()};
+    const int written = Save(&picture, compression);
+    if (written != 0) return written;
+    return CWholeFileWriter::replaceFound(m_window, fileName, picture.data()) ? 0 : CFile::OPEN_FAILED;
 }
 
 int CGraphicsObject::Save(CFile* file, _compression compression) {

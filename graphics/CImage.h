@@ -60,8 +60,8 @@ public:
     using CGraphicsObject::Load;
     /// Reads an IMG file in any of its forms from the file's current start; returns the error code.
     int Load(CFile* file) override;
-    /// The JPEG path: decodes the file at the screen's bit depth (15, else 16); 0, or NOT_OPENED with no
-    /// pixels when the file gave no picture.
+    /// The JPEG path: decodes the file at the screen's bit depth (15, else 16); 0, also when the file gave no
+    /// picture (the image is then 0 × 0 without pixels).
     virtual int load(CXString path);
     /// Loads a named picture: names ending in ".img" (any case) as IMG files, others through the JPEG path;
     /// on success the image is visible, loaded and, with convert, at the screen's bit depth. The error code.

@@ -25,15 +25,18 @@ int CImage::load(CXString path) {
     JPEG decoder(path.c_str());
     const int bpp = screenBpp() == 15 ? 15 : 16;
     std::unique_ptr<short[]> pixels(decoder.decompress(bpp));
+    dropPixels();
+    m_bpp = bpp;
+    // The JPEG path answers 0 whatever it found: a file that gives no picture (missing, or damaged, which
+    // the player is told of) leaves the image without pixels, 0 × 0, and not loaded.
     if (pixels == nullptr) {
         if (decoder.hasBytes()) CDamagedFile::report(path, "picture");
-        return fail(NOT_OPENED);
+        m_width = m_height = m_pitch = 0;
+        setErrorCode(0);
+        return 0;
     }
-    dropPixels();
     m_width = m_pitch = decoder.getWidth();
     m_height = decoder.getHeight();
-    m_bpp = bpp;
-    m_compression = COMPRESSION_NONE;
     m_data = pixelBuffer(pixels.get(), m_width, m_height);
     m_dataSize = GetDataSize();
     m_storedSize[0] = m_storedSize[1] = m_dataSize;

@@ -46,6 +46,12 @@ public:
         return static_cast<uint32_t>(b[0]) << 24 | static_cast<uint32_t>(b[1]) << 16 |
                static_cast<uint32_t>(b[2]) << 8 | b[3];
     }
+    /// Steps back over n bytes just read; false (and failed) when the file does not move.
+    bool unread(int64_t n) {
+        if (!m_ok || n < 0 || (n > 0 && m_file->Seek(-static_cast<int>(n), 1) != 0)) return fail(), false;
+        m_remaining += n;
+        return true;
+    }
     /// Steps over n bytes; false (and failed) when fewer remain.
     bool skip(int64_t n) {
         if (!m_ok || n < 0 || n > m_remaining) return fail(), false;
@@ -181,11 +187,8 @@ bool CPSD::read(Reader& in) {
         }
         // Blend-mode signature and key, opacity, clipping, flags, filler: not used.
         if (!in.skip(12)) return false;
-        // The extra data holds the mask data, the blending ranges, the name and the additional blocks; the
-        // layer record ends where it ends, whatever blocks it carries.
-        const uint32_t extraLength = in.u32();
-        if (!in.ok() || extraLength > in.remaining()) return false;
-        const int64_t extraEnd = in.remaining() - extraLength;
+        // The extra data's length is read and not used: its parts are walked by their own lengths.
+        in.u32();
         if (!in.skip(in.u32())) return false; // layer mask data
         if (!in.skip(in.u32())) return false; // blending ranges
         const int nameLength = in.u8();
@@ -194,8 +197,7 @@ bool CPSD::read(Reader& in) {
         layer.name = CXString(name, nameLength);
         // 1 + padded name length is a multiple of 4.
         if (!in.skip((4 - (1 + nameLength) % 4) % 4)) return false;
-        if (in.remaining() < extraEnd) return false; // the fields overran the extra data
-        if (!in.skip(in.remaining() - extraEnd)) return false;
+        if (!skipAdditionalBlocks(in)) return false;
     }
     // All channel data must lie in the file before any plane is allocated.
     int64_t channelBytes = 0;
@@ -206,6 +208,21 @@ bool CPSD::read(Reader& in) {
     for (Layer& layer : m_layers)
         if (!readChannels(in, layer)) return false;
     return true;
+}
+
+bool CPSD::skipAdditionalBlocks(Reader& in) {
+    // Each block is "8BIM", a key, a length and that many bytes; the walk ends at four bytes that are not
+    // "8BIM", which are stepped back over (they begin what follows). A block that runs past the end of the
+    // document refuses it.
+    while (in.remaining() >= 4) {
+        char signature[4];
+        if (!in.bytes(signature, 4)) return false;
+        if (std::memcmp(signature, "8BIM", 4) != 0) return in.unread(4);
+        if (!in.skip(4)) return false; // key
+        const uint32_t length = in.u32();
+        if (!in.ok() || !in.skip(length)) return false;
+    }
+    return in.ok();
 }
 
 bool CPSD::readChannels(Reader& in, Layer& layer) {

@@ -79,6 +79,8 @@ private:
     class Reader;
     /// Reads the whole document from the reader into m_layers; false when it breaks a check.
     bool read(Reader& in);
+    /// Steps over a layer record's additional "8BIM" blocks by their own lengths; false when one runs past the end.
+    static bool skipAdditionalBlocks(Reader& in);
     /// Reads the pixel data of one layer's channels into its picture; false when it breaks a check.
     bool readChannels(Reader& in, Layer& layer);
     /// The layer at index (−1: the selected one), or null.

@@ -212,6 +212,8 @@ void CRefreshScreen::dropBackground() {
     SetBackground(static_cast<CGraphicsObject*>(nullptr));
 }
 
+void CRefreshScreen::putItem(CScreenItem* item, int priority) { put(dynamic_cast<CGraphicsObject*>(item), priority); }
+
 CGraphicsObject* CRefreshScreen::_catch() { return m_capture; }
 
 void CRefreshScreen::_release() {

@@ -134,6 +134,8 @@ public:
     void showBackground(const CXString& fileName) override;
     /// flush, then SetBackground with no graphics object.
     void dropBackground() override;
+    /// put of the item when it is a graphics object.
+    void putItem(CScreenItem* item, int priority) override;
 
     // ----- as the canvas of its objects
     /// A queued object is being destroyed: it leaves the queue.

@@ -16,6 +16,8 @@ bool CRefreshScreen::Redraw(CGraphicsObject* destination, void* /*surface*/, boo
         Invalidate(static_cast<CXRect*>(nullptr));
         if (initialUpdate != nullptr) *initialUpdate = true;
     }
+    // The unit hears of every repaint of its scene (from the first one on), before the frame is drawn.
+    if (unit != nullptr && unit->wasInitiallyUpdated()) unit->onCanvasRefreshed();
     bool result = false;
     if (unit == nullptr || unit->wasInitiallyUpdated()) result = __redraw(destination);
     if (firstUpdate) notify(5);

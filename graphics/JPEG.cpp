@@ -153,8 +153,15 @@ short* JPEG::decompress(int bpp) {
             out[x] = static_cast<short>(value);
         }
     }
-    jpeg_finish_decompress(&d.info);
+    // Every row must have come: a scan that ends early would leave rows that were never written, so such a
+    // picture is refused here rather than left to the library's own check in jpeg_finish_decompress.
+    const bool whole = d.info.output_scanline == d.info.output_height;
+    if (whole) jpeg_finish_decompress(&d.info);
     delete[] row;
     m_decoder.reset();
+    if (!whole) {
+        delete[] pixels;
+        return nullptr;
+    }
     return pixels;
 }

@@ -83,7 +83,8 @@ public:
     virtual int Load3(CAnnReader& in);
     /// Reads the "PAK" form from the file's position at its start.
     virtual int LoadNew(CAnnReader& in);
-    /// Writes the current form to the named file (nothing when it cannot be created); the error code.
+    /// Writes the current form, whole, to the file a script name gives (CPath::resolveGameWriteName; nothing
+    /// for a refused name or when the file cannot be written); the error code.
     int Save(CXString name, _compression kind) override;
     /// Writes only the 12-byte header of the old form; 0.
     int Save(CFile* file, _compression kind) override;

@@ -118,23 +118,28 @@ int CAnimo::Next() {
     const int loopEnd = ev->info.loopEnd;
     const uint32_t flags = ev->info.flags;
     bool lookedUp = false;
-    // At the end of an event: chain to the next one that has frames, or stop.
-    auto pastTheEnd = [&]() -> bool {
+    // At the end of an event: chain to the next one that has frames. Past the
+    // last event a plain event shows its last position again (the chain keeps
+    // playing), while an event that went on after its loop once its sound ended
+    // finishes there. Without the chain flag every event finishes.
+    auto pastTheEnd = [&](bool repeatLastWhenChained) -> bool {
         if ((m_animoFlags & CHAIN_EVENTS) != 0) {
             Event* following = event(m_currentEvent + 1);
             if (following != nullptr && !following->info.frames.empty()) {
                 m_currentEvent += 1;
                 p = 0;
-            } else {
-                p = n - 1;
+                return true;
             }
-            return true;
+            if (repeatLastWhenChained) {
+                p = n - 1;
+                return true;
+            }
         }
         stop(true);
         return false;
     };
     if (loopEnd == 0) {
-        if (p >= n && !pastTheEnd()) return 0;
+        if (p >= n && !pastTheEnd(true)) return 0;
         lookedUp = true;
     } else if (p > loopEnd) {
         if ((flags & _annEventInfo3::PING_PONG) != 0) {
@@ -157,7 +162,7 @@ int CAnimo::Next() {
             }
             lookedUp = true;
         } else {
-            if (p >= n && !pastTheEnd()) return 0;
+            if (p >= n && !pastTheEnd(false)) return 0;
             lookedUp = true;
         }
     }

@@ -5,6 +5,7 @@
 #include "core/CWholeFileWriter.h"
 #include "media/CAnnStream.h"
 #include "media/CFrame.h"
+#include "shell/CPath.h"
 
 namespace {
 
@@ -18,8 +19,12 @@ void writeZeroText(CAnnWriter& out, const CXString& text) {
 } // namespace
 
 int CAnimo::Save(CXString name, _compression kind) {
+    // The name is taken as every name a script writes: "$" names count from the game's folder, and nothing
+    // lands outside the game's folders or among the engine's own files (a refused name writes nothing).
+    CXString path;
+    if (!CPath::resolveGameWriteName(CGraphicsObject::m_window, name, &path)) return LastError();
     // The file is replaced whole: a failed write leaves an older file as it was.
-    CWholeFileWriter file(name);
+    CWholeFileWriter file(path);
     if (Save3(&file, kind) != 0) return LastError();
     file.commit();
     return LastError();

@@ -76,7 +76,9 @@ bool CSound4::load() {
             std::memcpy(part1, data->getBuffer(), size1);
             m_buffer->unlock();
         }
-        if (m_buffer) applySettings();
+        // A new buffer starts at full volume, centred, at the file's own rate: a volume, pan or frequency set
+        // while there was no buffer (before the first load, or after flush-after-played released it) stays
+        // in the playable base only and reaches the sound when it is set again.
     }
     codec->flush();
     return m_buffer != nullptr;
@@ -176,12 +178,6 @@ void CSound4::OnWAVFinished() {
     }
     m_notifyOnFinish = true;
     if (m_flushAfterPlayed) Flush();
-}
-
-void CSound4::applySettings() {
-    m_buffer->setVolume(m_volume);
-    m_buffer->setPan(m_panning);
-    m_buffer->setFrequency(m_frequency);
 }
 
 CXString CSound4::soundFXFullPath(CWindow* window, const CXString& name) {

@@ -75,11 +75,11 @@ public:
     bool isPlaying() override { return IsPlaying(); }
     /// Moves the play cursor to the byte.
     void seek(int position) override { SetPosition(position); }
-    /// Stores the volume and applies it to the buffer when there is one.
+    /// Stores the volume and applies it to the buffer when there is one (a buffer loaded later does not take it).
     void setVolume(int volume) override;
-    /// Stores the pan and applies it to the buffer when there is one.
+    /// Stores the pan and applies it to the buffer when there is one (a buffer loaded later does not take it).
     void setPanning(int panning) override;
-    /// Stores the frequency and applies it to the buffer when there is one.
+    /// Stores the frequency and applies it to the buffer when there is one (a buffer loaded later does not take it).
     void setFrequency(int frequency) override;
 
     // --- Own operations
@@ -120,7 +120,5 @@ protected:
     int m_pausePosition = 0;
 
 private:
-    // Gives the buffer the volume, pan and frequency kept by the playable base.
-    void applySettings();
     bool* m_destroyed = nullptr;  // set by the destructor while OnWAVFinished notifies
 };

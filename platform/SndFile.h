@@ -30,10 +30,13 @@ struct DecodedSound {
 // through libsndfile reading from a SoundSource.
 class SndFile {
 public:
-    /// Decodes the whole source into 16-bit samples. False (the sound emptied) when libsndfile does not
-    /// open it as a WAV file (a RIFF file with a chunk other than "data" running past its end is not handed
-    /// to it), when it has no channel or more than two, a rate outside 100 to 200000, or when the decoded
-    /// samples take more than maxBytes.
+    /// Decodes the whole source into 16-bit samples. libsndfile is shown only a canonical WAV file made
+    /// from the source's first "fmt " chunk and the first "data" chunk after it (found by our own walk over
+    /// the chunks; data cut short by the end of the source is taken as far as it goes), never the rest of
+    /// the source. False (the sound emptied) when the source has no such chunks, its format record is
+    /// shorter than 16 bytes, does not lie whole in the source or names no channel or more than two, a rate
+    /// outside 100 to 200000 or a zero block; when libsndfile does not open the canonical file as a WAV
+    /// file; or when the decoded samples take more than maxBytes.
     static bool decode(SoundSource& source, uint64_t maxBytes, DecodedSound* sound);
 };
 

@@ -5,6 +5,7 @@
 #include "core/CXSize.h"
 #include "core/CXString.h"
 #include "script/CMPropertyBlock.h"
+#include "shell/CDefinitionKeys.h"
 
 #include <string_view>
 
@@ -23,7 +24,7 @@ class CXArray;
 // give 0, false, 0.0, null or zeros when the key is absent. Properties that
 // a loader hands over stay in a compact block until the property list is
 // first asked for or changed; every answer is the same in either form.
-class CMElement : public CXObject {
+class CMElement : public CXObject, public CDefinitionKeys {
 public:
     /// An element of that name with no properties and no children.
     explicit CMElement(CXString name);
@@ -72,6 +73,10 @@ public:
     int getPropertyIntValue(const CXString& key);
     /// The value by the boolean rule; false when absent.
     bool getPropertyBoolValue(const CXString& key);
+    /// getPropertyBoolValue, for readers that see the element as definition keys.
+    bool definitionBool(const CXString& key) override { return getPropertyBoolValue(key); }
+    /// getPropertyIntValue, for readers that see the element as definition keys.
+    int definitionInt(const CXString& key) override { return getPropertyIntValue(key); }
     /// The value by the real rule; 0.0 when absent.
     double getPropertyDoubleValue(const CXString& key);
     /// A new array of new strings by the list rule, owned by the caller; null when absent.

@@ -4,6 +4,7 @@
 #include "core/CXSize.h"
 
 class CCollisionInspectorIfc;
+class CScreenItem;
 class CWindow;
 class CXObject;
 class CXString;
@@ -73,6 +74,9 @@ public:
     virtual void showBackground(const CXString& fileName) {}
     /// Takes the background away and frees the picture loaded for it; nothing by default.
     virtual void dropBackground() {}
+    /// Queues the item (a graphics object) to be drawn at the priority; an item already queued keeps its
+    /// place; nothing by default.
+    virtual void putItem(CScreenItem* item, int priority) {}
 };
 
 /// Makes the display and the refresh screen for the window (graphics registers one with CWindow).

@@ -2,6 +2,7 @@
 
 #include "core/CXString.h"
 #include "shell/CApplication.h"
+#include "shell/CDefinitionKeys.h"
 #include "shell/CMediaManagersMaker.h"
 #include "shell/CRandomPlayerIfc.h"
 #include "shell/CResourcesManager.h"
@@ -57,6 +58,16 @@ void CUnit6::initialize(CUnitScene* scene, CUnit6* unit) {
         m_window->registerKeyListener(this);
         m_window->registerMouseListener(this, 100000);
     }
+}
+
+CScreenIfc* CUnit6::getCanvas() const { return m_window != nullptr ? m_window->GetRefreshScreenInterface() : nullptr; }
+
+void CUnit6::putOnCanvas(CScreenItem* item, CDefinitionKeys* definition) {
+    CScreenIfc* canvas = getCanvas();
+    if (item == nullptr || definition == nullptr || canvas == nullptr) return;
+    if (!definition->definitionBool(CXString("TOCANVAS"))) return;
+    const int priority = definition->definitionBool(CXString("ALWAYSONTOP")) ? 1000 : definition->definitionInt(CXString("PRIORITY"));
+    canvas->putItem(item, priority);
 }
 
 void CUnit6::setBackground() {

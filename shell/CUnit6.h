@@ -8,7 +8,9 @@
 #include "shell/CScreenItem.h"
 
 class CControl;
+class CDefinitionKeys;
 class CPlayable;
+class CScreenIfc;
 class CRandomPlayerIfc;
 class CUnitScene;
 class CWindow;
@@ -65,7 +67,8 @@ public:
     void setRetCode(int code) { m_retCode = code; }
     /// The return code.
     int getRetCode() const { return m_retCode; }
-    /// The refresh screen finished a repaint; nothing.
+    /// The refresh screen repaints the scene (each repaint from the first update on, before the frame is
+    /// drawn); nothing here.
     virtual void onCanvasRefreshed() {}
     /// Hands the playable to the random player (nothing while detached or without one).
     virtual void addRandomPlayable(CPlayable* playable, double frequency, int limit, CXString parameter);
@@ -100,6 +103,16 @@ public:
 
     /// Whether the unit is attached to a scene (from initialize to done); its hot spots act only then.
     bool isActive() const { return m_active; }
+    /// Sets the active flag (initialize sets it, done clears it).
+    void setActivity(bool active) { m_active = active; }
+    /// The window the unit was made for (may be null).
+    virtual CWindow* getWindow() const { return m_window; }
+    /// The canvas: the window's refresh screen (null without a window or before the display is set up).
+    virtual CScreenIfc* getCanvas() const;
+    /// The same as getCanvas.
+    CScreenIfc* getRefreshScreenInterface() const { return getCanvas(); }
+    /// A control tells the unit of something; nothing here.
+    virtual void onNotify(CControl* control) {}
     /// The scene the unit is attached to, or null.
     CUnitScene* getScene() const { return m_scene; }
     /// The music name the unit remembers.
@@ -158,6 +171,12 @@ public:
     using CControlNotifier::onStartDragging;
     using CControlNotifier::onDragging;
     using CControlNotifier::onEndDragging;
+
+protected:
+    /// When the definition says "TOCANVAS", queues the item on the canvas to be drawn: at priority 1000 when
+    /// it says "ALWAYSONTOP", else at its "PRIORITY" (an item already queued keeps its place). Nothing without
+    /// an item, a definition or a canvas.
+    void putOnCanvas(CScreenItem* item, CDefinitionKeys* definition);
 
 private:
     // Hands the frame on screen to the platform's frame-capture test hook (nothing unless it is on).

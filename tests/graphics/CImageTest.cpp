@@ -9,6 +9,7 @@
 #include "core/CLZWCompression.h"
 #include "core/CLZWCompression2.h"
 #include "core/CRLECompression.h"
+#include "platform/AtomicFile.h"
 #include "shell/CWindow.h"
 #include "tests/graphics/PixelTestSupport.h"
 #include "tests/support/DamagedFileOutput.h"
@@ -18,6 +19,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -121,6 +123,45 @@ TEST_F(CImageTest, TheWorkedExampleSavesAndReadsBack) {
     // Saving what was read gives the same bytes.
     ASSERT_EQ(image.Save(CXString("b.img"), COMPRESSION_NONE), 0);
     EXPECT_EQ(dir.read("b.img"), file);
+}
+
+// A save that has nothing to write, or that does not get as far as replacing the file, leaves the file that
+// was there whole: the picture is made first and then renamed over the old file in one step.
+TEST_F(CImageTest, SaveLeavesTheOldFileWholeWhenItWritesNothing) {
+    const std::string old = "the old file";
+    struct Case {
+        const char* what;
+        std::function<std::unique_ptr<CGraphicsObject>()> make;
+        bool crashBeforeRename;
+    };
+    const Case cases[] = {
+        {"an object without pixels", [] { return std::make_unique<CGraphicsObject>(nullptr); }, false},
+        {"a clipping rectangle off the picture",
+         [] {
+             std::unique_ptr<CGraphicsObject> o(pixeltest::makeObject(4, 2, 16, testPixels(4, 2)));
+             o->SetClippingRect(CXRect(20, 20, 30, 30));
+             return o;
+         },
+         false},
+        {"a crash before the rename",
+         [] { return std::unique_ptr<CGraphicsObject>(pixeltest::makeObject(4, 2, 16, testPixels(4, 2))); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.write("keep.img", old);
+        std::unique_ptr<CGraphicsObject> object = c.make();
+        platform::AtomicFile::stopBeforeRenameForTesting(c.crashBeforeRename);
+        EXPECT_NE(object->Save(CXString("keep.img"), COMPRESSION_NONE), 0);
+        platform::AtomicFile::stopBeforeRenameForTesting(false);
+        EXPECT_EQ(dir.read("keep.img"), old);
+        // Through CImageFile, which saves a view on the object.
+        CImageFile files(nullptr);
+        EXPECT_EQ(files.Save(object.get(), CXString("keep.img"), COMPRESSION_NONE), CImageFile::IMAGE);
+        if (c.crashBeforeRename)
+            EXPECT_EQ(dir.read("keep.img").size(), 40u + 16u);  // nothing stops this one: the picture is written
+        else
+            EXPECT_EQ(dir.read("keep.img"), old);
+    }
 }
 
 // Whatever kind Save is asked for, the file reads back as the same picture: run-length coded when that kind is
@@ -345,10 +386,14 @@ TEST_F(CImageTest, LoadingByNameAndTheJpegPath) {
     CImage missing(nullptr, CXString("nothing.img"));
     EXPECT_EQ(missing.LastError(), CImage::NOT_OPENED);
     EXPECT_EQ(missing.GetDataPtr(), nullptr);
-    // A missing JPEG file is a failure too, not a 0 × 0 success.
+    // The JPEG path answers 0 even for a missing file: the image is 0 × 0, without pixels and not loaded.
     CImage jpeg(nullptr, CXString("nothing.jpg"));
-    EXPECT_EQ(jpeg.LastError(), CImage::NOT_OPENED);
+    EXPECT_EQ(jpeg.LastError(), 0);
+    EXPECT_EQ(jpeg.Load(CXString("nothing.jpg"), true), 0);
     EXPECT_EQ(jpeg.GetDataPtr(), nullptr);
+    EXPECT_EQ(jpeg.Width(), 0);
+    EXPECT_EQ(jpeg.Height(), 0);
+    EXPECT_FALSE(jpeg.isLoaded());
     // A clone of the image holds a copy of its pixels.
     std::unique_ptr<CXObject> view(upper.clone());
     auto* copy = static_cast<CImage*>(view.get());
@@ -364,7 +409,8 @@ TEST_F(CImageTest, ADamagedJpegIsNamedOnce) {
     testing::internal::CaptureStderr();
     for (int i = 0; i < 2; ++i) {
         CImage bad(nullptr, CXString("bad.jpg"));
-        EXPECT_EQ(bad.LastError(), CImage::NOT_OPENED);
+        EXPECT_EQ(bad.LastError(), 0);
+        EXPECT_EQ(bad.GetDataPtr(), nullptr);
     }
     CImage missing(nullptr, CXString("none.jpg"));
     const std::string told = testing::internal::GetCapturedStderr();
@@ -412,7 +458,8 @@ TEST_F(CImageTest, ImageFileChoosesByExtension) {
     EXPECT_EQ(files.GetGraphicsObject()->LastError(), 0);
     EXPECT_EQ(files.Load(CXString("photo.JPG")), CImageFile::IMAGE);
     ASSERT_NE(files.GetGraphicsObject(), nullptr);
-    EXPECT_EQ(files.GetGraphicsObject()->LastError(), CImage::NOT_OPENED);
+    EXPECT_EQ(files.GetGraphicsObject()->LastError(), 0);  // the JPEG path's answer, with no picture
+    EXPECT_EQ(files.GetGraphicsObject()->GetDataPtr(), nullptr);
     EXPECT_EQ(files.Load(CXString("picture.BMP")), CImageFile::UNKNOWN);
     EXPECT_EQ(files.GetGraphicsObject(), nullptr);
 }

@@ -41,8 +41,17 @@ Bytes header() {
     return b.u32(0).u32(0);
 }
 
-// One layer of w × h at (0, 0) with raw channels 0, 1, 2 of the given byte each and the name.
-std::string oneLayer(int w, int h, const std::string& name, uint32_t channelLength) {
+// An additional layer information block: "8BIM", its key, the length it declares and its bytes.
+std::string block(const char* key, uint32_t declared, const std::string& bytes) {
+    Bytes b;
+    b.raw("8BIM").raw(key).u32(declared).raw(bytes);
+    return b.s;
+}
+
+// One layer of w × h at (0, 0) with raw channels 0, 1, 2 of the given byte each and the name, followed by the
+// additional blocks; the extra-data length counts everything but the last `uncounted` bytes.
+std::string oneLayer(int w, int h, const std::string& name, uint32_t channelLength, const std::string& blocks = "",
+                     size_t uncounted = 0) {
     Bytes rec;
     rec.u32(0).u32(0).u32(static_cast<uint32_t>(h)).u32(static_cast<uint32_t>(w)).u16(3);
     for (int id = 0; id < 3; ++id) rec.u16(id).u32(channelLength);
@@ -50,7 +59,8 @@ std::string oneLayer(int w, int h, const std::string& name, uint32_t channelLeng
     Bytes extra;
     extra.u32(0).u32(0).u8(static_cast<int>(name.size())).raw(name);
     while ((extra.s.size() - 8) % 4 != 0) extra.u8(0);
-    rec.u32(static_cast<uint32_t>(extra.s.size())).raw(extra.s);
+    extra.raw(blocks);
+    rec.u32(static_cast<uint32_t>(extra.s.size() - uncounted)).raw(extra.s);
     Bytes data;
     for (int id = 0; id < 3; ++id) data.u16(0).raw(std::string(static_cast<size_t>(std::max(0, w * h)), static_cast<char>(10 * (id + 1))));
     Bytes info;
@@ -191,4 +201,44 @@ TEST(CPSDTest, MissingAndHostileDocumentsFailCleanly) {
     Bytes count = header();
     count.u32(100).u32(96).u16(0x7FFF); // 32767 layers declared, none there
     EXPECT_EQ(loadBytes(doc, dir, count.s), 2000);
+}
+
+// The additional blocks after a layer's name are walked by their own lengths, whatever the extra-data length
+// says; a block that runs past the end of the document refuses it.
+TEST(CPSDTest, AdditionalBlocksAreWalkedByTheirOwnLengths) {
+    TempDir dir;
+    CurrentFolderGuard here(dir.path());
+    const std::string unicodeName = block("luni", 8, std::string("\0\0\0\2\0a\0b", 8));
+    const std::string odd = block("lyid", 3, "xyz");
+    struct Case {
+        const char* what;
+        std::string blocks;
+        size_t uncounted;
+        int error;
+    };
+    const Case cases[] = {
+        {"no blocks", "", 0, 0},
+        {"two blocks, one of odd length", unicodeName + odd, 0, 0},
+        {"blocks the extra-data length does not count", unicodeName + odd, unicodeName.size() + odd.size(), 0},
+        {"an extra-data length that counts only the block's head", block("luni", 8, std::string(8, '\0')), 8, 0},
+        {"a block longer than the document", block("luni", 0x7FFFFFF0, std::string(8, '\0')), 8, 2000},
+        // The channel data (3 × 8 bytes) follows the block: its length reaches one byte past the end.
+        {"a block that ends one byte past the document", block("luni", 3 * 8 + 1, ""), 12, 2000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string bytes = oneLayer(3, 2, "ab", 2 + 6, c.blocks, c.uncounted);
+        CPSD doc(nullptr);
+        ASSERT_EQ(loadBytes(doc, dir, bytes), c.error);
+        if (c.error != 0) {
+            EXPECT_EQ(doc.GetLayerNo(), 0);
+            continue;
+        }
+        ASSERT_EQ(doc.GetLayerNo(), 1);
+        EXPECT_EQ(doc.GetLayerName(0), CXString("ab"));
+        const auto* px = reinterpret_cast<const uint8_t*>(doc.GetCurrentLayer()->GetDataPtr());
+        EXPECT_EQ(px[0], 30);  // blue first
+        EXPECT_EQ(px[1], 20);
+        EXPECT_EQ(px[2], 10);
+    }
 }

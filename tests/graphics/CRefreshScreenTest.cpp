@@ -287,6 +287,37 @@ TEST(CRefreshScreenTest, ObserversHearRepaintsOnlyWithNotifyButAlwaysTheInitialU
     }
 }
 
+// A unit that writes down each repaint it hears of.
+class RefreshedUnit : public CUnit6 {
+public:
+    explicit RefreshedUnit(CallLog* log) : CUnit6(nullptr, "Default"), m_log(log) {}
+    void onCanvasRefreshed() override { m_log->push_back("refreshed"); }
+
+private:
+    CallLog* m_log;
+};
+
+TEST(CRefreshScreenTest, TheUnitHearsOfEveryRepaintFromTheFirstUpdateOn) {
+    Fixture f;
+    CallLog log;
+    Observer observer(&log);
+    f.screen.addNotifier(&observer);
+    f.screen.enableNotifyFlag(true);
+    auto object = block(4, 4, 9, {1, 1});
+    f.screen << object.get();
+    RefreshedUnit unit(&log);
+    s_unit = &unit;
+    CRefreshScreen::setDefUnitSource(&currentUnit);
+    f.redraw();
+    f.redraw();
+    CRefreshScreen::setDefUnitSource(nullptr);
+    s_unit = nullptr;
+    f.redraw();  // no unit: nobody to tell
+    const CallLog expected{"onInitialUpdate", "refreshed", "onUpdate", "onUpdated", "onInitialUpdated",
+                           "refreshed", "onUpdate", "onUpdated", "onUpdate", "onUpdated"};
+    EXPECT_EQ(log, expected);
+}
+
 TEST(CRefreshScreenTest, LocalScreenRepaintsIntoItsOwnBackBufferAndSavesOnlyAfterARepaint) {
     CRefreshScreen screen(nullptr, CXSize(16, 8), 16, true);
     ASSERT_NE(screen.GetLocalDestiny(), nullptr);
@@ -311,6 +342,9 @@ TEST(CRefreshScreenTest, FileBackgroundAndSavedFrameReadBackEqual) {
 
     Fixture f;
     f.screen.SetBackground(CXString("missing.img"));  // not loaded: the background stays
+    f.redraw();
+    f.expect(Frame());
+    f.screen.SetBackground(CXString("missing.jpg"));  // the JPEG path's empty picture: nothing to show
     f.redraw();
     f.expect(Frame());
     f.screen.SetBackground(CXString("back.img"));

@@ -32,6 +32,10 @@ TEST_F(AnimationPlaybackTest, StepTablesOnTheFakeClock) {
          "T0 S T1 T2 T3 T2 T1 T2 T3 T2 T1", true},
         {"chained, at the end of the last event the last position repeats", 3, 0, 0, 0, 0, CAnimo::CHAIN_EVENTS, 6,
          "T0 S T1 T2 T2 T2 T2 T2", true},
+        {"loop while the sound plays: without a sound it goes on after the loop and finishes", 4, 1, 2, 0,
+         _annEventInfo3::LOOP_WHILE_SOUND, 0, 5, "T0 S T1 T2 T3 F", false},
+        {"loop while the sound plays, chained: the end of the last event finishes", 4, 1, 2, 0,
+         _annEventInfo3::LOOP_WHILE_SOUND, CAnimo::CHAIN_EVENTS, 6, "T0 S T1 T2 T3 F", false},
     };
     for (const PlayCase& c : cases) {
         SCOPED_TRACE(c.what);

@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 
 using namespace tandrel::test;
@@ -324,9 +325,11 @@ TEST_F(AnnFormatTest, FrameSoundsAreMadeUnlessStreamed) {
 TEST_F(AnnFormatTest, ImageFileLoadsAndSavesAnimationsByTheirExtension) {
     CMediaSetup::install();
     TempDir dir;
+    CurrentFolderGuard here(dir.path());
     std::unique_ptr<CAnimo> made(frames(3));
     addEvent(*made, "e", {2, 1});
-    const std::string name = platform::PathResolver::instance().toWindows((dir.path() / "pic.ANN").string());
+    // The animation's writer takes the name as a script's: from the current folder.
+    const std::string name = "pic.ANN";
     CImageFile saver(&m_window);
     EXPECT_EQ(saver.Save(made.get(), CXString(name.c_str()), COMPRESSION_RLE), CImageFile::ANIMATION);
     CImageFile loader(&m_window);
@@ -337,7 +340,46 @@ TEST_F(AnnFormatTest, ImageFileLoadsAndSavesAnimationsByTheirExtension) {
     EXPECT_EQ(animo->Current(), 2);  // the first event with frames, at its first position
     EXPECT_TRUE(animo->isLoaded());
     EXPECT_EQ(loader.Load(CXString((name + "x").c_str())), CImageFile::UNKNOWN);
+    // An animation has no pixels of its own to write as an IMG picture: an IMG file there stays as it was.
+    dir.write("pic.img", "older picture");
+    EXPECT_EQ(saver.Save(made.get(), CXString("pic.img"), COMPRESSION_NONE), CImageFile::IMAGE);
+    EXPECT_EQ(dir.read("pic.img"), "older picture");
     CApplication::setMediaManagersMaker(&m_maker);
+}
+
+// Save takes its name as every name a script writes: "$" names from the game's folder, others from the
+// current folder, and nothing outside the game's folders.
+TEST_F(AnnFormatTest, SaveTakesItsNameAsScriptWritesDo) {
+    TempDir dir;
+    dir.makeFolder("Game/Dane");
+    dir.makeFolder("Game/Dane/S1");
+    const CXString cdBefore = CWindow::getCDPath();
+    CWindow::setCDPath(CXString((platform::PathResolver::instance().toWindows((dir / "Game").string()) + "\\").c_str()));
+    CurrentFolderGuard here(dir / "Game" / "Dane" / "S1");
+    std::unique_ptr<CAnimo> made(frames(2));
+    addEvent(*made, "e", {0, 1});
+    const std::string expected = bytesOf(*made, COMPRESSION_NONE);
+    struct Case {
+        const char* name;
+        const char* written;  // where the file lands inside the folder, or null when the name is refused
+    };
+    const Case cases[] = {
+        {"$Dane\\top.ann", "Game/Dane/top.ann"},
+        {"here.ann", "Game/Dane/S1/here.ann"},
+        {"..\\escaped.ann", nullptr},
+        {"..\\..\\..\\escaped.ann", nullptr},
+        {"C:\\escaped.ann", nullptr},
+        {"\\escaped.ann", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        made->Save(CXString(c.name), COMPRESSION_NONE);
+        if (c.written != nullptr) EXPECT_EQ(dir.read(c.written), expected);
+    }
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(dir.path()))
+        EXPECT_NE(entry.path().filename(), "escaped.ann");
+    EXPECT_FALSE(std::filesystem::exists("/escaped.ann"));
+    CWindow::setCDPath(cdBefore);
 }
 
 // Not a check: with TANDREL_WRITE_ANN_SEEDS naming a folder, writes the fuzz target's seeds there, made by

@@ -106,7 +106,9 @@ TEST_F(CSound4Test, ALoopedPlayIsNeitherReportedNorAStatusChange) {
     EXPECT_EQ(observer.finished, 0);
 }
 
-TEST_F(CSound4Test, SettingsMadeBeforeTheLoadReachTheBuffer) {
+// Volume, pan and frequency reach the buffer there is when they are set; one loaded later starts at full volume,
+// centred, at the file's own rate.
+TEST_F(CSound4Test, SettingsMadeBeforeTheLoadStayOutOfTheBuffer) {
     CSound4 sound(&m_window, writeWav("a.wav", 100), true, false);
     sound.setVolume(-600);
     sound.setPanning(2000);
@@ -114,6 +116,13 @@ TEST_F(CSound4Test, SettingsMadeBeforeTheLoadReachTheBuffer) {
     EXPECT_FALSE(sound.hasBuffer());
     sound.play();
     ASSERT_TRUE(sound.hasBuffer());
+    EXPECT_EQ(sound.getBuffer()->getVolume(), 0);
+    EXPECT_EQ(sound.getBuffer()->getPan(), 0);
+    EXPECT_EQ(sound.getBuffer()->getFrequency(), 22050);
+    // Set again with the buffer there, they reach it.
+    sound.setVolume(-600);
+    sound.setPanning(2000);
+    sound.setFrequency(11025);
     EXPECT_EQ(sound.getBuffer()->getVolume(), -600);
     EXPECT_EQ(sound.getBuffer()->getPan(), 2000);
     EXPECT_EQ(sound.getBuffer()->getFrequency(), 11025);
@@ -130,7 +139,8 @@ TEST_F(CSound4Test, FlushAfterPlayedFreesTheBufferAtEachFinishAndTheNextPlayRelo
     for (int round = 1; round <= 2; ++round) {
         sound.play();
         ASSERT_TRUE(sound.hasBuffer());
-        EXPECT_EQ(sound.getBuffer()->getVolume(), -300);
+        // The volume reached the first buffer; the reloaded one starts at full volume.
+        EXPECT_EQ(sound.getBuffer()->getVolume(), round == 1 ? -300 : 0);
         mix(1000);
         m_manager->domodal();
         EXPECT_EQ(observer.finished, round);

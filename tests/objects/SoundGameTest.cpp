@@ -186,13 +186,13 @@ TEST_F(SoundGameTest, VolumeAndPanTables) {
     ASSERT_TRUE(enter("OBJECT=A\nA:TYPE=SOUND\nA:FILENAME=long.wav\n"));
     CSound4* engine = sound("A")->getSound();
     ASSERT_NE(engine, nullptr);
-    // Set before the first PLAY: the buffer the PLAY loads takes them.
+    // Set before the first PLAY: the buffer the PLAY loads does not take them (full volume, centred).
     game().run("A^SETVOLUME(700)");
     game().run("A^SETPAN(0)");
     game().run("A^PLAY()");
     ASSERT_NE(engine->getBuffer(), nullptr);
-    EXPECT_EQ(engine->getBuffer()->getVolume(), -400);
-    EXPECT_EQ(engine->getBuffer()->getPan(), -800);
+    EXPECT_EQ(engine->getBuffer()->getVolume(), 0);
+    EXPECT_EQ(engine->getBuffer()->getPan(), 0);
     struct Case {
         int value, volume;
     };

@@ -43,8 +43,8 @@ void put16(std::string& bytes, uint16_t value) {
 }
 
 // A Microsoft ADPCM header (mono, 8000 Hz, blocks of 256 bytes) followed by a chunk of the given name and
-// declared size that holds only a few bytes.
-std::string adpcmWithChunk(const char* name, uint32_t declaredSize) {
+// declared size that holds only a few bytes (or the payload given).
+std::string adpcmWithChunk(const char* name, uint32_t declaredSize, const std::string& payload = std::string(40, '\xff')) {
     std::string fmt;
     put16(fmt, 2);       // Microsoft ADPCM
     put16(fmt, 1);       // mono
@@ -65,7 +65,7 @@ std::string adpcmWithChunk(const char* name, uint32_t declaredSize) {
     body += fmt;
     body += name;
     put32(body, declaredSize);
-    body += std::string(40, '\xff');
+    body += payload;
     std::string file = "RIFF";
     put32(file, static_cast<uint32_t>(body.size()));
     return file + body;
@@ -126,6 +126,82 @@ TEST(SndFileTest, DataCutShortStillReachesTheDecoder) {
     EXPECT_TRUE(platform::SndFile::decode(source, 1u << 20, &sound));
     EXPECT_EQ(sound.channels, 1);
     EXPECT_EQ(sound.samplesPerSec, 8000);
+}
+
+// A third input the fuzzer found (89 bytes): an odd "LIST" chunk, then a Microsoft ADPCM "fmt " chunk of 49
+// bytes that ends with the file, and no "data" chunk; libsndfile's header parser never returned from it.
+std::string listThenFormatWithoutData() {
+    static const char base64[] =
+        "UklGRm4AAABXQVZFTElTVAsAAAAA9v//+P///6hBVkVmbXQgMQAAAAIAAgBAHwAuACAAAAACV7+/v7+/v7+/v7+/v7+/v7+/v79SSUZG"
+        "aQAAAFdBv7+/v78=";
+    std::string bytes;
+    uint32_t bits = 0;
+    int count = 0;
+    for (const char* c = base64; *c != '\0' && *c != '='; ++c) {
+        const char* digits = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+        bits = bits << 6 | static_cast<uint32_t>(std::strchr(digits, *c) - digits);
+        if ((count += 6) >= 8) bytes.push_back(static_cast<char>(bits >> (count -= 8) & 0xFF));
+    }
+    return bytes;
+}
+
+TEST(SndFileTest, AFileWithoutDataIsRefusedBeforeTheDecoderSeesIt) {
+    const std::string bytes = listThenFormatWithoutData();
+    ASSERT_EQ(bytes.size(), 89u);
+    MemorySource source(bytes);
+    platform::DecodedSound sound;
+    EXPECT_FALSE(platform::SndFile::decode(source, 1u << 20, &sound));
+    EXPECT_TRUE(sound.samples.empty());
+}
+
+// The decoder sees only the format record and the data: chunks before, between and after them, however
+// damaged, change nothing of what it decodes.
+TEST(SndFileTest, OnlyTheFormatAndTheDataReachTheDecoder) {
+    // One whole block of 256 bytes: predictor 0, delta 16, two zero samples, then 249 bytes of nibbles.
+    std::string block = {'\0', '\x10', '\0', '\0', '\0', '\0', '\0'};
+    for (int i = 0; block.size() < 256; ++i) block.push_back(static_cast<char>(i * 37 + 11));
+    const std::string plain = adpcmWithChunk("data", 256, block);
+    MemorySource plainSource(plain);
+    platform::DecodedSound expected;
+    ASSERT_TRUE(platform::SndFile::decode(plainSource, 1u << 20, &expected));
+    ASSERT_FALSE(expected.samples.empty());
+
+    const std::string body = plain.substr(12);  // "fmt " and "data"
+    const size_t dataAt = body.find("data");
+    auto riff = [](const std::string& chunks) {
+        std::string file = "RIFF";
+        put32(file, static_cast<uint32_t>(4 + chunks.size()));
+        return file + "WAVE" + chunks;
+    };
+    std::string listPastTheEnd = "LIST";
+    put32(listPastTheEnd, 0xFFFFFFF0);
+    listPastTheEnd += "RIFF";
+    std::string oddJunk = "junk";
+    put32(oddJunk, 3);
+    oddJunk += "abc";
+    oddJunk.push_back('\0');
+    std::string fact = "fact";
+    put32(fact, 4);
+    put32(fact, 0x7FFFFFFF);  // a sample count the data does not hold
+    struct Case {
+        const char* what;
+        std::string file;
+    };
+    const Case cases[] = {
+        {"an odd chunk before the format", riff(oddJunk + body)},
+        {"a lying sample count between format and data", riff(body.substr(0, dataAt) + fact + body.substr(dataAt))},
+        {"a chunk past the end after the data", riff(body + listPastTheEnd)},
+        {"a second format and data after the data", riff(body + body.substr(0, dataAt) + listPastTheEnd)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        MemorySource source(c.file);
+        platform::DecodedSound sound;
+        ASSERT_TRUE(platform::SndFile::decode(source, 1u << 20, &sound));
+        EXPECT_EQ(sound.channels, expected.channels);
+        EXPECT_EQ(sound.samplesPerSec, expected.samplesPerSec);
+        EXPECT_EQ(sound.samples, expected.samples);
+    }
 }
 
 } // namespace
