@@ -232,27 +232,27 @@ bool CMC_Image::fire(const CXString& key) { return onSignal(key); }
 bool CMC_Image::takesPointer() const { return m_button && m_image != nullptr && m_image->IsVisible(); }
 
 bool CMC_Image::onMouseMove(CXPoint point) {
-    if (!takesPointer()) return false;
-    const bool fireIt = m_listening && (getEventFlag(FOCUSON) || getEventFlag(FOCUSOFF));
+    // Only an image that listens for its focus events follows the pointer; the cursor switches after the event.
+    if (!takesPointer() || !m_listening || !(getEventFlag(FOCUSON) || getEventFlag(FOCUSOFF))) return false;
     const bool inside = m_image->GetBoundingBox().IsInRect(point);
     if (!m_pointerInside && inside) {
-        if (m_cursorFeedback && m_window != nullptr) m_window->BeginActiveCursor();
         m_pointerInside = true;
-        if (fireIt) fire(CXString("ONFOCUSON"));
+        fire(CXString("ONFOCUSON"));
+        if (m_cursorFeedback && m_window != nullptr) m_window->BeginActiveCursor();
     } else if (m_pointerInside && !inside) {
-        if (m_cursorFeedback && m_window != nullptr) m_window->EndActiveCursor();
         m_pointerInside = false;
-        if (fireIt) fire(CXString("ONFOCUSOFF"));
+        fire(CXString("ONFOCUSOFF"));
+        if (m_cursorFeedback && m_window != nullptr) m_window->EndActiveCursor();
     }
     return false;
 }
 
 bool CMC_Image::onClick(int button, CXPoint point) {
-    if (!takesPointer() || !m_listening || !m_image->GetBoundingBox().IsInRect(point)) return false;
+    // Without an "ONCLICK" behaviour the press goes on to the listeners below.
+    if (!takesPointer() || !m_listening || !getEventFlag(CLICK)) return false;
+    if (!m_image->GetBoundingBox().IsInRect(point)) return false;
+    if (!fire(CXString("ONCLICK^") + CMC_GraphicMethods::buttonName(button))) fire(CXString("ONCLICK"));
     if (m_cursorFeedback && m_window != nullptr) m_window->EndActiveCursor();
-    if (getEventFlag(CLICK)) {
-        if (!fire(CXString("ONCLICK^") + CMC_GraphicMethods::buttonName(button))) fire(CXString("ONCLICK"));
-    }
     return true;
 }
 

@@ -8,6 +8,8 @@
 #include "graphics/CRefreshScreen.h"
 #include "objects/graphic/CMC_Image.h"
 #include "objects/graphic/CMC_Image_Runner.h"
+#include "objects/interactive/CMC_InteractiveTypes.h"
+#include "platform/Cursor.h"
 #include "script/CMC_RunnerFactory.h"
 #include "shell/CMouseListener.h"
 #include "shell/CResourcesManager.h"
@@ -590,6 +592,49 @@ TEST_F(ImageGameTest, AButtonTakesPressesInsideAndLetsReleasesThrough) {
     game().window()->OnLButtonDown(CXPoint(149, 51), 0);
     EXPECT_EQ(log(), "");
     game().window()->removeMouseListener(&lower);
+}
+
+// An image follows the pointer only for its focus events and takes a press only for its click event; what it does
+// not take goes on to the listeners below it, and the cursor is left alone.
+TEST_F(ImageGameTest, PointerEventsAnImageDoesNotListenForGoOnBelowIt) {
+    CMC_InteractiveTypes::registerAll();
+    // TOP (drawn over LOW, a listener above it) binds only ONRELEASE; LOW binds the click.
+    ASSERT_TRUE(enter("OBJECT=TOP\nTOP:TYPE=IMAGE\nTOP:FILENAME=pic.img\nTOP:TOCANVAS=TRUE\nTOP:VISIBLE=TRUE\n"
+                      "TOP:ASBUTTON=TRUE\nTOP:PRIORITY=20\nTOP:ONRELEASE={LOG^ADD(\"top-release|\");}\n"
+                      "OBJECT=LOW\nLOW:TYPE=IMAGE\nLOW:FILENAME=pic.img\nLOW:TOCANVAS=TRUE\nLOW:VISIBLE=TRUE\n"
+                      "LOW:ASBUTTON=TRUE\nLOW:PRIORITY=10\nLOW:ONCLICK={LOG^ADD(\"low-click|\");}\n"
+                      "LOW:ONRELEASE={LOG^ADD(\"low-release|\");}\n"));
+    ASSERT_TRUE(image("TOP")->isListening());
+    const uint32_t pixel = 0xFF000000u;
+    platform::Cursor active(1, 1, &pixel, 0, 0);
+    game().window()->SetActiveCursor(&active);
+    platform::Cursor* before = game().window()->getShownCursor();
+    game().window()->OnMouseMove(CXPoint(10, 5), 0);
+    // Neither binds a focus event: no cursor change.
+    EXPECT_EQ(game().window()->getShownCursor(), before);
+    game().window()->OnLButtonDown(CXPoint(10, 5), 0);
+    EXPECT_EQ(log(), "low-click|");
+    game().window()->OnLButtonUp(CXPoint(10, 5), 0);
+    EXPECT_EQ(log(), "top-release|low-release|");
+    game().window()->SetActiveCursor(nullptr);
+}
+
+// Entering an image switches the cursor after its "ONFOCUSON" behaviour has run.
+TEST_F(ImageGameTest, TheCursorSwitchesAfterTheFocusEvent) {
+    CMC_InteractiveTypes::registerAll();
+    ASSERT_TRUE(enter("OBJECT=A\nA:TYPE=IMAGE\nA:FILENAME=pic.img\nA:TOCANVAS=TRUE\nA:VISIBLE=TRUE\n"
+                      "A:ASBUTTON=TRUE\nA:PRIORITY=5\nA:ONFOCUSON={M^SET(\"WAIT\");}\n"
+                      "OBJECT=M\nM:TYPE=MOUSE\n"));
+    const uint32_t pixel = 0xFF000000u;
+    platform::Cursor active(1, 1, &pixel, 0, 0);
+    platform::Cursor wait(1, 1, &pixel, 0, 0);
+    game().window()->SetActiveCursor(&active);
+    game().window()->SetWaitCursor(&wait);
+    game().window()->OnMouseMove(CXPoint(10, 5), 0);
+    EXPECT_EQ(game().window()->getShownCursor(), &active);
+    game().window()->SetActiveCursor(nullptr);
+    game().window()->SetWaitCursor(nullptr);
+    game().window()->SetCursor(nullptr);
 }
 
 TEST_F(ImageGameTest, MethodsSurviveMissingAndWrongArguments) {
