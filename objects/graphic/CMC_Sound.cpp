@@ -87,6 +87,14 @@ void CMC_Sound::letGo() {
 }
 
 bool CMC_Sound::done(bool flag) {
+    if (m_sound != nullptr && !m_shared) {
+        // A sound of its own (outside a scene) goes after "ONDONE": the object's last behaviours still hear it.
+        const bool result = CMC_Object::done(flag);
+        letGo();
+        releaseHandles();
+        return result;
+    }
+    // A scene's sound goes back to the cache before "ONDONE".
     letGo();
     // The sound it lent may be gone now: its borrowers hear of it as of a destruction.
     releaseHandles();

@@ -246,6 +246,30 @@ TEST_F(SoundGameTest, ApplicationSoundsOwnTheirEngineSounds) {
     EXPECT_EQ(value("Q^ISPLAYING()"), "FALSE");
 }
 
+// A scene's SOUND gives its use of the shared sound back before "ONDONE"; a SOUND elsewhere (here a member of a
+// class instance, which owns its sound) runs "ONDONE" while it still holds its sound, which goes only after that.
+// The behaviours that listen belong to the scene, which outlives both.
+TEST_F(SoundGameTest, OnlyASoundOutsideAScenePlaysIntoItsOnDone) {
+    game().writeFile("GAME/COMMON/CLASSES/noise.def",
+                     "OBJECT=P\nP:TYPE=SOUND\nP:FILENAME=long.wav\nP:ONDONE=PDONE\n"
+                     "OBJECT=START\nSTART:TYPE=BEHAVIOUR\nSTART:CODE={P^PLAY();@RETURN(P^ISPLAYING());}\n");
+    game().writeCnv("GAME", "S1", "part", "OBJECT=A\nA:TYPE=SOUND\nA:FILENAME=long.wav\nA:ONDONE=ADONE\n");
+    ASSERT_TRUE(enter("OBJECT=K\nK:TYPE=CLASS\nK:DEF=noise.def\n"
+                      "OBJECT=ADONE\nADONE:TYPE=BEHAVIOUR\nADONE:CODE={LOG^ADD(\"a-\");LOG^ADD(THIS^ISPLAYING());}\n"
+                      "OBJECT=PDONE\nPDONE:TYPE=BEHAVIOUR\nPDONE:CODE={LOG^ADD(\"p-\");LOG^ADD(THIS^ISPLAYING());}\n"));
+    game().run("K^NEW(\"I\")");
+    game().run("CNVLOADER^LOAD(\"part.cnv\")");
+    EXPECT_EQ(value("I^START()"), "TRUE");
+    game().run("A^PLAY()");
+    EXPECT_EQ(value("A^ISPLAYING()"), "TRUE");
+    game().run("K^DELETE(\"I\")");
+    EXPECT_EQ(log(), "p-TRUE");
+    // A SOUND of the scene (loaded into it by CNVLOADER): its use of the shared sound is given back first.
+    game().run("CNVLOADER^RELEASE(\"part.cnv\")");
+    EXPECT_EQ(log(), "a-FALSE");
+    game().frame();
+}
+
 TEST_F(SoundGameTest, TheStoredFormGivesBackTheNameAndFlags) {
     ASSERT_TRUE(enter("OBJECT=A\nA:TYPE=SOUND\nA:FILENAME=Beep.wav\nA:PRELOAD=TRUE\n"));
     CWholeFileWriter memory{CXString()};
