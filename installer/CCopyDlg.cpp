@@ -104,9 +104,14 @@ CCopyDlg::Result CCopyDlg::startEntry() {
     if (!folder.empty()) {
         const std::string dir = CInstallPaths::join(m_target, folder);
         if (!CInstallPaths::staysInside(m_target, dir)) return failEntry("name refused: it leads out of the target folder");
-        std::error_code error;
-        fs::create_directories(dir, error);
-        if (error) return failEntry(error.message());
+        // Level by level, so the folders this installation makes are known.
+        std::string level = m_target;
+        for (const fs::path& part : fs::path(folder)) {
+            level = CInstallPaths::join(level, part.string());
+            std::error_code error;
+            if (fs::create_directory(level, error)) m_madeFolders.push_back(level);
+            if (error) return failEntry(error.message());
+        }
     }
     std::string why;
     const std::string source = m_disc.find(entry, &why);
@@ -126,6 +131,7 @@ CCopyDlg::Result CCopyDlg::startEntry() {
         return failEntry("name refused: it leads out of the target folder");
     m_copy = std::make_unique<CFileCopyJob>();
     if (!m_copy->open(source, destination)) return failEntry(m_copy->error());
+    m_destination = destination;
     return Result::Running;
 }
 
@@ -135,6 +141,7 @@ CCopyDlg::Result CCopyDlg::stepCopy() {
     if (!m_copy->done()) return Result::Running;
     if (!m_copy->finish()) return failEntry(m_copy->error());
     m_copy.reset();
+    m_madeFiles.push_back(m_destination);
     m_doneUnits += 1 + m_sizes[m_index];
     m_currentBytes = 0;
     ++m_index;
@@ -189,6 +196,7 @@ CCopyDlg::Result CCopyDlg::startMember(const CSoundPackage::Record& record) {
         return Result::Running;
     }
     m_memberOutput = std::make_unique<CWavWriter>();
+    m_memberPath = output;
     if (!m_memberOutput->openFile(output)) {
         m_warnings.push_back(record.name + ": " + m_memberOutput->error());
         m_memberOutput.reset();
@@ -203,6 +211,7 @@ CCopyDlg::Result CCopyDlg::startMember(const CSoundPackage::Record& record) {
 void CCopyDlg::endMember(bool keep) {
     if (m_memberOutput != nullptr) {
         if (keep && !m_memberOutput->finish()) m_warnings.push_back(m_memberName + ": " + m_memberOutput->error());
+        else if (keep) m_madeFiles.push_back(m_memberPath);
         m_memberOutput->abandon();
     }
     m_memberJob.reset();

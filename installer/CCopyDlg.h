@@ -63,6 +63,10 @@ public:
     Result result() const { return m_result; }
     /// Whether the page ended by its abort button.
     bool wasAborted() const { return m_aborted; }
+    /// The files completed so far (Linux paths), in order.
+    const std::vector<std::string>& madeFiles() const { return m_madeFiles; }
+    /// The folders made below the target so far (Linux paths), in order.
+    const std::vector<std::string>& madeFolders() const { return m_madeFolders; }
 private:
     Result failEntry(const std::string& reason);
     Result startEntry();
@@ -101,4 +105,9 @@ private:
     uint64_t m_doneUnits = 0;   // finished entries and their bytes
     uint64_t m_currentBytes = 0;
     std::vector<std::string> m_warnings;
+    // What this page made, for the installation's record.
+    std::string m_destination;  // the file being copied
+    std::string m_memberPath;   // the WAV file being written
+    std::vector<std::string> m_madeFiles;
+    std::vector<std::string> m_madeFolders;
 };

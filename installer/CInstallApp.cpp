@@ -7,7 +7,10 @@
 #include "installer/CInstallPaths.h"
 #include "installer/CInstallWindow.h"
 #include "installer/CSourceDisc.h"
+#include "installer/CUninstaller.h"
+#include "platform/Cp1250.h"
 #include "platform/Drives.h"
+#include "platform/MessageBox.h"
 #include "platform/Process.h"
 #include "platform/RegistryStore.h"
 #include "platform/UserFolders.h"
@@ -21,7 +24,8 @@ namespace {
 
 const char* const USAGE =
     "usage: tandrel-install [--source DISC] [--batch [--target FOLDER] [--language SECTION] [--type min|std|max]\n"
-    "                       [--accept-licence] [--optional N,N...]]\n";
+    "                       [--accept-licence] [--optional N,N...]]\n"
+    "       tandrel-install --uninstall NAME [--batch]\n";
 
 bool parseList(const std::string& text, std::vector<int>& numbers) {
     std::size_t start = 0;
@@ -49,6 +53,14 @@ std::string tandrelProgram() {
     return "tandrel";
 }
 
+// The program the uninstall entries run: this one, by its path, unless it runs from the disc, which will not
+// stay; then the one found on the search path.
+std::string installProgram(const std::string& disc) {
+    const std::string own = platform::Process::executablePath();
+    if (own.empty() || CInstallPaths::staysInside(disc, own)) return "tandrel-install";
+    return own;
+}
+
 } // namespace
 
 bool CInstallApp::parse(const std::vector<std::string>& arguments, Options& options, std::string& error) {
@@ -67,6 +79,13 @@ bool CInstallApp::parse(const std::vector<std::string>& arguments, Options& opti
         else if (a == "--source") { if (!value(options.source)) return false; }
         else if (a == "--target") { if (!value(options.target)) return false; }
         else if (a == "--language") { if (!value(options.language)) return false; }
+        else if (a == "--uninstall") {
+            if (!value(options.uninstall)) return false;
+            if (options.uninstall.empty()) {
+                error = "--uninstall needs the installation's name";
+                return false;
+            }
+        }
         else if (a == "--type") {
             if (!value(options.type)) return false;
             if (options.type != "min" && options.type != "std" && options.type != "max") {
@@ -107,6 +126,7 @@ int CInstallApp::run(int argc, char** argv) {
         std::cerr << "tandrel-install: " << error << "\n" << USAGE;
         return ERROR;
     }
+    if (!options.uninstall.empty()) return uninstall(options);
     const std::string root = findDisc(options);
     if (root.empty()) {
         std::cerr << "tandrel-install: no game disc found: no install.ini beside the program or on a CD "
@@ -123,7 +143,7 @@ int CInstallApp::run(int argc, char** argv) {
     CSourceDisc disc(root);
     platform::RegistryStore registry;
     const std::string home = platform::UserFolders::home();
-    CInstallDlg::Environment environment{dataHome(home), tandrelProgram(), home};
+    CInstallDlg::Environment environment{dataHome(home), tandrelProgram(), home, installProgram(root)};
 
     if (options.batch) {
         CBatchFrontEnd ui({options.target, options.type, options.acceptLicence, options.optional}, std::cerr);
@@ -143,4 +163,33 @@ int CInstallApp::run(int argc, char** argv) {
     }
     CInstallDlg dialog(ini, disc, window, registry, environment);
     return window.runMain(dialog, options.language, CInstallLocale::languageId());
+}
+
+int CInstallApp::uninstall(const Options& options) {
+    // The name arrives as the menu entry gave it (UTF-8); the registry keys hold it in Windows-1250.
+    const std::string name = platform::Cp1250::fromUtf8(options.uninstall);
+    platform::RegistryStore registry;
+    CUninstaller remover(registry, dataHome(platform::UserFolders::home()));
+    std::string shown = remover.displayName(name);
+    if (shown.empty()) shown = name;
+    if (!options.batch) {
+        const std::string question =
+            platform::Cp1250::fromUtf8("Czy na pewno chcesz odinstalować program '") + shown + "' ?";
+        if (!platform::MessageBox::current().askYesNo(shown, question, nullptr)) {
+            std::cerr << "tandrel-install: " << options.uninstall
+                      << " not removed (declined, or no question could be asked; --batch removes without asking)\n";
+            return CANCELLED;
+        }
+    }
+    std::vector<std::string> notes;
+    const CUninstaller::Outcome outcome = remover.remove(name, notes);
+    std::string report;
+    for (const std::string& note : notes) report += "tandrel-install: " + note + "\n";
+    std::cerr << report;
+    if (outcome == CUninstaller::Outcome::Removed) {
+        std::cerr << "tandrel-install: " << options.uninstall << " removed\n";
+        return DONE;
+    }
+    if (!options.batch) platform::MessageBox::current().show(shown, platform::Cp1250::fromUtf8(report), nullptr);
+    return ERROR;
 }

@@ -40,8 +40,9 @@ bool CInstallDlg::OnInitDialog(const std::string& languageOverride, const std::s
         }
     }
     const std::string programName = m_ini.get("Option", "PROGRAM_NAME");
-    m_programKey += programName + "_" + m_language;
-    m_uninstallKey += programName + "_" + m_language;
+    m_installName = programName + "_" + m_language;
+    m_programKey += m_installName;
+    m_uninstallKey += m_installName;
     m_picture = m_disc.find(m_ini.get(m_language, "Bitmap"));
     const int count = std::min(m_ini.getInt(m_language, "Shortcuts"), MAX_SHORTCUTS);
     m_shortcuts.clear();
@@ -89,6 +90,7 @@ CInstallDlg::Outcome CInstallDlg::OnOK() {
     if (!m_ui.runDirectoryPage(folderPage)) return Outcome::Cancelled;
 
     std::error_code error;
+    m_record = CInstallRecord();
     m_target = folderPage.path();
     while (m_target.size() > 1 && m_target.back() == '/') m_target.pop_back();
     if (m_target.empty()) {
@@ -101,7 +103,7 @@ CInstallDlg::Outcome CInstallDlg::OnOK() {
         if (!m_ui.askCreateFolder(boxCaption, m_ini.get(m_language, "IDS_E_DIR_DOESNOT_EXIST")))
             return Outcome::Cancelled;
         std::string why;
-        if (!CreatePathLevels(m_target, &why)) {
+        if (!CreatePathLevels(m_target, &why, &m_record.folders)) {
             m_ui.showMessage(boxCaption, m_ini.get(m_language, "IDS_E_CREATING_DIR") + " (" + why + ")",
                              CInstallUi::Icon::Stop);
             return Outcome::Failed;
@@ -112,13 +114,19 @@ CInstallDlg::Outcome CInstallDlg::OnOK() {
     copy.SetInstallType(installType);
     copy.init();
     const bool copied = m_ui.runCopyPage(copy);
+    m_record.target = m_target;
+    m_record.files.insert(copy.madeFiles().begin(), copy.madeFiles().end());
+    m_record.folders.insert(copy.madeFolders().begin(), copy.madeFolders().end());
     if (!copied) {
         m_ui.showMessage(m_ini.get(m_language, "IDS_E_COPYING_FILES"), copy.GetLastErrorText(), CInstallUi::Icon::Stop);
         return copy.wasAborted() ? Outcome::Cancelled : Outcome::Failed;
     }
 
     std::string why;
-    if (!CreateProgramGroup(m_target, &why)) {
+    const bool grouped = CreateProgramGroup(m_target, &why);
+    // From here the uninstall entry exists: the record tells its removal what to take.
+    saveRecord();
+    if (!grouped) {
         m_ui.showMessage(boxCaption, m_ini.get(m_language, "IDS_E_CREATING_SHORTCUT") + " (" + why + ")",
                          CInstallUi::Icon::Stop);
         WriteProgramValues(m_target);
@@ -126,6 +134,7 @@ CInstallDlg::Outcome CInstallDlg::OnOK() {
     }
     m_ui.showMessage(m_caption, finalText, CInstallUi::Icon::Information);
     closingSteps();
+    saveRecord();
     return Outcome::Installed;
 }
 
@@ -141,6 +150,7 @@ void CInstallDlg::closingSteps() {
         if (in && document.set("Option", "Language", m_language)) {
             const std::string copy = CInstallPaths::join(m_target, "install.ini");
             if (CInstallPaths::staysInside(m_target, copy) && platform::AtomicFile::replace(copy, document.text())) {
+                m_record.files.insert(copy);
                 std::error_code error;
                 fs::permissions(copy, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::add, error);
             }
@@ -150,11 +160,21 @@ void CInstallDlg::closingSteps() {
     const std::string bitmap = m_ini.get(m_language, "Bitmap");
     if (!m_picture.empty() && CInstallPaths::isPlainRelative(bitmap)) {
         const std::string copy = CInstallPaths::join(m_target, CInstallPaths::toLinux(bitmap));
-        if (CInstallPaths::staysInside(m_target, copy)) CFileCopyJob::copyWhole(m_picture, copy);
+        if (CInstallPaths::staysInside(m_target, copy) && CFileCopyJob::copyWhole(m_picture, copy))
+            m_record.files.insert(copy);
     }
     RunOtherPrograms();
     if (m_ui.isInteractive()) {
         const std::string readme = m_disc.find("readme.txt");
         if (!readme.empty()) platform::ChildProcess::startDetached("xdg-open", {"xdg-open", readme});
     }
+    // The disc's DirectX question has no counterpart: nothing needs installing for it here.
+}
+
+void CInstallDlg::saveRecord() {
+    const std::string path = CInstallRecord::pathFor(m_environment.dataHome, m_installName);
+    if (path.empty() || m_record.target.empty()) return;
+    CInstallRecord earlier;
+    if (earlier.load(path)) m_record.mergeEarlier(earlier);
+    m_record.save(path);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "installer/CInstallRecord.h"
+
 #include <string>
 #include <vector>
 
@@ -17,7 +19,11 @@ class RegistryStore;
 // entries, and ends with the closing steps. Every failure is told through
 // the front-end and leaves the main window ready for another attempt.
 // Nothing the disc names is written outside the target folder and the
-// program group.
+// program group. What an installation writes is kept in its record
+// (CInstallRecord), and its uninstall entry (a registry value, a hidden menu
+// entry and the disc's uninstaller shortcut) runs this program's removal
+// ("tandrel-install --uninstall NAME", CUninstaller). There is no DirectX
+// step: nothing needs installing for it here.
 class CInstallDlg {
 public:
     /// How an install attempt ended.
@@ -35,6 +41,7 @@ public:
         std::string dataHome;        // $XDG_DATA_HOME (or ~/.local/share)
         std::string tandrelProgram;  // the program that runs a game (for ".exe" targets)
         std::string home;            // the user's home folder
+        std::string installProgram = "tandrel-install";  // the program that removes an installation
     };
 
     /// A dialog over the ini, the disc, the front-end and the registry store (none owned).
@@ -54,6 +61,12 @@ public:
     const std::string& programKey() const { return m_programKey; }
     /// The uninstall key, under "HKEY_LOCAL_MACHINE\".
     const std::string& uninstallKey() const { return m_uninstallKey; }
+    /// The installation's name: PROGRAM_NAME + "_" + language (the last part of both keys).
+    const std::string& installName() const { return m_installName; }
+    /// The command that removes the installation, as the uninstall entry's "UninstallString" holds it.
+    std::string uninstallCommand() const;
+    /// The file name of the hidden menu entry that stands for the uninstall entry.
+    std::string uninstallEntryName() const;
     /// The proposed target folder (a Linux path below ~/Games).
     std::string proposedTarget() const;
     /// The target folder chosen by the last attempt (Linux path).
@@ -69,8 +82,10 @@ public:
     /// The program group's folder (Linux path).
     std::string programGroupFolder() const;
 
-    /// Creates every missing folder of a Linux path; false (why in error) when one cannot be made.
-    static bool CreatePathLevels(const std::string& path, std::string* error = nullptr);
+    /// Creates every missing folder of a Linux path, adding each one made to made (when given); false (why in
+    /// error) when one cannot be made.
+    static bool CreatePathLevels(const std::string& path, std::string* error = nullptr,
+                                 std::set<std::string>* made = nullptr);
     /// The registry values, the uninstall entry, the program group and its menu entries; false (why in
     /// error) when the group or an entry cannot be made.
     bool CreateProgramGroup(const std::string& target, std::string* error = nullptr);
@@ -82,13 +97,21 @@ public:
     void RunOtherPrograms();
     /// Opens the program group in the file manager (for a person watching).
     void OpenProgramGroup();
-    /// The text of one menu entry for a shortcut record (UTF-8).
+    /// The text of one menu entry for a shortcut record (UTF-8); the uninstaller's record runs the removal.
     std::string desktopEntry(const Shortcut& shortcut, const std::string& target) const;
+    /// What the last attempt wrote so far.
+    const CInstallRecord& record() const { return m_record; }
     /// Reads a registry string value the way the installer reads one (at most 199 bytes); false when missing or longer.
     bool ReadRegistryString(const std::string& key, const std::string& name, std::string& out) const;
 private:
     std::string windowsForm(const std::string& linuxPath) const;
     void closingSteps();
+    // Whether the shortcut record is the disc's uninstaller.
+    bool isUninstaller(const Shortcut& shortcut) const;
+    // The hidden menu entry that stands for the uninstall entry (UTF-8).
+    std::string uninstallEntry(const std::string& target) const;
+    // Writes the record, merged with an earlier one of the same target.
+    void saveRecord();
     const CInstallIni& m_ini;
     const CSourceDisc& m_disc;
     CInstallUi& m_ui;
@@ -102,4 +125,6 @@ private:
     std::string m_company, m_program, m_defaultFolder;
     std::string m_caption, m_installText, m_exitText;
     std::string m_target;
+    std::string m_installName;
+    CInstallRecord m_record;
 };

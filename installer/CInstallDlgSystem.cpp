@@ -1,5 +1,6 @@
 // CInstallDlg's work outside the target folder: folders, registry values,
 // the uninstall entry, the program group's menu entries, optional programs.
+// Every folder and menu entry it makes goes into the installation's record.
 #include "installer/CInstallDlg.h"
 
 #include "installer/CInstallIni.h"
@@ -40,13 +41,18 @@ std::string withoutExtension(const std::string& name) {
     return dot == std::string::npos || dot == 0 ? name : name.substr(0, dot);
 }
 
+// The removal's Exec line: the program with "--uninstall" and the installation's name.
+std::string uninstallExec(const std::string& program, const std::string& nameCp1250) {
+    return execArgument(program) + " --uninstall " + execArgument(platform::Cp1250::toUtf8(nameCp1250));
+}
+
 bool endsWithExe(const std::string& name) {
     return name.size() >= 4 && platform::NameCase::equal(std::string_view(name).substr(name.size() - 4), ".exe");
 }
 
 } // namespace
 
-bool CInstallDlg::CreatePathLevels(const std::string& path, std::string* error) {
+bool CInstallDlg::CreatePathLevels(const std::string& path, std::string* error, std::set<std::string>* made) {
     if (path.empty()) {
         if (error != nullptr) *error = "no folder given";
         return false;
@@ -56,7 +62,11 @@ bool CInstallDlg::CreatePathLevels(const std::string& path, std::string* error) 
         built /= part;
         if (part.empty()) continue;
         std::error_code code;
-        if (fs::create_directory(built, code) || fs::is_directory(built)) continue;
+        if (fs::create_directory(built, code)) {
+            if (made != nullptr) made->insert(built.string());
+            continue;
+        }
+        if (fs::is_directory(built)) continue;
         if (error != nullptr) *error = code ? code.message() : std::string("File exists");
         return false;
     }
@@ -100,11 +110,36 @@ std::string CInstallDlg::programGroupFolder() const {
     return folder;
 }
 
+std::string CInstallDlg::uninstallCommand() const {
+    const std::string& program = m_environment.installProgram;
+    const std::string shown = !program.empty() && program.front() == '/' ? windowsForm(program) : program;
+    return "\"" + shown + "\" --uninstall \"" + m_installName + "\"";
+}
+
+std::string CInstallDlg::uninstallEntryName() const {
+    return "tandrel-install-" + platform::Cp1250::toUtf8(m_installName) + ".desktop";
+}
+
+bool CInstallDlg::isUninstaller(const Shortcut& shortcut) const {
+    const std::string uninstaller = m_ini.get("Option", "DEINSTALLEXE_NAME");
+    return !uninstaller.empty() && platform::NameCase::equal(shortcut.file, uninstaller);
+}
+
+std::string CInstallDlg::uninstallEntry(const std::string& target) const {
+    std::string text = "[Desktop Entry]\nType=Application\nVersion=1.0\nNoDisplay=true\n";
+    text += "Name=" + entryValue(platform::Cp1250::toUtf8(m_program.empty() ? m_installName : m_program)) + "\n";
+    text += "Exec=" + entryValue(uninstallExec(m_environment.installProgram, m_installName)) + "\n";
+    text += "Path=" + entryValue(target) + "\n";
+    text += "Terminal=false\n";
+    return text;
+}
+
 std::string CInstallDlg::desktopEntry(const Shortcut& shortcut, const std::string& target) const {
     const std::string file = CInstallPaths::join(target, CInstallPaths::toLinux(shortcut.file));
     std::string text = "[Desktop Entry]\nType=Application\nVersion=1.0\n";
     text += "Name=" + entryValue(platform::Cp1250::toUtf8(withoutExtension(shortcut.description))) + "\n";
-    if (endsWithExe(shortcut.file)) text += "Exec=" + entryValue(execArgument(m_environment.tandrelProgram)) + "\n";
+    if (isUninstaller(shortcut)) text += "Exec=" + entryValue(uninstallExec(m_environment.installProgram, m_installName)) + "\n";
+    else if (endsWithExe(shortcut.file)) text += "Exec=" + entryValue(execArgument(m_environment.tandrelProgram)) + "\n";
     else text += "Exec=xdg-open " + entryValue(execArgument(file)) + "\n";
     text += "Path=" + entryValue(target) + "\n";
     text += "Terminal=false\n";
@@ -116,18 +151,27 @@ bool CInstallDlg::CreateProgramGroup(const std::string& target, std::string* err
         if (error != nullptr) *error = why;
         return false;
     };
-    const std::string uninstaller = m_ini.get("Option", "DEINSTALLEXE_NAME");
+    // The uninstall entry runs this program's removal of the installation; its record names what to remove.
     m_registry.setString(m_uninstallKey, "DisplayName", m_program);
-    m_registry.setString(m_uninstallKey, "UninstallString", "\"" + windowsForm(target) + "\\" + uninstaller + "\"");
+    m_registry.setString(m_uninstallKey, "UninstallString", uninstallCommand());
+    const bool removable = CInstallRecord::isRecordName(m_installName);
 
     const std::string applications = CInstallPaths::join(m_environment.dataHome, "applications");
+    if (removable) {
+        // As the web edition's: a hidden menu entry stands for the uninstall entry.
+        const std::string entry = CInstallPaths::join(applications, uninstallEntryName());
+        if (CreatePathLevels(applications) && CInstallPaths::staysInside(applications, entry) &&
+            platform::AtomicFile::replace(entry, uninstallEntry(target)))
+            m_record.entries.insert(entry);
+    }
     for (const std::string& level : {m_company, m_program})
         if (!level.empty() && !CInstallPaths::isPlainFileName(level)) return fail("folder name refused: " + level);
     const std::string group = programGroupFolder();
     std::string why;
-    if (!CreatePathLevels(group, &why)) return fail(why);
+    if (!CreatePathLevels(group, &why, &m_record.folders)) return fail(why);
     for (const Shortcut& shortcut : m_shortcuts) {
-        if (!uninstaller.empty() && platform::NameCase::equal(shortcut.file, uninstaller)) continue;
+        // The disc's uninstaller has no counterpart here unless the installation can be removed.
+        if (isUninstaller(shortcut) && !removable) continue;
         if (!CInstallPaths::isPlainFileName(shortcut.description) || !CInstallPaths::isPlainRelative(shortcut.file))
             return fail("shortcut refused: " + shortcut.description);
         const std::string entry =
@@ -135,6 +179,7 @@ bool CInstallDlg::CreateProgramGroup(const std::string& target, std::string* err
         if (!CInstallPaths::staysInside(applications, entry)) return fail("shortcut refused: " + shortcut.description);
         if (!platform::AtomicFile::replace(entry, desktopEntry(shortcut, target)))
             return fail("cannot write " + entry);
+        m_record.entries.insert(entry);
     }
     return WriteProgramPathValues();
 }

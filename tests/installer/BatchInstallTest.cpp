@@ -88,6 +88,15 @@ protected:
     fs::path target() const { return dir / "home" / "Games" / "Demo"; }
     fs::path registry() const { return dir / "home" / "config" / "tandrel" / "registry.ini"; }
     fs::path group() const { return dir / "home" / "data" / "applications" / "Orvenstead" / "Demo Game"; }
+    fs::path uninstallEntry() const { return dir / "home" / "data" / "applications" / "tandrel-install-Demo_English.desktop"; }
+    fs::path installRecord() const { return dir / "home" / "data" / "tandrel-install" / "Demo_English.list"; }
+    // The Exec line of the removal's menu entries.
+    static std::string uninstallExec() { return "Exec=\"" + std::string(TANDREL_INSTALL_PROGRAM) + "\" --uninstall \"Demo_English\""; }
+    std::vector<std::string> uninstall(bool batch = true) const {
+        std::vector<std::string> all{"--uninstall", "Demo_English"};
+        if (batch) all.push_back("--batch");
+        return all;
+    }
 
     std::optional<std::string> registryValue(const std::string& key, const std::string& name) const {
         const auto raw = platform::IniDocument(readFile(registry())).get(key, name);
@@ -128,16 +137,28 @@ TEST_F(BatchInstallTest, TheStandardInstallation) {
     EXPECT_NE(path->find("\\Games\\Demo"), std::string::npos);
     const std::string uninstall = "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Demo_English";
     EXPECT_EQ(registryValue(uninstall, "DisplayName"), "Demo Game");
-    EXPECT_EQ(registryValue(uninstall, "UninstallString"), "\"" + *path + "\\Uninst.exe\"");
-    // The menu entries: the uninstaller's record is skipped; every entry is valid.
+    // The uninstall entry runs this installer's removal of the installation (not the disc's Windows program).
+    const auto command = registryValue(uninstall, "UninstallString");
+    ASSERT_TRUE(command);
+    EXPECT_EQ(command->substr(0, 4), "\"C:\\");
+    EXPECT_NE(command->find("\\tandrel-install\" --uninstall \"Demo_English\""), std::string::npos) << *command;
+    // The menu entries, the uninstaller's record running the same removal; every entry is valid.
     const auto entries = snapshot(group());
-    EXPECT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries.size(), 3u);
     ASSERT_TRUE(entries.count("Play Demo.desktop"));
     EXPECT_NE(entries.at("Play Demo.desktop").find("Path=" + target().string() + "\n"), std::string::npos);
     EXPECT_NE(entries.at("Read me.desktop").find("Exec=xdg-open"), std::string::npos);
+    ASSERT_TRUE(entries.count("Uninstall.desktop"));
+    EXPECT_NE(entries.at("Uninstall.desktop").find(uninstallExec() + "\n"), std::string::npos);
+    // As the web edition's, a hidden menu entry stands for the uninstall entry.
+    const std::string hidden = readFile(uninstallEntry());
+    EXPECT_NE(hidden.find("NoDisplay=true\n"), std::string::npos);
+    EXPECT_NE(hidden.find("Name=Demo Game\n"), std::string::npos);
+    EXPECT_NE(hidden.find(uninstallExec() + "\n"), std::string::npos);
     if (haveTool("desktop-file-validate")) {
         for (const auto& [name, bytes] : entries)
             EXPECT_TRUE(run("desktop-file-validate '" + (group() / name).string() + "'")) << name;
+        EXPECT_TRUE(run("desktop-file-validate '" + uninstallEntry().string() + "'"));
     }
     EXPECT_NE(result.errors.find("Installed."), std::string::npos);
 }
@@ -202,7 +223,9 @@ TEST_F(BatchInstallTest, AReinstallReplacesTheRegistryValues) {
     EXPECT_NE(*first, *replaced);
     EXPECT_NE(replaced->find("\\Other"), std::string::npos);
     EXPECT_NE(registryValue("HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Demo_English",
-                            "UninstallString")->find("\\Other\\Uninst.exe"), std::string::npos);
+                            "UninstallString")->find("--uninstall \"Demo_English\""), std::string::npos);
+    // The removal now takes the files of the second target.
+    EXPECT_NE(readFile(installRecord()).find("\ntarget " + (dir / "home" / "Other").string() + "\n"), std::string::npos);
     // One value of each name.
     const std::string text = readFile(registry());
     EXPECT_EQ(text.find("ProgramPath"), text.rfind("ProgramPath"));
@@ -313,4 +336,96 @@ TEST_F(BatchInstallTest, AFullDiskLeavesNoPartialFileAndARerunCompletes) {
     result = runInstaller(args(), env());
     EXPECT_EQ(result.status, 0) << result.errors;
     EXPECT_EQ(fs::file_size(target() / "Extra" / "big.dat"), 300000u);
+}
+
+// The uninstall entry's removal (what the menu entries run, here without its question) takes exactly what the
+// installation wrote: its files, the folders it made once they are empty, its menu entries, its registry values
+// and its record. A game's save in the target folder stays, and so does the folder that holds it.
+TEST_F(BatchInstallTest, TheUninstallEntryRemovesWhatTheInstallationWrote) {
+    const fs::path neighbour = dir / "home" / "Games" / "Neighbour" / "keep.txt";
+    struct Case {
+        const char* what;
+        bool save;  // the game left a save in its folder
+    } cases[] = {{"without a save", false}, {"with a save", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(dir / "home");
+        ASSERT_EQ(runInstaller(args(), env()).status, 0);
+        writeFile(neighbour, "not the game's");
+        if (c.save) writeFile(target() / "saves" / "slot1.sav", "progress");
+        ASSERT_TRUE(fs::exists(installRecord()));
+        const std::string registryKey = "Software\\Orvenstead\\Demo_English";
+        const std::string uninstallKey = "HKEY_LOCAL_MACHINE\\Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Demo_English";
+
+        // Without a display the question cannot be asked: nothing is removed.
+        RunResult result = runInstaller(uninstall(false), env());
+        EXPECT_EQ(result.status, 2) << result.errors;
+        EXPECT_TRUE(fs::exists(target() / "Data.BIN"));
+        EXPECT_TRUE(fs::exists(uninstallEntry()));
+
+        result = runInstaller(uninstall(), env());
+        EXPECT_EQ(result.status, 0) << result.errors;
+        EXPECT_FALSE(fs::exists(uninstallEntry()));
+        EXPECT_FALSE(fs::exists(dir / "home" / "data" / "applications" / "Orvenstead"));
+        EXPECT_TRUE(fs::is_directory(dir / "home" / "data" / "applications"));
+        EXPECT_FALSE(fs::exists(installRecord()));
+        EXPECT_FALSE(registryValue(registryKey, "ProgramPath"));
+        EXPECT_FALSE(registryValue(registryKey, "Lang"));
+        EXPECT_FALSE(registryValue(uninstallKey, "DisplayName"));
+        EXPECT_FALSE(registryValue(uninstallKey, "UninstallString"));
+        EXPECT_EQ(readFile(neighbour), "not the game's");
+        if (c.save) {
+            EXPECT_EQ(snapshot(target()), (std::map<std::string, std::string>{{"saves/", ""}, {"saves/slot1.sav", "progress"}}));
+            EXPECT_NE(result.errors.find("kept " + target().string()), std::string::npos) << result.errors;
+        } else {
+            EXPECT_FALSE(fs::exists(target()));
+        }
+        // Nothing is left to remove.
+        result = runInstaller(uninstall(), env());
+        EXPECT_EQ(result.status, 1) << result.errors;
+        EXPECT_NE(result.errors.find("no record"), std::string::npos) << result.errors;
+    }
+}
+
+// A record changed behind the installer's back (or a folder replaced by a link) never leads the removal out of
+// the target folder or the menu entries' folder: such entries stay, links are removed themselves, and the
+// registry values and the record stay for a later attempt. Names that could lead out of the record's folder
+// are refused.
+TEST_F(BatchInstallTest, RemovalStaysInsideTheTargetAndTheMenuFolder) {
+    ASSERT_EQ(runInstaller(args(), env()).status, 0);
+    const fs::path outside = dir / "outside";
+    writeFile(outside / "x", "x");
+    writeFile(outside / "y.desktop", "y");
+    writeFile(outside / "linked", "linked");
+    writeFile(outside / "sounds" / "a.wav", "a");
+    fs::create_directories(outside / "empty");
+    // A copied file replaced by a link out, and a copied folder replaced by a link to a folder outside.
+    fs::remove(target() / "Data.BIN");
+    fs::create_symlink(outside / "linked", target() / "Data.BIN");
+    fs::remove_all(target() / "Sounds");
+    fs::create_directory_symlink(outside / "sounds", target() / "Sounds");
+    std::string record = readFile(installRecord());
+    record += "file " + (outside / "x").string() + "\nfile " + (target() / ".." / "Demo" / "DEMO.EXE").string() + "\n";
+    record += "entry " + (outside / "y.desktop").string() + "\nfolder " + (outside / "empty").string() + "\n";
+    writeFile(installRecord(), record);
+
+    const RunResult result = runInstaller(uninstall(), env());
+    EXPECT_EQ(result.status, 1) << result.errors;
+    EXPECT_NE(result.errors.find("refused " + (outside / "x").string()), std::string::npos) << result.errors;
+    EXPECT_EQ(readFile(outside / "x"), "x");
+    EXPECT_EQ(readFile(outside / "y.desktop"), "y");
+    EXPECT_EQ(readFile(outside / "linked"), "linked");
+    EXPECT_EQ(readFile(outside / "sounds" / "a.wav"), "a");
+    EXPECT_TRUE(fs::is_directory(outside / "empty"));
+    EXPECT_FALSE(fs::exists(fs::symlink_status(target() / "Data.BIN")));
+    EXPECT_TRUE(fs::exists(installRecord()));
+    EXPECT_TRUE(registryValue("Software\\Orvenstead\\Demo_English", "ProgramPath"));
+
+    // Names that are no installation's.
+    for (const char* name : {"../Demo_English", "..", "a/b", ""}) {
+        SCOPED_TRACE(name);
+        const RunResult refused = runInstaller({"--uninstall", name, "--batch"}, env());
+        EXPECT_EQ(refused.status, 1) << refused.errors;
+    }
+    EXPECT_TRUE(fs::exists(installRecord()));
 }

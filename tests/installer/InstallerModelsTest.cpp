@@ -4,6 +4,7 @@
 #include "installer/CDriveComboBox.h"
 #include "installer/CInstallIni.h"
 #include "installer/CInstallLocale.h"
+#include "installer/CInstallRecord.h"
 #include "installer/CInstallTypeDlg.h"
 #include "installer/CLanguageDlg.h"
 #include "installer/CLicenceDlg.h"
@@ -218,4 +219,52 @@ TEST(CDirectoryDlgTest, PickingADriveMovesThePartBelowTheOldPlace) {
     EXPECT_EQ(page.drives().GetSelectedDrive(), data);
     page.onDriveChosen(0);
     EXPECT_EQ(page.path(), home + "/Games/Demo");
+}
+
+// The record of an installation is read back as written; anything else is no record.
+TEST(CInstallRecordTest, ReadsBackWhatItWroteAndRefusesAnythingElse) {
+    TempDir dir;
+    const std::string data = dir.path().string() + "/data";
+    EXPECT_EQ(CInstallRecord::pathFor(data, "Demo_English"), data + "/tandrel-install/Demo_English.list");
+    EXPECT_EQ(CInstallRecord::pathFor(data, "Gra_Polski\xB3"), data + "/tandrel-install/Gra_Polski\xC5\x82.list");
+    for (const char* bad : {"", ".", "..", "a/b", "a\\b", "C:x", "a\nb"}) EXPECT_EQ(CInstallRecord::pathFor(data, bad), "") << bad;
+    EXPECT_EQ(CInstallRecord::pathFor("", "Demo"), "");
+
+    CInstallRecord record;
+    record.target = "/games/Demo";
+    record.files = {"/games/Demo/a b.txt", "/games/Demo/x"};
+    record.folders = {"/games/Demo"};
+    record.entries = {"/apps/Demo.desktop"};
+    const std::string path = CInstallRecord::pathFor(data, "Demo");
+    ASSERT_TRUE(record.save(path));
+    CInstallRecord read;
+    ASSERT_TRUE(read.load(path));
+    EXPECT_EQ(read.target, record.target);
+    EXPECT_EQ(read.files, record.files);
+    EXPECT_EQ(read.folders, record.folders);
+    EXPECT_EQ(read.entries, record.entries);
+
+    // A repeated installation into the same folder keeps what the earlier one wrote; into another it does not.
+    CInstallRecord again;
+    again.target = "/games/Demo";
+    again.files = {"/games/Demo/new"};
+    again.mergeEarlier(read);
+    EXPECT_EQ(again.files.size(), 3u);
+    CInstallRecord elsewhere;
+    elsewhere.target = "/other";
+    elsewhere.mergeEarlier(read);
+    EXPECT_TRUE(elsewhere.files.empty());
+
+    const std::string header = "tandrel-install record 1\n";
+    for (const std::string& text : {std::string(), std::string("garbage\n"), header, header + "file /games/x\n",
+                                    header + "target /games\nfile games/relative\n", header + "target /games\nwhat /x\n",
+                                    header + "target /games\nfile\n"}) {
+        SCOPED_TRACE(text);
+        dir.write("bad.list", text);
+        CInstallRecord damaged;
+        EXPECT_FALSE(damaged.load(dir.path().string() + "/bad.list"));
+        EXPECT_TRUE(damaged.target.empty() && damaged.files.empty());
+    }
+    CInstallRecord missing;
+    EXPECT_FALSE(missing.load(dir.path().string() + "/none.list"));
 }
