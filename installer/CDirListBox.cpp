@@ -114,3 +114,20 @@ void CDirListBox::activate() {
         }
     }
 }
+
+CDirListBox::KeyResult CDirListBox::onKey(Key key) {
+    const int count = static_cast<int>(m_items.size());
+    switch (key) {
+    case Key::Enter: activate(); return KeyResult::Done;
+    case Key::Escape: return KeyResult::Cancel;
+    case Key::Tab: return KeyResult::NextControl;
+    case Key::ShiftTab: return KeyResult::PreviousControl;
+    case Key::Up:
+        if (count > 0) select(m_selected < 0 ? 0 : std::max(0, m_selected - 1));
+        return KeyResult::Done;
+    case Key::Down:
+        if (count > 0) select(m_selected < 0 ? 0 : std::min(count - 1, m_selected + 1));
+        return KeyResult::Done;
+    }
+    return KeyResult::Done;
+}

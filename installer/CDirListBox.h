@@ -20,6 +20,10 @@ public:
     };
     /// Asked when a folder cannot be listed: true to try again (Retry), false to give up (Cancel).
     using RetryQuestion = std::function<bool(const std::string& folder)>;
+    /// The keys the list takes itself (it asks the dialog for every key).
+    enum class Key { Enter, Escape, Tab, ShiftTab, Up, Down };
+    /// What a key asks of the page that holds the list.
+    enum class KeyResult { Done, Cancel, NextControl, PreviousControl };
 
     /// An empty list; the question defaults to giving up.
     CDirListBox() = default;
@@ -38,6 +42,10 @@ public:
     /// Activation (double-click or Enter): changes to the selected entry's folder and selects it there;
     /// nothing without a selection.
     void activate();
+    /// A key while the list has the focus: Enter activates (as a double-click does, without telling the page),
+    /// Esc asks the page to cancel, Tab and Shift+Tab ask it to move the focus to the next or the previous
+    /// control, Up and Down move the selection (to the first entry when there is none).
+    KeyResult onKey(Key key);
     /// Selects an entry (-1 for none).
     void select(int index) { m_selected = index >= 0 && index < static_cast<int>(m_items.size()) ? index : -1; }
     /// The selected entry, or -1.

@@ -53,3 +53,54 @@ void CDirectoryDlg::onFolderDoubleClick(int index) {
     m_folders.activate();
     m_path = m_folders.GetPath();
 }
+
+CDirectoryDlg::KeyEnd CDirectoryDlg::onKey(Key key) {
+    constexpr int CONTROLS = 5;
+    auto move = [this](int step) {
+        m_focus = static_cast<Control>((static_cast<int>(m_focus) + step + CONTROLS) % CONTROLS);
+        return KeyEnd::Stay;
+    };
+    // The folder list asks for every key; elsewhere Tab and Shift+Tab go round the controls.
+    if (m_focus != Control::Folders && key == Key::Tab) return move(1);
+    if (m_focus != Control::Folders && key == Key::ShiftTab) return move(-1);
+    switch (m_focus) {
+    case Control::Path:
+        return KeyEnd::Stay;
+    case Control::Folders: {
+        using ListKey = CDirListBox::Key;
+        ListKey listKey = ListKey::Enter;
+        switch (key) {
+        case Key::Enter: listKey = ListKey::Enter; break;
+        case Key::Escape: listKey = ListKey::Escape; break;
+        case Key::Up: listKey = ListKey::Up; break;
+        case Key::Down: listKey = ListKey::Down; break;
+        case Key::Tab: listKey = ListKey::Tab; break;
+        case Key::ShiftTab: listKey = ListKey::ShiftTab; break;
+        case Key::Space: return KeyEnd::Stay;
+        }
+        switch (m_folders.onKey(listKey)) {
+        case CDirListBox::KeyResult::Cancel: return KeyEnd::Cancel;
+        case CDirListBox::KeyResult::NextControl: return move(1);
+        case CDirListBox::KeyResult::PreviousControl: return move(-1);
+        case CDirListBox::KeyResult::Done: return KeyEnd::Stay;
+        }
+        return KeyEnd::Stay;
+    }
+    case Control::Drives: {
+        if (key == Key::Escape) return KeyEnd::Cancel;
+        const int count = static_cast<int>(m_drives.entries().size());
+        const int at = m_drives.selected();
+        int wanted = at;
+        if (key == Key::Up) wanted = at < 0 ? 0 : at - 1;
+        if (key == Key::Down) wanted = at < 0 ? 0 : at + 1;
+        if (wanted != at && wanted >= 0 && wanted < count) onDriveChosen(wanted);
+        return KeyEnd::Stay;
+    }
+    case Control::Next:
+        if (key == Key::Enter || key == Key::Space) return KeyEnd::Ok;
+        return key == Key::Escape ? KeyEnd::Cancel : KeyEnd::Stay;
+    case Control::Back:
+        return key == Key::Enter || key == Key::Space || key == Key::Escape ? KeyEnd::Cancel : KeyEnd::Stay;
+    }
+    return KeyEnd::Stay;
+}

@@ -13,11 +13,32 @@
 #include <chrono>
 #include <cstring>
 #include <imgui.h>
+#include <optional>
 #include <thread>
 
 namespace {
 
 std::string utf8(const std::string& cp1250) { return platform::Cp1250::toUtf8(cp1250); }
+
+bool keyPressed(ImGuiKey key) { return ImGui::IsKeyPressed(ImGui::GetKeyIndex(key), false); }
+
+// The folder page's key pressed in this frame, if any.
+std::optional<CDirectoryDlg::Key> pageKey() {
+    using Key = CDirectoryDlg::Key;
+    if (keyPressed(ImGuiKey_Tab)) return ImGui::GetIO().KeyShift ? Key::ShiftTab : Key::Tab;
+    if (keyPressed(ImGuiKey_Enter) || keyPressed(ImGuiKey_KeyPadEnter)) return Key::Enter;
+    if (keyPressed(ImGuiKey_Escape)) return Key::Escape;
+    if (keyPressed(ImGuiKey_Space)) return Key::Space;
+    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_UpArrow))) return Key::Up;
+    if (ImGui::IsKeyPressed(ImGui::GetKeyIndex(ImGuiKey_DownArrow))) return Key::Down;
+    return std::nullopt;
+}
+
+// A frame round the last item: it has the keyboard focus.
+void frameLastItem() {
+    const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+    ImGui::GetWindowDrawList()->AddRect(ImVec2(min.x - 2, min.y - 2), ImVec2(max.x + 2, max.y + 2), IM_COL32(0, 0, 0, 255));
+}
 
 } // namespace
 
@@ -134,7 +155,7 @@ int CInstallWindow::box(const std::string& caption, const std::string& text,
                 if (i > 0) ImGui::SameLine();
                 if (button(buttons[i].first, buttons[i].second, 80)) chosen = static_cast<int>(i);
             }
-            if (ImGui::IsKeyPressed(ImGuiKey_Enter)) chosen = defaultButton;
+            if (keyPressed(ImGuiKey_Enter) || keyPressed(ImGuiKey_KeyPadEnter)) chosen = defaultButton;
             if (chosen >= 0) ImGui::CloseCurrentPopup();
             ImGui::EndPopup();
         }
@@ -231,6 +252,7 @@ bool CInstallWindow::runInstallTypePage(CInstallTypeDlg& page) {
 }
 
 bool CInstallWindow::runDirectoryPage(CDirectoryDlg& page) {
+    using Control = CDirectoryDlg::Control;
     page.folders().setRetryQuestion([this](const std::string& folder) {
         return box("", "Cannot read the folder " + platform::Cp1250::fromUtf8(folder),
                    {{"retry", "Retry"}, {"cancel", "Cancel"}}, 1) == 0;
@@ -241,10 +263,22 @@ bool CInstallWindow::runDirectoryPage(CDirectoryDlg& page) {
         edit.resize(edit.size() + 4096, '\0');
     };
     loadEdit();
+    bool focusPath = false;  // the keyboard moved the focus into the typed path
     return runPage("folder", [&](int& result) {
         beginPage(page.caption());
+        // The typed path keeps its keys while it is edited, except Tab and Shift+Tab, which it hands on.
+        bool tabbed = false;
+        if (focusPath && page.focus() == Control::Path) ImGui::SetKeyboardFocusHere();
+        focusPath = false;
         ImGui::SetNextItemWidth(-1);
-        if (ImGui::InputText("##path", edit.data(), edit.size())) page.setPath(edit.data());
+        const auto onTab = [](ImGuiInputTextCallbackData* data) {
+            *static_cast<bool*>(data->UserData) = true;
+            return 0;
+        };
+        if (ImGui::InputText("##path", edit.data(), edit.size(), ImGuiInputTextFlags_CallbackCompletion, onTab, &tabbed))
+            page.setPath(edit.data());
+        if (ImGui::IsItemActivated()) page.setFocus(Control::Path);
+        const bool editing = ImGui::IsItemActive();
         ImGui::Separator();
         ImGui::TextUnformatted(utf8(page.folderLabel()).c_str());
         ImGui::BeginChild("##folders", ImVec2(0, 150), true);
@@ -257,12 +291,17 @@ bool CInstallWindow::runDirectoryPage(CDirectoryDlg& page) {
             if (ImGui::Selectable(label.c_str(), page.folders().selected() == static_cast<int>(i),
                                   ImGuiSelectableFlags_AllowDoubleClick)) {
                 page.folders().select(static_cast<int>(i));
+                page.setFocus(Control::Folders);
                 if (ImGui::IsMouseDoubleClicked(0)) doubleClicked = static_cast<int>(i);
             }
+            const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+            m_places["folder" + std::to_string(i)] = {static_cast<int>(min.x), static_cast<int>(min.y),
+                                                      static_cast<int>(max.x), static_cast<int>(max.y)};
             ImGui::Unindent(items[i].level * 10.0f + 3);
             ImGui::PopID();
         }
         ImGui::EndChild();
+        if (page.focus() == Control::Folders) frameLastItem();
         if (doubleClicked >= 0) {
             page.onFolderDoubleClick(doubleClicked);
             loadEdit();
@@ -272,7 +311,10 @@ bool CInstallWindow::runDirectoryPage(CDirectoryDlg& page) {
         const auto& drives = page.drives().entries();
         const int chosenDrive = page.drives().selected();
         ImGui::SetNextItemWidth(-1);
-        if (ImGui::BeginCombo("##drive", chosenDrive >= 0 ? drives[static_cast<std::size_t>(chosenDrive)].text.c_str() : "")) {
+        const bool open = ImGui::BeginCombo("##drive", chosenDrive >= 0 ? drives[static_cast<std::size_t>(chosenDrive)].text.c_str() : "");
+        if (ImGui::IsItemClicked()) page.setFocus(Control::Drives);
+        if (page.focus() == Control::Drives) frameLastItem();
+        if (open) {
             for (std::size_t i = 0; i < drives.size(); ++i) {
                 ImGui::PushID(static_cast<int>(i));
                 if (ImGui::Selectable(drives[i].text.c_str(), chosenDrive == static_cast<int>(i))) {
@@ -287,8 +329,28 @@ bool CInstallWindow::runDirectoryPage(CDirectoryDlg& page) {
             page.setPath(edit.data());
             result = 1;
         }
+        if (page.focus() == Control::Next) frameLastItem();
         ImGui::SameLine();
         if (button("back", page.backText(), 120)) result = 0;
+        if (page.focus() == Control::Back) frameLastItem();
+        // The keyboard, for the control that has the focus.
+        std::optional<CDirectoryDlg::Key> key;
+        if (tabbed) key = ImGui::GetIO().KeyShift ? CDirectoryDlg::Key::ShiftTab : CDirectoryDlg::Key::Tab;
+        else if (!editing) key = pageKey();
+        if (key && result < 0) {
+            const std::string driveBefore = page.drives().GetSelectedDrive();
+            const CDirectoryDlg::KeyEnd end = page.onKey(*key);
+            if (page.drives().GetSelectedDrive() != driveBefore) loadEdit();
+            if (end == CDirectoryDlg::KeyEnd::Ok) {
+                page.setPath(edit.data());
+                result = 1;
+            } else if (end == CDirectoryDlg::KeyEnd::Cancel) {
+                result = 0;
+            }
+            // Leaving the typed path ends its editing; coming to it starts it.
+            if (editing && page.focus() != Control::Path) ImGui::SetWindowFocus(nullptr);
+            if (page.focus() == Control::Path && !editing) focusPath = true;
+        }
         ImGui::End();
     });
 }

@@ -24,7 +24,9 @@ class EventPump;
 // at a time with Dear ImGui; message boxes and questions are modal boxes in
 // the same window. Texts are converted from Windows-1250 to UTF-8. Every
 // page runs its own frame loop, so the copy page redraws and hears its abort
-// button while it works. Main thread only.
+// button while it works. On the folder page the keyboard focus goes round
+// its controls (a frame marks it) and the folder list takes its own keys;
+// a box takes Enter for its default button. Main thread only.
 class CInstallWindow : public CInstallUi, public platform::WindowEvents {
 public:
     /// A rectangle in window pixels (right and bottom excluded).
@@ -62,7 +64,8 @@ public:
     /// Called after every frame is shown (for tests that click through the window).
     void setFrameHook(std::function<void(CInstallWindow&)> hook) { m_frameHook = std::move(hook); }
     /// Where the last frame drew the control of that id ("install", "exit", "next", "back", "accept",
-    /// "refuse", "type0".."type2", "ok", "cancel", "yes", "no", "abort", "retry"), or null.
+    /// "refuse", "type0".."type2", "ok", "cancel", "yes", "no", "abort", "retry", and "folder0"... for the folder
+    /// list's entries), or null.
     const Place* placeOf(const std::string& id) const;
     /// The name of what the window shows now ("main", "language", "licence", "type", "folder", "copy", "box").
     const std::string& showing() const { return m_showing; }

@@ -2,6 +2,7 @@
 // page, each page's first frame is saved, and the game's picture shows
 // exactly. Runs in its own CTest entry with an Xvfb fixture; skipped
 // elsewhere (no INSTALLER_XVFB in the environment).
+#include "installer/CDirectoryDlg.h"
 #include "installer/CInstallDlg.h"
 #include "installer/CInstallIni.h"
 #include "installer/CInstallWindow.h"
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 
 using namespace installer_test;
@@ -216,4 +218,100 @@ TEST(InstallWindowTest, ClicksWalkEveryPage) {
     std::string walked;
     for (const std::string& click : walker.clicked()) walked += click + " ";
     SCOPED_TRACE(walked);
+}
+
+namespace {
+
+// Steps run one per few frames from the window's frame hook: each waits until it can act (true when done).
+class Script {
+public:
+    using Step = std::function<bool(CInstallWindow&)>;
+    explicit Script(std::vector<Step> steps) : m_steps(std::move(steps)) {}
+    void onFrame(CInstallWindow& window) {
+        if (window.frames() > 3000) tandrel::test::pushQuit();  // never hang
+        if (m_wait > 0) {
+            --m_wait;
+            return;
+        }
+        if (m_next < m_steps.size() && m_steps[m_next](window)) {
+            ++m_next;
+            m_wait = 3;
+        }
+    }
+    std::size_t done() const { return m_next; }
+
+private:
+    std::vector<Step> m_steps;
+    std::size_t m_next = 0;
+    int m_wait = 3;
+};
+
+Script::Step key(SDL_Scancode scancode, bool down, uint16_t mod = KMOD_NONE) {
+    return [=](CInstallWindow&) {
+        SDL_SetModState(static_cast<SDL_Keymod>(mod));
+        tandrel::test::pushKey(0, scancode, down, mod);
+        return true;
+    };
+}
+
+} // namespace
+
+// On the folder page the folder list takes Enter (its folder changes, the typed path does not), Tab and
+// Shift+Tab (the focus moves on to the drive list and back) and Esc (the page ends as by its back button).
+// A box takes Enter for its default button.
+TEST(InstallWindowTest, TheFolderListTakesEnterEscAndTab) {
+    if (std::getenv("INSTALLER_XVFB") == nullptr) GTEST_SKIP() << "runs under the Xvfb fixture";
+    TempDir dir;
+    for (const char* folder : {"tree/A", "tree/B2/deeper"}) dir.makeFolder(folder);
+    const std::string root = dir.path().string() + "/tree";
+    CInstallIni ini("[EN]\nIDS_DALEJ=Next\nIDS_POWROT=Back\n");
+    CDirectoryDlg page(ini, "EN", root);
+    page.init({}, "", [](const std::string&) { return true; });
+    const int b2 = static_cast<int>(page.folders().items().size()) - 1;
+    ASSERT_EQ(page.folders().items()[static_cast<std::size_t>(b2)].name, "B2");
+    CInstallWindow window;
+    std::string error;
+    ASSERT_TRUE(window.open(&error)) << error;
+    std::vector<std::string> seen;
+    auto note = [&](CInstallWindow&) {
+        seen.push_back(page.folders().GetPath() + " " + page.path() + " " + std::to_string(static_cast<int>(page.focus())));
+        return true;
+    };
+    int x = 0, y = 0;
+    Script script({
+        [&](CInstallWindow& w) {
+            const CInstallWindow::Place* place = w.placeOf("folder" + std::to_string(b2));
+            if (place == nullptr) return false;
+            x = (place->left + place->right) / 2;
+            y = (place->top + place->bottom) / 2;
+            tandrel::test::pushMotion(0, x, y, 0, 0);
+            tandrel::test::pushButton(0, SDL_BUTTON_LEFT, true, x, y);
+            return true;
+        },
+        [&](CInstallWindow&) {
+            tandrel::test::pushButton(0, SDL_BUTTON_LEFT, false, x, y);
+            return true;
+        },
+        note,
+        key(SDL_SCANCODE_RETURN, true), key(SDL_SCANCODE_RETURN, false), note,
+        key(SDL_SCANCODE_TAB, true), key(SDL_SCANCODE_TAB, false), note,
+        key(SDL_SCANCODE_TAB, true, KMOD_LSHIFT), key(SDL_SCANCODE_TAB, false), note,
+        key(SDL_SCANCODE_ESCAPE, true), key(SDL_SCANCODE_ESCAPE, false),
+    });
+    window.setFrameHook([&](CInstallWindow& w) { script.onFrame(w); });
+    const bool ok = window.runDirectoryPage(page);
+    SDL_SetModState(KMOD_NONE);
+    EXPECT_FALSE(ok);
+    EXPECT_LT(window.frames(), 3000u);
+    const std::string folders = std::to_string(static_cast<int>(CDirectoryDlg::Control::Folders));
+    const std::string drives = std::to_string(static_cast<int>(CDirectoryDlg::Control::Drives));
+    EXPECT_EQ(seen, (std::vector<std::string>{root + "/ " + root + " " + folders, root + "/B2/ " + root + " " + folders,
+                                              root + "/B2/ " + root + " " + drives, root + "/B2/ " + root + " " + folders}));
+
+    // Enter in a box: its default button, at once.
+    Script enter({key(SDL_SCANCODE_RETURN, true), key(SDL_SCANCODE_RETURN, false)});
+    window.setFrameHook([&](CInstallWindow& w) { enter.onFrame(w); });
+    const uint64_t before = window.frames();
+    EXPECT_TRUE(window.askCreateFolder("Demo", "Create the folder?"));
+    EXPECT_LT(window.frames() - before, 100u);
 }

@@ -168,6 +168,50 @@ TEST_F(CDirListBoxTest, AFolderThatCannotBeListedFallsBackAfterCancel) {
     EXPECT_EQ(asked, 0);
 }
 
+// The folder list asks for every key: Enter changes its folder (and not the typed path), Esc cancels the page,
+// Tab and Shift+Tab move the focus to the next and the previous control; Up and Down move its selection. The
+// focus goes round the page's controls in the dialog's order.
+TEST_F(CDirListBoxTest, TheFolderListTakesEnterEscAndTab) {
+    using Key = CDirectoryDlg::Key;
+    using Control = CDirectoryDlg::Control;
+    using End = CDirectoryDlg::KeyEnd;
+    CInstallIni ini("[EN]\n");
+    CDirectoryDlg page(ini, "EN", root);
+    page.init({}, "", [](const std::string&) { return true; });
+    EXPECT_EQ(page.focus(), Control::Path);
+    EXPECT_EQ(page.onKey(Key::Tab), End::Stay);
+    ASSERT_EQ(page.focus(), Control::Folders);
+    const auto& items = page.folders().items();
+    const int b2 = static_cast<int>(items.size()) - 2;
+    ASSERT_EQ(items[static_cast<std::size_t>(b2)].name, "B2");
+    page.folders().select(b2 - 1);
+    EXPECT_EQ(page.onKey(Key::Down), End::Stay);
+    EXPECT_EQ(page.folders().selected(), b2);
+    EXPECT_EQ(page.onKey(Key::Enter), End::Stay);
+    EXPECT_EQ(page.folders().GetPath(), root + "/B2/");
+    EXPECT_EQ(page.folders().items()[static_cast<std::size_t>(page.folders().selected())].name, "B2/");
+    EXPECT_EQ(page.path(), root);
+    EXPECT_EQ(page.focus(), Control::Folders);
+    // Round the controls and back.
+    struct Step {
+        Key key;
+        Control focus;
+        End end;
+    };
+    const Step steps[] = {{Key::Tab, Control::Drives, End::Stay},     {Key::Tab, Control::Next, End::Stay},
+                          {Key::Tab, Control::Back, End::Stay},       {Key::Tab, Control::Path, End::Stay},
+                          {Key::Escape, Control::Path, End::Stay},    {Key::ShiftTab, Control::Back, End::Stay},
+                          {Key::Space, Control::Back, End::Cancel},   {Key::ShiftTab, Control::Next, End::Stay},
+                          {Key::Enter, Control::Next, End::Ok},       {Key::ShiftTab, Control::Drives, End::Stay},
+                          {Key::ShiftTab, Control::Folders, End::Stay}, {Key::ShiftTab, Control::Path, End::Stay},
+                          {Key::Tab, Control::Folders, End::Stay},    {Key::Escape, Control::Folders, End::Cancel}};
+    for (const Step& step : steps) {
+        EXPECT_EQ(page.onKey(step.key), step.end) << static_cast<int>(step.key);
+        EXPECT_EQ(page.focus(), step.focus) << static_cast<int>(step.key);
+    }
+    EXPECT_EQ(page.path(), root);
+}
+
 TEST(CDriveComboBoxTest, DrivesFromAnInjectedMountTable) {
     const std::string table =
         "/dev/sda1 / ext4 rw,relatime 0 0\n"
@@ -218,6 +262,14 @@ TEST(CDirectoryDlgTest, PickingADriveMovesThePartBelowTheOldPlace) {
     EXPECT_EQ(page.folders().GetPath(), data + "/");
     EXPECT_EQ(page.drives().GetSelectedDrive(), data);
     page.onDriveChosen(0);
+    EXPECT_EQ(page.path(), home + "/Games/Demo");
+    // From the keyboard: Down and Up in the focused drive list.
+    page.setFocus(CDirectoryDlg::Control::Drives);
+    page.onKey(CDirectoryDlg::Key::Down);
+    EXPECT_EQ(page.path(), data + "/Games/Demo");
+    page.onKey(CDirectoryDlg::Key::Down);  // the last one stays
+    EXPECT_EQ(page.drives().GetSelectedDrive(), data);
+    page.onKey(CDirectoryDlg::Key::Up);
     EXPECT_EQ(page.path(), home + "/Games/Demo");
 }
 
