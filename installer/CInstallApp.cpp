@@ -172,7 +172,8 @@ int CInstallApp::uninstall(const Options& options) {
     CUninstaller remover(registry, dataHome(platform::UserFolders::home()));
     std::string shown = remover.displayName(name);
     if (shown.empty()) shown = name;
-    if (!options.batch) {
+    // Asked only about an installation that can be removed; otherwise the removal says why not.
+    if (!options.batch && remover.isRecorded(name)) {
         const std::string question =
             platform::Cp1250::fromUtf8("Czy na pewno chcesz odinstalować program '") + shown + "' ?";
         if (!platform::MessageBox::current().askYesNo(shown, question, nullptr)) {

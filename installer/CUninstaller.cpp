@@ -61,6 +61,12 @@ bool removeEntry(const std::string& path, std::string& why) {
 CUninstaller::CUninstaller(platform::RegistryStore& registry, std::string dataHome)
     : m_registry(registry), m_dataHome(std::move(dataHome)) {}
 
+bool CUninstaller::isRecorded(const std::string& nameCp1250) const {
+    const std::string path = CInstallRecord::pathFor(m_dataHome, nameCp1250);
+    CInstallRecord record;
+    return !path.empty() && record.load(path);
+}
+
 std::string CUninstaller::displayName(const std::string& nameCp1250) const {
     return m_registry.getString(UNINSTALL_KEY + nameCp1250, "DisplayName").value_or(std::string());
 }

@@ -25,6 +25,8 @@ public:
     /// A remover over the registry store (not owned) and the user's data folder (Linux path).
     CUninstaller(platform::RegistryStore& registry, std::string dataHome);
 
+    /// Whether an installation of that name has a record to remove it by.
+    bool isRecorded(const std::string& nameCp1250) const;
     /// The uninstall entry's display name of an installation (Windows-1250); "" when it has none.
     std::string displayName(const std::string& nameCp1250) const;
     /// Removes the installation of that name (PROGRAM_NAME + "_" + language, Windows-1250); notes gets one line
