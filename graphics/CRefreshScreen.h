@@ -134,6 +134,12 @@ public:
     void showBackground(const CXString& fileName) override;
     /// flush, then SetBackground with no graphics object.
     void dropBackground() override;
+    /// Invalidate with the object.
+    void invalidateObject(CGraphicsObject* object) override { Invalidate(object); }
+    /// SetBackground with the object.
+    void setBackgroundObject(CGraphicsObject* object) override { SetBackground(object); }
+    /// SetBackground with the colour.
+    void setBackgroundColour(CColor* colour) override { SetBackground(colour); }
 
     // ----- as the canvas of its objects
     /// A queued object is being destroyed: it leaves the queue.

@@ -4,7 +4,9 @@
 #include "core/CXVersion.h"
 #include "graphics/CRefreshScreen.h"
 #include "graphics/CScreenSetup.h"
+#include "graphics/CSurface.h"
 #include "launcher/CDownloadManager.h"
+#include "launcher/CLauncherCursors.h"
 #include "launcher/CLauncherIni.h"
 #include "launcher/CMainWindow.h"
 #include "launcher/CPlayStatistics.h"
@@ -18,6 +20,7 @@
 #include "platform/Cp1250.h"
 #include "platform/EventPump.h"
 #include "platform/FileSystem.h"
+#include "platform/FramePacer.h"
 #include "platform/MessageBox.h"
 #include "platform/Process.h"
 #include "platform/RegistryStore.h"
@@ -71,7 +74,7 @@ bool CLauncher::installWebGame(const CCommandLine6& commandLine) {
     CDownloadManager manager;
     if (m_downloadView) manager.setView(m_downloadView);
     // Without a "server" switch the configured server (none unless set up).
-    CXString server = commandLine.getParameter(CXString("server"));
+    CXString server = commandLine.getServer();
     if (!server.IsString()) server = CWebSettings::getDefaultServer();
     return CTandrelWEB::install(&manager, commandLine.getPath(), commandLine.getFullName(), server);
 }
@@ -135,10 +138,16 @@ int CLauncher::run(const char* commandLineText) {
         endSession();
         return EXIT_OK;
     }
+    // The cursors are made while the system window exists; they outlive the engine window, which shows them.
+    CLauncherCursors cursors;
     auto window = std::make_unique<CWindow>(&systemWindow, commandLine.get(), &language,
-                                            commandLine->getResolution(), nullptr, startFolder, false);
+                                            commandLine->getResolution(), cursors.get(CLauncherCursors::Kind::MAIN),
+                                            startFolder, false);
+    set(window.get(), nullptr);
     language.setWindowIfc(window.get());
     window->OnActivateApp(true);
+    window->SetActiveCursor(cursors.get(CLauncherCursors::Kind::ACTIVE));
+    window->SetWaitCursor(cursors.get(CLauncherCursors::Kind::WAIT));
 
     if (window->LastError() == 0) {
         if (commandLine->isWindowMode()) {
@@ -164,7 +173,7 @@ int CLauncher::run(const char* commandLineText) {
         } else {
             CScenesMenu menu;
             menu.buildScenesMenu(game);
-            // The bar lies over the game's picture, in window mode without "noframe" only.
+            // The bar sits above the game's picture, in window mode without "noframe" only.
             if (commandLine->isWindowMode() && !commandLine->isNoFrame()) menu.attach(window.get());
             systemWindow.show();
             CWindowEvents events(*window);
@@ -175,12 +184,27 @@ int CLauncher::run(const char* commandLineText) {
                 for (int id : menu.takeCommands()) OnWindowCommand(engineWindow, nullptr, id);
                 if (m_frameHook) m_frameHook(*engineWindow);
             });
+            // A turn waits for the display's next refresh (a present that waited for the vertical blank has
+            // done so already) or for the engine's next timer or animation frame, whichever comes first.
+            platform::FramePacer pacer;
+            uint64_t presentsSeen = 0;
+            if (m_pacing) {
+                loop.setPace([&, engineWindow] {
+                    auto* surface = dynamic_cast<CSurface*>(engineWindow->GetSurface());
+                    platform::Display* display = surface != nullptr ? surface->GetBackBufferInterface() : nullptr;
+                    const uint64_t presents = display != nullptr ? display->presentCount() : 0;
+                    const bool waited = display != nullptr && display->hasVsync() && presents != presentsSeen;
+                    presentsSeen = presents;
+                    pacer.wait(waited, engineWindow->msUntilDue());
+                });
+            }
             loop.run();
         }
     }
 
     application.reset();
     language.setWindowIfc(nullptr);
+    set(nullptr, nullptr);
     window.reset();
     endSession();
     commandLine.reset();

@@ -10,10 +10,13 @@
 
 namespace platform {
 
-ScreenPlacement fitScreen(int windowWidth, int windowHeight, int gameWidth, int gameHeight) {
+ScreenPlacement fitScreen(int windowWidth, int windowHeight, int gameWidth, int gameHeight, int topInset) {
     ScreenPlacement place;
     place.width = gameWidth;
     place.height = gameHeight;
+    topInset = std::clamp(topInset, 0, std::max(windowHeight, 0));
+    windowHeight -= topInset;
+    place.y = topInset;
     if (windowWidth <= 0 || windowHeight <= 0 || gameWidth <= 0 || gameHeight <= 0) return place;
     double scale = std::min(double(windowWidth) / gameWidth, double(windowHeight) / gameHeight);
     if (scale >= 1.0) scale = std::floor(scale);
@@ -21,7 +24,7 @@ ScreenPlacement fitScreen(int windowWidth, int windowHeight, int gameWidth, int 
     place.width = std::max(1, static_cast<int>(std::lround(gameWidth * scale)));
     place.height = std::max(1, static_cast<int>(std::lround(gameHeight * scale)));
     place.x = (windowWidth - place.width) / 2;
-    place.y = (windowHeight - place.height) / 2;
+    place.y = topInset + (windowHeight - place.height) / 2;
     return place;
 }
 
@@ -39,7 +42,11 @@ bool Display::open(Window* window, int width, int height) {
     FrameCapture::attach(this);
     if (window == nullptr || window->handle() == nullptr) return true;
     m_window = window;
-    m_renderer = SDL_CreateRenderer(window->handle(), -1, 0);
+    // Presents wait for the vertical blank where the renderer can do it: the frame loop is paced by them.
+    m_renderer = SDL_CreateRenderer(window->handle(), -1, SDL_RENDERER_PRESENTVSYNC);
+    SDL_RendererInfo info;
+    m_vsync = m_renderer != nullptr && SDL_GetRendererInfo(m_renderer, &info) == 0 &&
+              (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     if (m_renderer != nullptr)
         m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (m_texture == nullptr) {
@@ -69,6 +76,7 @@ void Display::close() {
     m_width = m_height = 0;
     m_presents = 0;
     m_lost = false;
+    m_vsync = false;
 }
 
 void Display::copyRect(int left, int top, int right, int bottom) {
@@ -85,14 +93,14 @@ void Display::flipFrame() {
     copyRect(0, 0, m_width, m_height);
 }
 
-void Display::present() {
-    if (m_queued.empty() && m_overlay == nullptr) return;
+bool Display::present() {
+    if (m_queued.empty() && (m_overlay == nullptr || !m_overlay->wantsFrame())) return false;
     if (m_lost) flipFrame();
     m_lost = false;
     m_lastUploads.swap(m_queued);
     m_queued.clear();
     ++m_presents;
-    if (m_texture == nullptr) return;
+    if (m_texture == nullptr) return true;
     for (size_t i = 0; i + 3 < m_lastUploads.size(); i += 4) {
         const int left = m_lastUploads[i], top = m_lastUploads[i + 1];
         const SDL_Rect rect{left, top, m_lastUploads[i + 2] - left, m_lastUploads[i + 3] - top};
@@ -106,12 +114,14 @@ void Display::present() {
     SDL_RenderCopy(m_renderer, m_texture, nullptr, &target);
     if (m_overlay != nullptr) m_overlay->draw();
     SDL_RenderPresent(m_renderer);
+    return true;
 }
 
 ScreenPlacement Display::placement() const {
     int w = m_width, h = m_height;
-    if (m_renderer != nullptr) SDL_GetRendererOutputSize(m_renderer, &w, &h);
-    return fitScreen(w, h, m_width, m_height);
+    if (m_renderer == nullptr) return fitScreen(w, h, m_width, m_height);
+    SDL_GetRendererOutputSize(m_renderer, &w, &h);
+    return fitScreen(w, h, m_width, m_height, m_window != nullptr ? m_window->topInset() : 0);
 }
 
 bool Display::readWindow(std::vector<uint32_t>& pixels, int& width, int& height) {

@@ -4,6 +4,8 @@
 #include "core/CXSize.h"
 
 class CCollisionInspectorIfc;
+class CColor;
+class CGraphicsObject;
 class CWindow;
 class CXObject;
 class CXString;
@@ -73,6 +75,12 @@ public:
     virtual void showBackground(const CXString& fileName) {}
     /// Takes the background away and frees the picture loaded for it; nothing by default.
     virtual void dropBackground() {}
+    /// Marks the graphics object's place dirty; nothing by default.
+    virtual void invalidateObject(CGraphicsObject* object) {}
+    /// The background becomes the graphics object (not owned; null: none); nothing by default.
+    virtual void setBackgroundObject(CGraphicsObject* object) {}
+    /// The background becomes the colour (null: the default dark one); nothing by default.
+    virtual void setBackgroundColour(CColor* colour) {}
 };
 
 /// Makes the display and the refresh screen for the window (graphics registers one with CWindow).

@@ -303,6 +303,7 @@ TEST(CWindowTest, CursorsFollowTheirRulesAndTheLock) {
         const char* what;
         std::function<void()> run;
         platform::Cursor* shown;
+        bool visible = true;
     };
     const Step steps[] = {
         {"active", [&] { window.BeginActiveCursor(); }, &active},
@@ -319,12 +320,18 @@ TEST(CWindowTest, CursorsFollowTheirRulesAndTheLock) {
         {"set while locked", [&] { window.SetCursor(&other); }, &main},
         {"unlock", [&] { window.UnLockCursor(); }, &main},
         {"active again", [&] { window.BeginActiveCursor(); }, &active},
-        {"mouse off", [&] { window.enableMouse(false); }, &wait},
+        {"mouse off", [&] { window.enableMouse(false); }, &active, false},
+        {"shown while the mouse is off", [&] { window.ShowCursor(); }, &active, false},
         {"mouse on", [&] { window.enableMouse(true); }, &main},
+        {"hidden", [&] { window.HideCursor(); }, &main, false},
+        {"mouse off while hidden", [&] { window.enableMouse(false); }, &main, false},
+        {"mouse on while hidden", [&] { window.enableMouse(true); }, &main, false},
+        {"shown", [&] { window.ShowCursor(); }, &main},
     };
     for (const Step& step : steps) {
         step.run();
         EXPECT_EQ(window.getShownCursor(), step.shown) << step.what;
+        EXPECT_EQ(window.isCursorVisible(), step.visible) << step.what;
     }
     // The wait cursor's calls still nest (the scenes count on it).
     EXPECT_EQ(window.getWaitCursorDepth(), 1);
