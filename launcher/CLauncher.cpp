@@ -4,8 +4,8 @@
 #include "core/CXVersion.h"
 #include "graphics/CRefreshScreen.h"
 #include "graphics/CScreenSetup.h"
-#include "graphics/CSurface.h"
 #include "launcher/CDownloadManager.h"
+#include "launcher/CFramePace.h"
 #include "launcher/CLauncherCursors.h"
 #include "launcher/CLauncherIni.h"
 #include "launcher/CMainWindow.h"
@@ -20,7 +20,6 @@
 #include "platform/Cp1250.h"
 #include "platform/EventPump.h"
 #include "platform/FileSystem.h"
-#include "platform/FramePacer.h"
 #include "platform/MessageBox.h"
 #include "platform/Process.h"
 #include "platform/RegistryStore.h"
@@ -184,20 +183,9 @@ int CLauncher::run(const char* commandLineText) {
                 for (int id : menu.takeCommands()) OnWindowCommand(engineWindow, nullptr, id);
                 if (m_frameHook) m_frameHook(*engineWindow);
             });
-            // A turn waits for the display's next refresh (a present that waited for the vertical blank has
-            // done so already) or for the engine's next timer or animation frame, whichever comes first.
-            platform::FramePacer pacer;
-            uint64_t presentsSeen = 0;
-            if (m_pacing) {
-                loop.setPace([&, engineWindow] {
-                    auto* surface = dynamic_cast<CSurface*>(engineWindow->GetSurface());
-                    platform::Display* display = surface != nullptr ? surface->GetBackBufferInterface() : nullptr;
-                    const uint64_t presents = display != nullptr ? display->presentCount() : 0;
-                    const bool waited = display != nullptr && display->hasVsync() && presents != presentsSeen;
-                    presentsSeen = presents;
-                    pacer.wait(waited, engineWindow->msUntilDue());
-                });
-            }
+            // A turn waits for the display's next refresh or the engine's next timer or animation frame.
+            CFramePace pace;
+            if (m_pacing) loop.setPace([&pace, engineWindow] { pace.wait(*engineWindow); });
             loop.run();
         }
     }
