@@ -7,8 +7,34 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <string>
+#include <system_error>
 
 namespace platform {
+
+namespace {
+
+// Whether the machine has a graphics device a renderer could draw with: a render node of the kernel's
+// graphics layer.
+bool hasGraphicsDevice() {
+    std::error_code error;
+    for (std::filesystem::directory_iterator it("/dev/dri", error), end; !error && it != end; it.increment(error)) {
+        if (it->path().filename().string().rfind("renderD", 0) == 0) return true;
+    }
+    return false;
+}
+
+// Without a graphics device, OpenGL would only be emulated on the processor, with threads and tens of
+// megabytes of its own: SDL's software renderer draws the same picture for a fraction of that. Set with
+// the lowest priority, so the user's SDL_RENDER_DRIVER and SDL_FRAMEBUFFER_ACCELERATION still win.
+void preferSoftwareWithoutGraphicsDevice() {
+    if (hasGraphicsDevice()) return;
+    SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_DEFAULT);
+    SDL_SetHintWithPriority(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0", SDL_HINT_DEFAULT);
+}
+
+} // namespace
 
 ScreenPlacement fitScreen(int windowWidth, int windowHeight, int gameWidth, int gameHeight, int topInset) {
     ScreenPlacement place;
@@ -42,6 +68,7 @@ bool Display::open(Window* window, int width, int height) {
     FrameCapture::attach(this);
     if (window == nullptr || window->handle() == nullptr) return true;
     m_window = window;
+    preferSoftwareWithoutGraphicsDevice();
     // Presents wait for the vertical blank where the renderer can do it: the frame loop is paced by them.
     m_renderer = SDL_CreateRenderer(window->handle(), -1, SDL_RENDERER_PRESENTVSYNC);
     SDL_RendererInfo info;

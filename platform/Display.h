@@ -46,7 +46,9 @@ ScreenPlacement fitScreen(int windowWidth, int windowHeight, int gameWidth, int 
 // present shows the texture scaled as fitScreen says, below the rows the
 // window keeps above the picture (Window::setTopInset). The renderer is asked
 // to wait for the vertical blank at each present (hasVsync says whether it
-// does). Without a window (or when the system gives no renderer) the screen
+// does); on a machine without a graphics device it is SDL's software
+// renderer, not an OpenGL emulated on the processor (the user's
+// SDL_RENDER_DRIVER still decides). Without a window (or when the system gives no renderer) the screen
 // memory still works and uploads are only counted. An overlay, when set, is
 // drawn over the window at every present, and a present with nothing queued
 // still shows a frame when the overlay wants one (so it can follow the
