@@ -75,7 +75,7 @@ bool Display::open(Window* window, int width, int height) {
     m_vsync = m_renderer != nullptr && SDL_GetRendererInfo(m_renderer, &info) == 0 &&
               (info.flags & SDL_RENDERER_PRESENTVSYNC) != 0;
     if (m_renderer != nullptr)
-        m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_RGB565, SDL_TEXTUREACCESS_STREAMING, width, height);
+        m_texture = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_XRGB8888, SDL_TEXTUREACCESS_STREAMING, width, height);
     if (m_texture == nullptr) {
         m_error = SDL_GetError();
         close();
@@ -128,20 +128,48 @@ bool Display::present() {
     m_queued.clear();
     ++m_presents;
     if (m_texture == nullptr) return true;
-    for (size_t i = 0; i + 3 < m_lastUploads.size(); i += 4) {
-        const int left = m_lastUploads[i], top = m_lastUploads[i + 1];
-        const SDL_Rect rect{left, top, m_lastUploads[i + 2] - left, m_lastUploads[i + 3] - top};
-        SDL_UpdateTexture(m_texture, &rect, m_pixels.data() + static_cast<size_t>(top) * m_width + left,
-                          m_width * 2);
-    }
-    const ScreenPlacement place = placement();
-    const SDL_Rect target{place.x, place.y, place.width, place.height};
-    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(m_renderer);
-    SDL_RenderCopy(m_renderer, m_texture, nullptr, &target);
+    for (size_t i = 0; i + 3 < m_lastUploads.size(); i += 4)
+        upload(m_lastUploads[i], m_lastUploads[i + 1], m_lastUploads[i + 2], m_lastUploads[i + 3]);
+    drawPicture();
     if (m_overlay != nullptr) m_overlay->draw();
     SDL_RenderPresent(m_renderer);
     return true;
+}
+
+void Display::upload(int left, int top, int right, int bottom) {
+    // The texture holds the renderer's own 32-bit pixels, so showing it copies without converting: only
+    // what changed is converted, here, each 5-6-5 channel widened by repeating its top bits.
+    const SDL_Rect rect{left, top, right - left, bottom - top};
+    void* out = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(m_texture, &rect, &out, &pitch) != 0) return;
+    for (int y = top; y < bottom; ++y) {
+        const uint16_t* from = m_pixels.data() + static_cast<size_t>(y) * m_width + left;
+        auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out) + static_cast<size_t>(y - top) * pitch);
+        for (int x = 0; x < right - left; ++x) {
+            const uint32_t p = from[x];
+            const uint32_t r = p >> 11 & 31, g = p >> 5 & 63, b = p & 31;
+            to[x] = 0xFF000000u | (r << 3 | r >> 2) << 16 | (g << 2 | g >> 4) << 8 | (b << 3 | b >> 2);
+        }
+    }
+    SDL_UnlockTexture(m_texture);
+}
+
+void Display::drawPicture() {
+    const ScreenPlacement place = placement();
+    int w = 0, h = 0;
+    SDL_GetRendererOutputSize(m_renderer, &w, &h);
+    // Black where the picture does not land (the rows above it, the bands beside it), not under it.
+    SDL_Rect rest[4];
+    int n = 0;
+    if (place.y > 0) rest[n++] = SDL_Rect{0, 0, w, place.y};
+    if (place.y + place.height < h) rest[n++] = SDL_Rect{0, place.y + place.height, w, h - place.y - place.height};
+    if (place.x > 0) rest[n++] = SDL_Rect{0, place.y, place.x, place.height};
+    if (place.x + place.width < w) rest[n++] = SDL_Rect{place.x + place.width, place.y, w - place.x - place.width, place.height};
+    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+    if (n > 0) SDL_RenderFillRects(m_renderer, rest, n);
+    const SDL_Rect target{place.x, place.y, place.width, place.height};
+    SDL_RenderCopy(m_renderer, m_texture, nullptr, &target);
 }
 
 ScreenPlacement Display::placement() const {
@@ -154,11 +182,7 @@ ScreenPlacement Display::placement() const {
 bool Display::readWindow(std::vector<uint32_t>& pixels, int& width, int& height) {
     if (m_renderer == nullptr) return false;
     // Draw the frame again without presenting it: what a present leaves behind is undefined.
-    const ScreenPlacement place = placement();
-    const SDL_Rect target{place.x, place.y, place.width, place.height};
-    SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
-    SDL_RenderClear(m_renderer);
-    SDL_RenderCopy(m_renderer, m_texture, nullptr, &target);
+    drawPicture();
     if (m_overlay != nullptr) m_overlay->redraw();
     if (SDL_GetRendererOutputSize(m_renderer, &width, &height) != 0 || width <= 0 || height <= 0) return false;
     pixels.assign(static_cast<size_t>(width) * height, 0);

@@ -109,6 +109,11 @@ public:
     SDL_Renderer* renderer() const { return m_renderer; }
 
 private:
+    // Converts the rectangle of the screen into the texture.
+    void upload(int left, int top, int right, int bottom);
+    // Draws the texture where the picture lands and the rest of the window black.
+    void drawPicture();
+
     Window* m_window = nullptr;
     Overlay* m_overlay = nullptr;
     SDL_Renderer* m_renderer = nullptr;
