@@ -216,6 +216,22 @@ TEST(CMessageLoopTest, AnInactiveWindowSleeps100MsEachPass) {
                                                "pump"}));
 }
 
+TEST(CMessageLoopTest, ThePaceWaitsBeforeEachFrameButTheFirstAfterTheInactiveSleep) {
+    LoopFixture f;
+    f.quitAtPump = 3;
+    CMessageLoop loop = f.loop();
+    loop.setAfterFrame([&f] { f.log.push_back("frame"); });
+    loop.setPace([&f] { f.log.push_back("pace"); });
+    loop.run();
+    f.window.OnActivateApp(false);
+    f.pumps = 0;
+    f.log.push_back("inactive");
+    loop.run();
+    EXPECT_EQ(f.log, (std::vector<std::string>{"frame", "pump", "pace", "frame", "pump", "pace", "frame", "pump",
+                                               "inactive", "frame", "pump", "sleep 100", "pace", "frame", "pump",
+                                               "sleep 100", "pace", "frame", "pump"}));
+}
+
 TEST(CMessageLoopTest, EndsWithTheFrameThatReportsTheRunIsOver) {
     {
         LoopFixture f;
