@@ -83,9 +83,25 @@ TEST_F(ImGuiLayerTest, AttachNeedsASystemWindowAndARenderer) {
     EXPECT_EQ(display.overlay(), nullptr);
 }
 
-// A still window costs nothing: the interface is drawn only when an event asks for it or the game shows a
-// frame, and a pump shows no second frame where the game has shown one.
-TEST_F(ImGuiLayerTest, APumpShowsAFrameOnlyWhenAnEventAskedForOne) {
+TEST_F(ImGuiLayerTest, EveryPumpShowsAFrameWhenTheGameShowedNone) {
+    ASSERT_TRUE(attach());
+    EXPECT_EQ(EventPump::hook(), &layer);
+    EXPECT_EQ(display.overlay(), &layer);
+    pump.pump();
+    EXPECT_EQ(layer.frameCount(), 1u);
+    EXPECT_GT(barBottom, 0);
+    display.copyRect(0, 0, 1, 1);
+    display.present();  // the game's own frame
+    pump.pump();        // nothing more needed
+    EXPECT_EQ(layer.frameCount(), 2u);
+    pump.pump();
+    EXPECT_EQ(layer.frameCount(), 3u);
+}
+
+// With frames on events only, a still window costs nothing: the interface is drawn only when an event asks
+// for it or the game shows a frame, and a pump shows no second frame where the game has shown one.
+TEST_F(ImGuiLayerTest, OnEventsOnlyAPumpShowsAFrameOnlyWhenAnEventAskedForOne) {
+    layer.setFramesOnEvents(true);
     ASSERT_TRUE(attach());
     EXPECT_EQ(EventPump::hook(), &layer);
     EXPECT_EQ(display.overlay(), &layer);
