@@ -136,6 +136,12 @@ public:
     void dropBackground() override;
     /// put of the item when it is a graphics object.
     void putItem(CScreenItem* item, int priority) override;
+    /// Invalidate with the object.
+    void invalidateObject(CGraphicsObject* object) override { Invalidate(object); }
+    /// SetBackground with the object.
+    void setBackgroundObject(CGraphicsObject* object) override { SetBackground(object); }
+    /// SetBackground with the colour.
+    void setBackgroundColour(CColor* colour) override { SetBackground(colour); }
 
     // ----- as the canvas of its objects
     /// A queued object is being destroyed: it leaves the queue.

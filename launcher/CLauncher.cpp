@@ -5,6 +5,8 @@
 #include "graphics/CRefreshScreen.h"
 #include "graphics/CScreenSetup.h"
 #include "launcher/CDownloadManager.h"
+#include "launcher/CFramePace.h"
+#include "launcher/CLauncherCursors.h"
 #include "launcher/CLauncherIni.h"
 #include "launcher/CMainWindow.h"
 #include "launcher/CPlayStatistics.h"
@@ -71,7 +73,7 @@ bool CLauncher::installWebGame(const CCommandLine6& commandLine) {
     CDownloadManager manager;
     if (m_downloadView) manager.setView(m_downloadView);
     // Without a "server" switch the configured server (none unless set up).
-    CXString server = commandLine.getParameter(CXString("server"));
+    CXString server = commandLine.getServer();
     if (!server.IsString()) server = CWebSettings::getDefaultServer();
     return CTandrelWEB::install(&manager, commandLine.getPath(), commandLine.getFullName(), server);
 }
@@ -135,10 +137,16 @@ int CLauncher::run(const char* commandLineText) {
         endSession();
         return EXIT_OK;
     }
+    // The cursors are made while the system window exists; they outlive the engine window, which shows them.
+    CLauncherCursors cursors;
     auto window = std::make_unique<CWindow>(&systemWindow, commandLine.get(), &language,
-                                            commandLine->getResolution(), nullptr, startFolder, false);
+                                            commandLine->getResolution(), cursors.get(CLauncherCursors::Kind::MAIN),
+                                            startFolder, false);
+    set(window.get(), nullptr);
     language.setWindowIfc(window.get());
     window->OnActivateApp(true);
+    window->SetActiveCursor(cursors.get(CLauncherCursors::Kind::ACTIVE));
+    window->SetWaitCursor(cursors.get(CLauncherCursors::Kind::WAIT));
 
     if (window->LastError() == 0) {
         if (commandLine->isWindowMode()) {
@@ -164,7 +172,7 @@ int CLauncher::run(const char* commandLineText) {
         } else {
             CScenesMenu menu;
             menu.buildScenesMenu(game);
-            // The bar lies over the game's picture, in window mode without "noframe" only.
+            // The bar sits above the game's picture, in window mode without "noframe" only.
             if (commandLine->isWindowMode() && !commandLine->isNoFrame()) menu.attach(window.get());
             systemWindow.show();
             CWindowEvents events(*window);
@@ -175,12 +183,16 @@ int CLauncher::run(const char* commandLineText) {
                 for (int id : menu.takeCommands()) OnWindowCommand(engineWindow, nullptr, id);
                 if (m_frameHook) m_frameHook(*engineWindow);
             });
+            // A turn waits for the display's next refresh or the engine's next timer or animation frame.
+            CFramePace pace;
+            if (m_pacing) loop.setPace([&pace, engineWindow] { pace.wait(*engineWindow); });
             loop.run();
         }
     }
 
     application.reset();
     language.setWindowIfc(nullptr);
+    set(nullptr, nullptr);
     window.reset();
     endSession();
     commandLine.reset();

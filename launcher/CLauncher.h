@@ -15,9 +15,11 @@ class RegistryStore;
 
 // The program that starts a game, as one run: the command line, the
 // hand-over to a waiting updater, the engine's version in the registry
-// store, the launcher ini, the main window and the engine window, the
-// display, the engine application, the version gate, the scenes menu, the
-// frame loop and the teardown. "uninstall" asks the player and removes the
+// store, the launcher ini, the main window with its cursors and the engine
+// window, the display, the engine application, the version gate, the scenes
+// menu (its bar above the game's picture), the frame loop (paced: a turn
+// waits for the display's refresh or the engine's next timer or animation
+// frame, and shows a frame only when something changed) and the teardown. "uninstall" asks the player and removes the
 // web game named by "game"; "game" installs the web game through the
 // download dialog unless it is installed, then ("install" aside, which ends
 // there) plays it from its folder in a window and counts the session.
@@ -44,6 +46,8 @@ public:
     void setHandOver(HandOver handOver) { m_handOver = std::move(handOver); }
     /// Replaces the loop's sleep while the window is inactive.
     void setSleep(CMessageLoop::Sleep sleep) { m_sleep = std::move(sleep); }
+    /// Turns the frame loop's pacing on (the default) or off (frames back to back).
+    void setPacing(bool on) { m_pacing = on; }
     /// Sets what runs after each frame besides the scenes menu's commands.
     void setFrameHook(FrameHook hook) { m_frameHook = std::move(hook); }
     /// Replaces the download dialog of a web install (default: the drawn dialog).
@@ -68,4 +72,5 @@ private:
     CMessageLoop::Sleep m_sleep;
     FrameHook m_frameHook;
     CDownloadManager::View m_downloadView;
+    bool m_pacing = true;
 };

@@ -3,9 +3,10 @@
 #include "platform/Window.h"
 #include "shell/CCommandLine6.h"
 
-CMainWindow::Metrics CMainWindow::overlayMetrics(CXSize screen) {
+CMainWindow::Metrics CMainWindow::overlayMetrics(CXSize screen, int menuHeight) {
     Metrics metrics;
     metrics.screen = screen;
+    metrics.menuHeight = menuHeight;
     return metrics;
 }
 

@@ -20,9 +20,9 @@ public:
         int menuHeight = 0;
         CXSize screen;         // the full-screen client area of the screen
     };
-    /// The window parts where the system draws them outside the game's picture and the menu bar lies over
-    /// the picture: every part counts 0, so the window is the game's size.
-    static Metrics overlayMetrics(CXSize screen);
+    /// The window parts where the system draws its frame and caption outside the window's client area:
+    /// they count 0; the menu bar, drawn in rows of its own above the game's picture, counts its height.
+    static Metrics overlayMetrics(CXSize screen, int menuHeight = 0);
 
     /// The outer window.
     struct Geometry {

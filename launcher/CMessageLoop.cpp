@@ -23,6 +23,7 @@ int CMessageLoop::run() {
     for (;;) {
         if (m_pump && !m_pump()) break;
         if (!m_window.isActive()) m_sleep(INACTIVE_SLEEP_MS);
+        if (m_pace) m_pace();
         if (frame()) break;
     }
     return m_frames;

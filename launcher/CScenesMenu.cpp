@@ -104,7 +104,12 @@ bool CScenesMenu::attach(CWindow* window) {
     platform::Display* display = screen != nullptr ? screen->GetDirectDrawSurfaceInterface() : nullptr;
     if (display == nullptr) return false;
     if (m_layer == nullptr) m_layer = std::make_unique<platform::ImGuiLayer>();
-    return m_layer->attach(*hwnd, *display, [this] { drawBar(); });
+    if (!m_layer->attach(*hwnd, *display, [this] { drawBar(); })) return false;
+    // The bar changes only when the player uses it: a still game shows no frame for it.
+    m_layer->setFramesOnEvents(true);
+    // The bar has rows of its own above the game's picture, as a menu bar outside a window's client area.
+    hwnd->setTopInset(m_layer->menuBarHeight());
+    return true;
 }
 
 bool CScenesMenu::isAttached() const { return m_layer != nullptr && m_layer->isAttached(); }

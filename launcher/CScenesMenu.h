@@ -10,7 +10,7 @@ namespace platform {
 class ImGuiLayer;
 }
 
-// The game window's menu bar, drawn over the top of the game: first the
+// The game window's menu bar, drawn above the game's picture: first the
 // scenes pop-up (titled with the game's name: every scene of every episode
 // in order, a separator and the engine's version), then the launcher's own
 // "Program" ("Redraw", "Message Box" with its check mark, "Exit") and
@@ -20,8 +20,10 @@ class ImGuiLayer;
 // Texts are shown without the "&" that marks a mnemonic ("&&" shows one
 // "&"), converted from Windows-1250 to UTF-8.
 //
-// The model is built and read without any window; attach draws it over a
-// window in window mode without "noframe" (the only mode with a menu bar).
+// The model is built and read without any window; attach draws it in a
+// window in window mode without "noframe" (the only mode with a menu bar),
+// which grows by the bar's height so that the bar hides none of the game.
+// Its pop-ups open over the game's picture.
 // Main thread only. The menu must go before the window's display, or the
 // display's closing detaches it first.
 class CScenesMenu {
@@ -70,8 +72,8 @@ public:
     /// one): its scenes episode after episode, a separator, the version item; titled with its name. A null
     /// application gives an untitled pop-up of the separator and the version item.
     void buildScenesMenu(CMC_Application* app);
-    /// Draws the bar over the window's game picture at every present from now on; false (nothing drawn)
-    /// without a system window or display, in full screen or with "noframe".
+    /// Draws the bar in rows the window adds above the game's picture, at every present from now on; false
+    /// (nothing drawn) without a system window or display, in full screen or with "noframe".
     bool attach(CWindow* window);
     /// Whether the bar is drawn over a window.
     bool isAttached() const;

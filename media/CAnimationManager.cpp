@@ -70,6 +70,20 @@ int CAnimationManager::domodal() {
     return 0;
 }
 
+uint32_t CAnimationManager::msUntilDue() const {
+    const uint32_t now = platform::Clock::ticks();
+    uint32_t soonest = NOT_DUE;
+    for (const Entry& entry : m_entries) {
+        if (!entry.playable->isPlaying()) continue;
+        const int fps = entry.playable->getFPS();
+        if (fps < 1) continue;
+        const uint32_t period = static_cast<uint32_t>(1000 / fps);
+        const uint32_t elapsed = now - entry.lastStep;
+        soonest = std::min(soonest, elapsed >= period ? 0u : period - elapsed);
+    }
+    return soonest;
+}
+
 void CAnimationManager::pause() {
     std::vector<CPlayable*> playing;
     for (const Entry& entry : m_entries) {

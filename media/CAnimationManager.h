@@ -39,6 +39,11 @@ public:
     virtual void resume(CMC_Groupped* group);
     /// The number of entries.
     int getCount() const { return static_cast<int>(m_entries.size()); }
+    /// Milliseconds from now until the next frame time of a playing entry (0 when one has come already);
+    /// NOT_DUE when none plays. Entries stepped every frame (no frame rate) are not counted.
+    uint32_t msUntilDue() const;
+    /// What msUntilDue gives when nothing falls due.
+    static constexpr uint32_t NOT_DUE = 0xFFFFFFFFu;
     /// Whether the playable has an entry.
     bool isRegistered(CPlayable* playable) const;
 

@@ -78,6 +78,10 @@ void CMediaSetup::step(CSoundManager* manager) {
     CSndStream::deliverAllLoops();
 }
 
+uint32_t CMediaSetup::msUntilDue(CAnimationManager* manager) {
+    return manager != nullptr ? manager->msUntilDue() : CAnimationManager::NOT_DUE;
+}
+
 void CMediaSetup::pause(CAnimationManager* manager) {
     if (manager != nullptr) manager->pause();
 }

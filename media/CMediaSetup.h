@@ -31,6 +31,8 @@ public:
     void step(CAnimationManager* manager) override;
     /// The sound manager's domodal, then the music's wraps recorded since the last frame reach the scene.
     void step(CSoundManager* manager) override;
+    /// The animation manager's msUntilDue (nothing due without a manager).
+    uint32_t msUntilDue(CAnimationManager* manager) override;
     /// Pauses every playing animation of the manager.
     void pause(CAnimationManager* manager) override;
     /// Resumes the manager's paused animations (with a group: only its ANIMO members' animations).

@@ -17,6 +17,9 @@ public:
     virtual ~Overlay() = default;
     /// Draws a new frame of the overlay over the picture just copied, before the display shows it.
     virtual void draw() = 0;
+    /// Whether the overlay has changed since its last frame, so that a present with nothing else to show
+    /// still shows a frame (by default always).
+    virtual bool wantsFrame() const { return true; }
     /// Draws the last frame again, unchanged (for reading back what the window shows).
     virtual void redraw() = 0;
     /// The display is closing: the overlay lets go of its renderer; the display has already forgotten it.
@@ -34,16 +37,22 @@ struct ScreenPlacement {
 
 /// The placement of a game screen of gameWidth × gameHeight in a window of windowWidth × windowHeight:
 /// centred, aspect kept, the largest whole scale when at least 1× fits, else the largest fractional scale.
-ScreenPlacement fitScreen(int windowWidth, int windowHeight, int gameWidth, int gameHeight);
+/// With a top inset the picture goes into the area below that many rows.
+ScreenPlacement fitScreen(int windowWidth, int windowHeight, int gameWidth, int gameHeight, int topInset = 0);
 
 // The game's display: an in-memory 16-bit 5-6-5 screen the engine draws into,
 // shown in a window through one streaming texture. Each frame either uploads
 // the rectangles that changed (copyRect) or the whole screen (flipFrame), then
-// present shows the texture scaled as fitScreen says. Without a window (or
-// when the system gives no renderer) the screen memory still works and
-// uploads are only counted. An overlay, when set, is drawn over the picture
-// at every present, and then every present shows a frame even when nothing
-// changed (so the overlay can follow the mouse). Main thread only.
+// present shows the texture scaled as fitScreen says, below the rows the
+// window keeps above the picture (Window::setTopInset). The renderer is asked
+// to wait for the vertical blank at each present (hasVsync says whether it
+// does); on a machine without a graphics device it is SDL's software
+// renderer, not an OpenGL emulated on the processor (the user's
+// SDL_RENDER_DRIVER still decides). Without a window (or when the system gives no renderer) the screen
+// memory still works and uploads are only counted. An overlay, when set, is
+// drawn over the window at every present, and a present with nothing queued
+// still shows a frame when the overlay wants one (so it can follow the
+// mouse). Main thread only.
 class Display {
 public:
     Display() = default;
@@ -67,14 +76,16 @@ public:
     int pitch() const { return m_width; }
     /// Whether a renderer shows the screen.
     bool hasRenderer() const { return m_texture != nullptr; }
+    /// Whether the renderer says its presents wait for the display's vertical blank.
+    bool hasVsync() const { return m_vsync; }
 
     /// Queues the rectangle (right and bottom excluded; cut to the screen, nothing when empty) for upload.
     void copyRect(int left, int top, int right, int bottom);
     /// Queues the whole screen for upload (page flipping).
     void flipFrame();
     /// Uploads the queued rectangles to the texture, draws the overlay over it and shows it; nothing when
-    /// nothing is queued and no overlay is set.
-    void present();
+    /// nothing is queued and no overlay wants a frame. True when a frame was shown.
+    bool present();
     /// Sets the overlay drawn at every present (not owned; null takes it out).
     void setOverlay(Overlay* overlay) { m_overlay = overlay; }
     /// The overlay drawn at every present, or null.
@@ -98,6 +109,11 @@ public:
     SDL_Renderer* renderer() const { return m_renderer; }
 
 private:
+    // Converts the rectangle of the screen into the texture.
+    void upload(int left, int top, int right, int bottom);
+    // Draws the texture where the picture lands and the rest of the window black.
+    void drawPicture();
+
     Window* m_window = nullptr;
     Overlay* m_overlay = nullptr;
     SDL_Renderer* m_renderer = nullptr;
@@ -108,6 +124,7 @@ private:
     std::vector<int> m_queued;       // left, top, right, bottom of each queued rectangle
     std::vector<int> m_lastUploads;
     bool m_lost = false;
+    bool m_vsync = false;
     uint64_t m_presents = 0;
     std::string m_error;
 };

@@ -116,6 +116,15 @@ void EventPump::handle(const SDL_Event& event) {
             return;
         case SDL_WINDOWEVENT_FOCUS_GAINED: m_events.onActivate(true); return;
         case SDL_WINDOWEVENT_CLOSE: m_events.onCloseRequest(); return;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED: m_events.onExpose(); return;
+        case SDL_WINDOWEVENT_MOVED: {
+            int x = 0, y = 0;
+            m_window.position(x, y);
+            m_events.onMove(x, y);
+            return;
+        }
         default: return;
         }
     case SDL_QUIT: m_events.onCloseRequest(); return;

@@ -32,6 +32,8 @@ public:
 // - Losing the focus makes the devices lose their input (they acquire again
 //   at their next read, as DirectInput devices do), then tells the owner;
 //   gaining it tells the owner.
+// - The window uncovered, shown or restored is an expose; a move tells the
+//   picture's new place on the desktop.
 // - Closing the window (or the system's quit) is a close request.
 // - The event hook, when one is set, sees every event but the quit message
 //   first; what it takes is not handled. The system's event queue is one

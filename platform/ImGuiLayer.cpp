@@ -8,6 +8,7 @@
 #include <imgui_impl_sdlrenderer.h>
 
 #include <cfloat>
+#include <cmath>
 #include <filesystem>
 #include <system_error>
 
@@ -83,6 +84,10 @@ bool ImGuiLayer::attach(Window& window, Display& display, std::function<void()> 
         io.Fonts->AddFontFromFileTTF(kFontFile, kFontSize, nullptr, kGlyphRanges);
     if (io.Fonts->Fonts.empty()) io.Fonts->AddFontDefault();
     ImGui::StyleColorsLight();
+    const ImGuiStyle& style = ImGui::GetStyle();
+    // The font's size is its configuration's until the atlas is built (at the first frame).
+    const float fontSize = io.Fonts->ConfigData.empty() ? 13.0f : io.Fonts->ConfigData[0].SizePixels;
+    m_menuBarHeight = static_cast<int>(std::ceil(fontSize + style.FramePadding.y * 2));
     ImGui_ImplSDL2_InitForSDLRenderer(window.handle());
     ImGui_ImplSDLRenderer_Init(display.renderer());
     ImGui::SetCurrentContext(previous);
@@ -91,6 +96,7 @@ bool ImGuiLayer::attach(Window& window, Display& display, std::function<void()> 
     m_display = &display;
     m_build = std::move(build);
     m_frames = 0;
+    m_framesWanted = FRAMES_PER_EVENT;
     m_presentsSeen = display.presentCount();
     m_mouseInside = false;
     for (int i = 0; i < 3; ++i) m_buttonHeld[i] = m_buttonPressed[i] = false;
@@ -115,6 +121,8 @@ void ImGuiLayer::detach() {
     m_window = nullptr;
     m_display = nullptr;
     m_build = nullptr;
+    m_framesWanted = 0;
+    m_menuBarHeight = 0;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -136,7 +144,13 @@ void ImGuiLayer::draw() {
     if (m_build) m_build();
     ImGui::Render();
     ImGui_ImplSDLRenderer_RenderDrawData(ImGui::GetDrawData());
+    if (m_frames == 0) {
+        // The font's texture is on the renderer now: its file's data and the atlas's pixels are not needed.
+        io.Fonts->ClearInputData();
+        io.Fonts->ClearTexData();
+    }
     ++m_frames;
+    if (m_framesWanted > 0) --m_framesWanted;
 }
 
 void ImGuiLayer::redraw() {
@@ -184,15 +198,17 @@ bool ImGuiLayer::onEvent(const SDL_Event& event) {
     default: break;
     }
     // Whether ImGui wants the mouse is known from the last frame: over one of its windows, or a button held
-    // since it went down there.
-    const bool wanted = mouse && m_frames > 0 && ImGui::GetIO().WantCaptureMouse;
+    // since it went down there. The rows above the game's picture are the layer's whatever the last frame.
+    const bool overTop = m_mouseInside && m_mouseY < static_cast<float>(m_window->topInset());
+    const bool wanted = mouse && ((m_frames > 0 && ImGui::GetIO().WantCaptureMouse) || overTop);
     ImGui_ImplSDL2_ProcessEvent(&event);
+    if (mouse || event.type == SDL_WINDOWEVENT) m_framesWanted = FRAMES_PER_EVENT;
     return wanted;
 }
 
 void ImGuiLayer::onPumped() {
     if (m_context == nullptr || m_display == nullptr) return;
-    if (m_display->presentCount() == m_presentsSeen) m_display->present();
+    if (wantsFrame() && m_display->presentCount() == m_presentsSeen) m_display->present();
     m_presentsSeen = m_display->presentCount();
 }
 

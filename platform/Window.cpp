@@ -35,6 +35,14 @@ bool Window::create(std::string_view titleCp1250, int width, int height, bool fu
     m_width = width;
     m_height = height;
     m_fullScreen = fullScreen;
+    m_topInset = 0;
+    return true;
+}
+
+bool Window::setTopInset(int rows) {
+    if (m_window == nullptr || m_fullScreen || rows < 0) return false;
+    m_topInset = rows;
+    SDL_SetWindowSize(m_window, m_width, m_height + rows);
     return true;
 }
 
@@ -42,6 +50,7 @@ void Window::destroy() {
     if (m_window == nullptr) return;
     SDL_DestroyWindow(m_window);
     m_window = nullptr;
+    m_topInset = 0;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -72,7 +81,7 @@ void Window::placement(double& scale, int& offsetX, int& offsetY) const {
     int w = 0, h = 0;
     SDL_GetWindowSize(m_window, &w, &h);
     if (w <= 0 || h <= 0) return;
-    const ScreenPlacement place = fitScreen(w, h, m_width, m_height);
+    const ScreenPlacement place = fitScreen(w, h, m_width, m_height, m_topInset);
     scale = place.scale;
     offsetX = place.x;
     offsetY = place.y;
@@ -88,11 +97,13 @@ void Window::toClient(int& x, int& y) const {
 
 void Window::position(int& x, int& y) const {
     x = y = 0;
-    if (m_window != nullptr) SDL_GetWindowPosition(m_window, &x, &y);
+    if (m_window == nullptr) return;
+    SDL_GetWindowPosition(m_window, &x, &y);
+    y += m_topInset;
 }
 
 void Window::moveTo(int x, int y) {
-    if (m_window != nullptr) SDL_SetWindowPosition(m_window, x, y);
+    if (m_window != nullptr) SDL_SetWindowPosition(m_window, x, y - m_topInset);
 }
 
 void Window::usableDesktopSize(int& width, int& height) const {

@@ -8,10 +8,12 @@ struct SDL_Window;
 namespace platform {
 
 // The game's system window (SDL). Its client area stands for a screen of
-// the game's size: in window mode the window has exactly that size; in full
-// screen it covers the desktop and the game's picture is scaled to fit with
-// its aspect kept. Points inside it are turned into the game's coordinates
-// (toClient). Main thread only, like every SDL call.
+// the game's size: in window mode the window has exactly that size, plus
+// the rows it may keep above the picture for a menu bar (setTopInset); in
+// full screen it covers the desktop and the game's picture is scaled to fit
+// with its aspect kept. Points inside it are turned into the game's
+// coordinates (toClient), and the window's place on the desktop is that of
+// the picture's top-left corner. Main thread only, like every SDL call.
 class Window {
 public:
     /// No window yet.
@@ -43,14 +45,20 @@ public:
     int height() const { return m_height; }
     /// Whether the window covers the desktop.
     bool isFullScreen() const { return m_fullScreen; }
+    /// Keeps that many rows (0 or more) above the game's picture in window mode, for a menu bar: the window
+    /// grows by them and the picture and the client coordinates start below them. False (nothing changes)
+    /// without a window or in full screen.
+    bool setTopInset(int rows);
+    /// The rows kept above the game's picture.
+    int topInset() const { return m_topInset; }
     /// The system's number of the window (0 without one); events name their window by it.
     uint32_t id() const;
     /// Turns a point in the window's own pixels into the game's client coordinates (scaled and shifted
     /// when the picture is scaled; may fall outside the game's area).
     void toClient(int& x, int& y) const;
-    /// The top-left corner of the client area on the desktop (0, 0 without a window).
+    /// The top-left corner of the game's picture on the desktop (0, 0 without a window).
     void position(int& x, int& y) const;
-    /// Moves the window so that its client area's top-left corner lies at the desktop point.
+    /// Moves the window so that the game's picture's top-left corner lies at the desktop point.
     void moveTo(int x, int y);
     /// The size of the desktop area a window may use (that of the window's display; 0, 0 without a display).
     void usableDesktopSize(int& width, int& height) const;
@@ -75,6 +83,7 @@ private:
     int m_width = 0;
     int m_height = 0;
     bool m_fullScreen = false;
+    int m_topInset = 0;
     std::string m_error;
 };
 

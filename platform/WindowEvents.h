@@ -3,8 +3,8 @@
 namespace platform {
 
 // What the event pump tells the owner of the window besides the input
-// records: the focus, double clicks and requests to close. Called on the
-// main thread from EventPump::pump.
+// records: the focus, double clicks, the window's picture lost or moved,
+// and requests to close. Called on the main thread from EventPump::pump.
 class WindowEvents {
 public:
     virtual ~WindowEvents() = default;
@@ -14,6 +14,10 @@ public:
     virtual void onDoubleClick(int x, int y) = 0;
     /// The user asked to close the window, or the system asked the program to end.
     virtual void onCloseRequest() = 0;
+    /// The window was uncovered, shown or restored: what it showed must be shown again (nothing by default).
+    virtual void onExpose() {}
+    /// The window moved: the game's picture's top-left corner is now at the desktop point (nothing by default).
+    virtual void onMove(int x, int y) {}
 };
 
 } // namespace platform

@@ -158,9 +158,12 @@ bool CApplication::domodal() {
 }
 
 bool CApplication::switchGame(const CXString& name) {
-    // A game is one folder under the root path, never a path of its own.
+    // A game is one folder beside the others in the folder the launcher started in (a web game's sibling
+    // too), never a path of its own.
     if (!isGameName(name)) return false;
-    const CXString folder = CWindow::rootPath + name;
+    CXString folder = CWindow::exePath.IsString() ? CWindow::exePath : CWindow::rootPath;
+    if (folder.IsString() && folder.view().back() != '\\' && folder.view().back() != '/') folder += "\\";
+    folder += name;
     // A folder that cannot be entered leaves the running game as it is.
     if (!CFile::dirExists(folder) || CFile::chDir(folder) != 0) return false;
     if (m_window != nullptr) m_window->BeginWaitCursor();

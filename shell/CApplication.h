@@ -118,7 +118,8 @@ private:
     void buildScriptApplication(bool allowBinary);
     // Deletes the script session: the application, then the parser (or the binary path's pools and runners).
     void deleteScriptApplication();
-    // Performs a requested switch to the game in that folder under the root path; false when refused.
+    // Performs a requested switch to the game in that folder of the launcher's start folder (CWindow::exePath;
+    // rootPath when none is known); false when refused.
     bool switchGame(const CXString& name);
 
     CWindow* m_window;

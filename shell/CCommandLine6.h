@@ -25,8 +25,6 @@ public:
     /// The sides "res" may set; a side outside keeps its default.
     static constexpr int MIN_SIDE = 320;
     static constexpr int MAX_SIDE = 8192;
-    /// The server address without a "server" value: the maker's web site.
-    static constexpr const char* DEFAULT_SERVER = "https://tandrel.example";
 
     /// Splits the text (not modified; null counts as empty) and evaluates the switches.
     explicit CCommandLine6(const char* text);
@@ -94,7 +92,8 @@ public:
     CXString getPackFile() const { return m_packFile; }
     /// The player's name given after "player"; empty when the switch was not given.
     CXString getPlayer() const { return m_player; }
-    /// The server address given after "server", else DEFAULT_SERVER.
+    /// The server address given after "server"; empty without one (the launcher then takes the configured
+    /// server of the web edition's settings).
     CXString getServer() const { return m_serverAddress; }
 
     /// Whether "-word" or "/word" is one of the words (exact comparison).
@@ -154,5 +153,5 @@ private:
     CXString m_packFile;
     CXString m_player;
     CXString m_game;
-    CXString m_serverAddress{DEFAULT_SERVER};
+    CXString m_serverAddress;
 };

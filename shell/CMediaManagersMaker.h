@@ -1,4 +1,5 @@
 #pragma once
+#include <cstdint>
 
 class CAnimationManager;
 class CMC_Groupped;
@@ -35,6 +36,9 @@ public:
     virtual void step(CAnimationManager* manager) = 0;
     /// One frame's step of the sound manager: every sound that stopped is told it finished.
     virtual void step(CSoundManager* manager) = 0;
+    /// Milliseconds until the animation manager's next frame time comes (0: it has come); 0xFFFFFFFF when
+    /// nothing plays (here: nothing is known to come).
+    virtual uint32_t msUntilDue(CAnimationManager* manager) { return 0xFFFFFFFFu; }
     /// Pauses every playable of the animation manager that plays (nothing here).
     virtual void pause(CAnimationManager* manager) {}
     /// Resumes the animation manager's paused playables; with a group only its ANIMO members' animations

@@ -5,6 +5,8 @@
 
 class CCollisionInspectorIfc;
 class CScreenItem;
+class CColor;
+class CGraphicsObject;
 class CWindow;
 class CXObject;
 class CXString;
@@ -77,6 +79,12 @@ public:
     /// Queues the item (a graphics object) to be drawn at the priority; an item already queued keeps its
     /// place; nothing by default.
     virtual void putItem(CScreenItem* item, int priority) {}
+    /// Marks the graphics object's place dirty; nothing by default.
+    virtual void invalidateObject(CGraphicsObject* object) {}
+    /// The background becomes the graphics object (not owned; null: none); nothing by default.
+    virtual void setBackgroundObject(CGraphicsObject* object) {}
+    /// The background becomes the colour (null: the default dark one); nothing by default.
+    virtual void setBackgroundColour(CColor* colour) {}
 };
 
 /// Makes the display and the refresh screen for the window (graphics registers one with CWindow).

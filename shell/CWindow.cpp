@@ -23,6 +23,8 @@ CXString CWindow::exePath;
 CXString CWindow::rootPath;
 CXString CWindow::s_cdPath;
 bool CWindow::s_paused = false;
+CWindow* CWindow::s_current = nullptr;
+void* CWindow::s_hostInstance = nullptr;
 
 namespace {
 
@@ -44,6 +46,7 @@ CWindow::CWindow(platform::Window* hwnd, CCommandLine6* commandLine, CLanguageOS
     rootPath = CFile::getCurrentDirectory();
     CFile::setSearchHost(&m_fileSearch);
     platform::CrtRandom::srand(platform::Clock::ticks());
+    s_current = this;
     m_timer = new CXTimer(this);
     SetMainCursor();
     CMediaManagersMaker* media = CApplication::getMediaManagersMaker();
@@ -54,6 +57,7 @@ CWindow::CWindow(platform::Window* hwnd, CCommandLine6* commandLine, CLanguageOS
     if (m_commandLine != nullptr) {
         m_musicOn = m_commandLine->isMusicEnabled();
         m_soundOn = m_commandLine->isSoundEnabled();
+        m_videoMemory = m_commandLine->isVMem();
     }
     if (!noInputThread) startPollThread();
 }
@@ -66,6 +70,12 @@ CWindow::CWindow(CLanguageOSVer* language, const CXString& startFolder)
 CWindow::~CWindow() {
     // The thread goes first: it must not poll devices that are being deleted.
     stopPollThread();
+    release();
+    if (&CFile::searchHost() == &m_fileSearch) CFile::setSearchHost(nullptr);
+    if (s_current == this) s_current = nullptr;
+}
+
+void CWindow::release() {
     releaseDisplay();
     delete m_collisions;
     m_collisions = nullptr;
@@ -78,7 +88,6 @@ CWindow::~CWindow() {
     // Timers of other lists that call this window stop too.
     CXTimer::forgetTarget(this);
     releaseInput();
-    if (&CFile::searchHost() == &m_fileSearch) CFile::setSearchHost(nullptr);
 }
 
 void CWindow::setCDPath(const CXString& path) { s_cdPath = path; }
@@ -127,9 +136,15 @@ void CWindow::lockActiveCursor(bool on) {
     m_activeCursorLocked = on;
 }
 
-void CWindow::ShowCursor() { platform::Cursor::setVisible(true); }
+void CWindow::ShowCursor() {
+    m_cursorShown = true;
+    platform::Cursor::setVisible(isCursorVisible());
+}
 
-void CWindow::HideCursor() { platform::Cursor::setVisible(false); }
+void CWindow::HideCursor() {
+    m_cursorShown = false;
+    platform::Cursor::setVisible(false);
+}
 
 // ---------------------------------------------------------------- the frame
 
@@ -138,7 +153,7 @@ int CWindow::Tick() {
     Redraw(false);
     const bool threaded = hasInputThread();
     if (!threaded) walkPollers(false);
-    m_timer->tick();
+    if (m_timer != nullptr) m_timer->tick();
     stepMediaManagers();
     if (m_collisions != nullptr) m_collisions->tick();
     // Under the lock (when the thread exists) from the first delivery to the last per-frame hook.
@@ -161,6 +176,14 @@ bool CWindow::domodal() {
     Tick();
     const bool applicationDone = m_application != nullptr && m_application->domodal();
     return applicationDone || m_quit;
+}
+
+uint32_t CWindow::msUntilDue() const {
+    uint32_t due = m_timer != nullptr ? m_timer->msUntilDue() : NOTHING_DUE;
+    if (m_application == nullptr || m_application->getAnimoManagerIfc() == nullptr) return due;
+    CMediaManagersMaker* media = m_application->getMediaMaker();
+    if (media != nullptr) due = std::min(due, media->msUntilDue(m_application->getAnimoManagerIfc()));
+    return due;
 }
 
 void CWindow::walkPollers(bool flush) {
@@ -271,18 +294,21 @@ int CWindow::OnActivateApp(bool active) {
 }
 
 int CWindow::OnCreate() {
-    m_timer->add(0, 1, this);
+    if (m_timer != nullptr) m_timer->add(0, 1, this);
     return 0;
 }
 
 void CWindow::SetTimer(int id, uint32_t period, CUnit6* unit, bool onlyWhileActive) {
+    if (m_timer == nullptr) return;
     if (unit == nullptr)
         m_timer->add(id, period, this);
     else
         m_timer->add(id, period, unit, onlyWhileActive);
 }
 
-void CWindow::KillTimer(int id) { m_timer->remove(id); }
+void CWindow::KillTimer(int id) {
+    if (m_timer != nullptr) m_timer->remove(id);
+}
 
 int CWindow::OnDestroy() {
     // Closing calls this twice (close, then destroy); one quit message is enough, a second
@@ -293,6 +319,8 @@ int CWindow::OnDestroy() {
     platform::EventPump::postQuit();
     return 0;
 }
+
+bool CWindow::OnExit() { return m_application != nullptr ? m_application->OnExit() : true; }
 
 CXString CWindow::errorText(int code) {
     // Windows-1250: "Nieprawidłowe działanie karty graficznej.", "... dźwiękowej.", "Nieznany błąd krytyczny."

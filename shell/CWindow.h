@@ -17,10 +17,12 @@
 #include <vector>
 
 class CApplication;
+class CColor;
 class CCollisionInspectorIfc;
 class CDisplayIfc;
 class CCommandLine6;
 class CDXMouse;
+class CGraphicsObject;
 class CInputPoller;
 class CKeyListener;
 class CKeyboard;
@@ -33,6 +35,7 @@ class CPublicTrash;
 class CScreenFactory;
 class CScreenIfc;
 class CUnit6;
+class CXRect;
 class CXTimer;
 
 namespace platform {
@@ -71,9 +74,22 @@ public:
     /// A headless window for tools and tests: no system window, no command line, an 800 x 600 screen, no
     /// cursor and no input-polling thread; it is activated at once (no focus ever arrives to do it).
     CWindow(CLanguageOSVer* language, const CXString& startFolder);
-    /// Stops the input-polling thread, then deletes what the window owns (the music player among it) and
-    /// takes its answers out of the file search.
+    /// Stops the input-polling thread, then release; takes its answers out of the file search; no longer the
+    /// current window.
     ~CWindow() override;
+    /// Deletes what the window owns (the trash, the display and refresh screen, the collision inspector, the
+    /// music player, the timers, the input devices and the listener entries) and frees the hot spots; each
+    /// is cleared, so a second call does nothing. The input-polling thread must be stopped first (the
+    /// destructor does it).
+    void release();
+    /// The most recently constructed window that still exists (or the one set() recorded), or null.
+    static CWindow* getCurrentWindow() { return s_current; }
+    /// Makes the window (not owned; null: none) the current window (set() calls it).
+    static void setCurrentWindow(CWindow* window) { s_current = window; }
+    /// The host program's module recorded by set() (not owned; null before).
+    static void* getHostInstance() { return s_hostInstance; }
+    /// Records the host program's module (set() calls it).
+    static void setHostInstance(void* instance) { s_hostInstance = instance; }
     CWindow(const CWindow&) = delete;
     CWindow& operator=(const CWindow&) = delete;
 
@@ -104,6 +120,8 @@ public:
     void SetTimer(int id, uint32_t period, CUnit6* unit, bool onlyWhileActive);
     /// Removes the first software timer of this id.
     void KillTimer(int id);
+    /// Whether the command line asked for surfaces in video memory ("vmem"; false without a command line).
+    bool isVMem() const { return m_videoMemory; }
     /// Whether sound is on.
     bool IsSoundOn() const { return m_soundOn; }
     /// Sets whether sound is on.
@@ -138,10 +156,12 @@ public:
     void UnLockCursor() { m_cursorLocked = false; }
     /// The cursor the window last showed (null before the first).
     platform::Cursor* getShownCursor() const { return m_shownCursor; }
-    /// Makes the system cursor visible.
+    /// Makes the system cursor visible (while the mouse is disabled it stays hidden until enableMouse).
     void ShowCursor();
     /// Hides the system cursor.
     void HideCursor();
+    /// Whether the cursor is to be seen: not hidden by HideCursor and the mouse enabled.
+    bool isCursorVisible() const { return m_cursorShown && m_mouseEnabled; }
 
     // --- The display (CWindowDisplay.cpp)
     /// Registers the maker of displays and refresh screens (not owned; null takes it out).
@@ -174,6 +194,21 @@ public:
     CExpansionBudget* getExpansionBudget() { return &m_expansions; }
     /// Whether the display is a window (CreateSurface) rather than full screen.
     bool isWindowMode() const { return m_windowMode; }
+    /// Marks the whole screen dirty through the refresh screen (nothing without one).
+    void Invalidate();
+    /// Marks the rectangle dirty through the refresh screen (null: the whole screen; nothing without one).
+    void Invalidate(const CXRect* rect);
+    /// Marks the graphics object's place dirty through the refresh screen (nothing without one).
+    void Invalidate(CGraphicsObject* object);
+    /// The refresh screen's background becomes the graphics object (not owned; null: none).
+    void SetBackground(CGraphicsObject* object);
+    /// The refresh screen's background becomes the colour (null: the refresh screen's default dark one).
+    void SetBackground(CColor* colour);
+    /// The refresh screen's background becomes the picture file (an empty name: none).
+    void SetBackground(const CXString& fileName);
+    /// Shows the whole frame of the display again, as it is in the screen object, whatever changed (after
+    /// the system window lost its picture); nothing without a display.
+    void presentWholeFrame();
 
     // --- Music (CWindowMusic.cpp). Without a music player the window only records what would play: the
     // name, whether it plays and how many times a music started, with the same rules as with a player.
@@ -212,6 +247,12 @@ public:
     int Tick();
     /// Tick, then true when the engine application's step or the quit flag says the run is over.
     bool domodal();
+    /// Milliseconds from now until a software timer or an animation frame of the engine application falls
+    /// due (0: one is due now); NOTHING_DUE when nothing does. A frame loop that waits between frames wakes
+    /// for it, so that timers and animations keep their times.
+    uint32_t msUntilDue() const;
+    /// What msUntilDue gives when nothing falls due.
+    static constexpr uint32_t NOTHING_DUE = 0xFFFFFFFFu;
     /// Repaints the screen when forced or active: the refresh screen paints the dirty area into the screen
     /// object; when that changed it, the display shows the whole frame (page flipping) or copies each dirty
     /// rectangle, clipped to the screen object, and the dirty list is emptied; a repaint-all request from the
@@ -258,6 +299,8 @@ public:
     virtual int OnActivateApp(bool active);
     /// The system window is going: stops the polling thread and posts the quit message (only on the first call). 0.
     virtual int OnDestroy();
+    /// Whether the program may end: the engine application's answer, true without one.
+    virtual bool OnExit();
     /// The window moved: in window mode the refresh screen (if any) is placed at (x, y) and invalidated. 0.
     virtual int OnMove(int x, int y);
     /// When the error code is not 0, shows the error text of that code in a message box with the caption.
@@ -336,7 +379,8 @@ public:
     int OnKeyUp(int key, int data);
     /// A typed character: every key listener; 0.
     int OnChar(int character, int data);
-    /// Lets the mouse reach hot spots and listeners or not; shows the main cursor when on, the wait cursor when off.
+    /// Lets the mouse reach hot spots and listeners or not; off hides the cursor, on shows the main cursor
+    /// again (unless HideCursor hid it).
     void enableMouse(bool on);
     /// Whether the mouse reaches hot spots and listeners.
     bool isMouseEnabled() const { return m_mouseEnabled; }
@@ -397,6 +441,7 @@ private:
     int m_musicStarts = 0;
     bool m_quit = false;
     bool m_destroyed = false;  // OnDestroy has run
+    bool m_videoMemory = false;
     CXString m_soundFXPath;
     bool m_dragging = false;
     CXPoint m_dragGrip;
@@ -416,6 +461,7 @@ private:
     int m_waitCursor = 0;
     bool m_cursorLocked = false;
     bool m_activeCursorLocked = false;
+    bool m_cursorShown = true;  // not hidden by HideCursor
 
     // Input: the devices' platform side, the pollers, the lock and the polling thread.
     platform::InputSystem m_input;
@@ -430,6 +476,8 @@ private:
 
     static CXString s_cdPath;
     static bool s_paused;
+    static CWindow* s_current;
+    static void* s_hostInstance;
 
     // Input dispatch and devices (CWindowInput.cpp).
     // Makes the keyboard and, with the input-polling thread, the mouse (construction).

@@ -14,10 +14,15 @@ void OnWindowCommand(CWindow* window, void* /*instance*/, int id) {
         break;
     case ID_REDRAW:
         if (window == nullptr) break;
-        if (window->GetRefreshScreenInterface() != nullptr) window->GetRefreshScreenInterface()->invalidateScreen();
+        window->Invalidate();
         window->Redraw(false);
         break;
     default:
         break;
     }
+}
+
+void set(CWindow* window, void* instance) {
+    CWindow::setCurrentWindow(window);
+    CWindow::setHostInstance(instance);
 }

@@ -105,6 +105,36 @@ int CWindow::Redraw(bool force) {
     return 0;
 }
 
+void CWindow::Invalidate() {
+    if (m_refreshScreen != nullptr) m_refreshScreen->invalidateScreen();
+}
+
+void CWindow::Invalidate(const CXRect* rect) {
+    if (m_refreshScreen != nullptr) m_refreshScreen->invalidateScreen(rect);
+}
+
+void CWindow::Invalidate(CGraphicsObject* object) {
+    if (m_refreshScreen != nullptr) m_refreshScreen->invalidateObject(object);
+}
+
+void CWindow::SetBackground(CGraphicsObject* object) {
+    if (m_refreshScreen != nullptr) m_refreshScreen->setBackgroundObject(object);
+}
+
+void CWindow::SetBackground(CColor* colour) {
+    if (m_refreshScreen != nullptr) m_refreshScreen->setBackgroundColour(colour);
+}
+
+void CWindow::SetBackground(const CXString& fileName) {
+    if (m_refreshScreen != nullptr) m_refreshScreen->showBackground(fileName);
+}
+
+void CWindow::presentWholeFrame() {
+    if (m_display == nullptr) return;
+    m_display->flipFrame();
+    m_display->presentCopies();
+}
+
 int CWindow::OnMove(int x, int y) {
     if (m_windowMode && m_refreshScreen != nullptr) {
         m_refreshScreen->setScreenPosition(CXPoint(x, y));

@@ -4,6 +4,7 @@
 #include "shell/CWindow.h"
 
 #include "core/WrapInt.h"
+#include "platform/Cursor.h"
 #include "platform/Window.h"
 #include "shell/CApplication.h"
 #include "shell/CDXMouse.h"
@@ -259,11 +260,10 @@ int CWindow::OnRButtonUp(CXPoint point, int n) {
 
 void CWindow::enableMouse(bool on) {
     m_mouseEnabled = on;
-    // Only shows the cursor: unlike BeginWaitCursor this opens nothing that would need an end.
-    if (on)
-        SetMainCursor();
-    else if (m_waitCursorImage != nullptr)
-        showCursor(m_waitCursorImage);
+    // A mouse that reaches nothing shows nothing; back on, the main cursor comes back (unless a script
+    // hid it). Unlike BeginWaitCursor this opens nothing that would need an end.
+    if (on) SetMainCursor();
+    platform::Cursor::setVisible(isCursorVisible());
 }
 
 void CWindow::dragWindow(CXPoint point) {

@@ -69,6 +69,18 @@ void CXTimer::reset(int id) {
     if (CTimerObject* timer = find(id)) timer->m_lastFiring = platform::Clock::ticks();
 }
 
+uint32_t CXTimer::msUntilDue() const {
+    if (!enabled) return NOT_DUE;
+    const uint32_t now = platform::Clock::ticks();
+    uint32_t soonest = NOT_DUE;
+    for (const CTimerObject* timer : m_timers) {
+        if (timer->m_remove) continue;
+        const uint32_t elapsed = now - timer->m_lastFiring;
+        soonest = std::min(soonest, elapsed >= timer->m_period ? 0u : timer->m_period - elapsed);
+    }
+    return soonest;
+}
+
 void CXTimer::pause() {
     uint32_t now = platform::Clock::ticks();
     for (CTimerObject* timer : m_timers) timer->m_elapsedAtPause = now - timer->m_lastFiring;

@@ -77,6 +77,11 @@ public:
     void remove(int id);
     /// The first live timer with this id restarts its period now.
     void reset(int id);
+    /// Milliseconds from now until the first live timer falls due (0 when one is due already); NOT_DUE
+    /// when there is none or the timers are switched off.
+    uint32_t msUntilDue() const;
+    /// What msUntilDue gives when nothing falls due.
+    static constexpr uint32_t NOT_DUE = 0xFFFFFFFFu;
     /// Keeps, for every timer, the time since it last fired.
     void pause();
     /// Every timer gets back the time it had left at pause.

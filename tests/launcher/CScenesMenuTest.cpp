@@ -212,20 +212,24 @@ protected:
         CWindow::setScreenFactory(nullptr);
     }
 
-    // What the window shows now.
+    // What the window shows now: the game's picture below the rows the window keeps for the bar.
     std::vector<uint32_t> shown() {
         std::vector<uint32_t> pixels;
         int w = 0, h = 0;
         EXPECT_TRUE(display->readWindow(pixels, w, h));
         EXPECT_EQ(w, kWidth);
-        EXPECT_EQ(h, kHeight);
+        EXPECT_EQ(h, kHeight + system.topInset());
+        shownHeight = h;
         return pixels;
     }
-    // Whether the shown pixel is the game frame's pixel there.
+    // Whether the shown pixel at the window's point is the game frame's pixel that lies there (none above
+    // the picture).
     bool isGame(const std::vector<uint32_t>& pixels, int x, int y) {
+        const int gameY = y - system.topInset();
+        if (gameY < 0) return false;
         const uint32_t p = pixels[y * kWidth + x];
         const uint32_t p565 = ((p >> 19) & 31) << 11 | ((p >> 10) & 63) << 5 | ((p >> 3) & 31);
-        return p565 == display->pixels()[y * display->pitch() + x];
+        return p565 == display->pixels()[gameY * display->pitch() + x];
     }
     // A click as the system delivers it, one frame between its steps.
     void click(int x, int y) {
@@ -251,7 +255,7 @@ protected:
     // Writes what the window shows as a binary PPM picture.
     void savePicture(const std::vector<uint32_t>& pixels, const char* path) {
         std::ofstream out(path, std::ios::binary);
-        out << "P6\n" << kWidth << " " << kHeight << "\n255\n";
+        out << "P6\n" << kWidth << " " << pixels.size() / kWidth << "\n255\n";
         for (uint32_t p : pixels) {
             const char rgb[3] = {static_cast<char>(p >> 16), static_cast<char>(p >> 8), static_cast<char>(p)};
             out.write(rgb, 3);
@@ -267,6 +271,7 @@ protected:
 
     static constexpr int kWidth = 320;
     static constexpr int kHeight = 240;
+    int shownHeight = 0;
     platform::FakeClock clock{5000};
     CCommandLine6 commandLine{"-window"};
     platform::Window system;
@@ -278,20 +283,36 @@ protected:
     std::unique_ptr<CScenesMenu> menu = std::make_unique<CScenesMenu>();
 };
 
-TEST_F(ScenesMenuDrawTest, TheBarCoversTheTopRowsAndTheRestIsTheGame) {
+// The bar has rows of its own above the game's picture, which it hides none of; a click at the picture's
+// top-left corner is the game's (0, 0).
+TEST_F(ScenesMenuDrawTest, TheBarSitsAboveTheWholeGame) {
     menu->buildScenesMenu(tree->parse(kTwoEpisodes));
+    EXPECT_EQ(system.topInset(), 0);
     ASSERT_TRUE(menu->attach(window.get()));
     EXPECT_TRUE(menu->isAttached());
     pump->pump();
     const int barBottom = menu->barShown().bottom;
+    EXPECT_EQ(menu->barShown().top, 0);
     EXPECT_EQ(menu->barShown().right, kWidth);
     EXPECT_GE(barBottom, menu->menus().front().shown.bottom);
     ASSERT_GT(barBottom, 8);
     ASSERT_LT(barBottom, 40);
+    EXPECT_EQ(system.topInset(), barBottom);
     const std::vector<uint32_t> pixels = shown();
-    for (int y = 0; y < kHeight; ++y)
+    for (int y = 0; y < shownHeight; ++y)
         for (int x = 0; x < kWidth; ++x)
             ASSERT_EQ(isGame(pixels, x, y), y >= barBottom) << x << "," << y;
+    if (const char* path = std::getenv("TANDREL_MENU_BAR_SHOT")) savePicture(pixels, path);
+
+    buttonRecords();
+    click(0, barBottom);
+    int x = -1, y = -1;
+    window->getDIIfc()->cursor(x, y);
+    EXPECT_EQ(x, 0);
+    EXPECT_EQ(y, 0);
+    EXPECT_EQ(buttonRecords(), 2u);
+    click(kWidth / 2, barBottom - 1);  // on the bar: not the game's
+    EXPECT_EQ(buttonRecords(), 0u);
 }
 
 TEST_F(ScenesMenuDrawTest, ClicksOpenTheScenesMenuAndChooseAScene) {

@@ -154,10 +154,12 @@ TEST(CMainWindowTest, GeometryFollowsTheModeAndTheFrame) {
         {"secondary", true, false, {800, 600}, {1024, 0}, framed, {1133, 61, 806, 646, false, true}},
         // Larger than the screen: negative coordinates.
         {"too large", true, true, {1280, 1024}, {0, 0}, framed, {-128, -128, 1280, 1024, true, false}},
-        // Where the system draws the caption outside and the menu lies over the picture, the window is the
-        // game's size in every mode.
+        // Where the system draws the caption outside, the window is the game's size in every mode; the
+        // menu bar's rows come above the picture.
         {"overlay window", true, false, {800, 600}, {0, 0}, CMainWindow::overlayMetrics({1024, 768}),
          {112, 84, 800, 600, false, true}},
+        {"overlay window with its bar", true, false, {800, 600}, {0, 0}, CMainWindow::overlayMetrics({1024, 768}, 21),
+         {112, 73, 800, 621, false, true}},
         {"overlay full screen", false, false, {640, 480}, {0, 0}, CMainWindow::overlayMetrics({1024, 768}),
          {192, 144, 640, 480, true, false}},
     };
@@ -212,6 +214,22 @@ TEST(CMessageLoopTest, AnInactiveWindowSleeps100MsEachPass) {
     loop.run();
     EXPECT_EQ(f.log, (std::vector<std::string>{"frame", "pump", "sleep 100", "frame", "pump", "sleep 100", "frame",
                                                "pump"}));
+}
+
+TEST(CMessageLoopTest, ThePaceWaitsBeforeEachFrameButTheFirstAfterTheInactiveSleep) {
+    LoopFixture f;
+    f.quitAtPump = 3;
+    CMessageLoop loop = f.loop();
+    loop.setAfterFrame([&f] { f.log.push_back("frame"); });
+    loop.setPace([&f] { f.log.push_back("pace"); });
+    loop.run();
+    f.window.OnActivateApp(false);
+    f.pumps = 0;
+    f.log.push_back("inactive");
+    loop.run();
+    EXPECT_EQ(f.log, (std::vector<std::string>{"frame", "pump", "pace", "frame", "pump", "pace", "frame", "pump",
+                                               "inactive", "frame", "pump", "sleep 100", "pace", "frame", "pump",
+                                               "sleep 100", "pace", "frame", "pump"}));
 }
 
 TEST(CMessageLoopTest, EndsWithTheFrameThatReportsTheRunIsOver) {

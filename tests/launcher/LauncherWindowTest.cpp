@@ -1,12 +1,14 @@
 // The tandrel launcher on the test game in a real window under a virtual X
 // display (ctest's test_launcher_xvfb): what the window shows is the
-// engine's frame, which is the game's background picture; closing the
-// window ends the run with status 0. Skipped where there is no display.
+// engine's frame, which is the game's background picture, whole, below the
+// menu bar where there is one; closing the window ends the run with status
+// 0. Skipped where there is no display.
 #include "launcher/CLauncher.h"
 
 #include "graphics/CDirectDrawSurface.h"
 #include "graphics/CSurface.h"
 #include "platform/Display.h"
+#include "platform/Window.h"
 #include "platform/RegistryStore.h"
 #include "shell/CWindow.h"
 #include "tests/launcher/TestGamePicture.h"
@@ -47,11 +49,11 @@ TEST(LauncherWindowTest, TheWindowShowsTheEnginesFrameAndClosingEndsTheRun) {
         GTEST_SKIP() << "no display";
     struct Case {
         const char* switches;
-        int firstRow;  // rows above it may hold the menu bar
+        bool bar;  // the menu bar's rows above the picture
         const char* shotVariable;
     };
-    for (const Case& c : {Case{"-window -noframe -path testgame", 0, nullptr},
-                          Case{"-window -path testgame", 64, "TANDREL_LAUNCHER_SHOT"}}) {
+    for (const Case& c : {Case{"-window -noframe -path testgame", false, nullptr},
+                          Case{"-window -path testgame", true, "TANDREL_LAUNCHER_SHOT"}}) {
         SCOPED_TRACE(c.switches);
         TempDir folder;
         CurrentFolderGuard here(folder.path());
@@ -64,30 +66,38 @@ TEST(LauncherWindowTest, TheWindowShowsTheEnginesFrameAndClosingEndsTheRun) {
         bool compared = false;
         launcher.setFrameHook([&](CWindow& window) {
             if (++frames != 5) return;
+            // The player closes the window, whatever the checks find.
+            struct Close {
+                ~Close() {
+                    SDL_Event quit{};
+                    quit.type = SDL_QUIT;
+                    SDL_PushEvent(&quit);
+                }
+            } close;
             auto* surface = dynamic_cast<CSurface*>(window.GetSurface());
             ASSERT_NE(surface, nullptr);
             ASSERT_GT(surface->GetBackBufferInterface()->presentCount(), 0u);
             std::vector<uint32_t> shown;
             int w = 0, h = 0;
             ASSERT_TRUE(surface->GetBackBufferInterface()->readWindow(shown, w, h));
+            const int bar = window.GetHwnd()->topInset();
+            EXPECT_EQ(bar > 0, c.bar);
             ASSERT_EQ(w, tandrel::test::kPictureWidth);
-            ASSERT_EQ(h, tandrel::test::kPictureHeight);
+            ASSERT_EQ(h, tandrel::test::kPictureHeight + bar);
             const auto* frame = reinterpret_cast<const uint16_t*>(surface->GetScreenObject()->GetDataPtr());
             ASSERT_NE(frame, nullptr);
             const int pitch = surface->GetScreenObject()->GetPitch();
-            for (int y = c.firstRow; y < h; ++y)
+            // Every row of the picture is shown, below the bar.
+            for (int y = 0; y < tandrel::test::kPictureHeight; ++y)
                 for (int x = 0; x < w; ++x) {
                     ASSERT_EQ(frame[y * pitch + x], tandrel::test::testGamePixel(x, y)) << x << "," << y;
-                    ASSERT_EQ(to565(shown[static_cast<size_t>(y) * w + x]), frame[y * pitch + x]) << x << "," << y;
+                    ASSERT_EQ(to565(shown[static_cast<size_t>(y + bar) * w + x]), frame[y * pitch + x])
+                        << x << "," << y;
                 }
             compared = true;
             if (c.shotVariable != nullptr) {
                 if (const char* shot = std::getenv(c.shotVariable)) savePpm(shot, shown, w, h);
             }
-            // The player closes the window.
-            SDL_Event quit{};
-            quit.type = SDL_QUIT;
-            SDL_PushEvent(&quit);
         });
         EXPECT_EQ(launcher.run(c.switches), CLauncher::EXIT_OK);
         EXPECT_TRUE(compared);

@@ -109,4 +109,25 @@ TEST_F(DisplayOverlayTest, ClosingTheDisplayLetsTheOverlayGoFirst) {
     EXPECT_EQ(overlay.closes, 1);
 }
 
+
+// An overlay that has not changed adds no frame: a present with nothing queued shows nothing.
+TEST_F(DisplayOverlayTest, AnOverlayThatWantsNoFrameAddsNone) {
+    struct Still : StripeOverlay {
+        using StripeOverlay::StripeOverlay;
+        bool wantsFrame() const override { return wanted; }
+        bool wanted = false;
+    } overlay(display);
+    display.setOverlay(&overlay);
+    const uint64_t before = display.presentCount();
+    EXPECT_FALSE(display.present());
+    EXPECT_EQ(display.presentCount(), before);
+    EXPECT_EQ(overlay.draws, 0);
+    display.copyRect(0, 0, 4, 4);
+    EXPECT_TRUE(display.present());  // the game's frame: the overlay is drawn over it all the same
+    EXPECT_EQ(overlay.draws, 1);
+    overlay.wanted = true;
+    EXPECT_TRUE(display.present());
+    EXPECT_EQ(overlay.draws, 2);
+}
+
 } // namespace

@@ -202,4 +202,34 @@ TEST_F(EventPumpTest, MotionInAScaledWindowGivesGamePoints) {
     EXPECT_EQ(y, 100);
 }
 
+
+// The window's own events: uncovered, shown or restored asks for the picture again; a move tells where the
+// picture now lies.
+TEST_F(EventPumpTest, ExposesAndMovesReachTheOwner) {
+    struct Seen : WindowEvents {
+        void onActivate(bool) override {}
+        void onDoubleClick(int, int) override {}
+        void onCloseRequest() override {}
+        void onExpose() override { lines.push_back("expose"); }
+        void onMove(int x, int y) override { lines.push_back("move " + std::to_string(x) + "," + std::to_string(y)); }
+        std::vector<std::string> lines;
+    } seen;
+    EventPump own(window, input, seen);
+    own.pump();
+    seen.lines.clear();
+    for (SDL_WindowEventID id : {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_SHOWN, SDL_WINDOWEVENT_RESTORED,
+                                 SDL_WINDOWEVENT_MOVED, SDL_WINDOWEVENT_RESIZED})
+        pushWindowEvent(window.id(), id);
+    pushWindowEvent(window.id() + 1, SDL_WINDOWEVENT_EXPOSED);  // another window's
+    own.pump();
+    int x = 0, y = 0;
+    window.position(x, y);
+    EXPECT_EQ(seen.lines, (std::vector<std::string>{"expose", "expose", "expose",
+                                                    "move " + std::to_string(x) + "," + std::to_string(y)}));
+    // An owner that does not listen for them is not bothered.
+    pushWindowEvent(window.id(), SDL_WINDOWEVENT_EXPOSED);
+    pump.pump();
+    EXPECT_TRUE(events.lines.empty());
+}
+
 } // namespace

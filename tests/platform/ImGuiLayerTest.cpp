@@ -98,6 +98,49 @@ TEST_F(ImGuiLayerTest, EveryPumpShowsAFrameWhenTheGameShowedNone) {
     EXPECT_EQ(layer.frameCount(), 3u);
 }
 
+// With frames on events only, a still window costs nothing: the interface is drawn only when an event asks
+// for it or the game shows a frame, and a pump shows no second frame where the game has shown one.
+TEST_F(ImGuiLayerTest, OnEventsOnlyAPumpShowsAFrameOnlyWhenAnEventAskedForOne) {
+    layer.setFramesOnEvents(true);
+    ASSERT_TRUE(attach());
+    EXPECT_EQ(EventPump::hook(), &layer);
+    EXPECT_EQ(display.overlay(), &layer);
+    pump.pump();  // attaching asks for the first frames
+    pump.pump();
+    EXPECT_EQ(layer.frameCount(), 2u);
+    EXPECT_GT(barBottom, 0);
+    EXPECT_EQ(layer.menuBarHeight(), barBottom);
+    const uint64_t presents = display.presentCount();
+    for (int i = 0; i < 5; ++i) pump.pump();  // nothing happens: nothing is shown
+    EXPECT_EQ(display.presentCount(), presents);
+    EXPECT_FALSE(display.present());
+    EXPECT_EQ(layer.frameCount(), 2u);
+
+    display.copyRect(0, 0, 1, 1);
+    EXPECT_TRUE(display.present());  // the game's own frame draws the interface over it
+    EXPECT_EQ(layer.frameCount(), 3u);
+    pump.pump();
+    EXPECT_EQ(layer.frameCount(), 3u);
+
+    // The mouse moves: a few frames follow, one per pump, none after them.
+    pushMotion(window.id(), 100, 150, 1, 1);
+    pump.pump();
+    EXPECT_EQ(layer.frameCount(), 4u);
+    pump.pump();
+    pump.pump();
+    pump.pump();
+    EXPECT_EQ(layer.frameCount(), 3u + ImGuiLayer::FRAMES_PER_EVENT);
+
+    // An event, then the game's frame before the next pump: that frame was the one asked for.
+    pushMotion(window.id(), 110, 150, 1, 0);
+    pump.pump();
+    display.copyRect(0, 0, 1, 1);
+    display.present();
+    const uint64_t shown = display.presentCount();
+    pump.pump();
+    EXPECT_EQ(display.presentCount(), shown);
+}
+
 TEST_F(ImGuiLayerTest, ClicksOnTheMenuBarAreKeptFromTheGameAndChooseItems) {
     ASSERT_TRUE(attach());
     pump.pump();

@@ -147,4 +147,41 @@ TEST(CursorTest, ImagesBecomeCursorsWhereTheDisplayHasThem) {
     EXPECT_TRUE(platform::Cursor::isVisible());
 }
 
+
+// Rows kept above the picture for a menu bar: the window grows by them, the picture and the client points
+// start below them, and the window's place is the picture's; full screen keeps none.
+TEST(WindowTest, RowsKeptAboveThePictureMoveItAndItsPointsDown) {
+    Window window;
+    EXPECT_FALSE(window.setTopInset(20));  // no window yet
+    ASSERT_TRUE(window.create("x", 320, 200, false));
+    ASSERT_TRUE(window.setTopInset(21));
+    EXPECT_EQ(window.topInset(), 21);
+    int w = 0, h = 0;
+    SDL_GetWindowSize(window.handle(), &w, &h);
+    EXPECT_EQ(w, 320);
+    EXPECT_EQ(h, 221);
+    EXPECT_EQ(window.width(), 320);
+    EXPECT_EQ(window.height(), 200);
+    struct Case {
+        int wx, wy, x, y;
+    };
+    for (const Case& c : {Case{0, 21, 0, 0}, Case{319, 220, 319, 199}, Case{5, 3, 5, -18}}) {
+        int x = c.wx, y = c.wy;
+        window.toClient(x, y);
+        EXPECT_EQ(x, c.x) << c.wx << "," << c.wy;
+        EXPECT_EQ(y, c.y) << c.wx << "," << c.wy;
+    }
+    int left = 0, top = 0, frameLeft = 0, frameTop = 0;
+    SDL_GetWindowPosition(window.handle(), &frameLeft, &frameTop);
+    window.position(left, top);
+    EXPECT_EQ(left, frameLeft);
+    EXPECT_EQ(top, frameTop + 21);
+    EXPECT_FALSE(window.setTopInset(-1));
+
+    Window full;
+    ASSERT_TRUE(full.create("x", 320, 200, true));
+    EXPECT_FALSE(full.setTopInset(21));
+    EXPECT_EQ(full.topInset(), 0);
+}
+
 } // namespace

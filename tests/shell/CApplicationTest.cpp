@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace {
 
 TEST(CApplicationTest, RegistersWithItsWindowForItsLifetime) {
@@ -124,6 +127,59 @@ TEST(CApplicationTest, PreinitializingTwiceReplacesTheFirstApplication) {
         EXPECT_EQ(maker.alive, 1);
     }
     EXPECT_EQ(maker.alive, 0);
+    CApplication::setScriptSessionMaker(makerBefore);
+    CWindow::setCDPath(cdPathBefore);
+}
+
+// A session that asks once for another game, and a maker that records the folder each session is built in.
+class SwitchingSession : public CScriptSession {
+public:
+    explicit SwitchingSession(const char* next) : m_next(next) {}
+    CMC_Application* application() const override { return nullptr; }
+    CMC_StructureParser* parser() const override { return nullptr; }
+    void initialize() override {}
+    void storeBinary() override {}
+    bool domodal() override { return m_next.IsString(); }
+    CXString getNextGame() override { return m_next; }
+    void setNextGame(const CXString& name) override { m_next = name; }
+
+private:
+    CXString m_next;
+};
+
+class SwitchingMaker : public CScriptSessionMaker {
+public:
+    CScriptSession* build(CWindow*, bool) override {
+        builtIn.push_back(CFile::getCurrentDirectory().str());
+        return new SwitchingSession(builtIn.size() == 1 ? "GAME2" : "");
+    }
+    void setGameIni(CConfig*) override {}
+    CConfig* getGameIni() const override { return nullptr; }
+    std::vector<std::string> builtIn;
+};
+
+// A web game runs from its own folder beside the other games in the launcher's start folder: a script's
+// switch to another game looks for that game in the start folder, not inside the running game's folder.
+TEST(CApplicationTest, AnotherGameIsLookedForInTheLaunchersStartFolder) {
+    tandrel::test::TempDir root;
+    for (const char* folder : {"launcher/GAME1/Dane", "launcher/GAME1/GAME2/Dane", "launcher/GAME2/Dane"})
+        root.makeFolder(folder);
+    tandrel::test::CurrentFolderGuard here(root.path() / "launcher");
+    const CXString start = CFile::getCurrentDirectory();
+    ASSERT_EQ(CFile::chDir(CXString("GAME1")), 0);  // the web game's folder is current when the window is built
+    const CXString cdPathBefore = CWindow::getCDPath();
+    CScriptSessionMaker* const makerBefore = CApplication::getScriptSessionMaker();
+    SwitchingMaker maker;
+    CApplication::setScriptSessionMaker(&maker);
+    {
+        CWindow window(nullptr, start);
+        CApplication application(&window, nullptr);
+        ASSERT_TRUE(application.preinitializeApplication(true));
+        EXPECT_FALSE(application.domodal());
+        ASSERT_EQ(maker.builtIn.size(), 2u);
+        EXPECT_EQ(maker.builtIn[1], (start + "GAME2\\Dane\\").str());
+        EXPECT_EQ(CWindow::getCDPath().str(), (start + "GAME2\\").str());
+    }
     CApplication::setScriptSessionMaker(makerBefore);
     CWindow::setCDPath(cdPathBefore);
 }

@@ -94,7 +94,7 @@ struct Parsed {
     const char* packDir = "";
     const char* packFile = "";
     const char* player = "";
-    const char* serverAddress = CCommandLine6::DEFAULT_SERVER;
+    const char* serverAddress = "";
 };
 
 void expectParsed(const char* text, const Parsed& e) {

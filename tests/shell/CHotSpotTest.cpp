@@ -199,11 +199,13 @@ TEST(CHotSpotCursorTest, EnteringAndLeavingSwitchTheWindowsCursor) {
     CHotSpot::OnMouseEvent(CHotSpot::RIGHT_PRESS, CXPoint(2, 2), 0);
     EXPECT_EQ(window.getShownCursor(), &mainCursor);
 
-    // Disabling the mouse shows the wait cursor; enabling it the main one.
+    // Disabling the mouse hides the cursor; enabling it shows the main one.
+    EXPECT_TRUE(window.isCursorVisible());
     window.enableMouse(false);
-    EXPECT_EQ(window.getShownCursor(), &waitCursor);
+    EXPECT_FALSE(window.isCursorVisible());
     EXPECT_EQ(window.getWaitCursorDepth(), 0);
     window.enableMouse(true);
+    EXPECT_TRUE(window.isCursorVisible());
     EXPECT_EQ(window.getShownCursor(), &mainCursor);
 }
 

@@ -2,6 +2,7 @@
 // screen standing for the graphics ones.
 #include "shell/CScreenIfc.h"
 #include "shell/CWindow.h"
+#include "shell/CWindowEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -59,6 +60,16 @@ public:
     void setScreenPosition(CXPoint p) override { m_journal.add("at " + std::to_string(p.x) + "," + std::to_string(p.y)); }
     void onFocusOff() override { m_journal.add("focus off"); }
     void onFocusOn() override { m_journal.add("focus on"); }
+    void showBackground(const CXString& name) override { m_journal.add("background file " + name.str()); }
+    void invalidateObject(CGraphicsObject* object) override {
+        m_journal.add(object != nullptr ? "invalidate object" : "invalidate no object");
+    }
+    void setBackgroundObject(CGraphicsObject* object) override {
+        m_journal.add(object != nullptr ? "background object" : "background none");
+    }
+    void setBackgroundColour(CColor* colour) override {
+        m_journal.add(colour != nullptr ? "background colour" : "background default colour");
+    }
 
     bool changed = true;
     bool askRepaintAll = false;
@@ -184,6 +195,63 @@ TEST_F(CWindowDisplayTest, MovingTheWindowPlacesAndInvalidatesTheRefreshScreenIn
     journal.calls.clear();
     window.OnMove(1, 2);
     EXPECT_TRUE(journal.calls.empty());
+}
+
+// The window's own forms of invalidation and background reach the refresh screen; without one they do nothing.
+TEST_F(CWindowDisplayTest, InvalidateAndSetBackgroundFormsReachTheRefreshScreen) {
+    CWindow window(nullptr, "");
+    const CXRect rect(1, 2, 3, 4);
+    int token = 0;  // stands for the object and the colour: only passed on, never used
+    auto* object = reinterpret_cast<CGraphicsObject*>(&token);
+    auto* colour = reinterpret_cast<CColor*>(&token);
+    const auto all = [&] {
+        window.Invalidate();
+        window.Invalidate(&rect);
+        window.Invalidate(static_cast<const CXRect*>(nullptr));
+        window.Invalidate(object);
+        window.SetBackground(object);
+        window.SetBackground(static_cast<CGraphicsObject*>(nullptr));
+        window.SetBackground(colour);
+        window.SetBackground(static_cast<CColor*>(nullptr));
+        window.SetBackground(CXString("sky.img"));
+        window.presentWholeFrame();
+    };
+    all();  // no display, no refresh screen
+    EXPECT_TRUE(journal.calls.empty());
+    ASSERT_EQ(window.CreateSurface(nullptr), 0);
+    journal.calls.clear();
+    all();
+    EXPECT_EQ(journal.calls, (Calls{"invalidate", "invalidate rect", "invalidate rect", "invalidate object",
+                                    "background object", "background none", "background colour",
+                                    "background default colour", "background file sky.img", "flip", "present"}));
+}
+
+// What the system window's events do: an expose shows the whole frame again (repainting first while in the
+// background), a move places the refresh screen (no lower than y = 800) and redraws, an activation
+// invalidates everything.
+TEST_F(CWindowDisplayTest, ExposeMoveAndActivationEvents) {
+    CWindow window(nullptr, "");
+    ASSERT_EQ(window.CreateSurface(nullptr), 0);
+    CWindowEvents events(window);
+    factory.screen->changed = false;
+    journal.calls.clear();
+    events.onExpose();
+    EXPECT_EQ(journal.calls, (Calls{"flip", "present"}));
+
+    journal.calls.clear();
+    events.onMove(10, 20);
+    events.onMove(-5, 900);
+    EXPECT_EQ(journal.calls, (Calls{"at 10,20", "invalidate", "redraw", "at -5,800", "invalidate", "redraw"}));
+
+    journal.calls.clear();
+    events.onActivate(false);
+    events.onExpose();
+    events.onMove(30, 40);
+    EXPECT_EQ(journal.calls, (Calls{"focus off", "redraw", "flip", "present", "at 30,40", "invalidate"}));
+
+    journal.calls.clear();
+    events.onActivate(true);
+    EXPECT_EQ(journal.calls, (Calls{"focus on", "invalidate"}));
 }
 
 } // namespace

@@ -6,9 +6,12 @@
 #include "platform/Clock.h"
 #include "platform/Cursor.h"
 #include "platform/MessageBox.h"
+#include "shell/CApplication.h"
+#include "shell/CCommandLine6.h"
 #include "shell/CInputPoller.h"
 #include "shell/CMouseClipper.h"
 #include "shell/CTimerNotificator.h"
+#include "shell/CWindowCommand.h"
 #include "shell/CWindowEvents.h"
 #include "shell/CXTimer.h"
 #include "tests/shell/InputRecorder.h"
@@ -303,6 +306,7 @@ TEST(CWindowTest, CursorsFollowTheirRulesAndTheLock) {
         const char* what;
         std::function<void()> run;
         platform::Cursor* shown;
+        bool visible = true;
     };
     const Step steps[] = {
         {"active", [&] { window.BeginActiveCursor(); }, &active},
@@ -319,12 +323,18 @@ TEST(CWindowTest, CursorsFollowTheirRulesAndTheLock) {
         {"set while locked", [&] { window.SetCursor(&other); }, &main},
         {"unlock", [&] { window.UnLockCursor(); }, &main},
         {"active again", [&] { window.BeginActiveCursor(); }, &active},
-        {"mouse off", [&] { window.enableMouse(false); }, &wait},
+        {"mouse off", [&] { window.enableMouse(false); }, &active, false},
+        {"shown while the mouse is off", [&] { window.ShowCursor(); }, &active, false},
         {"mouse on", [&] { window.enableMouse(true); }, &main},
+        {"hidden", [&] { window.HideCursor(); }, &main, false},
+        {"mouse off while hidden", [&] { window.enableMouse(false); }, &main, false},
+        {"mouse on while hidden", [&] { window.enableMouse(true); }, &main, false},
+        {"shown", [&] { window.ShowCursor(); }, &main},
     };
     for (const Step& step : steps) {
         step.run();
         EXPECT_EQ(window.getShownCursor(), step.shown) << step.what;
+        EXPECT_EQ(window.isCursorVisible(), step.visible) << step.what;
     }
     // The wait cursor's calls still nest (the scenes count on it).
     EXPECT_EQ(window.getWaitCursorDepth(), 1);
@@ -408,6 +418,67 @@ TEST(CWindowTest, TheSystemWindowsEventsReachTheHandlers) {
     EXPECT_FALSE(window->isActive());
     events.onCloseRequest();
     EXPECT_FALSE(window->hasInputThread());
+}
+
+// The members the launcher and the engine's callers reach: the video-memory switch, the exit question, the
+// current window and the host's record, and a teardown that may run twice.
+TEST(CWindowTest, VideoMemoryExitCurrentWindowAndRelease) {
+    CCommandLine6 vmem("-window -vmem"), plain("-window");
+    {
+        CWindow first(nullptr, &vmem, nullptr, CXSize(320, 200), nullptr, CXString(), true);
+        EXPECT_TRUE(first.isVMem());
+        EXPECT_EQ(CWindow::getCurrentWindow(), &first);
+        CWindow second(nullptr, &plain, nullptr, CXSize(320, 200), nullptr, CXString(), true);
+        EXPECT_FALSE(second.isVMem());
+        EXPECT_EQ(CWindow::getCurrentWindow(), &second);  // the most recently built
+        int host = 0;
+        set(&first, &host);
+        EXPECT_EQ(CWindow::getCurrentWindow(), &first);
+        EXPECT_EQ(CWindow::getHostInstance(), &host);
+        set(nullptr, nullptr);
+        EXPECT_EQ(CWindow::getHostInstance(), nullptr);
+        CWindow headless(nullptr, CXString());
+        EXPECT_FALSE(headless.isVMem());
+    }
+    EXPECT_EQ(CWindow::getCurrentWindow(), nullptr);  // a window that goes is no longer current
+
+    CWindow window(nullptr, CXString());
+    EXPECT_TRUE(window.OnExit());  // no application: the program may end
+    {
+        CApplication application(&window, nullptr);
+        EXPECT_TRUE(window.OnExit());
+    }
+    window.SetTimer(7, 10, nullptr, false);
+    window.release();
+    EXPECT_EQ(window.GetTimerInterface(), nullptr);
+    EXPECT_EQ(window.getKeyboardInterface(), nullptr);
+    EXPECT_EQ(window.getPublicTrashInterface(), nullptr);
+    window.release();  // nothing left to free
+    window.SetTimer(8, 10, nullptr, false);  // nothing to add it to: nothing happens
+    window.KillTimer(8);
+    EXPECT_EQ(window.Tick(), 0);
+    EXPECT_EQ(window.msUntilDue(), CWindow::NOTHING_DUE);
+}
+
+// The window tells a waiting frame loop when its next timer falls due.
+TEST(CWindowTest, TheNextTimerDueIsKnown) {
+    platform::FakeClock clock(1000);
+    CWindow window(nullptr, CXString());
+    EXPECT_EQ(window.msUntilDue(), 10000u);  // the trash's own purge
+    window.SetTimer(1, 30, nullptr, false);
+    window.SetTimer(2, 50, nullptr, false);
+    EXPECT_EQ(window.msUntilDue(), 30u);
+    clock.advance(12);
+    EXPECT_EQ(window.msUntilDue(), 18u);
+    clock.advance(40);
+    EXPECT_EQ(window.msUntilDue(), 0u);
+    window.Tick();  // both fire: the first comes again 30 ms later
+    EXPECT_EQ(window.msUntilDue(), 30u);
+    window.KillTimer(1);
+    EXPECT_EQ(window.msUntilDue(), 50u);
+    CXTimer::enable(false);
+    EXPECT_EQ(window.msUntilDue(), CWindow::NOTHING_DUE);
+    CXTimer::enable(true);
 }
 
 } // namespace

@@ -3,10 +3,12 @@
 # itself (-displayfd), so several of these may start at once. It never resets
 # when its last client leaves (-noreset): a window made during a reset would
 # be turned away. It is ended by its process id when the command ends; the
-# command's status is kept.
+# command's status is kept. Its screen is also kept in a file (-fbdir),
+# which TANDREL_XVFB_SCREEN names, so a test can look at what the server
+# shows, the mouse's cursor included.
 set -eu
 state=$(mktemp -d)
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$state/display" >"$state/log" 2>&1 &
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -fbdir "$state" -nolisten tcp -noreset 3>"$state/display" >"$state/log" 2>&1 &
 server=$!
 trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; rm -rf "$state"' EXIT
 tries=0
@@ -20,7 +22,8 @@ while [ ! -s "$state/display" ]; do
   sleep 0.1
 done
 DISPLAY=":$(cat "$state/display")"
-export DISPLAY
+TANDREL_XVFB_SCREEN="$state/Xvfb_screen0"
+export DISPLAY TANDREL_XVFB_SCREEN
 status=0
 "$@" || status=$?
 exit $status

@@ -1,0 +1,14 @@
+#include "launcher/CFramePace.h"
+
+#include "graphics/CSurface.h"
+#include "shell/CWindow.h"
+
+uint32_t CFramePace::wait(CWindow& window) {
+    auto* surface = dynamic_cast<CSurface*>(window.GetSurface());
+    platform::Display* display = surface != nullptr ? surface->GetBackBufferInterface() : nullptr;
+    const uint64_t presents = display != nullptr ? display->presentCount() : 0;
+    // Only a frame shown since the last wait can have waited for the blank.
+    const bool waited = display != nullptr && display->hasVsync() && presents != m_presentsSeen;
+    m_presentsSeen = presents;
+    return m_pacer.wait(waited, window.msUntilDue());
+}
