@@ -362,8 +362,11 @@ CMC_Variable* CMC_Dummy_Runner::declare(int type, CMC_Object* subject, CMC_Objec
 }
 
 CMC_Result CMC_Dummy_Runner::value(CMC_Object* subject, CMC_ObjectsContainer* container, CXVector* parameters) {
-    // The object itself, of whatever type: statements pass named objects on the same way.
-    return container->getObject(text(parameters, 0));
+    // The object itself, of whatever type: statements pass named objects on the same way. A code block that
+    // a statement made for itself is not handed out: it goes with that statement, and the value would outlive it.
+    CMC_Object* found = container->getObject(text(parameters, 0));
+    if (found != nullptr && found->isTemporary() && found->getType() == CMC_ObjectTypes::BEHAVIOUR) return nullptr;
+    return found;
 }
 
 // --- Timers and objects -------------------------------------------------------------------------

@@ -147,6 +147,31 @@ TEST_F(GlobalFunctionsTest, TheTableHoldsTheFunctionsOnly) {
     EXPECT_EQ(runner->run(96, nullptr, &scene, nullptr), nullptr);
 }
 
+// @VALUE gives the object of a name, but never a code block a statement made for itself: the block goes with
+// its statement (or with the call, when it came through an argument), and the value would outlive it (it was
+// read after it was freed). Named objects and behaviours of the game are still given.
+TEST_F(GlobalFunctionsTest, ValueGivesNoCodeBlockAStatementMadeForItself) {
+    behaviour("NAMED", "REC^HIT(named);");
+    EXPECT_EQ(callTexts("VALUE", {"A"}).object(), object("A"));
+    EXPECT_EQ(callTexts("VALUE", {"NAMED"}).object(), object("NAMED"));
+    auto* arguments = new CXArray(4, 0.75f);
+    arguments->add(new CXString("{^$"));
+    arguments->add(new CXString("{^"));
+    struct Case {
+        const char* code;
+    };
+    for (const Case& c : {Case{"(@VALUE($1));"}, Case{"@VALUE($2);"}, Case{"REC^HIT(@VALUE($1));"},
+                          Case{"REC^HIT(@VALUE($2));"}, Case{"@VALUE({REC^HIT(x);});"}}) {
+        SCOPED_TRACE(c.code);
+        CMC_Behaviour* made = behaviour("RUNS", c.code);
+        made->run(nullptr, arguments, false);
+        made->run(nullptr, arguments, false);
+        scene.removeObject(made);
+        delete made;
+    }
+    CXString::releaseToVector(arguments);
+}
+
 TEST_F(GlobalFunctionsTest, ControlFunctionsGiveTheirCodesAndEndTheRun) {
     EXPECT_EQ(codeOf(callTexts("BREAK", {})), -1);
     EXPECT_EQ(codeOf(callTexts("ONEBREAK", {})), -2);
