@@ -19,10 +19,12 @@
 //   (SETSTD, SETONMOVE, SETONCLICK, LINK, ADD); REACT's mode (R); a timer
 //   (@RUNONTIMER) running a behaviour of the scene or of a part, ending with
 //   one.
-// At most 48 operations and 32 frames run per input. Names of objects
-// that are not there (not loaded, released, or clones not made) make the
-// statement do nothing, as in a game. A LOAD of a file that is loaded is
-// skipped (the loader would read the file again only to find that out).
+// At most 48 operations and 32 frames run per input, and the scripts'
+// runner calls are charged to a budget per input (see below). Names of
+// objects that are not there (not loaded, released, or clones not made)
+// make the statement do nothing, as in a game. A LOAD of a file that is
+// loaded is skipped (the loader would read the file again only to find
+// that out).
 //
 // One game serves every input. An input ends as a game would take back
 // what it added: REACT calms down, the class instances are deleted, the
@@ -58,16 +60,29 @@
 #include "graphics/CScreenSetup.h"
 #include "media/CMediaSetup.h"
 #include "media/CSound4.h"
+#include "objects/graphic/CMC_Animo_Runner.h"
+#include "objects/graphic/CMC_Image_Runner.h"
+#include "objects/graphic/CMC_Sound_Runner.h"
+#include "objects/interactive/CMC_Button_Runner.h"
 #include "objects/interactive/CMC_InteractiveTypes.h"
+#include "objects/interactive/CMC_Mouse_Runner.h"
 #include "platform/Clock.h"
 #include "platform/CrtRandom.h"
 #include "platform/Mixer.h"
 #include "script/CMC_Application.h"
+#include "script/CMC_BasicCondition_Runner.h"
 #include "script/CMC_Behaviour.h"
+#include "script/CMC_Behaviour_Runner.h"
+#include "script/CMC_CNVLoader_Runner.h"
+#include "script/CMC_Class_Runner.h"
+#include "script/CMC_Dummy_Runner.h"
+#include "script/CMC_Groupped_Runner.h"
 #include "script/CMC_ObjectTypes.h"
+#include "script/CMC_RunnerFactory.h"
 #include "script/CMC_Scene.h"
 #include "script/CMC_ScriptTypes.h"
 #include "script/CMC_VariableFactory.h"
+#include "script/CMC_Variable_Runner.h"
 #include "shell/CApplication.h"
 #include "shell/CCommandLine6.h"
 #include "shell/CLanguageOSVer.h"
@@ -84,6 +99,7 @@
 #include <filesystem>
 #include <string>
 #include <sys/stat.h>
+#include <type_traits>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -91,6 +107,59 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// --- The work budget of one input -------------------------------------------------------------------
+
+// Events run scripts that may make more objects that hear the same events (an instance whose CONSTRUCTOR
+// or REACT makes another one per click, each replaced one still listening): left alone, an input of twenty
+// clicks made a million instances. Every call of the runners below is charged to a budget per input and
+// refused (giving nothing) once it is spent; a call that makes objects or reads a file costs more.
+constexpr int64_t kBudget = 3000;
+constexpr int64_t kMaking = 100;  // NEW, CLONE (per copy), CNVLOADER LOAD
+
+int64_t g_budget = 0;
+
+template <typename Runner>
+class Budgeted : public Runner {
+public:
+    // What the runner's methods give back (a refused call gives its "nothing").
+    using Result = decltype(std::declval<Runner&>().run(0, nullptr, nullptr, nullptr));
+
+    using CMC_Runner::run;
+    Result run(int method, CMC_Object* target, CMC_ObjectsContainer* container, CXVector* parameters) override {
+        const int64_t cost = 1 + (makes(method) ? kMaking : 0);
+        if (cost > g_budget) return Result{};
+        g_budget -= cost;
+        return Runner::run(method, target, container, parameters);
+    }
+
+private:
+    static bool makes(int method) {
+        if (method == CMC_Runner::CLONE) return true;
+        if constexpr (std::is_same_v<Runner, CMC_Class_Runner>) return method == CMC_Class_Runner::NEW;
+        if constexpr (std::is_same_v<Runner, CMC_CNVLoader_Runner>) return method == CMC_CNVLoader_Runner::LOAD;
+        return false;
+    }
+};
+
+// Makes the runners of the types the game's scripts use budgeted ones. They are made now, before the game
+// starts: the game's start registers the plain ones again but keeps runners that exist.
+void useBudgetedRunners() {
+    using F = CMC_RunnerFactory;
+    F::registerRunner(&F::pDummyRunner, &F::make<Budgeted<CMC_Dummy_Runner>>);
+    F::registerRunner(&F::pBehaviourRunner, &F::make<Budgeted<CMC_Behaviour_Runner>>);
+    F::registerRunner(&F::pVariableRunner, &F::make<Budgeted<CMC_Variable_Runner>>);
+    F::registerRunner(&F::pConditionRunner, &F::make<Budgeted<CMC_BasicCondition_Runner>>);
+    F::registerRunner(&F::pClassRunner, &F::make<Budgeted<CMC_Class_Runner>>);
+    F::registerRunner(&F::pCNVLoaderRunner, &F::make<Budgeted<CMC_CNVLoader_Runner>>);
+    F::registerRunner(&F::pGroupRunner, &F::make<Budgeted<CMC_Groupped_Runner>>);
+    F::registerRunner(&F::pAnimoRunner, &F::make<Budgeted<CMC_Animo_Runner>>);
+    F::registerRunner(&F::pImageRunner, &F::make<Budgeted<CMC_Image_Runner>>);
+    F::registerRunner(&F::pSoundRunner, &F::make<Budgeted<CMC_Sound_Runner>>);
+    F::registerRunner(&F::pButtonRunner, &F::make<Budgeted<CMC_Button_Runner>>);
+    F::registerRunner(&F::pMouseRunner, &F::make<Budgeted<CMC_Mouse_Runner>>);
+    F::initialize();
+}
 
 // --- The operations ---------------------------------------------------------------------------------------
 
@@ -397,6 +466,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     CMediaSetup::install();
     CMC_InteractiveTypes::registerAll();
     CMC_ScriptTypes::registerAll();
+    useBudgetedRunners();
     CRefreshScreen::setDefUnitSource(&CMC_Scene::getDefUnit);
 
     enterFolder(root.string());
@@ -411,6 +481,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     frame(0);
     if (!inScene("S0")) std::abort();
     g_game->startMs = g_game->clock->tickCount();
+    g_budget = kBudget;
     enterScene();
     g_game->sceneObjects = sceneObjects();
     resetScene();
@@ -440,12 +511,15 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     enterFolder(g_game->engineFolder);
     platform::CrtRandom::srand(g_game->startMs);
+    g_budget = kBudget;
     int frames = 0;
     const std::size_t operations = std::min<std::size_t>(size / 2, kMaxOperations);
     for (std::size_t i = 0; i < operations; ++i) {
         const std::vector<Action>& table = g_game->tables[data[2 * i] % KINDS];
         perform(table[data[2 * i + 1] % table.size()], &frames);
     }
+    // The taking back has a budget of its own.
+    g_budget = kBudget;
     if (size % 2 == 1 && data[size - 1] < 16) {
         leaveScene();
         enterScene();
