@@ -76,10 +76,20 @@ bool CMC_Class::isChainLink(CMC_Object* object) {
 }
 
 void CMC_Class::linkParent(CMC_ObjectsContainer* parent) {
-    if (!setParent(parent)) return;
+    if (parent == nullptr || !setParent(parent)) return;
     // setParent registers the parent and the parent's parent here for lookups.
     m_links[0] = parent;
     m_links[1] = parent->getParent();
+    if (m_instance) m_parentHeld.reset(parent);
+}
+
+void CMC_Class::parentGone() {
+    // Neither link is read: the parent may be in its destruction, and its parent with it.
+    const CXObject* gone = m_links[0];
+    forgetParent(m_links[0], m_links[1]);
+    m_links[0] = m_links[1] = nullptr;
+    CMC_ObjectsContainer* owner = getScene();
+    if (owner != gone && owner != this) linkParent(owner);
 }
 
 // --- Class files -------------------------------------------------------------------------------------------

@@ -1,4 +1,5 @@
 #pragma once
+#include "script/CMC_ObjectHandle.h"
 #include "script/CMC_ObjectsContainer.h"
 
 class CMElement;
@@ -17,10 +18,13 @@ class CMElement;
 // one to "SUPER_SUPER_" + name, and so on).
 //
 // The objects of an instance's parent chain, registered in its tables for
-// lookups, are never initialised, finalised or destroyed by it. Members
-// finalised while a method of the instance may still run (DELETE of THIS)
-// wait in the instance's trash, which goes with the instance; an instance
-// destroyed without being finalised (replaced under its name, removed)
+// lookups, are never initialised, finalised or destroyed by it. When the
+// object NEW was called on leaves the game before the instance (a CLASS
+// object of a released file, a deleted instance), the instance stays and
+// looks names up through the container that owns it (the scene) instead.
+// Members finalised while a method of the instance may still run (DELETE
+// of THIS) wait in the instance's trash, which goes with the instance; an
+// instance destroyed without being finalised (replaced under its name, removed)
 // destroys its members without running any script.
 class CMC_Class : public CMC_ObjectsContainer {
 public:
@@ -67,8 +71,20 @@ private:
     void import_base(const CXString& list);
     // Whether the object is one of the containers of the parent chain (or a scene, episode or application).
     bool isChainLink(CMC_Object* object);
-    // setParent, remembering the two containers it registers here.
+    // setParent, remembering the two containers it registers here; an instance watches its parent.
     void linkParent(CMC_ObjectsContainer* parent);
+    // The parent of an instance is finished or destroyed: its links go, the owner becomes the parent.
+    void parentGone();
+
+    // The handle by which an instance hears that its parent leaves the game.
+    class ParentHandle : public CMC_ObjectHandle {
+    public:
+        explicit ParentHandle(CMC_Class* owner) : m_owner(owner) {}
+    protected:
+        void objectDestroyed() override { m_owner->parentGone(); }
+    private:
+        CMC_Class* m_owner;
+    };
 
     CXString m_definitionFile;
     CXString m_baseList;
@@ -76,4 +92,5 @@ private:
     bool m_finished = false;
     bool m_deleting = false;
     const CXObject* m_links[2] = {nullptr, nullptr};  // the parent and its parent, registered for lookups
+    ParentHandle m_parentHeld{this};                  // an instance's parent (a CLASS object or instance)
 };

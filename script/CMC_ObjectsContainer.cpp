@@ -11,6 +11,7 @@
 #include "script/CMElements.h"
 
 #include <algorithm>
+#include <initializer_list>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -166,6 +167,17 @@ bool CMC_ObjectsContainer::setParent(CMC_ObjectsContainer* parent) {
         addObject(m_parent);
     }
     return true;
+}
+
+void CMC_ObjectsContainer::forgetParent(const CXObject* parent, const CXObject* grandparent) {
+    for (const CXObject* link : {parent, grandparent}) {
+        auto* entry = const_cast<CXObject*>(link);
+        if (entry == nullptr || !m_objects->contains(entry)) continue;
+        m_names->remove(entry);
+        m_objects->remove(entry);
+    }
+    m_parent = nullptr;
+    ++s_namesGeneration;
 }
 
 // --- Lookup -------------------------------------------------------------------------------------

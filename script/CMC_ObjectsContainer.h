@@ -107,6 +107,11 @@ public:
     /// The creator of a definition keyword, or null.
     static Creator getCreator(const CXString& keyword);
 
+protected:
+    /// Forgets the parent without reading it or its parent (either may be in its destruction): the two
+    /// entries setParent registered for them (given here) leave the tables, compared by address only.
+    void forgetParent(const CXObject* parent, const CXObject* grandparent);
+
 private:
     // The lookup chain without the "_0" rule for the own table.
     CMC_Object* lookupOwn(const CXString& name);

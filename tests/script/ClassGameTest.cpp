@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace tandrel::test {
 namespace {
@@ -232,6 +233,43 @@ TEST_F(ClassGameTest, AConstructorMakingItsOwnClassWithoutEndStopsAtTheDepthLimi
     game.frames(2);
     EXPECT_EQ(value("K^NEW(\"AFTER\", 1)"), "<null>");
     EXPECT_NE(instance("AFTER"), nullptr);
+}
+
+// Fault of old: an instance kept its CLASS object as the parent of its lookups after a CNVLOADER RELEASE had
+// finished and destroyed that object, so its next statement (a method, its DESTRUCTOR at DELETE or at the
+// scene's end) read the destroyed object. The instance stays in the game and finds the scene's objects
+// through the scene; the same holds for an instance made by another instance that is deleted first.
+TEST_F(ClassGameTest, InstancesOutliveTheObjectTheyWereMadeOf) {
+    game.writeCnv("G", "S1", "kit", "OBJECT=PK\nPK:TYPE=CLASS\nPK:DEF=C.def\n");
+    struct Case {
+        std::vector<std::string> lines;  // make P1, then take away what it was made of
+        bool atSceneEnd;                 // P1 goes with the scene instead of DELETE
+    };
+    const std::vector<std::string> releasedClass = {"CNVLOADER^LOAD(\"kit.cnv\")", "PK^NEW(\"P1\")",
+                                                    "CNVLOADER^RELEASE(\"kit.cnv\")"};
+    const std::vector<std::string> deletedInstance = {"K^NEW(\"Q\")", "Q^NEW(\"P1\")", "K^DELETE(\"Q\")"};
+    const Case cases[] = {{releasedClass, false}, {releasedClass, true}, {deletedInstance, false}, {deletedInstance, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines.back() + (c.atSceneEnd ? ", then the scene's end" : ", then DELETE"));
+        ASSERT_TRUE(game.start("G"));
+        for (const std::string& line : c.lines) game.run(line);
+        game.frames(2);  // what was finished is destroyed with the frame trash
+        ASSERT_NE(instance("P1"), nullptr);
+        clearLog();
+        game.run("P1^SETV(5)");
+        EXPECT_EQ(value("P1^GETV()"), "5");
+        EXPECT_EQ(value("P1^FOO()"), "C");
+        if (c.atSceneEnd) {
+            CMC_ObjectHandle p1(instance("P1"));
+            game.scene()->unload();
+            EXPECT_FALSE(p1);
+        } else {
+            game.run("K^DELETE(\"P1\")");
+            EXPECT_EQ(game.text("LOG"), "C|DEL_P1|V.ONDONE|");
+            EXPECT_EQ(instance("P1"), nullptr);
+            game.frames(2);
+        }
+    }
 }
 
 TEST_F(ClassGameTest, LeavingTheSceneRunsTheDestructorsOfLiveInstances) {
