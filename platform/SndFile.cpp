@@ -149,7 +149,7 @@ sf_count_t tellOf(void* data) { return viewOf(data).position; }
 bool SndFile::decode(SoundSource& source, uint64_t maxBytes, DecodedSound* sound) {
     if (sound == nullptr) return false;
     *sound = DecodedSound();
-    CanonicalView view{source};
+    CanonicalView view{source, {}};
     if (!buildView(view)) return false;
     SF_VIRTUAL_IO io{lengthOf, seekTo, readInto, writeNothing, tellOf};
     SF_INFO info{};
