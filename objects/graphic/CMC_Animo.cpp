@@ -9,7 +9,6 @@
 #include "script/CMC_ObjectTypes.h"
 #include "script/CMC_Scene.h"
 #include "script/CMElement.h"
-#include "shell/CCollisionInspectorIfc.h"
 #include "shell/CResourcesManager.h"
 #include "shell/CUnit6.h"
 #include "shell/CWindow.h"
@@ -83,17 +82,14 @@ CMC_Animo::CMC_Animo(CMC_ObjectsContainer* container, CAnimo6* animation) : CMC_
 
 CMC_Animo::~CMC_Animo() {
     releaseHandles();
-    if (m_listening && m_window != nullptr) m_window->removeMouseListener(this);
-    m_listening = false;
+    // No pointer event and no collision notice may reach this object any more.
+    CMC_GraphicMethods::stopListening(this, this, m_window, m_listening);
     // An animation still held (the object was never finished) is let go the same way done would.
     if (m_animo != nullptr) {
         CMC_Scene* scene = ownerScene();
         if (scene != nullptr) scene->removeMonitorCollisions(m_animo, this);
         letGo(CMC_GraphicMethods::unitManager());
     }
-    // No collision notice may reach this object any more.
-    CCollisionInspectorIfc* inspector = m_window != nullptr ? m_window->getCollisionInspectorInterface() : nullptr;
-    if (inspector != nullptr) inspector->removeNotifier(this);
 }
 
 // ---------------------------------------------------------------- helpers
@@ -172,10 +168,7 @@ void CMC_Animo::load(const CXString& fileName, bool preload) {
 
 bool CMC_Animo::done(bool flag) {
     // Nothing reaches it any more: no pointer events, no collision notices.
-    if (m_listening && m_window != nullptr) m_window->removeMouseListener(this);
-    m_listening = false;
-    if (CCollisionInspectorIfc* inspector = m_window != nullptr ? m_window->getCollisionInspectorInterface() : nullptr)
-        inspector->removeNotifier(this);
+    CMC_GraphicMethods::stopListening(this, this, m_window, m_listening);
     if (m_animo != nullptr) {
         for (CPlayable* playable : std::vector<CPlayable*>(m_seq)) playable->substAnimation(nullptr);
         // Watching ends before the animation is let go (it may be deleted now, or stay with other users).

@@ -16,6 +16,7 @@
 #include "script/CMC_String.h"
 #include "script/CMC_Variable.h"
 #include "script/CMC_VariableFactory.h"
+#include "shell/CCollisionInspectorIfc.h"
 #include "shell/CResourcesManager.h"
 #include "shell/CUnit6.h"
 #include "shell/CWindow.h"
@@ -101,6 +102,14 @@ void CMC_GraphicMethods::listenForPointer(const CXString& key, CMouseListener* l
         listening = true;
         window->registerMouseListener(listener, priority);
     }
+}
+
+void CMC_GraphicMethods::stopListening(CMouseListener* listener, CCollisionObserver* observer, CWindow* window,
+                                       bool& listening) {
+    if (listening && window != nullptr) window->removeMouseListener(listener);
+    listening = false;
+    if (CCollisionInspectorIfc* inspector = window != nullptr ? window->getCollisionInspectorInterface() : nullptr)
+        inspector->removeNotifier(observer);
 }
 
 void CMC_GraphicMethods::fireCollision(CMC_Object* object, const char* event, CMC_ObjectsContainer* owner,

@@ -88,6 +88,10 @@ public:
     /// Joins the window's mouse listeners (once, at priority) when the key needs the pointer.
     static void listenForPointer(const CXString& key, CMouseListener* listener, CWindow* window, int priority,
                                  bool& listening, bool& pointerInside);
+    /// Leaves the window's mouse listeners (when listening) and the collision inspector's notices: nothing of
+    /// the window reaches the object any more.
+    static void stopListening(CMouseListener* listener, CCollisionObserver* observer, CWindow* window,
+                              bool& listening);
     /// A collision event on object: "event^other", else "event" with the two names (owner null: "UNKNOWN").
     static void fireCollision(CMC_Object* object, const char* event, CMC_ObjectsContainer* owner,
                               CGraphicsObject* first, CGraphicsObject* second);

@@ -9,7 +9,6 @@
 #include "script/CMC_ObjectsContainer.h"
 #include "script/CMC_Scene.h"
 #include "script/CMElement.h"
-#include "shell/CCollisionInspectorIfc.h"
 #include "shell/CResourcesManager.h"
 #include "shell/CUnit6.h"
 #include "shell/CWindow.h"
@@ -73,14 +72,11 @@ CMC_Image::CMC_Image(CMC_ObjectsContainer* container, CImage* image) : CMC_Objec
 
 CMC_Image::~CMC_Image() {
     releaseHandles();
-    if (m_listening && m_window != nullptr) m_window->removeMouseListener(this);
-    m_listening = false;
+    CMC_GraphicMethods::stopListening(this, this, m_window, m_listening);
     if (m_image != nullptr) {
         removeCollisionsMonitoring();
         letGo(unitManager());
     }
-    CCollisionInspectorIfc* inspector = m_window != nullptr ? m_window->getCollisionInspectorInterface() : nullptr;
-    if (inspector != nullptr) inspector->removeNotifier(this);
 }
 
 // ---------------------------------------------------------------- helpers
@@ -158,10 +154,7 @@ void CMC_Image::load(const CXString& fileName, bool readNow) {
 
 bool CMC_Image::done(bool flag) {
     // Nothing reaches it any more: no pointer events, no collision notices.
-    if (m_listening && m_window != nullptr) m_window->removeMouseListener(this);
-    m_listening = false;
-    if (CCollisionInspectorIfc* inspector = m_window != nullptr ? m_window->getCollisionInspectorInterface() : nullptr)
-        inspector->removeNotifier(this);
+    CMC_GraphicMethods::stopListening(this, this, m_window, m_listening);
     if (m_image != nullptr) {
         removeCollisionsMonitoring();
         letGo(unitManager());
