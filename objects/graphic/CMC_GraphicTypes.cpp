@@ -2,10 +2,14 @@
 
 #include "objects/graphic/CMC_Animo.h"
 #include "objects/graphic/CMC_Animo_Runner.h"
+#include "objects/graphic/CMC_Font.h"
+#include "objects/graphic/CMC_Font_Runner.h"
 #include "objects/graphic/CMC_Image.h"
 #include "objects/graphic/CMC_Image_Runner.h"
 #include "objects/graphic/CMC_Sound.h"
 #include "objects/graphic/CMC_Sound_Runner.h"
+#include "objects/graphic/CMC_Text.h"
+#include "objects/graphic/CMC_Text_Runner.h"
 #include "media/CAnimationManager.h"
 #include "media/CAnimo6.h"
 #include "script/CMC_Groupped.h"
@@ -31,6 +35,16 @@ CMC_Object* makeSound(CMC_ObjectsContainer* owner, CMElement* element) { return 
 
 // An empty SOUND that its stored form then fills.
 CMC_Object* makeStoredSound(CMC_ObjectsContainer* owner) { return new CMC_Sound(owner); }
+
+CMC_Object* makeFont(CMC_ObjectsContainer* owner, CMElement* element) { return new CMC_Font(owner, element); }
+
+// An empty FONT that its stored form then fills.
+CMC_Object* makeStoredFont(CMC_ObjectsContainer* owner) { return new CMC_Font(owner); }
+
+CMC_Object* makeText(CMC_ObjectsContainer* owner, CMElement* element) { return new CMC_Text(owner, element); }
+
+// An empty TEXT that its stored form then fills.
+CMC_Object* makeStoredText(CMC_ObjectsContainer* owner) { return new CMC_Text(owner); }
 
 // Whether an ANIMO object's animation plays (the scene's GETPLAYINGANIMO).
 bool isAnimoPlaying(CMC_Object* object) {
@@ -65,4 +79,10 @@ void CMC_GraphicTypes::registerAll() {
     CMC_ObjectsContainer::registerCreator(CXString("SOUND"), makeSound);
     CMC_Sound_Runner::registerWithFactory();
     CMC_ObjectMakers::registerMaker(2005, makeStoredSound);
+    CMC_ObjectsContainer::registerCreator(CXString("FONT"), makeFont);
+    CMC_Font_Runner::registerWithFactory();
+    CMC_ObjectMakers::registerMaker(CMC_Font::TYPE, makeStoredFont);
+    CMC_ObjectsContainer::registerCreator(CXString("TEXT"), makeText);
+    CMC_Text_Runner::registerWithFactory();
+    CMC_ObjectMakers::registerMaker(CMC_Text::TYPE, makeStoredText);
 }
