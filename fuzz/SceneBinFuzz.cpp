@@ -3,9 +3,13 @@
 // fails, never more entries than the bytes can hold, and the scene must then
 // unload its objects without a fault or a leak. The bytes are read from
 // memory; nothing touches the disk. Besides the script layer's types, the
-// BUTTON is read (its form holds names and numbers and loads no file).
+// BUTTON, FONT and TEXT are read (their forms hold names, numbers and texts
+// and load no file: a FONT's fonts stay empty, a TEXT lays its text out with
+// the FONT read before it).
 #include "core/CFile_Stream.h"
 #include "core/CXArchive.h"
+#include "objects/graphic/CMC_Font.h"
+#include "objects/graphic/CMC_Text.h"
 #include "objects/interactive/CMC_Button.h"
 #include "script/CMC_ObjectMakers.h"
 #include "script/CMC_ObjectTypes.h"
@@ -29,6 +33,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     CMC_ScriptTypes::registerAll();
     CMC_ObjectMakers::registerMaker(CMC_Button::TYPE,
                                     [](CMC_ObjectsContainer* owner) -> CMC_Object* { return new CMC_Button(owner); });
+    CMC_ObjectMakers::registerMaker(CMC_Font::TYPE,
+                                    [](CMC_ObjectsContainer* owner) -> CMC_Object* { return new CMC_Font(owner); });
+    CMC_ObjectMakers::registerMaker(CMC_Text::TYPE,
+                                    [](CMC_ObjectsContainer* owner) -> CMC_Object* { return new CMC_Text(owner); });
     g_window = new CWindow(nullptr, CXString("."));
     std::atexit([] { delete g_window; });
     return 0;
