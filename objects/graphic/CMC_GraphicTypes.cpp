@@ -6,6 +6,8 @@
 #include "objects/graphic/CMC_Image_Runner.h"
 #include "objects/graphic/CMC_Sound.h"
 #include "objects/graphic/CMC_Sound_Runner.h"
+#include "objects/graphic/CMC_Timer.h"
+#include "objects/graphic/CMC_Timer_Runner.h"
 #include "media/CAnimationManager.h"
 #include "media/CAnimo6.h"
 #include "script/CMC_Groupped.h"
@@ -50,6 +52,17 @@ bool groupHoldsAnimation(CMC_Groupped* group, CPlayable* playable) {
     return false;
 }
 
+CMC_Object* makeTimer(CMC_ObjectsContainer* owner, CMElement* element) { return new CMC_Timer(owner, element); }
+
+// An empty TIMER that its stored form then fills and registers.
+CMC_Object* makeStoredTimer(CMC_ObjectsContainer* owner) { return new CMC_Timer(owner); }
+
+// Whether a TIMER runs (the scene's GETRUNNINGTIMER): its enabled flag.
+bool isTimerRunning(CMC_Object* object) {
+    auto* timer = dynamic_cast<CMC_Timer*>(object);
+    return timer != nullptr && timer->isEnabled();
+}
+
 } // namespace
 
 void CMC_GraphicTypes::registerAll() {
@@ -65,4 +78,8 @@ void CMC_GraphicTypes::registerAll() {
     CMC_ObjectsContainer::registerCreator(CXString("SOUND"), makeSound);
     CMC_Sound_Runner::registerWithFactory();
     CMC_ObjectMakers::registerMaker(2005, makeStoredSound);
+    CMC_ObjectsContainer::registerCreator(CXString("TIMER"), makeTimer);
+    CMC_Timer_Runner::registerWithFactory();
+    CMC_ObjectMakers::registerMaker(CMC_Timer::TYPE, makeStoredTimer);
+    CMC_Scene::setPlayingTest(CMC_Timer::TYPE, isTimerRunning);
 }
