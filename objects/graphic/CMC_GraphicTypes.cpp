@@ -4,6 +4,8 @@
 #include "objects/graphic/CMC_Animo_Runner.h"
 #include "objects/graphic/CMC_Image.h"
 #include "objects/graphic/CMC_Image_Runner.h"
+#include "objects/graphic/CMC_Path.h"
+#include "objects/graphic/CMC_Path_Runner.h"
 #include "objects/graphic/CMC_Sound.h"
 #include "objects/graphic/CMC_Sound_Runner.h"
 #include "objects/graphic/CMC_Timer.h"
@@ -63,6 +65,11 @@ bool isTimerRunning(CMC_Object* object) {
     return timer != nullptr && timer->isEnabled();
 }
 
+CMC_Object* makePath(CMC_ObjectsContainer* owner, CMElement* element) { return new CMC_Path(owner, element); }
+
+// An empty PATH that its stored form then fills.
+CMC_Object* makeStoredPath(CMC_ObjectsContainer* owner) { return new CMC_Path(owner); }
+
 } // namespace
 
 void CMC_GraphicTypes::registerAll() {
@@ -82,4 +89,7 @@ void CMC_GraphicTypes::registerAll() {
     CMC_Timer_Runner::registerWithFactory();
     CMC_ObjectMakers::registerMaker(CMC_Timer::TYPE, makeStoredTimer);
     CMC_Scene::setPlayingTest(CMC_Timer::TYPE, isTimerRunning);
+    CMC_ObjectsContainer::registerCreator(CXString("PATH"), makePath);
+    CMC_Path_Runner::registerWithFactory();
+    CMC_ObjectMakers::registerMaker(CMC_Path::TYPE, makeStoredPath);
 }
