@@ -2,6 +2,8 @@
 
 #include "objects/graphic/CMC_Animo.h"
 #include "objects/graphic/CMC_Animo_Runner.h"
+#include "objects/graphic/CMC_GrBuffer.h"
+#include "objects/graphic/CMC_GrBuffer_Runner.h"
 #include "objects/graphic/CMC_Image.h"
 #include "objects/graphic/CMC_Image_Runner.h"
 #include "objects/graphic/CMC_Path.h"
@@ -65,6 +67,8 @@ bool isTimerRunning(CMC_Object* object) {
     return timer != nullptr && timer->isEnabled();
 }
 
+CMC_Object* makeGrBuffer(CMC_ObjectsContainer* owner, CMElement* element) { return new CMC_GrBuffer(owner, element); }
+
 CMC_Object* makePath(CMC_ObjectsContainer* owner, CMElement* element) { return new CMC_Path(owner, element); }
 
 // An empty PATH that its stored form then fills.
@@ -89,6 +93,9 @@ void CMC_GraphicTypes::registerAll() {
     CMC_Timer_Runner::registerWithFactory();
     CMC_ObjectMakers::registerMaker(CMC_Timer::TYPE, makeStoredTimer);
     CMC_Scene::setPlayingTest(CMC_Timer::TYPE, isTimerRunning);
+    // GRBUFFER has no binary form: a scene holding one is not stored.
+    CMC_ObjectsContainer::registerCreator(CXString("GRBUFFER"), makeGrBuffer);
+    CMC_GrBuffer_Runner::registerWithFactory();
     CMC_ObjectsContainer::registerCreator(CXString("PATH"), makePath);
     CMC_Path_Runner::registerWithFactory();
     CMC_ObjectMakers::registerMaker(CMC_Path::TYPE, makeStoredPath);
