@@ -49,21 +49,29 @@ void CMC_GrBuffer::letGo() {
 }
 
 void CMC_GrBuffer::init() {
-    letGo();
+    CGraphicsObject* source = nullptr;
+    CGraphicsObject* destination = nullptr;
     CMC_ObjectsContainer* container = getScene();
     if (container != nullptr) {
-        m_source = container->getGraphicsObject(m_sourceName);
+        source = container->getGraphicsObject(m_sourceName);
         if (m_destinationName.equals(CXString(kBackground))) {
             CRefreshScreen* screen = CMC_GraphicMethods::windowScreen(m_window);
-            m_destination = screen != nullptr ? screen->getBackgroundIfc() : nullptr;
+            destination = screen != nullptr ? screen->getBackgroundIfc() : nullptr;
         } else {
-            m_destination = container->getGraphicsObject(m_destinationName);
+            destination = container->getGraphicsObject(m_destinationName);
         }
     }
+    setGraphics(source, destination);
+    CMC_Object::init();
+}
+
+void CMC_GrBuffer::setGraphics(CGraphicsObject* source, CGraphicsObject* destination) {
+    letGo();
+    m_source = source;
+    m_destination = destination;
     // Watched, so that neither is used once it is destroyed.
     if (m_source != nullptr) m_source->addInvalidateObserver(this);
     if (m_destination != nullptr && m_destination != m_source) m_destination->addInvalidateObserver(this);
-    CMC_Object::init();
 }
 
 bool CMC_GrBuffer::done(bool flag) {

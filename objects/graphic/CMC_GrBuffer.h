@@ -68,6 +68,9 @@ public:
     /// The highest slot whose piece covers the point of the destination, or -1.
     int findAt(CXPoint point) const;
 
+    /// Takes the source and the destination (null: none) in place of those it had, and watches them; the
+    /// entries stay.
+    void setGraphics(CGraphicsObject* source, CGraphicsObject* destination);
     /// The source, or null.
     CGraphicsObject* getSource() const { return m_source; }
     /// The destination, or null.
