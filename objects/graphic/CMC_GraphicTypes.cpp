@@ -8,6 +8,8 @@
 #include "objects/graphic/CMC_Image_Runner.h"
 #include "objects/graphic/CMC_Path.h"
 #include "objects/graphic/CMC_Path_Runner.h"
+#include "objects/graphic/CMC_Scroll.h"
+#include "objects/graphic/CMC_Scroll_Runner.h"
 #include "objects/graphic/CMC_Sound.h"
 #include "objects/graphic/CMC_Sound_Runner.h"
 #include "objects/graphic/CMC_Timer.h"
@@ -37,6 +39,11 @@ CMC_Object* makeSound(CMC_ObjectsContainer* owner, CMElement* element) { return 
 
 // An empty SOUND that its stored form then fills.
 CMC_Object* makeStoredSound(CMC_ObjectsContainer* owner) { return new CMC_Sound(owner); }
+
+CMC_Object* makeScroll(CMC_ObjectsContainer* owner, CMElement* element) { return new CMC_Scroll(owner, element); }
+
+// An empty SCROLL that its stored form then fills.
+CMC_Object* makeStoredScroll(CMC_ObjectsContainer* owner) { return new CMC_Scroll(owner); }
 
 // Whether an ANIMO object's animation plays (the scene's GETPLAYINGANIMO).
 bool isAnimoPlaying(CMC_Object* object) {
@@ -99,4 +106,7 @@ void CMC_GraphicTypes::registerAll() {
     CMC_ObjectsContainer::registerCreator(CXString("PATH"), makePath);
     CMC_Path_Runner::registerWithFactory();
     CMC_ObjectMakers::registerMaker(CMC_Path::TYPE, makeStoredPath);
+    CMC_ObjectsContainer::registerCreator(CXString("SCROLL"), makeScroll);
+    CMC_Scroll_Runner::registerWithFactory();
+    CMC_ObjectMakers::registerMaker(CMC_Scroll::TYPE, makeStoredScroll);
 }
