@@ -11,6 +11,7 @@
 #include "objects/graphic/CMC_Image.h"
 #include "objects/graphic/CMC_VirtualGraphicsObject.h"
 #include "objects/graphic/CVirtualGraphicsObject.h"
+#include "script/CMC_Application.h"
 #include "script/CMC_SceneBinary.h"
 #include "tests/objects/AnimoTestSupport.h"
 #include "tests/objects/ImageTestSupport.h"
@@ -18,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -340,6 +342,12 @@ TEST_F(VirtualGraphicsObjectGameTest, TheScenesBinaryFormRefusesASceneHoldingOne
     EXPECT_FALSE(CMC_SceneBinary::store(game().application(), &reason));
     EXPECT_NE(reason.str().find("No reader for type"), std::string::npos) << reason.str();
     EXPECT_NE(reason.str().find(" of V in S1"), std::string::npos) << reason.str();
+    // The script's STOREBINARY: nothing written, the error set.
+    game().run("GAME^STOREBINARY()");
+    EXPECT_EQ(game().application()->LastError(), CMC_Application::BINARY_FORM_NOT_STORED);
+    const auto dane = std::filesystem::path(game().root().path()) / "GAME" / "Dane";
+    EXPECT_FALSE(std::filesystem::exists(dane / "application.bin"));
+    EXPECT_FALSE(std::filesystem::exists(dane / "S1" / "S1.bin"));
 }
 
 // Every method of a masked object, a frame drawn after them.
