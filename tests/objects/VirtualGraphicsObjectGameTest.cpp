@@ -209,6 +209,7 @@ TEST_F(VirtualGraphicsObjectGameTest, MethodTable) {
         {"V^SETASBUTTON(FALSE, FALSE)", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(value(c.line), c.expected) << c.line;
+    EXPECT_EQ(masked("V")->getSource(), dynamic_cast<CMC_Image*>(object("SRC"))->getImage());
     EXPECT_EQ(screen()->GetPriority(masked("V")), 7);
     EXPECT_TRUE(vgo("V")->isButton());
     EXPECT_FALSE(vgo("V")->hasCursorFeedback());

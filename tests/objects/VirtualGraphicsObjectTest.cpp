@@ -188,6 +188,34 @@ TEST(VirtualGraphicsObjectTest, TheHitTest) {
     EXPECT_EQ(pixelsOf(destination.get()), std::vector<uint16_t>(16, 0));
 }
 
+// A rectangle reported dirty marks the whole object when it meets the mask's box, or when there is no mask.
+TEST(VirtualGraphicsObjectTest, ARectangleInvalidatesTheWholeObjectWhenItMeetsTheMask) {
+    auto mask = solidMask(4, 4, 255);
+    mask->SetPosition(10, 10);
+    CVirtualGraphicsObject masked(nullptr);
+    masked.isInvalidated();
+    struct Case {
+        bool withMask;
+        CXRect dirty;
+        bool invalidated;
+    };
+    const Case cases[] = {
+        {false, CXRect(500, 500, 501, 501), true},
+        {true, CXRect(500, 500, 501, 501), false},
+        {true, CXRect(0, 0, 10, 10), false},
+        {true, CXRect(0, 0, 11, 11), true},
+        {true, CXRect(13, 13, 20, 20), true},
+        {true, CXRect(14, 10, 20, 20), false},
+    };
+    for (const Case& c : cases) {
+        masked.setMask(c.withMask ? mask.get() : nullptr);
+        masked.isInvalidated();
+        CXRect dirty = c.dirty;
+        masked.Invalidate(&dirty);
+        EXPECT_EQ(masked.isInvalidated(), c.invalidated) << c.dirty.left << "," << c.dirty.right;
+    }
+}
+
 TEST(VirtualGraphicsObjectTest, WithoutAMaskTheSourceDrawsItselfAndWithoutASourceNothingIsDrawn) {
     auto source = picture(2, 2, 0x300);
     source->SetPosition(1, 1);
