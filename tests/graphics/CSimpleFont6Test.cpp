@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -235,7 +236,9 @@ TEST(CSimpleFont6Test, ALetterCutByItsClippingRectangleShowsOnlyInside) {
         EXPECT_EQ(rows[0], c.top) << c.what;
         for (int y = 0; y < 4; ++y) {
             const bool drawn = std::find(c.drawnRows.begin(), c.drawnRows.end(), y) != c.drawnRows.end();
-            if (!drawn) EXPECT_EQ(rows[static_cast<size_t>(y)], "........") << c.what << " row " << y;
+            if (!drawn) {
+                EXPECT_EQ(rows[static_cast<size_t>(y)], "........") << c.what << " row " << y;
+            }
         }
         // The rectangle stays set (shifted into the picture) for the next drawing.
         if (c.rectangle.Width() != 0 && c.rectangle.Height() != 0 && c.rectangle.left > INT_MIN) {
