@@ -32,6 +32,8 @@ public:
     static constexpr int MAX_LETTERS = 256;
     /// The largest letter height a font file may declare.
     static constexpr int MAX_HEIGHT = 1024;
+    /// What Load answers for a damaged or inconsistent font file (the font is left empty).
+    static constexpr int BAD_FILE = -1;
 
     /// An empty font of the window: no letters, empty family and style, size 0, default colour 65535, colour 0.
     explicit CSimpleFont6(CWindow* window);
@@ -44,11 +46,11 @@ public:
     ~CSimpleFont6() override;
 
     /// flush, then reads the font file of that name through the engine's file search and converts the
-    /// picture to the refresh screen's bit depth; a file that does not open leaves the font empty. The
-    /// file's error code (0 when it read whole).
+    /// picture to the refresh screen's bit depth. 0 when it read whole; CFile::OPEN_FAILED for a file that
+    /// does not open and BAD_FILE for a damaged one (either leaves the font empty).
     int Load(CXString name) override;
     /// Reads a font file from the file's current position; a damaged or inconsistent file leaves the font
-    /// empty. The error code.
+    /// empty. 0, or BAD_FILE.
     int Load(CFile* file) override;
 
     /// Deletes the tables and the picture: the font has no letters.
@@ -90,6 +92,7 @@ public:
     CXString getStyle() const { return m_style; }
     /// Sets the nominal size.
     void setSize(int size) { m_size = size; }
+    using CGraphicsObject::setSize;
     /// The nominal size.
     int getSize() const { return m_size; }
     /// Sets the colour texts take when they get this font; returns it.
@@ -116,4 +119,14 @@ protected:
     int m_size = 0;
     int m_defColor = 65535;
     int m_color = 0;
+
+private:
+    // Where letter i's columns start in the picture (its cell's left edge plus its left offset).
+    int sourceX(int letter) const;
+    // The width of letter i: its cell less its left and right offsets.
+    int widthOf(int letter) const;
+    // The kerning between two letter indices (0 when either is -1).
+    int kerningOf(int previous, int letter) const;
+
+    int m_filledBpp = 0;  // the bit depth the picture was last filled with m_color at (0: not filled since loading)
 };
