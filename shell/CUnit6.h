@@ -132,6 +132,8 @@ public:
     const std::vector<CEditBoxIfc*>& getEditBoxes() const { return m_editBoxes; }
     /// The box with the input focus, or null.
     CEditBoxIfc* getActiveEditBox() const { return m_activeBox; }
+    /// How many times flushEditBoxes has run: a holder of boxes made before the last flush holds deleted ones.
+    unsigned getEditBoxGeneration() const { return m_editBoxGeneration; }
     /// Tab (key 15): the previous edit box while a shift key is down, else the next one.
     void onKeyDown(int key) override;
     /// Hands the scene's parsed elements back unchanged.
@@ -242,6 +244,7 @@ private:
     std::vector<CEditBoxIfc*> m_editBoxes;  // owned
     CEditBoxIfc* m_activeBox = nullptr;
     CScreenItem* m_caret = nullptr;  // watched
+    unsigned m_editBoxGeneration = 0;
 
     // Ends the drag: the item (when alive) gets its priority back and is no longer watched; both forgotten.
     void dropDragged();

@@ -43,6 +43,7 @@ void CUnit6::removeEditBox(CEditBoxIfc* box) {
 
 void CUnit6::flushEditBoxes() {
     m_activeBox = nullptr;
+    ++m_editBoxGeneration;
     // Taken out first: a box going away may ask the unit to remove it or to move the focus.
     std::vector<CEditBoxIfc*> boxes;
     boxes.swap(m_editBoxes);
