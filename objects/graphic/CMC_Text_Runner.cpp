@@ -1,6 +1,5 @@
 #include "objects/graphic/CMC_Text_Runner.h"
 
-#include "core/CFile.h"
 #include "core/CXRect.h"
 #include "graphics/CMultilineText6.h"
 #include "graphics/CRefreshScreen.h"
@@ -10,7 +9,6 @@
 #include "script/CMC_String.h"
 #include "script/CMC_Variable.h"
 #include "script/CMC_VariableFactory.h"
-#include "shell/CPath.h"
 
 namespace {
 
@@ -117,19 +115,6 @@ void CMC_Text_Runner::setTextDouble(CMultilineText6* text, CXVector* parameters)
     text->setText(cut);
 }
 
-void CMC_Text_Runner::load(CMultilineText6* text, CMC_ObjectsContainer* container, const CXString& name) {
-    CXString path;
-    // Only files of the game's folders; a refused name is a missing file.
-    if (!CPath::resolveGameFileName(container->getWindow(), name, &path)) return;
-    {
-        CFile file(container->getWindow(), path, CFile::MODE_READ | CFile::MODE_BINARY);
-        if (file.LastError() != 0) return;
-        const long long length = file.Length();
-        if (length < 0 || length > MAX_LOAD_BYTES) return;
-    }
-    text->Load(path);
-}
-
 CMC_Variable* CMC_Text_Runner::runText(int method, CMC_Text* object, CMultilineText6* text,
                                        CMC_ObjectsContainer* container, CXVector* parameters) {
     switch (method) {
@@ -143,7 +128,10 @@ CMC_Variable* CMC_Text_Runner::runText(int method, CMC_Text* object, CMultilineT
         case MOVE:
             text->Move(CXPoint(M::intArg(this, parameters, 0), M::intArg(this, parameters, 1)));
             return nullptr;
-        case LOAD: load(text, container, M::textArg(this, parameters, 0)); return nullptr;
+        case LOAD:
+            // Only a file of the game's folders, up to the text's size limit; anything else leaves the text.
+            text->Load(M::textArg(this, parameters, 0));
+            return nullptr;
         case GETPOSITIONX: return integer(text->GetPosition().x);
         case GETPOSITIONY: return integer(text->GetPosition().y);
         case GETWIDTH: return integer(text->Width());

@@ -22,9 +22,6 @@ public:
         SETWORDCOLOR = 27, INVALIDATE = 28, GETWORDWIDTH = 29, GETNUMWORDS = 30
     };
 
-    /// The largest text file LOAD reads (1 MiB); a larger one is refused and leaves the text.
-    static constexpr long long MAX_LOAD_BYTES = 1LL << 20;
-
     /// Learns which of its methods every graphic type answers alike.
     CMC_Text_Runner();
     /// The common table, then the thirty names.
@@ -51,8 +48,6 @@ private:
     void setRect(CMultilineText6* text, CMC_ObjectsContainer* container, CXVector* parameters);
     // SETTEXTDOUBLE: the value's text cut to the digits, written back into the value, and shown.
     void setTextDouble(CMultilineText6* text, CXVector* parameters);
-    // LOAD: a text file of the game's folders (a refused name, a missing or too large file: nothing).
-    void load(CMultilineText6* text, CMC_ObjectsContainer* container, const CXString& name);
     // The colour of three components for the container's screen.
     int colourOf(CMC_ObjectsContainer* container, CXVector* parameters, int first);
 };
