@@ -13,6 +13,10 @@
 #include "script/CMC_Application.h"
 #include "script/CMC_Behaviour.h"
 #include "script/CMC_ObjectHandle.h"
+#include "shell/CApplication.h"
+#include "shell/CEditBoxIfc.h"
+#include "shell/CEditBoxMaker.h"
+#include "shell/CUnit6.h"
 #include "tests/objects/ImageTestSupport.h"
 #include "tests/objects/TextTestSupport.h"
 
@@ -288,6 +292,63 @@ TEST_F(TextGameTest, TextsWithoutFontsAndWithEditBoxCodes) {
     game().frames(2);
     // A scene's text has its scene unit; the boxes are the unit's (none without a maker).
     EXPECT_TRUE(engineText("X")->getEditBoxes().empty());
+}
+
+// Edit boxes that record how many were made and how many are gone.
+struct BoxCount {
+    int made = 0;
+    int gone = 0;
+};
+class CountedBox : public CEditBoxIfc {
+public:
+    explicit CountedBox(BoxCount& count) : m_count(count) { ++m_count.made; }
+    ~CountedBox() override { ++m_count.gone; }
+    void activate(bool) override {}
+    bool isEnabled() override { return true; }
+    void setCursor(CScreenItem*) override {}
+
+private:
+    BoxCount& m_count;
+};
+class CountedBoxMaker : public CEditBoxMaker {
+public:
+    CEditBoxIfc* makeEditBox(CWindow*, CUnit6*, CSimpleFont6*, CXRect, int, const CXString&) override {
+        return new CountedBox(count);
+    }
+    BoxCount count;
+};
+
+// A scene's text makes its edit boxes through the scene unit; a text of the episode, which outlives the
+// scene (whose end empties the unit's boxes), makes none. A text that goes takes its boxes with it.
+TEST_F(TextGameTest, EditBoxesComeFromTheSceneUnit) {
+    CountedBoxMaker maker;
+    struct Registered {
+        CEditBoxMaker* before = CApplication::getEditBoxMaker();
+        explicit Registered(CEditBoxMaker* maker) { CApplication::setEditBoxMaker(maker); }
+        ~Registered() { CApplication::setEditBoxMaker(before); }
+    } registered(&maker);
+    game().writeCnv("GAME", "E1", "E1", "OBJECT=E1\n" + std::string(kDejaVu) +
+                                            "OBJECT=ET\nET:TYPE=TEXT\nET:FONT=F\nET:TEXT=name <E,80,EBOX,x>\n");
+    game().writeCnv("GAME", "S1", "part", "OBJECT=PT\nPT:TYPE=TEXT\nPT:FONT=F\nPT:TEXT=part <E,60,PBOX,y>\n");
+    ASSERT_TRUE(enter("OBJECT=T\nT:TYPE=TEXT\nT:FONT=F\nT:TEXT=name: <E,80,BOX,start>|and <E,40,TWO,>\n"
+                      "T:RECT=0,0,300,100\n"));
+    CUnit6* unit = game().scene()->getUnit();
+    ASSERT_NE(unit, nullptr);
+    EXPECT_EQ(engineText("T")->getEditBoxes().size(), 2u);
+    ASSERT_NE(text("ET"), nullptr);
+    EXPECT_TRUE(engineText("ET")->getEditBoxes().empty());
+    EXPECT_EQ(unit->getEditBoxes().size(), 2u);
+    game().run("CNVLOADER^LOAD(\"part.cnv\")");
+    EXPECT_EQ(unit->getEditBoxes().size(), 3u);
+    game().run("CNVLOADER^RELEASE(\"part.cnv\")");
+    EXPECT_EQ(unit->getEditBoxes().size(), 2u);
+    EXPECT_EQ(maker.count.gone, 1);
+    game().frame();
+    // The scene ends: its texts and the unit's boxes go.
+    game().run("E1^GOTO(\"S0\")");
+    game().frames(2);
+    EXPECT_EQ(maker.count.made, 3);
+    EXPECT_EQ(maker.count.gone, 3);
 }
 
 // LOAD reads a text file of the game's folders; a missing file, a name that leaves the game's folders or a
