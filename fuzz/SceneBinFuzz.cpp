@@ -3,9 +3,14 @@
 // fails, never more entries than the bytes can hold, and the scene must then
 // unload its objects without a fault or a leak. The bytes are read from
 // memory; nothing touches the disk. Besides the script layer's types, the
-// BUTTON is read (its form holds names and numbers and loads no file).
+// BUTTON, TIMER, PATH and SCROLL are read (their forms hold names and
+// numbers and load no file); a TIMER registers with the window's timers,
+// which a pass of the timer list after the unload clears again.
 #include "core/CFile_Stream.h"
 #include "core/CXArchive.h"
+#include "objects/graphic/CMC_Path.h"
+#include "objects/graphic/CMC_Scroll.h"
+#include "objects/graphic/CMC_Timer.h"
 #include "objects/interactive/CMC_Button.h"
 #include "script/CMC_ObjectMakers.h"
 #include "script/CMC_ObjectTypes.h"
@@ -13,6 +18,7 @@
 #include "script/CMC_SceneBinary.h"
 #include "script/CMC_ScriptTypes.h"
 #include "shell/CWindow.h"
+#include "shell/CXTimer.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -29,6 +35,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     CMC_ScriptTypes::registerAll();
     CMC_ObjectMakers::registerMaker(CMC_Button::TYPE,
                                     [](CMC_ObjectsContainer* owner) -> CMC_Object* { return new CMC_Button(owner); });
+    CMC_ObjectMakers::registerMaker(CMC_Timer::TYPE,
+                                    [](CMC_ObjectsContainer* owner) -> CMC_Object* { return new CMC_Timer(owner); });
+    CMC_ObjectMakers::registerMaker(CMC_Path::TYPE,
+                                    [](CMC_ObjectsContainer* owner) -> CMC_Object* { return new CMC_Path(owner); });
+    CMC_ObjectMakers::registerMaker(CMC_Scroll::TYPE,
+                                    [](CMC_ObjectsContainer* owner) -> CMC_Object* { return new CMC_Scroll(owner); });
     g_window = new CWindow(nullptr, CXString("."));
     std::atexit([] { delete g_window; });
     return 0;
@@ -47,5 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     scene->unload();
     delete scene;
+    // The timers of the TIMERs read were taken off the list; the pass deletes them.
+    g_window->GetTimerInterface()->domodal();
     return 0;
 }

@@ -31,6 +31,9 @@ std::vector<std::pair<int, CMC_Scene::PlayingTest>> CMC_Scene::s_playingTests;
 
 namespace {
 
+// The type number of TIMER, whose running objects getRunningTimers lists.
+constexpr int kTimerType = 2007;
+
 // A counter of the statistics, kept within the range of the ini file's integers.
 int clampToInt(int64_t value) {
     return static_cast<int>(std::clamp<int64_t>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
@@ -472,7 +475,15 @@ void CMC_Scene::getPlayingAnimo(CMC_Groupped* group) {
 
 void CMC_Scene::resumeExcept(CMC_Array* /*array*/) {}
 
-void CMC_Scene::getRunningTimers(CMC_Groupped* /*group*/) {}
+void CMC_Scene::getRunningTimers(CMC_Groupped* group) {
+    if (group == nullptr) return;
+    group->removeAll();
+    CXVector* list = getObjects();
+    for (int i = 0; i < list->getSize(); ++i) {
+        auto* object = static_cast<CMC_Object*>(list->at(i));
+        if (object->getType() == kTimerType && isPlaying(object)) group->add(object);
+    }
+}
 
 void CMC_Scene::createObject(const CXString& type, const CXString& name) {
     ObjectMaker maker = getObjectMaker(type);

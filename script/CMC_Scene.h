@@ -49,8 +49,8 @@ class CXVector;
 // A scene built for binary loading reads its objects from its name + ".bin"
 // instead (CMC_SceneBinary). The extension modules named in "DLLS" load when
 // the scene is entered and are released after its objects when it is left
-// (CMC_DLLExModuleInterface). Not built yet: the queries over sequences and timers. Each of those
-// operations is a seam that does nothing until its subsystem exists. The run-time kinds of createObject and the
+// (CMC_DLLExModuleInterface). Not built yet: the queries over sequences. Each of those operations is a
+// seam that does nothing until its subsystem exists. The run-time kinds of createObject and the
 // test of whether an animation plays come from the layers above, which register them (registerObjectMaker,
 // setPlayingTest).
 class CMC_Scene : public CMC_ObjectsContainer, public CUnitScene {
@@ -140,7 +140,8 @@ public:
     virtual void getPlayingAnimo(CMC_Groupped* group);
     /// Resumes the paused sequences named in the array; not built yet: nothing happens.
     virtual void resumeExcept(CMC_Array* array);
-    /// Fills the group with the running timers; not built yet: nothing happens.
+    /// Empties the group, then adds every TIMER object of the scene's own table that runs (as the registered
+    /// test for TIMER answers: enabled; none while no test is registered).
     virtual void getRunningTimers(CMC_Groupped* group);
     /// Creates an object of the kind (compared exactly) through the maker registered for it, binds its events
     /// from no element and registers it here (replacing an object of the same name); a kind without a maker
@@ -184,7 +185,8 @@ public:
 
     /// Makes the object of a run-time kind ("BUTTON", "VGO") with that name for the scene; null: nothing made.
     using ObjectMaker = CMC_Object* (*)(CMC_Scene* scene, const CXString& name);
-    /// Whether an object of a type number (ANIMO, SEQUENCE) plays; the layer that knows the type answers.
+    /// Whether an object of a type number (ANIMO, SEQUENCE, TIMER) plays or runs; the layer that knows the type
+    /// answers.
     using PlayingTest = bool (*)(CMC_Object* object);
     /// Sets the maker of a run-time kind for createObject (null takes it away).
     static void registerObjectMaker(const CXString& kind, ObjectMaker maker);

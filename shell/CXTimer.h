@@ -17,6 +17,8 @@ public:
     int getId() const { return m_id; }
     /// The period in milliseconds.
     uint32_t getPeriod() const { return m_period; }
+    /// Sets the period; the next firing is due that long after the last one (or the last restart).
+    void setPeriod(uint32_t period) { m_period = period; }
     /// How many times the timer has become due.
     uint64_t getFiringCount() const { return m_firings; }
     /// Whether remove marked it; it no longer fires and goes at the next pass.

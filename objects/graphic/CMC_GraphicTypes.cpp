@@ -2,10 +2,20 @@
 
 #include "objects/graphic/CMC_Animo.h"
 #include "objects/graphic/CMC_Animo_Runner.h"
+#include "objects/graphic/CMC_GrBuffer.h"
+#include "objects/graphic/CMC_GrBuffer_Runner.h"
 #include "objects/graphic/CMC_Image.h"
 #include "objects/graphic/CMC_Image_Runner.h"
+#include "objects/graphic/CMC_Path.h"
+#include "objects/graphic/CMC_Path_Runner.h"
+#include "objects/graphic/CMC_Scroll.h"
+#include "objects/graphic/CMC_Scroll_Runner.h"
 #include "objects/graphic/CMC_Sound.h"
 #include "objects/graphic/CMC_Sound_Runner.h"
+#include "objects/graphic/CMC_Timer.h"
+#include "objects/graphic/CMC_Timer_Runner.h"
+#include "objects/graphic/CMC_VirtualGraphicsObject.h"
+#include "objects/graphic/CMC_VirtualGraphicsObject_Runner.h"
 #include "media/CAnimationManager.h"
 #include "media/CAnimo6.h"
 #include "script/CMC_Groupped.h"
@@ -32,6 +42,20 @@ CMC_Object* makeSound(CMC_ObjectsContainer* owner, CMElement* element) { return 
 // An empty SOUND that its stored form then fills.
 CMC_Object* makeStoredSound(CMC_ObjectsContainer* owner) { return new CMC_Sound(owner); }
 
+CMC_Object* makeScroll(CMC_ObjectsContainer* owner, CMElement* element) { return new CMC_Scroll(owner, element); }
+
+// An empty SCROLL that its stored form then fills.
+CMC_Object* makeStoredScroll(CMC_ObjectsContainer* owner) { return new CMC_Scroll(owner); }
+
+CMC_Object* makeVirtualGraphicsObject(CMC_ObjectsContainer* owner, CMElement* element) {
+    return new CMC_VirtualGraphicsObject(owner, element);
+}
+
+// The scene's CREATEOBJECT "VGO".
+CMC_Object* makeSceneVirtualGraphicsObject(CMC_Scene* scene, const CXString& name) {
+    return CMC_VirtualGraphicsObject::createForScene(scene, name);
+}
+
 // Whether an ANIMO object's animation plays (the scene's GETPLAYINGANIMO).
 bool isAnimoPlaying(CMC_Object* object) {
     auto* animo = dynamic_cast<CMC_Animo*>(object);
@@ -50,6 +74,24 @@ bool groupHoldsAnimation(CMC_Groupped* group, CPlayable* playable) {
     return false;
 }
 
+CMC_Object* makeTimer(CMC_ObjectsContainer* owner, CMElement* element) { return new CMC_Timer(owner, element); }
+
+// An empty TIMER that its stored form then fills and registers.
+CMC_Object* makeStoredTimer(CMC_ObjectsContainer* owner) { return new CMC_Timer(owner); }
+
+// Whether a TIMER runs (the scene's GETRUNNINGTIMER): its enabled flag.
+bool isTimerRunning(CMC_Object* object) {
+    auto* timer = dynamic_cast<CMC_Timer*>(object);
+    return timer != nullptr && timer->isEnabled();
+}
+
+CMC_Object* makeGrBuffer(CMC_ObjectsContainer* owner, CMElement* element) { return new CMC_GrBuffer(owner, element); }
+
+CMC_Object* makePath(CMC_ObjectsContainer* owner, CMElement* element) { return new CMC_Path(owner, element); }
+
+// An empty PATH that its stored form then fills.
+CMC_Object* makeStoredPath(CMC_ObjectsContainer* owner) { return new CMC_Path(owner); }
+
 } // namespace
 
 void CMC_GraphicTypes::registerAll() {
@@ -65,4 +107,21 @@ void CMC_GraphicTypes::registerAll() {
     CMC_ObjectsContainer::registerCreator(CXString("SOUND"), makeSound);
     CMC_Sound_Runner::registerWithFactory();
     CMC_ObjectMakers::registerMaker(2005, makeStoredSound);
+    CMC_ObjectsContainer::registerCreator(CXString("TIMER"), makeTimer);
+    CMC_Timer_Runner::registerWithFactory();
+    CMC_ObjectMakers::registerMaker(CMC_Timer::TYPE, makeStoredTimer);
+    CMC_Scene::setPlayingTest(CMC_Timer::TYPE, isTimerRunning);
+    // GRBUFFER has no binary form: a scene holding one is not stored.
+    CMC_ObjectsContainer::registerCreator(CXString("GRBUFFER"), makeGrBuffer);
+    CMC_GrBuffer_Runner::registerWithFactory();
+    CMC_ObjectsContainer::registerCreator(CXString("PATH"), makePath);
+    CMC_Path_Runner::registerWithFactory();
+    CMC_ObjectMakers::registerMaker(CMC_Path::TYPE, makeStoredPath);
+    CMC_ObjectsContainer::registerCreator(CXString("SCROLL"), makeScroll);
+    CMC_Scroll_Runner::registerWithFactory();
+    CMC_ObjectMakers::registerMaker(CMC_Scroll::TYPE, makeStoredScroll);
+    // VIRTUALGRAPHICSOBJECT has no stored form: no maker reads it.
+    CMC_ObjectsContainer::registerCreator(CXString("VIRTUALGRAPHICSOBJECT"), makeVirtualGraphicsObject);
+    CMC_VirtualGraphicsObject_Runner::registerWithFactory();
+    CMC_Scene::registerObjectMaker(CXString("VGO"), makeSceneVirtualGraphicsObject);
 }
