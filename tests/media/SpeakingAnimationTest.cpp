@@ -1,0 +1,391 @@
+// The speaking animation: a talk over an animation file and a WAV file the
+// test writes with the engine's writers, on a fake clock, with the animation
+// manager, the sound manager and a silent mixer stepped frame by frame.
+#include "media/CSpeakingAnimation.h"
+
+#include "graphics/CRefreshScreen.h"
+#include "graphics/CScreenSetup.h"
+#include "media/CAnimo.h"
+#include "media/CSound4.h"
+#include "media/CSoundCodec.h"
+#include "media/CSoundManager.h"
+#include "platform/CrtRandom.h"
+#include "platform/Mixer.h"
+#include "shell/CResourcesManager.h"
+#include "tests/media/AnimationFixture.h"
+#include "tests/media/WavBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace tandrel::test;
+
+namespace {
+
+// Sets the graphics set-up as the windows' screen factory for the life of the guard.
+struct ScreenFactoryGuard {
+    ScreenFactoryGuard() { CWindow::setScreenFactory(&CScreenSetup::instance()); }
+    ~ScreenFactoryGuard() { CWindow::setScreenFactory(nullptr); }
+};
+
+// One log of a talk: "A:<event>" when the animation starts an event, "S:S"/"S:F" when the sound starts or
+// finishes, "T:S"/"T:F" when the speaking animation does.
+struct TalkLog : CPlayableObserver {
+    CAnimo* animation = nullptr;
+    CPlayable* sound = nullptr;
+    CPlayable* talk = nullptr;
+    std::vector<std::string> heard;
+
+    void watch(CAnimo* a, CPlayable* s, CPlayable* t) {
+        animation = a, sound = s, talk = t;
+        if (a != nullptr) a->addNotifier(this);
+        if (s != nullptr) s->addNotifier(this);
+        t->addNotifier(this);
+    }
+    bool onPlayableStarted(CPlayable* p) override {
+        if (p == animation) heard.push_back("A:" + std::string(animation->getCurrentEventName().c_str()));
+        else if (p == sound) heard.push_back("S:S");
+        else if (p == talk) heard.push_back("T:S");
+        return false;
+    }
+    bool onPlayableFinished(CPlayable* p) override {
+        if (p == sound) heard.push_back("S:F");
+        else if (p == talk) heard.push_back("T:F");
+        return false;
+    }
+    int count(const std::string& what) const { return static_cast<int>(std::count(heard.begin(), heard.end(), what)); }
+    int indexOf(const std::string& what) const {
+        auto found = std::find(heard.begin(), heard.end(), what);
+        return found == heard.end() ? -1 : static_cast<int>(found - heard.begin());
+    }
+    std::string text() const {
+        std::string all;
+        for (const std::string& h : heard) all += (all.empty() ? "" : " ") + h;
+        return all;
+    }
+};
+
+class SpeakingAnimationTest : public ::testing::Test {
+protected:
+    SpeakingAnimationTest()
+        : m_clock(100000), m_data(m_dir.makeFolder("Game/Dane")), m_current(m_data),
+          m_window(nullptr, CXString("Talk")) {
+        m_dir.makeFolder("Game/Wavs");
+        m_cdPathBefore = CWindow::getCDPath();
+        CWindow::setCDPath(CXString((windowsName(m_dir / "Game") + "\\").c_str()));
+        m_window.CreateSurface(nullptr);
+        m_makerBefore = CApplication::getMediaManagersMaker();
+        CApplication::setMediaManagersMaker(&m_maker);
+        m_application = new CApplication(&m_window, nullptr);
+        CSound4::CreateDirectSoundInterface(&m_window, false);
+        CSoundCodec::init_codecs();
+        m_sounds = std::make_unique<CSoundManager>(&m_window);
+        m_resources = std::make_unique<CResourcesManager>(&m_window);
+        platform::CrtRandom::srand(11);
+    }
+    ~SpeakingAnimationTest() override {
+        m_resources.reset();
+        m_sounds.reset();
+        CSoundCodec::done_codecs();
+        CSound4::DestroySoundBuffer();
+        delete m_application;
+        CApplication::setMediaManagersMaker(m_makerBefore);
+        CWindow::setCDPath(m_cdPathBefore);
+    }
+
+    static std::string windowsName(const std::filesystem::path& path) {
+        return platform::PathResolver::instance().toWindows(path.string());
+    }
+
+    // Writes an animation into the data folder: one 2 x 2 frame per event, each event two positions long.
+    void writeAnimation(const std::string& name, const std::vector<std::string>& events) {
+        CAnimo animo(nullptr);
+        for (size_t i = 0; i < events.size(); ++i) AnimationFixture::addFrame(animo, 2, 2, static_cast<uint16_t>(100 * i));
+        for (size_t i = 0; i < events.size(); ++i)
+            AnimationFixture::addEvent(animo, events[i].c_str(), {static_cast<uint16_t>(i), static_cast<uint16_t>(i)});
+        CWholeFileWriter file(CXString("unused.ann"));
+        ASSERT_EQ(animo.Save3(&file, COMPRESSION_NONE), 0);
+        m_dir.write("Game/Dane/" + name, file.data());
+    }
+    // Writes a 16-bit mono 22050 Hz sound of that many frames into Wavs; its full Windows name.
+    CXString writeWav(const std::string& name, int frames) {
+        m_dir.write("Game/Wavs/" + name, pcmWav(1, 16, 22050, sineData(1, 16, 22050, frames)));
+        return CXString((windowsName(m_dir / "Game" / "Wavs") + "\\" + name).c_str());
+    }
+    // One frame of 20 ms: the animations step, the mixer plays 20 ms, the sound manager reports ends.
+    void frame() {
+        m_clock.advance(20);
+        m_application->getAnimoManagerIfc()->domodal();
+        std::vector<int16_t> out(441 * 2);
+        CSound4::m_pDirectSound->mix(out.data(), 441);
+        m_sounds->domodal();
+    }
+    // Frames until the log holds finished from the talk (at most `limit`); whether it came.
+    bool runUntilFinished(const TalkLog& log, int limit = 500) {
+        for (int i = 0; i < limit && log.count("T:F") == 0; ++i) frame();
+        return log.count("T:F") > 0;
+    }
+    CRefreshScreen* screen() { return dynamic_cast<CRefreshScreen*>(m_window.GetRefreshScreenInterface()); }
+
+    ScreenFactoryGuard m_factory;
+    platform::FakeClock m_clock;
+    TempDir m_dir;
+    std::filesystem::path m_data;
+    CurrentFolderGuard m_current;
+    CWindow m_window;
+    CXString m_cdPathBefore;
+    AnimationMaker m_maker;
+    CMediaManagersMaker* m_makerBefore = nullptr;
+    CApplication* m_application = nullptr;
+    std::unique_ptr<CSoundManager> m_sounds;
+    std::unique_ptr<CResourcesManager> m_resources;
+};
+
+struct TalkCase {
+    const char* name;
+    const char* prefix;
+    std::vector<std::string> events;
+    bool starting, ending;
+    const char* opening;             // "" when none plays
+    const char* closing;             // "" when none plays
+    std::set<std::string> mouths;    // the events that may move the mouth
+};
+
+TEST_F(SpeakingAnimationTest, TheMouthFollowsTheSoundBetweenTheOpeningAndTheClosing) {
+    const std::vector<TalkCase> cases = {
+        {"prefix, opening and closing", "TALK", {"TALK_1", "IDLE", "TALK_START", "TALK_2", "TALK_END", "TALK_STOP"}, true, true,
+         "TALK_START", "TALK_END", {"TALK_1", "TALK_2"}},
+        {"no closing event of its own: the stop event", "TALK", {"TALK_1", "TALK_STOP", "TALK_2"}, true, true, "",
+         "TALK_STOP", {"TALK_1", "TALK_2"}},
+        {"neither closing event", "TALK", {"TALK_1", "TALK_START"}, true, true, "TALK_START", "", {"TALK_1"}},
+        {"opening and closing not asked for", "TALK", {"TALK_1", "TALK_START", "TALK_END"}, false, false, "", "",
+         {"TALK_1"}},
+        {"no prefix: digit events", "", {"1A", "X9", "START", "22", "END", "TALK_1"}, true, true, "START", "END",
+         {"1A", "22"}},
+        {"no event matches: one plays all the same", "TALK", {"IDLE", "WAVE"}, false, false, "", "", {"IDLE", "WAVE"}},
+    };
+    int index = 0;
+    for (const TalkCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string file = "talk" + std::to_string(index++) + ".ann";
+        writeAnimation(file, c.events);
+        const CXString wav = writeWav("line.wav", 22050);
+        CSpeakingAnimation talk(&m_window, m_resources.get());
+        talk.setAnimation(CXString(file.c_str()));
+        talk.apply(wav);
+        talk.setPrefix(CXString(c.prefix));
+        talk.setStarting(c.starting);
+        talk.setEnding(c.ending);
+        ASSERT_NE(talk.getAnimation(), nullptr);
+        ASSERT_NE(talk.getSound(), nullptr);
+        EXPECT_EQ(talk.getType(), CPlayable::SPEAKING_ANIMATION);
+        TalkLog log;
+        log.watch(talk.getAnimation(), talk.getSound(), &talk);
+        talk.play();
+        ASSERT_TRUE(runUntilFinished(log)) << log.text();
+        EXPECT_EQ(log.count("T:F"), 1) << log.text();
+        EXPECT_EQ(log.count("S:S"), 1) << log.text();
+        EXPECT_EQ(log.count("S:F"), 1) << log.text();
+        const int soundStart = log.indexOf("S:S");
+        const int soundEnd = log.indexOf("S:F");
+        ASSERT_LT(soundStart, soundEnd) << log.text();
+        // Before the sound: at most the opening.
+        std::vector<std::string> before(log.heard.begin() + 1, log.heard.begin() + soundStart);
+        EXPECT_EQ(before, std::string(c.opening).empty() ? std::vector<std::string>{} : std::vector<std::string>{std::string("A:") + c.opening})
+            << log.text();
+        // While it plays: mouth events only, at least one.
+        int mouths = 0;
+        for (int i = soundStart + 1; i < soundEnd; ++i) {
+            const std::string& h = log.heard[static_cast<size_t>(i)];
+            ASSERT_EQ(h.rfind("A:", 0), 0u) << log.text();
+            EXPECT_TRUE(c.mouths.count(h.substr(2)) == 1) << h << " in " << log.text();
+            ++mouths;
+        }
+        EXPECT_GE(mouths, 1) << log.text();
+        // After it: at most the closing, then finished.
+        std::vector<std::string> after(log.heard.begin() + soundEnd + 1, log.heard.end());
+        std::vector<std::string> expected;
+        if (std::string(c.closing).size() > 0) expected.push_back(std::string("A:") + c.closing);
+        expected.push_back("T:F");
+        EXPECT_EQ(after, expected) << log.text();
+        EXPECT_FALSE(talk.isPlaying());
+        EXPECT_FALSE(talk.getSound()->hasBuffer());  // the talk's end frees the buffer; the next talk loads it
+    }
+}
+
+TEST_F(SpeakingAnimationTest, EveryMouthEventOfThePrefixTakesItsTurn) {
+    writeAnimation("talk.ann", {"TALK_1", "TALK_START", "TALK_2", "TALK_END"});
+    CSpeakingAnimation talk(&m_window, m_resources.get());
+    talk.setAnimation("talk.ann");
+    talk.apply(writeWav("long.wav", 22050 * 4));
+    talk.setPrefix("TALK");
+    TalkLog log;
+    log.watch(talk.getAnimation(), talk.getSound(), &talk);
+    talk.play();
+    ASSERT_TRUE(runUntilFinished(log)) << log.text();
+    EXPECT_GE(log.count("A:TALK_1"), 2) << log.text();
+    EXPECT_GE(log.count("A:TALK_2"), 2) << log.text();
+    EXPECT_EQ(log.count("A:TALK_START") + log.count("A:TALK_END"), 0) << log.text();
+}
+
+TEST_F(SpeakingAnimationTest, ThePixelAnimationRunsTheTalkWithoutBeingDrawn) {
+    ASSERT_NE(screen(), nullptr);
+    writeAnimation("pixel.ann", {"1", "2"});
+    writeAnimation("talk.ann", {"1", "2"});
+    for (const char* name : {"pixel.ann", "PIXEL.ANN", "Pixel.Ann", "talk.ann"}) {
+        SCOPED_TRACE(name);
+        const bool drawn = std::string(name) == "talk.ann";
+        CSpeakingAnimation talk(&m_window, m_resources.get());
+        talk.setAnimation(name);
+        talk.apply(writeWav("line.wav", 4410));
+        ASSERT_NE(talk.getAnimation(), nullptr);
+        EXPECT_EQ(screen()->GetPriority(talk.getAnimation()), drawn ? 1000 : -1);
+        TalkLog log;
+        log.watch(talk.getAnimation(), talk.getSound(), &talk);
+        talk.play();
+        ASSERT_TRUE(runUntilFinished(log)) << log.text();
+        EXPECT_GE(log.count("A:1") + log.count("A:2"), 1) << log.text();
+    }
+}
+
+TEST_F(SpeakingAnimationTest, AStopDuringTheOpeningReportsFinishedAndNeverStartsTheSound) {
+    writeAnimation("talk.ann", {"TALK_START", "TALK_1", "TALK_END"});
+    for (const bool notify : {true, false}) {
+        SCOPED_TRACE(notify ? "with notify" : "quietly");
+        CSpeakingAnimation talk(&m_window, m_resources.get());
+        talk.setAnimation("talk.ann");
+        talk.apply(writeWav("line.wav", 22050));
+        talk.setPrefix("TALK");
+        talk.setStarting(true);
+        talk.setEnding(true);
+        TalkLog log;
+        log.watch(talk.getAnimation(), talk.getSound(), &talk);
+        talk.play();
+        frame();
+        ASSERT_EQ(log.text(), "T:S A:TALK_START");
+        talk.stop(notify);
+        EXPECT_EQ(log.count("T:F"), notify ? 1 : 0) << log.text();
+        for (int i = 0; i < 100; ++i) frame();
+        EXPECT_EQ(log.count("S:S"), 0) << log.text();
+        EXPECT_EQ(log.text(), notify ? "T:S A:TALK_START T:F" : "T:S A:TALK_START");
+        EXPECT_FALSE(talk.getSound()->IsPlaying());
+        EXPECT_FALSE(talk.getAnimation()->isPlaying());
+        EXPECT_FALSE(talk.isPlaying());
+    }
+}
+
+TEST_F(SpeakingAnimationTest, AStopWhileTalkingReportsFinishedOnce) {
+    writeAnimation("talk.ann", {"TALK_1", "TALK_END"});
+    CSpeakingAnimation talk(&m_window, m_resources.get());
+    talk.setAnimation("talk.ann");
+    talk.apply(writeWav("line.wav", 22050));
+    talk.setPrefix("TALK");
+    talk.setEnding(true);
+    TalkLog log;
+    log.watch(talk.getAnimation(), talk.getSound(), &talk);
+    talk.play();
+    for (int i = 0; i < 10; ++i) frame();
+    ASSERT_TRUE(talk.isPlaying());
+    talk.stop(true);
+    for (int i = 0; i < 100; ++i) frame();
+    EXPECT_EQ(log.count("T:F"), 1) << log.text();
+    EXPECT_EQ(log.count("A:TALK_END"), 0) << log.text();
+    EXPECT_FALSE(talk.isPlaying());
+}
+
+TEST_F(SpeakingAnimationTest, WithoutASoundTheTalkClosesAsWhenTheSoundEnded) {
+    writeAnimation("talk.ann", {"TALK_START", "TALK_1", "TALK_END"});
+    for (const bool starting : {true, false}) {
+        SCOPED_TRACE(starting ? "with the opening" : "without the opening");
+        const int soundsBefore = m_sounds->getCount();
+        CSpeakingAnimation talk(&m_window, m_resources.get());
+        talk.setAnimation("talk.ann");
+        talk.setPrefix("TALK");
+        talk.setStarting(starting);
+        talk.setEnding(true);
+        TalkLog log;
+        log.watch(talk.getAnimation(), nullptr, &talk);
+        talk.play();
+        ASSERT_TRUE(runUntilFinished(log)) << log.text();
+        EXPECT_EQ(log.text(), starting ? "T:S A:TALK_START T:F" : "T:S T:F");
+        EXPECT_EQ(talk.getSound(), nullptr);
+        EXPECT_EQ(m_sounds->getCount(), soundsBefore);  // no sound was made on the way
+        EXPECT_FALSE(talk.isPlaying());
+    }
+}
+
+TEST_F(SpeakingAnimationTest, WithoutAResourcesManagerTheSoundIsItsOwn) {
+    writeAnimation("talk.ann", {"1", "2"});
+    CAnimo animation(&m_window, "talk.ann");
+    {
+        CSpeakingAnimation talk(&m_window, nullptr);
+        talk.setAnimation("talk.ann");  // nothing to share it through: no animation of its own
+        EXPECT_EQ(talk.getAnimation(), nullptr);
+        talk.substAnimation(&animation);
+        talk.apply(writeWav("line.wav", 4410));
+        ASSERT_NE(talk.getSound(), nullptr);
+        EXPECT_EQ(talk.getFileName(), talk.getSound()->getFileName());
+        TalkLog log;
+        log.watch(&animation, talk.getSound(), &talk);
+        talk.play();
+        ASSERT_TRUE(runUntilFinished(log)) << log.text();
+        EXPECT_EQ(log.count("S:F"), 1) << log.text();
+        // A second talk loads the sound again.
+        log.heard.clear();
+        talk.play();
+        ASSERT_TRUE(runUntilFinished(log)) << log.text();
+        EXPECT_EQ(log.count("S:S"), 1) << log.text();
+        talk.apply(writeWav("other.wav", 100));  // the first sound is deleted here (LeakSanitizer would tell)
+    }
+    EXPECT_EQ(m_resources->getSize(), 0);
+    EXPECT_EQ(animation.getNotifiers()->getSize(), 0);
+}
+
+TEST_F(SpeakingAnimationTest, SharedPartsAreGivenBackToTheManager) {
+    writeAnimation("talk.ann", {"1", "2"});
+    const CXString wav = writeWav("line.wav", 4410);
+    auto* first = new CSpeakingAnimation(&m_window, m_resources.get());
+    auto* second = new CSpeakingAnimation(&m_window, m_resources.get());
+    for (CSpeakingAnimation* talk : {first, second}) {
+        talk->setAnimation("talk.ann");
+        talk->apply(wav);
+    }
+    ASSERT_EQ(first->getAnimation(), second->getAnimation());
+    ASSERT_EQ(first->getSound(), second->getSound());
+    CSound4* sound = first->getSound();
+    EXPECT_EQ(m_resources->getUseCount(sound), 2);
+    EXPECT_EQ(m_resources->getUseCount(first->getAnimation()), 2);
+    delete first;
+    EXPECT_EQ(m_resources->getUseCount(sound), 1);
+    EXPECT_EQ(m_resources->getUseCount(second->getAnimation()), 1);
+    second->apply(CXString("other.wav"));  // the last use of the first sound goes: the manager deletes it
+    EXPECT_FALSE(m_resources->contains(sound));
+    delete second;
+    EXPECT_EQ(m_resources->getSize(), 0);
+}
+
+TEST_F(SpeakingAnimationTest, ASoundHandedInIsBorrowedAndOtherPlayablesAreIgnored) {
+    writeAnimation("talk.ann", {"1", "2"});
+    CSound4 sound(&m_window, writeWav("line.wav", 4410), false, false);
+    CAnimo notASound(&m_window, "talk.ann");
+    {
+        CSpeakingAnimation talk(&m_window, m_resources.get());
+        talk.apply(&sound);
+        EXPECT_EQ(talk.getSound(), &sound);
+        talk.apply(&notASound);
+        EXPECT_EQ(talk.getSound(), &sound);
+        talk.setAnimation("talk.ann");
+        TalkLog log;
+        log.watch(talk.getAnimation(), &sound, &talk);
+        talk.play();
+        ASSERT_TRUE(runUntilFinished(log)) << log.text();
+    }
+    // Still the caller's, and nothing listens to it for the talk any more.
+    EXPECT_EQ(sound.getNotifiers()->getSize(), 0);
+}
+
+} // namespace
