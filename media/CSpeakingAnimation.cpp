@@ -36,6 +36,7 @@ CSpeakingAnimation::CSpeakingAnimation(CWindow* window, CResourcesManager* resou
 
 CSpeakingAnimation::~CSpeakingAnimation() {
     *m_life = false;
+    checkObjects();
     unobserve();
     dropSound();
     dropAnimation();
@@ -47,15 +48,42 @@ CRefreshScreen* CSpeakingAnimation::refreshScreen() const {
     return m_window != nullptr ? dynamic_cast<CRefreshScreen*>(m_window->GetRefreshScreenInterface()) : nullptr;
 }
 
+void CSpeakingAnimation::checkObjects() {
+    const bool talking = (m_status & PLAYING) != 0;
+    if (m_animoWatch != nullptr) {
+        if (!m_animoWatch->alive()) {
+            // Its animation may be gone with it: forgotten, never touched.
+            m_animoWatch.reset();
+            m_animation = nullptr;
+        } else if (CAnimo* now = m_animoWatch->getAnimation(); now != m_animation) {
+            m_animation = now;
+            if (now != nullptr && talking) now->addNotifier(this);
+        }
+    }
+    if (m_soundWatch != nullptr) {
+        CSound4* now = m_soundWatch->alive() ? m_soundWatch->getSound() : nullptr;
+        if (now == nullptr) {
+            m_soundWatch.reset();
+            m_sound = nullptr;
+            m_soundSource = SoundSource::NONE;
+        } else if (now != m_sound) {
+            m_sound = now;
+            if (talking) now->addNotifier(this);
+        }
+    }
+}
+
 void CSpeakingAnimation::dropAnimation() {
     CAnimo* animation = m_animation;
     const bool fromManager = m_animationFromManager;
+    std::unique_ptr<CSequenceObjectsIfc::Watch> watch = std::move(m_animoWatch);
     m_animation = nullptr;
     m_animationFromManager = false;
-    if (animation == nullptr) return;
-    animation->removeNotifier(this);
+    if (animation != nullptr && observes(animation)) animation->removeNotifier(this);
+    // The ANIMO object stops giving this playable its animations.
+    if (watch != nullptr && watch->alive()) watch->release(this);
     // The manager deletes it only at its last use; other holders keep theirs.
-    if (fromManager && m_resources != nullptr) m_resources->remove(resolver(animation));
+    if (animation != nullptr && fromManager && m_resources != nullptr) m_resources->remove(resolver(animation));
 }
 
 void CSpeakingAnimation::dropSound() {
@@ -63,14 +91,36 @@ void CSpeakingAnimation::dropSound() {
     const SoundSource source = m_soundSource;
     m_sound = nullptr;
     m_soundSource = SoundSource::NONE;
+    m_soundWatch.reset();
     if (sound == nullptr) return;
-    sound->removeNotifier(this);
+    if (observes(sound)) sound->removeNotifier(this);
     if (source == SoundSource::MANAGER && m_resources != nullptr) m_resources->remove(resolver(sound));
     else if (source == SoundSource::OWN) delete sound;
 }
 
+CAnimo* CSpeakingAnimation::getAnimation() {
+    checkObjects();
+    return m_animation;
+}
+
+CSound4* CSpeakingAnimation::getSound() {
+    checkObjects();
+    return m_sound;
+}
+
 void CSpeakingAnimation::setAnimation(const CXString& name) {
+    checkObjects();
     dropAnimation();
+    CSequenceObjectsIfc* lookup = CSequenceObjectsIfc::get();
+    if (std::unique_ptr<CSequenceObjectsIfc::Watch> watch = lookup != nullptr ? lookup->watchAnimo(name) : nullptr) {
+        if (CAnimo* animation = watch->getAnimation()) {
+            m_animation = animation;
+            m_animoWatch = std::move(watch);
+            m_animoWatch->hold(this);
+            if ((m_status & PLAYING) != 0) animation->addNotifier(this);
+            return;
+        }
+    }
     if (m_resources == nullptr) return;
     CFileResolver* found = m_resources->get(name);
     auto* animation = dynamic_cast<CAnimo*>(found);
@@ -91,33 +141,53 @@ void CSpeakingAnimation::setAnimation(const CXString& name) {
 }
 
 void CSpeakingAnimation::substAnimation(CAnimo* animation) {
+    checkObjects();
+    if (animation == nullptr) {
+        dropAnimation();
+        return;
+    }
     if (animation == m_animation) return;
+    // The ANIMO object (when one lends it) stays: this is its new animation.
+    std::unique_ptr<CSequenceObjectsIfc::Watch> watch = std::move(m_animoWatch);
     dropAnimation();
+    m_animoWatch = std::move(watch);
     m_animation = animation;
-    if (animation != nullptr && (m_status & PLAYING) != 0) animation->addNotifier(this);
+    if ((m_status & PLAYING) != 0) animation->addNotifier(this);
 }
 
-void CSpeakingAnimation::apply(const CXString& name) {
+void CSpeakingAnimation::apply(const CXString& name) { apply(name, name); }
+
+void CSpeakingAnimation::apply(const CXString& objectName, const CXString& fileName) {
+    checkObjects();
     dropSound();
-    CFileResolver* found = m_resources != nullptr ? m_resources->get(name) : nullptr;
-    auto* sound = dynamic_cast<CSound4*>(found);
-    if (found != nullptr && sound == nullptr) m_resources->remove(found);
-    if (sound != nullptr) {
-        m_soundSource = SoundSource::MANAGER;
+    CSequenceObjectsIfc* lookup = CSequenceObjectsIfc::get();
+    std::unique_ptr<CSequenceObjectsIfc::Watch> watch = lookup != nullptr ? lookup->watchSound(objectName) : nullptr;
+    if (CSound4* sound = watch != nullptr ? watch->getSound() : nullptr) {
+        m_sound = sound;
+        m_soundSource = SoundSource::OBJECT;
+        m_soundWatch = std::move(watch);
     } else {
-        sound = new CSound4(m_window, name, true, false);
-        if (m_resources != nullptr) {
-            m_resources->add(resolver(sound));
+        CFileResolver* found = m_resources != nullptr ? m_resources->get(fileName) : nullptr;
+        auto* shared = dynamic_cast<CSound4*>(found);
+        if (found != nullptr && shared == nullptr) m_resources->remove(found);
+        if (shared != nullptr) {
+            m_sound = shared;
             m_soundSource = SoundSource::MANAGER;
         } else {
-            m_soundSource = SoundSource::OWN;
+            m_sound = new CSound4(m_window, fileName, true, false);
+            if (m_resources != nullptr) {
+                m_resources->add(resolver(m_sound));
+                m_soundSource = SoundSource::MANAGER;
+            } else {
+                m_soundSource = SoundSource::OWN;
+            }
         }
     }
-    m_sound = sound;
-    setFilename(name);
+    setFilename(fileName);
 }
 
 void CSpeakingAnimation::apply(CPlayable* sound) {
+    checkObjects();
     auto* taken = dynamic_cast<CSound4*>(sound);
     if (taken == nullptr || taken == m_sound) return;
     dropSound();
@@ -142,8 +212,9 @@ bool CSpeakingAnimation::isMouthEvent(const CXString& name) const {
 }
 
 void CSpeakingAnimation::unobserve() {
-    if (m_animation != nullptr) m_animation->removeNotifier(this);
-    if (m_sound != nullptr) m_sound->removeNotifier(this);
+    // Only a registration still held is undone: a part that went meanwhile took it away itself.
+    if (m_animation != nullptr && observes(m_animation)) m_animation->removeNotifier(this);
+    if (m_sound != nullptr && observes(m_sound)) m_sound->removeNotifier(this);
 }
 
 bool CSpeakingAnimation::startSound() {
@@ -156,9 +227,11 @@ bool CSpeakingAnimation::startSound() {
 }
 
 void CSpeakingAnimation::play() {
+    checkObjects();
     std::weak_ptr<bool> life = m_life;
     notify(STARTED);
     if (life.expired()) return;
+    checkObjects();  // what heard of the start may have let go of a scene object
     m_soundStarted = false;
     m_endingPhase = false;
     if (m_sound != nullptr) m_sound->addNotifier(this);
@@ -223,6 +296,7 @@ bool CSpeakingAnimation::finish() {
 }
 
 bool CSpeakingAnimation::onPlayableFinished(CPlayable* playable) {
+    checkObjects();
     if (playable == nullptr || (m_status & PLAYING) == 0) return false;
     if (playable == m_animation) {
         // The opening event just ended: the sound starts now.
@@ -239,6 +313,7 @@ bool CSpeakingAnimation::onPlayableFinished(CPlayable* playable) {
 }
 
 void CSpeakingAnimation::stop(bool notifyFinished) {
+    checkObjects();
     std::weak_ptr<bool> life = m_life;
     m_status &= ~PLAYING;
     // The parts' own finish notices must not move the talk on (an opening cut short never starts the
@@ -259,11 +334,13 @@ void CSpeakingAnimation::stop(bool notifyFinished) {
 }
 
 void CSpeakingAnimation::pause() {
+    checkObjects();
     if (m_sound != nullptr) m_sound->pause();
     if (m_animation != nullptr) m_animation->pause();
 }
 
 void CSpeakingAnimation::resume() {
+    checkObjects();
     std::weak_ptr<bool> life = m_life;
     if (m_sound != nullptr) m_sound->resume();
     if (life.expired()) return;
@@ -271,29 +348,37 @@ void CSpeakingAnimation::resume() {
 }
 
 bool CSpeakingAnimation::isPlaying() {
+    checkObjects();
     return (m_sound != nullptr && m_sound->IsPlaying()) || (m_animation != nullptr && m_animation->isPlaying());
 }
 
 // ---------------------------------------------------------------- placement
 
 void CSpeakingAnimation::move(int dx, int dy) {
+    checkObjects();
     if (m_animation != nullptr) m_animation->move(dx, dy);
 }
 
 void CSpeakingAnimation::setPosition(int x, int y) {
+    checkObjects();
     if (m_animation == nullptr) return;
     m_animation->Invalidate();
     m_animation->SetPosition(x, y);
     m_animation->Invalidate();
 }
 
-bool CSpeakingAnimation::isVisible() { return m_animation != nullptr && m_animation->IsVisible(); }
+bool CSpeakingAnimation::isVisible() {
+    checkObjects();
+    return m_animation != nullptr && m_animation->IsVisible();
+}
 
 void CSpeakingAnimation::setVisibility(bool visible) {
+    checkObjects();
     if (m_animation != nullptr) m_animation->Visible(visible);
 }
 
 void CSpeakingAnimation::alwaysOnTop() {
+    checkObjects();
     CRefreshScreen* screen = refreshScreen();
     if (screen != nullptr && m_animation != nullptr) screen->SetFlags(m_animation, 1);
 }

@@ -2,6 +2,7 @@
 #include "core/CXString.h"
 #include "graphics/CPlayable.h"
 #include "graphics/CPlayableObserver.h"
+#include "media/CSequenceObjectsIfc.h"
 
 #include <memory>
 
@@ -30,9 +31,12 @@ class CWindow;
 // Ownership: an animation or sound taken from the resources manager holds
 // one use there, given back when it is replaced or the speaking animation
 // goes; a sound made without a manager is this object's own; a sound handed
-// in (apply of a playable) is only borrowed. Observers may end this object
-// from inside a notification: the talk notices it and stops there. Main
-// thread only.
+// in (apply of a playable) is only borrowed. The current scene's ANIMO and
+// SOUND objects lend their animation and sound through the registered
+// lookup (CSequenceObjectsIfc): the object is held only through its watch,
+// and once it is gone its animation or sound is dropped untouched. Observers
+// may end this object from inside a notification: the talk notices it and
+// stops there. Main thread only.
 class CSpeakingAnimation : public CPlayable, public CPlayableObserver {
 public:
     /// Kind 5, no animation, no sound, no prefix, neither opening nor closing; the manager may be null.
@@ -41,21 +45,25 @@ public:
     ~CSpeakingAnimation() override;
 
     // --- Parts
-    /// The animation of that name: from the resources manager (made, loaded and registered there when
-    /// missing), put on the refresh screen at priority 1000 unless the name is "PIXEL.ANN" (any case);
-    /// without a manager there is none.
+    /// The animation of the current scene's ANIMO object of that name (which then gives this playable its
+    /// new animations), else the resources manager's animation of that file (made, loaded and registered
+    /// there when missing) put on the refresh screen at priority 1000 unless the name is "PIXEL.ANN" (any
+    /// case); else, without a manager, none.
     void setAnimation(const CXString& name);
-    /// Replaces the animation (not taken from the manager; null: none).
+    /// Replaces the animation; null also forgets the ANIMO object it came from.
     void substAnimation(CAnimo* animation) override;
     /// The animation, or null.
-    CAnimo* getAnimation() const { return m_animation; }
-    /// The sound of that name: the manager's, or a new one (registered there when there is a manager);
-    /// the file name becomes the name.
+    CAnimo* getAnimation();
+    /// apply(name, name).
     void apply(const CXString& name);
+    /// The sound of the current scene's SOUND object named objectName, else the resources manager's sound of
+    /// the file, else a new one of the file (registered there when there is a manager, else its own); the
+    /// file name becomes fileName.
+    void apply(const CXString& objectName, const CXString& fileName);
     /// The sound becomes that playable, borrowed, when it is a sound; anything else is ignored.
     void apply(CPlayable* sound);
     /// The sound, or null.
-    CSound4* getSound() const { return m_sound; }
+    CSound4* getSound();
     /// Whether the talk opens with the opening event.
     void setStarting(bool starting) { m_starting = starting; }
     /// Whether the talk closes with the closing event.
@@ -97,7 +105,7 @@ public:
 
 private:
     // Where the sound came from, which says how it is let go.
-    enum class SoundSource { NONE, MANAGER, OWN, BORROWED };
+    enum class SoundSource { NONE, MANAGER, OWN, BORROWED, OBJECT };
 
     // The event name opening or closing with the prefix: P + "_" + what, or what alone.
     CXString prefixed(const char* what) const;
@@ -113,6 +121,9 @@ private:
     bool close();
     // Stops observing the animation and the sound.
     void unobserve();
+    // Drops, untouched, the animation or sound of a scene object that is gone, and takes the sound a SOUND
+    // object holds now.
+    void checkObjects();
     // Lets go of the sound as it was taken.
     void dropSound();
     // Lets go of the animation as it was taken.
@@ -124,6 +135,8 @@ private:
     SoundSource m_soundSource = SoundSource::NONE;
     CAnimo* m_animation = nullptr;
     bool m_animationFromManager = false;
+    std::unique_ptr<CSequenceObjectsIfc::Watch> m_animoWatch;  // the ANIMO object lending the animation
+    std::unique_ptr<CSequenceObjectsIfc::Watch> m_soundWatch;  // the SOUND object lending the sound
     CResourcesManager* m_resources;
     bool m_soundStarted = false;
     bool m_endingPhase = false;

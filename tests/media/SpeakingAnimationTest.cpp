@@ -6,6 +6,7 @@
 #include "graphics/CRefreshScreen.h"
 #include "graphics/CScreenSetup.h"
 #include "media/CAnimo.h"
+#include "media/CSequenceObjectsIfc.h"
 #include "media/CSound4.h"
 #include "media/CSoundCodec.h"
 #include "media/CSoundManager.h"
@@ -18,6 +19,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -67,6 +70,63 @@ struct TalkLog : CPlayableObserver {
         for (const std::string& h : heard) all += (all.empty() ? "" : " ") + h;
         return all;
     }
+};
+
+
+// The scene's ANIMO and SOUND objects as the lookup shows them: an object lends its animation or sound,
+// keeps the playables that hold it, and can be destroyed (its parts deleted with it) without telling them.
+struct FakeSceneObject {
+    bool alive = true;
+    CAnimo* animation = nullptr;  // owned
+    CSound4* sound = nullptr;     // owned
+    std::vector<CPlayable*> holders;
+    ~FakeSceneObject() { destroy(); }
+    // The object's end: its parts go, nobody is told.
+    void destroy() {
+        alive = false;
+        delete animation;
+        animation = nullptr;
+        delete sound;
+        sound = nullptr;
+    }
+};
+
+class FakeSceneObjects : public CSequenceObjectsIfc {
+public:
+    struct FakeWatch : Watch {
+        std::shared_ptr<FakeSceneObject> object;
+        explicit FakeWatch(std::shared_ptr<FakeSceneObject> o) : object(std::move(o)) {}
+        bool alive() const override { return object->alive; }
+        CAnimo* getAnimation() const override { return object->alive ? object->animation : nullptr; }
+        CSound4* getSound() const override { return object->alive ? object->sound : nullptr; }
+        void hold(CPlayable* playable) override {
+            if (object->alive) object->holders.push_back(playable);
+        }
+        void release(CPlayable* playable) override {
+            auto& h = object->holders;
+            if (object->alive) h.erase(std::remove(h.begin(), h.end(), playable), h.end());
+        }
+    };
+    FakeSceneObjects() { CSequenceObjectsIfc::set(this); }
+    ~FakeSceneObjects() override { CSequenceObjectsIfc::set(nullptr); }
+
+    std::unique_ptr<Watch> watchAnimo(const CXString& name) override {
+        auto found = objects.find(name.str());
+        if (found == objects.end() || !found->second->alive || found->second->animation == nullptr) return nullptr;
+        return std::make_unique<FakeWatch>(found->second);
+    }
+    std::unique_ptr<Watch> watchSound(const CXString& name) override {
+        auto found = objects.find(name.str());
+        if (found == objects.end() || !found->second->alive || found->second->sound == nullptr) return nullptr;
+        return std::make_unique<FakeWatch>(found->second);
+    }
+    std::shared_ptr<FakeSceneObject>& operator[](const std::string& name) {
+        auto& object = objects[name];
+        if (object == nullptr) object = std::make_shared<FakeSceneObject>();
+        return object;
+    }
+
+    std::map<std::string, std::shared_ptr<FakeSceneObject>> objects;
 };
 
 class SpeakingAnimationTest : public ::testing::Test {
@@ -386,6 +446,116 @@ TEST_F(SpeakingAnimationTest, ASoundHandedInIsBorrowedAndOtherPlayablesAreIgnore
     }
     // Still the caller's, and nothing listens to it for the talk any more.
     EXPECT_EQ(sound.getNotifiers()->getSize(), 0);
+}
+
+TEST_F(SpeakingAnimationTest, AnAnimoObjectLendsItsAnimationAndHearsWhoHoldsIt) {
+    writeAnimation("guy.ann", {"TALK_1", "TALK_2"});
+    FakeSceneObjects scene;
+    scene["GUY"]->animation = new CAnimo(&m_window, "guy.ann");
+    CAnimo* lent = scene["GUY"]->animation;
+    {
+        CSpeakingAnimation talk(&m_window, m_resources.get());
+        talk.setAnimation("GUY");
+        EXPECT_EQ(talk.getAnimation(), lent);
+        EXPECT_EQ(scene["GUY"]->holders, std::vector<CPlayable*>{&talk});
+        EXPECT_EQ(m_resources->getSize(), 0);        // nothing taken from the manager
+        EXPECT_EQ(screen()->GetPriority(lent), -1);  // the object decides where it is drawn
+        talk.apply(writeWav("line.wav", 4410));
+        talk.setPrefix("TALK");
+        TalkLog log;
+        log.watch(lent, talk.getSound(), &talk);
+        talk.play();
+        ASSERT_TRUE(runUntilFinished(log)) << log.text();
+        EXPECT_GE(log.count("A:TALK_1") + log.count("A:TALK_2"), 1) << log.text();
+        // The object's new animation comes through substAnimation (its old one already gone).
+        delete scene["GUY"]->animation;
+        scene["GUY"]->animation = new CAnimo(&m_window, "guy.ann");
+        talk.substAnimation(scene["GUY"]->animation);
+        EXPECT_EQ(talk.getAnimation(), scene["GUY"]->animation);
+        EXPECT_EQ(scene["GUY"]->holders.size(), 1u);
+        // Its done: null, and the talk forgets the object.
+        talk.substAnimation(nullptr);
+        EXPECT_EQ(talk.getAnimation(), nullptr);
+        EXPECT_TRUE(scene["GUY"]->holders.empty());
+        talk.setAnimation("GUY");
+        EXPECT_EQ(scene["GUY"]->holders.size(), 1u);
+    }
+    EXPECT_TRUE(scene["GUY"]->holders.empty());  // a speaking animation that goes lets go of the object
+    EXPECT_EQ(scene["GUY"]->animation->getNotifiers()->getSize(), 0);
+}
+
+TEST_F(SpeakingAnimationTest, AnAnimoObjectDestroyedUnderATalkTakesItsAnimationAlong) {
+    writeAnimation("guy.ann", {"TALK_1", "TALK_2", "TALK_END"});
+    for (const int destroyedAfter : {0, 5, 40}) {
+        SCOPED_TRACE(destroyedAfter);
+        FakeSceneObjects scene;
+        scene["GUY"]->animation = new CAnimo(&m_window, "guy.ann");
+        CSpeakingAnimation talk(&m_window, m_resources.get());
+        talk.setAnimation("GUY");
+        talk.apply(writeWav("line.wav", 22050));
+        talk.setPrefix("TALK");
+        talk.setEnding(true);
+        TalkLog log;
+        log.watch(nullptr, talk.getSound(), &talk);
+        talk.play();
+        for (int i = 0; i < destroyedAfter; ++i) frame();
+        scene["GUY"]->destroy();  // not done: nobody is told, the animation is deleted
+        // The talk goes on with its sound alone and closes when it ends; the animation is never touched again.
+        ASSERT_TRUE(runUntilFinished(log)) << log.text();
+        EXPECT_EQ(log.count("T:F"), 1) << log.text();
+        EXPECT_EQ(log.count("S:F"), 1) << log.text();
+        EXPECT_EQ(talk.getAnimation(), nullptr);
+        EXPECT_FALSE(talk.isPlaying());
+        talk.setPosition(3, 4);
+        talk.setVisibility(true);
+        talk.alwaysOnTop();
+        EXPECT_FALSE(talk.isVisible());
+        talk.play();  // without an animation a talk only tells it started
+        talk.stop(false);
+    }
+}
+
+TEST_F(SpeakingAnimationTest, ASoundObjectLendsItsSoundUntilItGoes) {
+    writeAnimation("talk.ann", {"TALK_1", "TALK_END"});
+    const CXString file = writeWav("voice.wav", 22050);
+    for (const bool destroyed : {false, true}) {
+        SCOPED_TRACE(destroyed ? "destroyed during the talk" : "kept");
+        FakeSceneObjects scene;
+        scene["VOICE"]->sound = new CSound4(&m_window, file, false, false);
+        CSound4* lent = scene["VOICE"]->sound;
+        CSpeakingAnimation talk(&m_window, m_resources.get());
+        talk.setAnimation("talk.ann");
+        talk.apply(CXString("VOICE"), writeWav("fallback.wav", 100));
+        EXPECT_EQ(talk.getSound(), lent);
+        EXPECT_EQ(m_resources->getUseCount(lent), 0);
+        talk.setPrefix("TALK");
+        talk.setEnding(true);
+        TalkLog log;
+        log.watch(talk.getAnimation(), lent, &talk);
+        talk.play();
+        for (int i = 0; i < 10; ++i) frame();
+        ASSERT_EQ(log.count("S:S"), 1) << log.text();
+        if (destroyed) scene["VOICE"]->destroy();
+        ASSERT_TRUE(runUntilFinished(log)) << log.text();
+        EXPECT_EQ(log.count("T:F"), 1) << log.text();
+        if (destroyed) {
+            // The talk closes when the mouth event that was playing ends, as when a sound fails: no closing
+            // event (the animation no longer plays then), no end of a sound.
+            EXPECT_EQ(log.heard.back(), "T:F");
+            EXPECT_EQ(log.count("A:TALK_END"), 0) << log.text();
+            EXPECT_EQ(log.count("S:F"), 0) << log.text();
+            EXPECT_EQ(talk.getSound(), nullptr);
+        } else {
+            EXPECT_EQ(talk.getSound(), lent);
+        }
+    }
+    // A name no object has: the file.
+    FakeSceneObjects scene;
+    CSpeakingAnimation talk(&m_window, m_resources.get());
+    talk.apply(CXString("NOBODY"), file);
+    ASSERT_NE(talk.getSound(), nullptr);
+    EXPECT_EQ(talk.getSound()->getFileName(), file);
+    EXPECT_EQ(m_resources->getUseCount(talk.getSound()), 1);
 }
 
 } // namespace
