@@ -12,6 +12,7 @@
 #include "media/CSoundManager.h"
 #include "platform/CrtRandom.h"
 #include "platform/Mixer.h"
+#include "platform/SoundBuffer.h"
 #include "shell/CResourcesManager.h"
 #include "tests/media/AnimationFixture.h"
 #include "tests/media/WavBuilder.h"
@@ -556,6 +557,86 @@ TEST_F(SpeakingAnimationTest, ASoundObjectLendsItsSoundUntilItGoes) {
     ASSERT_NE(talk.getSound(), nullptr);
     EXPECT_EQ(talk.getSound()->getFileName(), file);
     EXPECT_EQ(m_resources->getUseCount(talk.getSound()), 1);
+}
+
+TEST_F(SpeakingAnimationTest, PausingHoldsTheTalkAndTheSoundTakesTheTalksSettings) {
+    writeAnimation("talk.ann", {"TALK_1", "TALK_END"});
+    CSpeakingAnimation talk(&m_window, m_resources.get());
+    talk.setAnimation("talk.ann");
+    talk.apply(writeWav("line.wav", 4410));
+    talk.setPrefix("TALK");
+    talk.setVolume(-1500);
+    talk.setPanning(700);
+    talk.setFrequency(11025);
+    TalkLog log;
+    log.watch(talk.getAnimation(), talk.getSound(), &talk);
+    talk.play();
+    ASSERT_NE(talk.getSound()->getBuffer(), nullptr);
+    EXPECT_EQ(talk.getSound()->getBuffer()->getVolume(), -1500);
+    EXPECT_EQ(talk.getSound()->getBuffer()->getPan(), 700);
+    EXPECT_EQ(talk.getSound()->getBuffer()->getFrequency(), 11025);
+    frame();
+    talk.pause();
+    EXPECT_TRUE(talk.getAnimation()->isPaused());
+    EXPECT_TRUE(talk.getSound()->isPaused());
+    const std::string before = log.text();
+    for (int i = 0; i < 200; ++i) frame();
+    EXPECT_EQ(log.text(), before);  // nothing moves while paused
+    talk.resume();
+    ASSERT_TRUE(runUntilFinished(log)) << log.text();
+    EXPECT_EQ(log.count("S:F"), 1) << log.text();
+}
+
+TEST_F(SpeakingAnimationTest, AHiddenAnimationClosesWithoutItsClosingEvent) {
+    writeAnimation("talk.ann", {"TALK_1", "TALK_END"});
+    CSpeakingAnimation talk(&m_window, m_resources.get());
+    talk.setAnimation("talk.ann");
+    talk.apply(writeWav("line.wav", 4410));
+    talk.setPrefix("TALK");
+    talk.setEnding(true);
+    TalkLog log;
+    log.watch(talk.getAnimation(), talk.getSound(), &talk);
+    talk.play();
+    EXPECT_TRUE(talk.isVisible());
+    // Every mouth event shows the animation again: it is hidden anew before the sound's end is seen.
+    for (int i = 0; i < 500 && log.count("T:F") == 0; ++i) {
+        m_clock.advance(20);
+        m_application->getAnimoManagerIfc()->domodal();
+        talk.setVisibility(false);
+        EXPECT_FALSE(talk.isVisible());
+        std::vector<int16_t> out(441 * 2);
+        CSound4::m_pDirectSound->mix(out.data(), 441);
+        m_sounds->domodal();
+    }
+    ASSERT_EQ(log.count("T:F"), 1) << log.text();
+    EXPECT_EQ(log.count("A:TALK_END"), 0) << log.text();
+    EXPECT_EQ(log.heard.back(), "T:F");
+}
+
+TEST_F(SpeakingAnimationTest, ATalkDeletedMidwayLeavesItsPartsSafe) {
+    writeAnimation("talk.ann", {"TALK_1", "TALK_END"});
+    auto* talk = new CSpeakingAnimation(&m_window, m_resources.get());
+    talk->setAnimation("talk.ann");
+    talk->apply(writeWav("line.wav", 4410));
+    talk->setPrefix("TALK");
+    // Another holder of both parts.
+    auto* animation = dynamic_cast<CAnimo*>(m_resources->get("talk.ann"));
+    auto* sound = dynamic_cast<CSound4*>(m_resources->get(talk->getSound()->getFileName()));
+    ASSERT_EQ(animation, talk->getAnimation());
+    ASSERT_EQ(sound, talk->getSound());
+    talk->play();
+    for (int i = 0; i < 5; ++i) frame();
+    ASSERT_TRUE(sound->IsPlaying());
+    delete talk;
+    EXPECT_EQ(animation->getNotifiers()->getSize(), 0);
+    EXPECT_EQ(sound->getNotifiers()->getSize(), 0);
+    EXPECT_EQ(m_resources->getUseCount(animation), 1);
+    EXPECT_EQ(m_resources->getUseCount(sound), 1);
+    for (int i = 0; i < 100; ++i) frame();  // the parts play out by themselves
+    EXPECT_FALSE(sound->IsPlaying());
+    m_resources->remove(animation);
+    m_resources->remove(sound);
+    EXPECT_EQ(m_resources->getSize(), 0);
 }
 
 } // namespace
