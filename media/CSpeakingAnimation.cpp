@@ -108,11 +108,13 @@ CSound4* CSpeakingAnimation::getSound() {
     return m_sound;
 }
 
-void CSpeakingAnimation::setAnimation(const CXString& name) {
+void CSpeakingAnimation::setAnimation(const CXString& name) { setAnimation(name, name); }
+
+void CSpeakingAnimation::setAnimation(const CXString& objectName, const CXString& fileName) {
     checkObjects();
     dropAnimation();
     CSequenceObjectsIfc* lookup = CSequenceObjectsIfc::get();
-    if (std::unique_ptr<CSequenceObjectsIfc::Watch> watch = lookup != nullptr ? lookup->watchAnimo(name) : nullptr) {
+    if (std::unique_ptr<CSequenceObjectsIfc::Watch> watch = lookup != nullptr ? lookup->watchAnimo(objectName) : nullptr) {
         if (CAnimo* animation = watch->getAnimation()) {
             m_animation = animation;
             m_animoWatch = std::move(watch);
@@ -122,19 +124,19 @@ void CSpeakingAnimation::setAnimation(const CXString& name) {
         }
     }
     if (m_resources == nullptr) return;
-    CFileResolver* found = m_resources->get(name);
+    CFileResolver* found = m_resources->get(fileName);
     auto* animation = dynamic_cast<CAnimo*>(found);
     // Another kind of resource under that name: its use goes back and the animation is made anew.
     if (found != nullptr && animation == nullptr) m_resources->remove(found);
     if (animation == nullptr) {
-        animation = new CAnimo(m_window, name);
-        resolver(animation)->setFilename(name);  // also when the file did not load
+        animation = new CAnimo(m_window, fileName);
+        resolver(animation)->setFilename(fileName);  // also when the file did not load
         m_resources->add(resolver(animation));
     }
     m_animation = animation;
     m_animationFromManager = true;
     // The invisible driver animation runs the talk's events without being drawn.
-    if (!isPixelAnimation(name)) {
+    if (!isPixelAnimation(fileName)) {
         if (CRefreshScreen* screen = refreshScreen()) screen->put(animation, kPriority);
     }
     if ((m_status & PLAYING) != 0) animation->addNotifier(this);
@@ -223,7 +225,9 @@ bool CSpeakingAnimation::startSound() {
     std::weak_ptr<bool> life = m_life;
     m_sound->addNotifier(this);
     m_sound->play();
-    return !life.expired();
+    if (life.expired()) return false;
+    checkObjects();  // what heard of the sound's start may have let go of a scene object
+    return true;
 }
 
 void CSpeakingAnimation::play() {
@@ -255,6 +259,7 @@ void CSpeakingAnimation::play() {
 }
 
 bool CSpeakingAnimation::playOnOf() {
+    checkObjects();
     if (m_sound == nullptr || !m_sound->IsPlaying()) return finish();
     if (m_animation == nullptr) return true;
     const int count = m_animation->GetNOE();
@@ -278,6 +283,7 @@ bool CSpeakingAnimation::close() {
 }
 
 bool CSpeakingAnimation::finish() {
+    checkObjects();
     m_endingPhase = true;
     if (m_animation == nullptr || !m_animation->isPlaying() || !m_animation->IsVisible()) return close();
     std::weak_ptr<bool> life = m_life;

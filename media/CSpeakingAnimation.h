@@ -45,11 +45,13 @@ public:
     ~CSpeakingAnimation() override;
 
     // --- Parts
-    /// The animation of the current scene's ANIMO object of that name (which then gives this playable its
-    /// new animations), else the resources manager's animation of that file (made, loaded and registered
-    /// there when missing) put on the refresh screen at priority 1000 unless the name is "PIXEL.ANN" (any
-    /// case); else, without a manager, none.
+    /// setAnimation(name, name).
     void setAnimation(const CXString& name);
+    /// The animation of the current scene's ANIMO object named objectName (which then gives this playable
+    /// its new animations), else the resources manager's animation of the file (made, loaded and registered
+    /// there when missing) put on the refresh screen at priority 1000 unless the file is "PIXEL.ANN" (any
+    /// case, in any folder); else, without a manager, none.
+    void setAnimation(const CXString& objectName, const CXString& fileName);
     /// Replaces the animation; null also forgets the ANIMO object it came from.
     void substAnimation(CAnimo* animation) override;
     /// The animation, or null.

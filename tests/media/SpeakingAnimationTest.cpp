@@ -297,13 +297,17 @@ TEST_F(SpeakingAnimationTest, ThePixelAnimationRunsTheTalkWithoutBeingDrawn) {
     ASSERT_NE(screen(), nullptr);
     writeAnimation("pixel.ann", {"1", "2"});
     writeAnimation("talk.ann", {"1", "2"});
-    for (const char* name : {"pixel.ann", "PIXEL.ANN", "Pixel.Ann", "talk.ann"}) {
+    const std::string folder = windowsName(m_data) + "\\";
+    const std::string inFolder = folder + "Pixel.ANN";
+    for (const std::string& name : {std::string("pixel.ann"), std::string("PIXEL.ANN"), inFolder, std::string("talk.ann"),
+                                    folder + "talk.ann"}) {
         SCOPED_TRACE(name);
-        const bool drawn = std::string(name) == "talk.ann";
+        const bool drawn = name.find("talk.ann") != std::string::npos;
         CSpeakingAnimation talk(&m_window, m_resources.get());
-        talk.setAnimation(name);
+        talk.setAnimation(CXString(name.c_str()));
         talk.apply(writeWav("line.wav", 4410));
         ASSERT_NE(talk.getAnimation(), nullptr);
+        EXPECT_EQ(talk.getAnimation()->GetNOE(), 2);
         EXPECT_EQ(screen()->GetPriority(talk.getAnimation()), drawn ? 1000 : -1);
         TalkLog log;
         log.watch(talk.getAnimation(), talk.getSound(), &talk);
@@ -480,6 +484,15 @@ TEST_F(SpeakingAnimationTest, AnAnimoObjectLendsItsAnimationAndHearsWhoHoldsIt) 
         EXPECT_TRUE(scene["GUY"]->holders.empty());
         talk.setAnimation("GUY");
         EXPECT_EQ(scene["GUY"]->holders.size(), 1u);
+        // The object's name first, the file when no object has it.
+        talk.setAnimation(CXString("NOBODY"), CXString("guy.ann"));
+        EXPECT_TRUE(scene["GUY"]->holders.empty());
+        ASSERT_NE(talk.getAnimation(), nullptr);
+        EXPECT_NE(talk.getAnimation(), scene["GUY"]->animation);
+        EXPECT_EQ(m_resources->getUseCount(talk.getAnimation()), 1);
+        talk.setAnimation(CXString("GUY"), CXString("guy.ann"));
+        EXPECT_EQ(talk.getAnimation(), scene["GUY"]->animation);
+        EXPECT_EQ(m_resources->getSize(), 1);  // the sound alone: the file's animation went back at its last use
     }
     EXPECT_TRUE(scene["GUY"]->holders.empty());  // a speaking animation that goes lets go of the object
     EXPECT_EQ(scene["GUY"]->animation->getNotifiers()->getSize(), 0);
