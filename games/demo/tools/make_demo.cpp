@@ -345,14 +345,14 @@ bool makeDemo(const fs::path& source, const fs::path& folder) {
     const fs::path menu = data / "MENU", meadow = data / "MEADOW", cave = data / "CAVE";
     return saveImage(menu, "menu.img", menuBackground(), 0, 0, false) &&
            saveButtonImages(menu, "btnplay", "PLAY", 300, 302) && saveButtonImages(menu, "btnquit", "QUIT", 300, 402) &&
-           saveAnimation(menu, "firefly.ann", fireflyFrames(), 600, 150, {{"GLOW", {0, 1, 2, 3}, true, true}}) &&
+           saveAnimation(menu, "firefly.ann", fireflyFrames(), 600, 150, {{"GLOW", {0, 1, 2, 3, 2, 1}, false}}) &&
            saveImage(meadow, "meadow.img", meadowBackground(), 0, 0, false) &&
            saveImage(meadow, "sign.img", sign(), 630, 345, true) &&
            saveAnimation(meadow, "walker.ann", walkerFrames(), 376, 430,
                          {{"WALK", {0, 1, 2, 3}, true}, {"WAVE", {4, 5, 4, 5, 4}, false}}) &&
            saveAnimation(meadow, "bird.ann", birdFrames(), 150, 110, {{"FLY", {0, 1, 2}, true, true}}) &&
            saveImage(cave, "cave.img", caveBackground(), 0, 0, false) &&
-           saveAnimation(cave, "torch.ann", torchFrames(), 110, 196, {{"BURN", {0, 1, 2, 3}, true}}) &&
+           saveAnimation(cave, "torch.ann", torchFrames(), 110, 196, {{"BURN", {0, 1, 2, 3}, false}}) &&
            saveAnimation(cave, "bat.ann", batFrames(), 560, 60, {{"HANG", {0, 1}, true}}) &&
            saveAnimation(cave, "chest.ann", chestFrames(), 352, 428, {{"OPEN", {0, 1, 2, 3}, false}}) &&
            saveButton(cave, "btnback.ann", "BACK", 590, 530) && writeSounds(game / "Wavs");
