@@ -3,12 +3,13 @@
 // fails, never more entries than the bytes can hold, and the scene must then
 // unload its objects without a fault or a leak. The bytes are read from
 // memory; nothing touches the disk. Besides the script layer's types, the
-// BUTTON, TIMER and PATH are read (their forms hold names and numbers and
-// load no file); a TIMER registers with the window's timers, which a pass
-// of the timer list after the unload clears again.
+// BUTTON, TIMER, PATH and SCROLL are read (their forms hold names and
+// numbers and load no file); a TIMER registers with the window's timers,
+// which a pass of the timer list after the unload clears again.
 #include "core/CFile_Stream.h"
 #include "core/CXArchive.h"
 #include "objects/graphic/CMC_Path.h"
+#include "objects/graphic/CMC_Scroll.h"
 #include "objects/graphic/CMC_Timer.h"
 #include "objects/interactive/CMC_Button.h"
 #include "script/CMC_ObjectMakers.h"
@@ -38,6 +39,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
                                     [](CMC_ObjectsContainer* owner) -> CMC_Object* { return new CMC_Timer(owner); });
     CMC_ObjectMakers::registerMaker(CMC_Path::TYPE,
                                     [](CMC_ObjectsContainer* owner) -> CMC_Object* { return new CMC_Path(owner); });
+    CMC_ObjectMakers::registerMaker(CMC_Scroll::TYPE,
+                                    [](CMC_ObjectsContainer* owner) -> CMC_Object* { return new CMC_Scroll(owner); });
     g_window = new CWindow(nullptr, CXString("."));
     std::atexit([] { delete g_window; });
     return 0;

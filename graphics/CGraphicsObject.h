@@ -164,6 +164,9 @@ public:
     virtual void FlipV();
     /// Undoes the flips made so far.
     virtual void resetFlips();
+    /// Sets the alpha byte at (x, y) (a run-length picture is expanded for it and coded again); false outside
+    /// the picture, without an alpha plane, or held in another packed form.
+    bool setAlpha(int x, int y, uint8_t value);
     /// Fills every pixel with the colour.
     virtual void Fill(CColor* colour);
     /// Fills the rectangle with the colour.

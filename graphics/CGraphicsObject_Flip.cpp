@@ -1,5 +1,6 @@
-// Flips of a graphics object's 16-bit pixels and its alpha plane. A
-// run-length picture is expanded for the flip and coded again afterwards.
+// Flips of a graphics object's 16-bit pixels and its alpha plane, and single
+// alpha bytes set. A run-length picture is expanded for the change and coded
+// again afterwards.
 #include "graphics/CGraphicsObject.h"
 
 #include "core/CRLECompression.h"
@@ -80,4 +81,19 @@ void CGraphicsObject::FlipV() {
 void CGraphicsObject::resetFlips() {
     if (m_columnsFlipped) FlipV();
     if (m_rowsFlipped) FlipH();
+}
+
+bool CGraphicsObject::setAlpha(int x, int y, uint8_t value) {
+    if (m_alpha == nullptr || x < 0 || y < 0 || x >= m_width || y >= m_height) return false;
+    // An expanded plane holds a byte per pixel (a size of 0 is the plane's whole size, as the writers take it).
+    const int64_t pixels = int64_t{m_width} * m_height;
+    if (m_compression == COMPRESSION_NONE && m_channelSize[3] != 0 && m_channelSize[3] < pixels) return false;
+    const size_t at = static_cast<size_t>(y) * static_cast<size_t>(m_width) + static_cast<size_t>(x);
+    bool set = false;
+    editExpanded([&](char*, char* alpha) {
+        if (alpha == nullptr) return;
+        alpha[at] = static_cast<char>(value);
+        set = true;
+    });
+    return set;
 }

@@ -84,6 +84,13 @@ int CRefreshScreen::GetPriority(CGraphicsObject* object) {
 
 int CRefreshScreen::getIndex(CGraphicsObject* object) { return m_queue->getIndex(object); }
 
+bool CRefreshScreen::takeRecomposeTurn() {
+    if (m_recomposeTaken && m_recomposeTurn == m_refreshCounter) return false;
+    m_recomposeTaken = true;
+    m_recomposeTurn = m_refreshCounter;
+    return true;
+}
+
 bool CRefreshScreen::SetFlags(CGraphicsObject* object, int flags) {
     if (object == nullptr) {
         m_screenFlags = static_cast<uint32_t>(flags);

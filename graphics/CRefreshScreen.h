@@ -106,6 +106,9 @@ public:
     CRefreshRegion* getRefreshList() { return m_region; }
     /// The number of repaints so far.
     uint32_t getRefreshCounter() const { return m_refreshCounter; }
+    /// True for the first call in each repaint and false for the others until the next one: the masked
+    /// objects drawn in one repaint let only the first of them make its source recompose.
+    bool takeRecomposeTurn();
     /// The back buffer of its own (null when not local).
     CGraphicsObject* GetLocalDestiny() { return m_localBack; }
     /// The screen flags (value 2: the destination is turned grey after each repaint).
@@ -159,6 +162,8 @@ private:
     uint32_t m_screenFlags = 0;
     bool m_local = false;
     uint32_t m_refreshCounter = 0;
+    uint32_t m_recomposeTurn = 0;                 // the repaint whose recompose turn was taken
+    bool m_recomposeTaken = false;                // whether any turn was taken yet
     CGraphicsObject* m_localBack = nullptr;
     CRefreshRegion* m_region = nullptr;
     std::vector<CCanvasObserver*>* m_observers = nullptr;

@@ -229,6 +229,9 @@ public:
     CGraphicsObject* getDrawn() override;
     /// Frame n (-1: the current one); null out of range.
     virtual CFrame* GetFrame(int n);
+    /// A share of frame n (-1: the current one), which keeps the frame and its pixels alive for the holder
+    /// whatever the animation does later (reloading, flushing, destruction); null out of range.
+    std::shared_ptr<CFrame> shareFrame(int n);
     /// The last drawn frame's byte, else the current frame's.
     uint8_t GetPixel(_channel channel, CXPoint point) override;
     using CGraphicsObject::GetPixel;

@@ -23,6 +23,12 @@ CFrame* CAnimo::GetFrame(int n) {
     return m_frames[static_cast<size_t>(n)].get();
 }
 
+std::shared_ptr<CFrame> CAnimo::shareFrame(int n) {
+    if (n == -1) n = m_currentFrame;
+    if (n < 0 || n >= GetNOF()) return nullptr;
+    return m_frames[static_cast<size_t>(n)];
+}
+
 void CAnimo::updateWithCurrentFrame() {
     CFrame* frame = GetFrame(-1);
     if (frame == nullptr) return;

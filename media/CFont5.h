@@ -27,7 +27,8 @@ public:
     CFont5& operator=(const CFont5&) = delete;
 
     /// Builds the font from an animation file: the letters from the frame names of its first event, the four
-    /// corner pixels of each frame made transparent. True when an animation was made.
+    /// corner pixels of each frame made transparent. True when the file gave letter frames (a file that does
+    /// not load leaves a font without letters).
     bool load(const CXString& file);
     /// The size of the letter's frame; (0, 0) for a letter the font lacks.
     CXSize getLetterSize(unsigned char c);
@@ -41,7 +42,8 @@ public:
     int drawLetter(int x, int y, unsigned char c);
     /// drawLetter at the point.
     int drawLetter(CXPoint point, unsigned char c) { return drawLetter(point.x, point.y, c); }
-    /// The width of a text: a blank counts the width of "A"; any other character its width plus spacing.
+    /// The width of a text: a blank counts the width of "A"; any other character its width plus spacing (held
+    /// within the int range).
     int getLengthInPixels(const CXString& text, int spacing);
     /// Where letters are drawn (null: nowhere).
     void setDestiny(CGraphicsObject* destiny) { m_destiny = destiny; }

@@ -8,10 +8,14 @@
 #include "objects/graphic/CMC_Image_Runner.h"
 #include "objects/graphic/CMC_Path.h"
 #include "objects/graphic/CMC_Path_Runner.h"
+#include "objects/graphic/CMC_Scroll.h"
+#include "objects/graphic/CMC_Scroll_Runner.h"
 #include "objects/graphic/CMC_Sound.h"
 #include "objects/graphic/CMC_Sound_Runner.h"
 #include "objects/graphic/CMC_Timer.h"
 #include "objects/graphic/CMC_Timer_Runner.h"
+#include "objects/graphic/CMC_VirtualGraphicsObject.h"
+#include "objects/graphic/CMC_VirtualGraphicsObject_Runner.h"
 #include "media/CAnimationManager.h"
 #include "media/CAnimo6.h"
 #include "script/CMC_Groupped.h"
@@ -37,6 +41,20 @@ CMC_Object* makeSound(CMC_ObjectsContainer* owner, CMElement* element) { return 
 
 // An empty SOUND that its stored form then fills.
 CMC_Object* makeStoredSound(CMC_ObjectsContainer* owner) { return new CMC_Sound(owner); }
+
+CMC_Object* makeScroll(CMC_ObjectsContainer* owner, CMElement* element) { return new CMC_Scroll(owner, element); }
+
+// An empty SCROLL that its stored form then fills.
+CMC_Object* makeStoredScroll(CMC_ObjectsContainer* owner) { return new CMC_Scroll(owner); }
+
+CMC_Object* makeVirtualGraphicsObject(CMC_ObjectsContainer* owner, CMElement* element) {
+    return new CMC_VirtualGraphicsObject(owner, element);
+}
+
+// The scene's CREATEOBJECT "VGO".
+CMC_Object* makeSceneVirtualGraphicsObject(CMC_Scene* scene, const CXString& name) {
+    return CMC_VirtualGraphicsObject::createForScene(scene, name);
+}
 
 // Whether an ANIMO object's animation plays (the scene's GETPLAYINGANIMO).
 bool isAnimoPlaying(CMC_Object* object) {
@@ -99,4 +117,11 @@ void CMC_GraphicTypes::registerAll() {
     CMC_ObjectsContainer::registerCreator(CXString("PATH"), makePath);
     CMC_Path_Runner::registerWithFactory();
     CMC_ObjectMakers::registerMaker(CMC_Path::TYPE, makeStoredPath);
+    CMC_ObjectsContainer::registerCreator(CXString("SCROLL"), makeScroll);
+    CMC_Scroll_Runner::registerWithFactory();
+    CMC_ObjectMakers::registerMaker(CMC_Scroll::TYPE, makeStoredScroll);
+    // VIRTUALGRAPHICSOBJECT has no stored form: no maker reads it.
+    CMC_ObjectsContainer::registerCreator(CXString("VIRTUALGRAPHICSOBJECT"), makeVirtualGraphicsObject);
+    CMC_VirtualGraphicsObject_Runner::registerWithFactory();
+    CMC_Scene::registerObjectMaker(CXString("VGO"), makeSceneVirtualGraphicsObject);
 }

@@ -157,6 +157,30 @@ TEST(BitmapOperationsTest, Flips) {
     }
 }
 
+// One alpha byte changes, also in a run-length picture (coded again, and read afresh when drawn).
+TEST(BitmapOperationsTest, SingleAlphaBytes) {
+    const Alpha alpha{1, 2, 3, 4, 5, 6};
+    for (bool compressed : {false, true}) {
+        std::unique_ptr<CGraphicsObject> object(makeObject(3, 2, 16, ramp(6), alpha));
+        if (compressed) object->Compress(COMPRESSION_RLE);
+        uint8_t before = 0;
+        ASSERT_TRUE(object->readAlpha(2, 1, before));  // a run-length picture keeps an expanded copy now
+        EXPECT_TRUE(object->setAlpha(0, 0, 0));
+        EXPECT_TRUE(object->setAlpha(2, 1, 200));
+        EXPECT_FALSE(object->setAlpha(3, 0, 9));
+        EXPECT_FALSE(object->setAlpha(0, -1, 9));
+        EXPECT_EQ(object->GetCompression(), compressed ? COMPRESSION_RLE : COMPRESSION_NONE);
+        uint8_t seen = 0;
+        ASSERT_TRUE(object->readAlpha(2, 1, seen));
+        EXPECT_EQ(seen, 200) << compressed;
+        if (compressed) object->DeCompressRLE2();
+        EXPECT_EQ(alphaOf(*object), (Alpha{0, 2, 3, 4, 5, 200})) << compressed;
+        if (compressed) object->bringBackCompressed();
+    }
+    std::unique_ptr<CGraphicsObject> opaque(makeObject(3, 2, 16, ramp(6)));
+    EXPECT_FALSE(opaque->setAlpha(0, 0, 9));
+}
+
 TEST(BitmapOperationsTest, CropAndScale) {
     struct Case {
         const char* what;

@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -233,7 +236,9 @@ TEST(CSimpleFont6Test, ALetterCutByItsClippingRectangleShowsOnlyInside) {
         EXPECT_EQ(rows[0], c.top) << c.what;
         for (int y = 0; y < 4; ++y) {
             const bool drawn = std::find(c.drawnRows.begin(), c.drawnRows.end(), y) != c.drawnRows.end();
-            if (!drawn) EXPECT_EQ(rows[static_cast<size_t>(y)], "........") << c.what << " row " << y;
+            if (!drawn) {
+                EXPECT_EQ(rows[static_cast<size_t>(y)], "........") << c.what << " row " << y;
+            }
         }
         // The rectangle stays set (shifted into the picture) for the next drawing.
         if (c.rectangle.Width() != 0 && c.rectangle.Height() != 0 && c.rectangle.left > INT_MIN) {
@@ -519,4 +524,30 @@ TEST(CSimpleFont6Test, TheKerningMeasureUsesTheFontsOffsets) {
     EXPECT_EQ(font->getKerning(0, a.get(), 1, b.get()), 1);
     // By the pictures a ends in column 2 and b starts in column 0, where they touch.
     EXPECT_EQ(CSimpleFont6(nullptr).getKerning(0, a.get(), 1, b.get()), 0);
+}
+
+// Not a check: with TANDREL_WRITE_FONT_SEEDS naming a folder, writes the font-file fuzz target's seeds there.
+TEST(CSimpleFont6Test, WritesFuzzSeedsWhenAsked) {
+    const char* folder = std::getenv("TANDREL_WRITE_FONT_SEEDS");
+    if (folder == nullptr) GTEST_SKIP() << "TANDREL_WRITE_FONT_SEEDS not set";
+    auto write = [&](const std::string& name, const std::string& bytes) {
+        FILE* f = std::fopen((std::string(folder) + "/" + name).c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+        std::fclose(f);
+    };
+    write("small.fnt", fonttest::bytes(testFont()));
+    FontFile kerned = testFont();
+    kerned.setKerning('A', 'l', 1);
+    kerned.setKerning('l', 'A', -3);
+    kerned.setKerning(kOgonekA, '<', 127);
+    write("kerned.fnt", fonttest::bytes(kerned));
+    FontFile offsets = fonttest::font(6, 1, {{'A', {".###.."}}, {'B', {"#....#"}}});
+    offsets.left = {-3, 100};
+    offsets.right = {7, -1};
+    write("offsets.fnt", fonttest::bytes(offsets));
+    std::vector<Glyph> digits;
+    for (unsigned char c = '0'; c <= '9'; ++c) digits.push_back({c, {"..####..", ".#....#.", ".#....#.", "..####.."}});
+    write("digits.fnt", fonttest::bytes(fonttest::font(8, 12, digits)));
+    write("one.fnt", fonttest::bytes(fonttest::font(1, 1, {{'i', {"#"}}})));
 }
