@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tandrel::demo {
@@ -45,6 +46,25 @@ public:
         if (x < 0 || y < 0 || x >= m_width || y >= m_height) return;
         m_pixels[static_cast<size_t>(y * m_width + x)] = colour;
         m_alpha[static_cast<size_t>(y * m_width + x)] = 255;
+    }
+    /// Sets one pixel with the alpha (0 transparent, 255 opaque); nothing outside.
+    void put(int x, int y, uint16_t colour, uint8_t alpha) {
+        if (x < 0 || y < 0 || x >= m_width || y >= m_height) return;
+        m_pixels[static_cast<size_t>(y * m_width + x)] = colour;
+        m_alpha[static_cast<size_t>(y * m_width + x)] = alpha;
+    }
+    /// Gives every transparent pixel beside an opaque one the colour at the alpha: a soft one-pixel edge.
+    void soften(uint16_t colour, uint8_t alpha) {
+        auto opaque = [&](int x, int y) {
+            return x >= 0 && y >= 0 && x < m_width && y < m_height && m_alpha[static_cast<size_t>(y * m_width + x)] == 255;
+        };
+        std::vector<std::pair<int, int>> edge;
+        for (int y = 0; y < m_height; ++y)
+            for (int x = 0; x < m_width; ++x)
+                if (m_alpha[static_cast<size_t>(y * m_width + x)] == 0 &&
+                    (opaque(x - 1, y) || opaque(x + 1, y) || opaque(x, y - 1) || opaque(x, y + 1)))
+                    edge.emplace_back(x, y);
+        for (const auto& [x, y] : edge) put(x, y, colour, alpha);
     }
     /// Fills the rectangle (right and bottom excluded).
     void rect(int left, int top, int right, int bottom, uint16_t colour) {

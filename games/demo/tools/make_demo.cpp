@@ -11,6 +11,7 @@
 #include "media/CAnimo.h"
 #include "media/_annEventInfo3.h"
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <functional>
@@ -171,11 +172,6 @@ Canvas meadowBackground() {
     Canvas c(kWidth, kHeight);
     c.gradient(0, 400, rgb(90, 160, 235), rgb(200, 230, 250));
     c.disc(680, 90, 50, rgb(255, 220, 60));
-    for (int cloud : {0, 1}) {
-        const int cx = 200 + cloud * 260, cy = 90 + cloud * 40;
-        c.ellipse(cx, cy, 60, 22, rgb(250, 250, 255));
-        c.ellipse(cx + 35, cy - 14, 40, 20, rgb(250, 250, 255));
-    }
     c.ellipse(300, 430, 420, 70, rgb(90, 170, 70));
     c.rect(0, 400, kWidth, kHeight, rgb(70, 150, 60));
     c.gradient(400, kHeight, rgb(80, 165, 64), rgb(40, 110, 40));
@@ -194,6 +190,35 @@ Canvas meadowBackground() {
     c.disc(70, 250, 45, rgb(50, 135, 55));
     c.disc(140, 255, 45, rgb(45, 128, 52));
     return c;
+}
+
+// A cloud of puffs (centre x, centre y, radii), each with a grey underside, and a soft edge.
+struct Puff {
+    int x, y, rx, ry;
+};
+Canvas cloud(int width, int height, const std::vector<Puff>& puffs) {
+    Canvas c(width, height, 0, false);
+    for (const Puff& p : puffs) c.ellipse(p.x, p.y + 3, p.rx, p.ry, rgb(214, 222, 238));
+    for (const Puff& p : puffs) c.ellipse(p.x, p.y, p.rx, p.ry - 1, rgb(250, 250, 255));
+    c.soften(rgb(236, 242, 252), 120);
+    return c;
+}
+
+// The meadow's three clouds (cloud1.img to cloud3.img), which drift across the sky.
+bool saveClouds(const fs::path& folder) {
+    struct Shape {
+        const char* name;
+        int x, y, width, height;
+        std::vector<Puff> puffs;
+    };
+    const Shape shapes[] = {
+        {"cloud1.img", 120, 40, 150, 60, {{58, 36, 52, 18}, {92, 24, 36, 18}, {36, 30, 26, 14}, {112, 36, 30, 14}}},
+        {"cloud2.img", 390, 100, 110, 44, {{44, 26, 40, 14}, {70, 17, 28, 14}, {86, 28, 22, 11}}},
+        {"cloud3.img", 600, 62, 120, 48, {{50, 30, 44, 14}, {74, 20, 32, 15}, {24, 28, 20, 11}}},
+    };
+    for (const Shape& s : shapes)
+        if (!saveImage(folder, s.name, cloud(s.width, s.height, s.puffs), s.x, s.y, true)) return false;
+    return true;
 }
 
 Canvas sign() {
@@ -288,7 +313,8 @@ std::vector<Canvas> batFrames() {
     return frames;
 }
 
-// The chest: frame 0 closed, 1-3 the lid opening with gold showing.
+// The chest's box (its lid is a picture of its own, shown through the lid's shape): frame 0 shut, 1-3 the
+// gold rising as it opens.
 std::vector<Canvas> chestFrames() {
     std::vector<Canvas> frames;
     for (int i = 0; i < 4; ++i) {
@@ -296,12 +322,46 @@ std::vector<Canvas> chestFrames() {
         c.rect(4, 30, 92, 64, rgb(130, 80, 30));
         c.frame(4, 30, 92, 64, 3, rgb(200, 170, 60));
         if (i > 0) c.ellipse(48, 30, 36, 4 + i * 2, rgb(255, 215, 40));
-        const int lidTop = 30 - 26 + i * 2, lidHeight = 26 - i * 7;
-        c.rect(4, lidTop - (i > 0 ? i * 8 : 0), 92, lidTop - (i > 0 ? i * 8 : 0) + lidHeight, rgb(150, 95, 40));
+        if (i > 1) c.ellipse(40, 28 - i, 10, 3, rgb(255, 245, 170));
         c.rect(44, 38, 52, 48, rgb(220, 190, 70));
         frames.push_back(c);
     }
     return frames;
+}
+
+// The lid's wood, shown through the lid's shape: rows 0-25 the outside (planks, brass bands and rim),
+// rows 26-43 the darker inside that shows once the lid stands open.
+Canvas lidWood() {
+    Canvas c(88, 44, rgb(150, 95, 40));
+    for (int seam : {7, 14, 21}) c.rect(0, seam, 88, seam + 1, rgb(110, 66, 28));
+    Dice dice{3};
+    for (int i = 0; i < 40; ++i) {  // grain
+        const int x = dice.next(84), y = dice.next(23);
+        c.rect(x, y, x + 3 + dice.next(6), y + 1, rgb(128, 80, 34));
+    }
+    for (int band : {8, 74}) {
+        c.rect(band, 0, band + 6, 26, rgb(200, 170, 60));
+        for (int rivet : {4, 11, 18}) c.put(band + 3, rivet, rgb(250, 230, 140));
+    }
+    c.rect(0, 23, 88, 26, rgb(200, 170, 60));
+    c.gradient(26, 44, rgb(70, 42, 18), rgb(110, 68, 30));
+    for (int seam : {32, 38}) c.rect(0, seam, 88, seam + 1, rgb(56, 34, 14));
+    return c;
+}
+
+// The lid's shape as an alpha plane: shut, a box lid with a rounded top; open, its inside leaning back,
+// narrower at the far edge.
+Canvas lidShape(bool open) {
+    const int height = open ? 14 : 26;
+    Canvas c(88, height, 0, false);
+    for (int x = 0; x < 88; ++x) {
+        const double d = (x - 43.5) / 44.0;
+        const int top = open ? 0 : static_cast<int>(7.0 - 7.0 * std::sqrt(1.0 - d * d));
+        for (int y = top; y < height; ++y)
+            if (!open || (x >= (13 - y) / 4 && x < 88 - (13 - y) / 4)) c.put(x, y, 0);
+    }
+    c.soften(0, 128);
+    return c;
 }
 
 // ------------------------------------------------------------------ sounds
@@ -348,6 +408,7 @@ bool makeDemo(const fs::path& source, const fs::path& folder) {
            saveAnimation(menu, "firefly.ann", fireflyFrames(), 600, 150, {{"GLOW", {0, 1, 2, 3, 2, 1}, false}}) &&
            saveImage(meadow, "meadow.img", meadowBackground(), 0, 0, false) &&
            saveImage(meadow, "sign.img", sign(), 630, 345, true) &&
+           saveClouds(meadow) &&
            saveAnimation(meadow, "walker.ann", walkerFrames(), 376, 430,
                          {{"WALK", {0, 1, 2, 3}, true}, {"WAVE", {4, 5, 4, 5, 4}, false}}) &&
            saveAnimation(meadow, "bird.ann", birdFrames(), 150, 110, {{"FLY", {0, 1, 2}, true, true}}) &&
@@ -355,6 +416,9 @@ bool makeDemo(const fs::path& source, const fs::path& folder) {
            saveAnimation(cave, "torch.ann", torchFrames(), 110, 196, {{"BURN", {0, 1, 2, 3}, false}}) &&
            saveAnimation(cave, "bat.ann", batFrames(), 560, 60, {{"HANG", {0, 1}, true}}) &&
            saveAnimation(cave, "chest.ann", chestFrames(), 352, 428, {{"OPEN", {0, 1, 2, 3}, false}}) &&
+           saveImage(cave, "lidwood.img", lidWood(), 0, 0, false) &&
+           saveImage(cave, "lidshut.img", lidShape(false), 0, 0, true) &&
+           saveImage(cave, "lidopen.img", lidShape(true), 0, 28, true) &&
            saveButton(cave, "btnback.ann", "BACK", 590, 530) && writeSounds(game / "Wavs");
 }
 
