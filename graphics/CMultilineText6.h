@@ -26,6 +26,8 @@ public:
     void setJustify(CXRect rectangle, _justify horizontal, _justify vertical) override;
     /// Moves the rectangle and places the text again in it (also when the rectangle is empty).
     void Move(CXPoint delta) override;
+    /// Move by (dx, dy), the form the scene unit's dragging uses.
+    void Move(int dx, int dy) override;
     /// Draws the lines one under the other, each clipped to the text's clipping rectangle.
     void Redraw() override;
     /// Reads a text file (through the game's file search) and sets it as the text, each line followed by a
@@ -62,5 +64,22 @@ private:
     // The line holding word n, or null; first gets its first word number.
     CText6* lineOfWord(int n, int& first);
 
+    // The edit boxes: deletes those the unit still lists from the time they were made (the unit deletes
+    // every box when it flushes its own).
+    void dropEditBoxes();
+    // One entry of the wrapped text: a line's mark-up, or a break between lines.
+    struct LineEntry {
+        bool isBreak;
+        CXString text;
+    };
+    // Makes the line objects of the entries (null at breaks) and, with records, the shared hit-test lines.
+    void makeLines(const std::vector<LineEntry>& entries, bool records);
+
+    /// The longest text file Load reads.
+    static constexpr int MAX_FILE = 1024 * 1024;
+    /// The most underscores an edit box's placeholder gets.
+    static constexpr int MAX_PLACEHOLDER = 32768;
+
     std::vector<CText6*> m_lineObjects;  // owned; null at breaks
+    unsigned m_boxGeneration = 0;        // the unit's edit-box generation when the boxes were made
 };

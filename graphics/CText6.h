@@ -64,6 +64,8 @@ public:
     /// With an empty layout rectangle moves the object; otherwise moves the rectangle and places the text
     /// again in it (invalidating before and after).
     void Move(CXPoint delta) override;
+    /// Move by (dx, dy), the form the scene unit's dragging uses.
+    void Move(int dx, int dy) override;
     /// Draws the text onto the destiny, recording where each word falls.
     void Redraw() override;
 
@@ -121,4 +123,16 @@ protected:
     // The hit-test lines: a single text owns its one line; the multi-line text points at its lines' records.
     std::vector<ht_Line*> m_lines;
     bool m_linesShared = false;
+
+private:
+    // Draws one letter with f at the pen x (screen), cut to the text's clipping rectangle; the pen advance.
+    int drawClippedLetter(CSimpleFont6* f, int x, int y, unsigned char previous, unsigned char c);
+    // Draws the pieces of a collection text from its base font on, recording the words' spans.
+    void drawPieces(CSimpleFont6* base, int y);
+    // Rebuilds the one line record: first word 0, count_words records without spans.
+    void rebuildLineRecord();
+    // Width, height and place from the font and the stored text.
+    void measureAndPlace();
+    // The word record n of the line record, or null.
+    ht_Word* wordRecord(int n);
 };

@@ -22,6 +22,7 @@ const CXString kSoundFolder("Wavs");
 
 CScriptSessionMaker* CApplication::s_sessionMaker = nullptr;
 CMediaManagersMaker* CApplication::s_mediaMaker = nullptr;
+CEditBoxMaker* CApplication::s_editBoxMaker = nullptr;
 
 void CApplication::setScriptSessionMaker(CScriptSessionMaker* maker) { s_sessionMaker = maker; }
 
@@ -30,6 +31,10 @@ CScriptSessionMaker* CApplication::getScriptSessionMaker() { return s_sessionMak
 void CApplication::setMediaManagersMaker(CMediaManagersMaker* maker) { s_mediaMaker = maker; }
 
 CMediaManagersMaker* CApplication::getMediaManagersMaker() { return s_mediaMaker; }
+
+void CApplication::setEditBoxMaker(CEditBoxMaker* maker) { s_editBoxMaker = maker; }
+
+CEditBoxMaker* CApplication::getEditBoxMaker() { return s_editBoxMaker; }
 
 CMC_Application* CApplication::getMCApplicationIfc() const {
     return m_session != nullptr ? m_session->application() : nullptr;

@@ -8,6 +8,7 @@ class CConfig;
 class CFont5;
 class CMC_Application;
 class CMC_StructureParser;
+class CEditBoxMaker;
 class CMediaManagersMaker;
 class CResourcesManager;
 class CScriptSession;
@@ -101,6 +102,10 @@ public:
     static void setMediaManagersMaker(CMediaManagersMaker* maker);
     /// The media layer's maker (null until registered).
     static CMediaManagersMaker* getMediaManagersMaker();
+    /// Takes the controls' maker of edit boxes (not owned; null: scene units make no edit boxes).
+    static void setEditBoxMaker(CEditBoxMaker* maker);
+    /// The controls' edit-box maker (null until registered).
+    static CEditBoxMaker* getEditBoxMaker();
 
     /// Whether the name can name a game: one folder name, no "\" or "/", no drive, not "." or "..".
     static bool isGameName(const CXString& name);
@@ -137,4 +142,5 @@ private:
 
     static CScriptSessionMaker* s_sessionMaker;
     static CMediaManagersMaker* s_mediaMaker;
+    static CEditBoxMaker* s_editBoxMaker;
 };

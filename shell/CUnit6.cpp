@@ -26,6 +26,8 @@ CUnit6::CUnit6(CWindow* window, const CXString& name)
 CUnit6::~CUnit6() {
     CXTimer::forgetTarget(this);
     dropDragged();
+    flushEditBoxes();
+    setCursor(nullptr);
     // The listener bases leave the window's lists by themselves.
     delete m_randomPlayer;
     // Leaving the general manager, it hands up what holders outside the scene still use.
@@ -133,7 +135,5 @@ void CUnit6::startMusic(const CXString* fileName, bool force) {
 void CUnit6::stopMusic() {
     if (m_window != nullptr) m_window->StopMusic();
 }
-
-void CUnit6::flushEditBoxes() {}
 
 CMElements* CUnit6::resolveObjects(CUnitScene* /*scene*/, CMElements* elements) { return elements; }

@@ -7,8 +7,12 @@
 #include "shell/CRandomPlayableNotifier.h"
 #include "shell/CScreenItem.h"
 
+#include <vector>
+
 class CControl;
 class CDefinitionKeys;
+class CEditBoxIfc;
+class CSimpleFont6;
 class CPlayable;
 class CScreenIfc;
 class CRandomPlayerIfc;
@@ -26,8 +30,14 @@ class CResourcesManager;
 // application's general one, flushed when the scene is done) and, while
 // attached, a player of random playables (made by the media layer) and its
 // places among the window's key listeners and, with priority 100000, mouse
-// listeners. The edit boxes come with the edit box. As a random-playable
-// notifier it lets every start happen and asks for no restart.
+// listeners. As a random-playable notifier it lets every start happen and
+// asks for no restart.
+//
+// Edit boxes: the unit makes them through the edit-box maker the controls
+// register (CApplication::setEditBoxMaker; without one it makes none), owns
+// them, gives each new one the caret set with setCursor, and moves the input
+// focus between them (Tab forward, Shift+Tab back, skipping disabled boxes).
+// The caret is watched: the unit forgets it when it is destroyed.
 //
 // Dragging: a control (a button with dragging on) hands the unit an item on
 // the screen and itself as companion; while the drag lasts the item draws at
@@ -96,8 +106,36 @@ public:
     void setBackgroundFileName(const CXString& name) { m_background = name; }
     /// The background file name.
     CXString getBackgroundFileName() const { return m_background; }
-    /// Empties the unit's edit boxes (none yet).
-    void flushEditBoxes();
+    // ----- Edit boxes
+    /// A new edit box of the unit made by the registered maker with the font, rectangle, flag and initial
+    /// text; it gets the caret when one is set and joins the list. Null (nothing listed) without a maker or
+    /// when the maker makes none.
+    virtual CEditBoxIfc* addEditBox(CSimpleFont6* font, CXRect rectangle, int flags, CXString text);
+    /// The active box loses the focus; the box (may be null) becomes the active one and gets the focus.
+    virtual void activateEditBox(CEditBoxIfc* box);
+    /// Takes the box out of the list (not deleted); when it is the active one there is no active box.
+    virtual void removeEditBox(CEditBoxIfc* box);
+    /// No active box; every box is deleted and the list emptied.
+    virtual void flushEditBoxes();
+    /// The active box's place in the list; -1 when there is none or it is not listed.
+    virtual int getCurrentEditBoxIndex() const;
+    /// Gives the focus to the next enabled box after the active one (wrapping); nothing without an active
+    /// box or another enabled box.
+    virtual void nextEditBox();
+    /// The same walking backward.
+    virtual void prevEditBox();
+    /// The caret every edit box made from now on shows (null: none; not owned, watched).
+    virtual void setCursor(CScreenItem* caret);
+    /// The caret set with setCursor, or null (also once it has been destroyed).
+    CScreenItem* getCursor() const { return m_caret; }
+    /// The edit boxes in the order made.
+    const std::vector<CEditBoxIfc*>& getEditBoxes() const { return m_editBoxes; }
+    /// The box with the input focus, or null.
+    CEditBoxIfc* getActiveEditBox() const { return m_activeBox; }
+    /// How many times flushEditBoxes has run: a holder of boxes made before the last flush holds deleted ones.
+    unsigned getEditBoxGeneration() const { return m_editBoxGeneration; }
+    /// Tab (key 15): the previous edit box while a shift key is down, else the next one.
+    void onKeyDown(int key) override;
     /// Hands the scene's parsed elements back unchanged.
     CMElements* resolveObjects(CUnitScene* scene, CMElements* elements);
 
@@ -156,7 +194,7 @@ public:
     /// The control is going: when it is the drag's companion the drag ends without telling it (the item, when
     /// it still exists, gets its priority back).
     void forgetDragCompanion(CControl* control);
-    /// The dragged item is being destroyed: it is forgotten.
+    /// The dragged item or the caret is being destroyed: it is forgotten.
     void onScreenItemGone(CScreenItem* item) override;
 
     // ----- As a mouse listener (while dragging)
@@ -202,6 +240,16 @@ private:
     CScreenItem* m_dragged = nullptr;  // watched while dragged
     unsigned m_dragSerial = 0;         // changes when a drag starts or is dropped
 
+    // Edit boxes.
+    std::vector<CEditBoxIfc*> m_editBoxes;  // owned
+    CEditBoxIfc* m_activeBox = nullptr;
+    CScreenItem* m_caret = nullptr;  // watched
+    unsigned m_editBoxGeneration = 0;
+
     // Ends the drag: the item (when alive) gets its priority back and is no longer watched; both forgotten.
     void dropDragged();
+    // Stops watching the item unless it is still held as the dragged item or the caret.
+    void unwatch(CScreenItem* item);
+    // Walks from the active box by step (1 or -1, wrapping) to the first enabled box and activates it.
+    void stepEditBox(int step);
 };

@@ -39,23 +39,28 @@ bool CUnit6::onEndDragging(CXPoint /*point*/) {
     }
     // What the companion heard may have ended this drag or started another one.
     if (drag == m_dragSerial && m_dragging) {
-        if (m_dragged != nullptr) m_dragged->removeWatcher(this);
+        CScreenItem* item = m_dragged;
         m_dragging = false;
         m_dragged = nullptr;
         m_companion = nullptr;
+        unwatch(item);
     }
     return true;
 }
 
 void CUnit6::dropDragged() {
-    if (m_dragged != nullptr) {
-        m_dragged->setScreenPriority(m_savedPriority);
-        m_dragged->removeWatcher(this);
-    }
+    CScreenItem* item = m_dragged;
+    if (item != nullptr) item->setScreenPriority(m_savedPriority);
     m_dragging = false;
     m_dragged = nullptr;
     m_companion = nullptr;
     ++m_dragSerial;
+    unwatch(item);
+}
+
+void CUnit6::unwatch(CScreenItem* item) {
+    // The caret may also be the dragged item: the unit watches it while it holds it either way.
+    if (item != nullptr && item != m_dragged && item != m_caret) item->removeWatcher(this);
 }
 
 void CUnit6::bringBackDraggingObjectPosition(CXPoint /*point*/) {
@@ -73,6 +78,7 @@ void CUnit6::forgetDragCompanion(CControl* control) {
 
 void CUnit6::onScreenItemGone(CScreenItem* item) {
     if (item == m_dragged) m_dragged = nullptr;
+    if (item == m_caret) m_caret = nullptr;
 }
 
 bool CUnit6::onMouseMove(CXPoint point) { return onDragging(point); }

@@ -1,5 +1,11 @@
 #include "shell/CUnit6.h"
 
+#include "platform/Clock.h"
+#include "platform/InputSystem.h"
+#include "shell/CApplication.h"
+#include "shell/CEditBoxIfc.h"
+#include "shell/CEditBoxMaker.h"
+#include "shell/CScreenItem.h"
 #include "shell/CUnitScene.h"
 #include "shell/CWindow.h"
 #include "tests/support/TempDir.h"
@@ -8,6 +14,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -130,6 +138,246 @@ TEST(CWindowWaitCursorTest, CallsNestAndExtraEndsAreIgnored) {
     window.EndWaitCursor();
     window.EndWaitCursor();
     EXPECT_EQ(window.getWaitCursorDepth(), 0);
+}
+
+// ---------------------------------------------------------------- edit boxes
+
+// What the fake boxes hear, one line each.
+struct BoxLog {
+    std::vector<std::string> lines;
+};
+
+// An edit box that logs what the unit asks of it.
+class FakeBox : public CEditBoxIfc {
+public:
+    FakeBox(BoxLog& log, std::string name) : m_log(log), m_name(std::move(name)) {}
+    ~FakeBox() override { m_log.lines.push_back(m_name + " deleted"); }
+    void activate(bool active) override { m_log.lines.push_back(m_name + (active ? " on" : " off")); }
+    bool isEnabled() override { return enabled; }
+    void setCursor(CScreenItem* item) override { caret = item; }
+
+    bool enabled = true;
+    CScreenItem* caret = nullptr;
+
+private:
+    BoxLog& m_log;
+    std::string m_name;
+};
+
+// The maker the controls would register: names its boxes by their text and remembers what it was given.
+class FakeMaker : public CEditBoxMaker {
+public:
+    explicit FakeMaker(BoxLog& log) : m_log(log) {}
+    CEditBoxIfc* makeEditBox(CWindow* w, CUnit6* u, CSimpleFont6* f, CXRect r, int flags, const CXString& text) override {
+        window = w;
+        unit = u;
+        font = f;
+        rectangle = r;
+        lastFlags = flags;
+        if (refuse) return nullptr;
+        return new FakeBox(m_log, text.str());
+    }
+    bool refuse = false;
+    CWindow* window = nullptr;
+    CUnit6* unit = nullptr;
+    CSimpleFont6* font = nullptr;
+    CXRect rectangle;
+    int lastFlags = -1;
+
+private:
+    BoxLog& m_log;
+};
+
+// A screen item that only exists (the caret).
+class Caret : public CScreenItem {
+public:
+    bool testHit(CXPoint, bool) override { return false; }
+    void Move(int, int) override {}
+    CXPoint GetPosition() override { return CXPoint(); }
+    void setPosition(int, int) override {}
+    void Invalidate() override {}
+    int getScreenPriority() override { return -1; }
+    void setScreenPriority(int) override {}
+};
+
+// Registers the maker for one test.
+struct MakerGuard {
+    explicit MakerGuard(CEditBoxMaker* maker) { CApplication::setEditBoxMaker(maker); }
+    ~MakerGuard() { CApplication::setEditBoxMaker(nullptr); }
+};
+
+FakeBox* fake(CEditBoxIfc* box) { return static_cast<FakeBox*>(box); }
+
+using Lines = std::vector<std::string>;
+
+TEST(CUnit6EditBoxTest, WithoutAMakerNoBoxIsMade) {
+    CUnit6 unit(nullptr, CXString("Default"));
+    EXPECT_EQ(unit.addEditBox(nullptr, CXRect(0, 0, 10, 10), 0, CXString("a")), nullptr);
+    EXPECT_TRUE(unit.getEditBoxes().empty());
+    EXPECT_EQ(unit.getCurrentEditBoxIndex(), -1);
+    unit.nextEditBox();
+    unit.prevEditBox();
+    unit.onKeyDown(15);
+}
+
+TEST(CUnit6EditBoxTest, TheMakerMakesListedBoxesWithTheCaretSetBefore) {
+    BoxLog log;
+    FakeMaker maker(log);
+    MakerGuard registered(&maker);
+    Caret caret;
+    {
+        CUnit6 unit(nullptr, CXString("Default"));
+        auto* font = reinterpret_cast<CSimpleFont6*>(&caret);  // only passed on, never used
+        CEditBoxIfc* a = unit.addEditBox(font, CXRect(1, 2, 3, 4), 7, CXString("a"));
+        ASSERT_NE(a, nullptr);
+        EXPECT_EQ(maker.unit, &unit);
+        EXPECT_EQ(maker.font, font);
+        EXPECT_EQ(maker.rectangle, CXRect(1, 2, 3, 4));
+        EXPECT_EQ(maker.lastFlags, 7);
+        EXPECT_EQ(fake(a)->caret, nullptr);
+        unit.setCursor(&caret);
+        CEditBoxIfc* b = unit.addEditBox(nullptr, CXRect(), 0, CXString("b"));
+        EXPECT_EQ(fake(b)->caret, &caret);  // only boxes made afterwards get it
+        EXPECT_EQ(fake(a)->caret, nullptr);
+        maker.refuse = true;
+        EXPECT_EQ(unit.addEditBox(nullptr, CXRect(), 0, CXString("c")), nullptr);
+        EXPECT_EQ(unit.getEditBoxes(), (std::vector<CEditBoxIfc*>{a, b}));
+        EXPECT_EQ(unit.getCurrentEditBoxIndex(), -1);
+    }
+    EXPECT_EQ(log.lines, (Lines{"a deleted", "b deleted"}));  // the unit's destruction deletes its boxes
+}
+
+TEST(CUnit6EditBoxTest, ActivatingMovesTheFocusAndRemovingForgetsWithoutDeleting) {
+    BoxLog log;
+    FakeMaker maker(log);
+    MakerGuard registered(&maker);
+    CUnit6 unit(nullptr, CXString("Default"));
+    CEditBoxIfc* a = unit.addEditBox(nullptr, CXRect(), 0, CXString("a"));
+    CEditBoxIfc* b = unit.addEditBox(nullptr, CXRect(), 0, CXString("b"));
+    unit.activateEditBox(a);
+    unit.activateEditBox(b);
+    EXPECT_EQ(unit.getCurrentEditBoxIndex(), 1);
+    unit.removeEditBox(b);
+    EXPECT_EQ(unit.getActiveEditBox(), nullptr);
+    EXPECT_EQ(unit.getCurrentEditBoxIndex(), -1);
+    EXPECT_EQ(unit.getEditBoxes(), (std::vector<CEditBoxIfc*>{a}));
+    EXPECT_EQ(log.lines, (Lines{"a on", "a off", "b on"}));
+    delete b;  // removed, so its owner deletes it
+    unit.activateEditBox(a);
+    unit.activateEditBox(nullptr);
+    EXPECT_EQ(unit.getCurrentEditBoxIndex(), -1);
+    unit.flushEditBoxes();
+    EXPECT_TRUE(unit.getEditBoxes().empty());
+    EXPECT_EQ(log.lines, (Lines{"a on", "a off", "b on", "b deleted", "a on", "a off", "a deleted"}));
+}
+
+TEST(CUnit6EditBoxTest, NextAndPreviousWrapAndSkipDisabledBoxes) {
+    struct Case {
+        const char* name;
+        int active;                 // -1: none
+        std::vector<bool> enabled;  // one per box
+        bool forward;
+        int expected;  // the active box afterwards (-1: none)
+    };
+    const Case cases[] = {
+        {"tab skips the disabled middle", 0, {true, false, true}, true, 2},
+        {"shift+tab wraps to the last", 0, {true, false, true}, false, 2},
+        {"tab wraps to the first", 2, {true, true, true}, true, 0},
+        {"shift+tab steps back", 2, {true, true, true}, false, 1},
+        {"no other enabled box", 1, {false, true, false}, true, 1},
+        {"the active box disabled itself", 1, {true, false, true}, true, 2},
+        {"no active box", -1, {true, true, true}, true, -1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoxLog log;
+        FakeMaker maker(log);
+        MakerGuard registered(&maker);
+        CUnit6 unit(nullptr, CXString("Default"));
+        std::vector<CEditBoxIfc*> boxes;
+        for (size_t i = 0; i < c.enabled.size(); ++i) {
+            boxes.push_back(unit.addEditBox(nullptr, CXRect(), 0, CXString(std::to_string(i).c_str())));
+            fake(boxes.back())->enabled = c.enabled[i];
+        }
+        if (c.active >= 0) unit.activateEditBox(boxes[static_cast<size_t>(c.active)]);
+        if (c.forward) {
+            unit.nextEditBox();
+        } else {
+            unit.prevEditBox();
+        }
+        EXPECT_EQ(unit.getCurrentEditBoxIndex(), c.expected);
+    }
+}
+
+// Tab and Shift+Tab as the window delivers them to the attached unit.
+TEST_F(CUnit6Test, TabAndShiftTabMoveTheFocus) {
+    BoxLog log;
+    FakeMaker maker(log);
+    MakerGuard registered(&maker);
+    platform::FakeClock clock(50000000);
+    CApplication application(window.get(), nullptr);  // key-downs are delivered with an application
+    MusicScene scene;
+    unit.initialize(&scene, &unit);
+    std::vector<CEditBoxIfc*> boxes;
+    for (const char* name : {"a", "b", "c"}) boxes.push_back(unit.addEditBox(nullptr, CXRect(), 0, CXString(name)));
+    fake(boxes[1])->enabled = false;
+    unit.activateEditBox(boxes[0]);
+    auto key = [&](int code, bool down) {
+        window->getDIIfc()->keyboard().post(static_cast<uint32_t>(code), down ? 0x80 : 0, clock.tickCount());
+    };
+    auto frame = [&] {
+        clock.advance(16);
+        window->Tick();
+    };
+    constexpr int TAB = 15, LSHIFT = 42;
+    key(TAB, true);
+    frame();
+    key(TAB, false);
+    frame();
+    EXPECT_EQ(unit.getCurrentEditBoxIndex(), 2);  // past the disabled one
+    fake(boxes[1])->enabled = true;
+    key(LSHIFT, true);
+    key(TAB, true);
+    frame();
+    key(TAB, false);
+    key(LSHIFT, false);
+    frame();
+    EXPECT_EQ(unit.getCurrentEditBoxIndex(), 1);  // back one
+    unit.done(&scene, &unit);
+    unit.flushEditBoxes();  // before the log goes
+}
+
+TEST(CUnit6EditBoxTest, TheUnitForgetsADestroyedCaret) {
+    BoxLog log;
+    FakeMaker maker(log);
+    MakerGuard registered(&maker);
+    CUnit6 unit(nullptr, CXString("Default"));
+    {
+        Caret caret;
+        unit.setCursor(&caret);
+        EXPECT_EQ(unit.getCursor(), &caret);
+    }
+    EXPECT_EQ(unit.getCursor(), nullptr);
+    CEditBoxIfc* box = unit.addEditBox(nullptr, CXRect(), 0, CXString("a"));
+    EXPECT_EQ(fake(box)->caret, nullptr);
+}
+
+// The caret dragged and dropped stays watched: its later destruction still clears the unit's pointer.
+TEST(CUnit6EditBoxTest, DroppingTheCaretAfterADragKeepsItWatched) {
+    CUnit6 unit(nullptr, CXString("Default"));
+    auto caret = std::make_unique<Caret>();
+    unit.setCursor(caret.get());
+    ASSERT_TRUE(unit.onStartDragging(caret.get(), CXPoint(0, 0), nullptr));
+    unit.onEndDragging(CXPoint(0, 0));
+    caret.reset();
+    EXPECT_EQ(unit.getCursor(), nullptr);
+    // And a caret replaced while dragged still tells the unit that the dragged item went.
+    auto item = std::make_unique<Caret>();
+    unit.setCursor(item.get());
+    ASSERT_TRUE(unit.onStartDragging(item.get(), CXPoint(0, 0), nullptr));
+    unit.setCursor(nullptr);
+    item.reset();
+    EXPECT_EQ(unit.getDraggedObject(), nullptr);
 }
 
 } // namespace
