@@ -3,13 +3,17 @@
 // fails, never more entries than the bytes can hold, and the scene must then
 // unload its objects without a fault or a leak. The bytes are read from
 // memory; nothing touches the disk. Besides the script layer's types, the
-// BUTTON, TIMER, PATH and SCROLL are read (their forms hold names and
-// numbers and load no file); a TIMER registers with the window's timers,
-// which a pass of the timer list after the unload clears again.
+// BUTTON, TIMER, PATH, SCROLL, FONT and TEXT are read (their forms hold
+// names, numbers and texts and load no file: a FONT's fonts stay empty, a
+// TEXT lays its text out with the FONT read before it); a TIMER registers
+// with the window's timers, which a pass of the timer list after the unload
+// clears again.
 #include "core/CFile_Stream.h"
 #include "core/CXArchive.h"
+#include "objects/graphic/CMC_Font.h"
 #include "objects/graphic/CMC_Path.h"
 #include "objects/graphic/CMC_Scroll.h"
+#include "objects/graphic/CMC_Text.h"
 #include "objects/graphic/CMC_Timer.h"
 #include "objects/interactive/CMC_Button.h"
 #include "script/CMC_ObjectMakers.h"
@@ -35,6 +39,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     CMC_ScriptTypes::registerAll();
     CMC_ObjectMakers::registerMaker(CMC_Button::TYPE,
                                     [](CMC_ObjectsContainer* owner) -> CMC_Object* { return new CMC_Button(owner); });
+    CMC_ObjectMakers::registerMaker(CMC_Font::TYPE,
+                                    [](CMC_ObjectsContainer* owner) -> CMC_Object* { return new CMC_Font(owner); });
+    CMC_ObjectMakers::registerMaker(CMC_Text::TYPE,
+                                    [](CMC_ObjectsContainer* owner) -> CMC_Object* { return new CMC_Text(owner); });
     CMC_ObjectMakers::registerMaker(CMC_Timer::TYPE,
                                     [](CMC_ObjectsContainer* owner) -> CMC_Object* { return new CMC_Timer(owner); });
     CMC_ObjectMakers::registerMaker(CMC_Path::TYPE,

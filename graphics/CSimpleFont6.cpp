@@ -158,6 +158,8 @@ int CSimpleFont6::Load(CFile* file) {
     const auto n = static_cast<size_t>(count);
     const auto* bytes = reinterpret_cast<const uint8_t*>(table.get());
     m_letters.assign(bytes, bytes + n);
+    m_index.fill(-1);
+    for (size_t i = n; i-- > 0;) m_index[m_letters[i]] = static_cast<int16_t>(i);
     m_kerning.assign(reinterpret_cast<const int8_t*>(bytes + n), reinterpret_cast<const int8_t*>(bytes + n + n * n));
     m_left.assign(reinterpret_cast<const int8_t*>(bytes + n + n * n), reinterpret_cast<const int8_t*>(bytes + 2 * n + n * n));
     m_right.assign(reinterpret_cast<const int8_t*>(bytes + 2 * n + n * n), reinterpret_cast<const int8_t*>(bytes + 3 * n + n * n));
@@ -190,8 +192,7 @@ int CSimpleFont6::findLetter(unsigned char c) const {
     if (c == '@') c = '<';
     else if (c == '$') c = '>';
     if (c == 0) return -1;
-    const auto found = std::find(m_letters.begin(), m_letters.end(), c);
-    return found == m_letters.end() ? -1 : static_cast<int>(found - m_letters.begin());
+    return m_letters.empty() ? -1 : m_index[c];
 }
 
 int CSimpleFont6::sourceX(int letter) const { return letter * getCellWidth() + m_left[static_cast<size_t>(letter)]; }

@@ -3,6 +3,7 @@
 #include "core/CXString.h"
 #include "graphics/CGraphicsObject.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -128,5 +129,7 @@ private:
     // The kerning between two letter indices (0 when either is -1).
     int kerningOf(int previous, int letter) const;
 
+    // The letter index of every byte (-1: none), the first of equal letters; built when a file is read.
+    std::array<int16_t, 256> m_index{};
     int m_filledBpp = 0;  // the bit depth the picture was last filled with m_color at (0: not filled since loading)
 };

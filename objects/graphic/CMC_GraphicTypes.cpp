@@ -2,6 +2,8 @@
 
 #include "objects/graphic/CMC_Animo.h"
 #include "objects/graphic/CMC_Animo_Runner.h"
+#include "objects/graphic/CMC_Font.h"
+#include "objects/graphic/CMC_Font_Runner.h"
 #include "objects/graphic/CMC_GrBuffer.h"
 #include "objects/graphic/CMC_GrBuffer_Runner.h"
 #include "objects/graphic/CMC_Image.h"
@@ -12,6 +14,8 @@
 #include "objects/graphic/CMC_Scroll_Runner.h"
 #include "objects/graphic/CMC_Sound.h"
 #include "objects/graphic/CMC_Sound_Runner.h"
+#include "objects/graphic/CMC_Text.h"
+#include "objects/graphic/CMC_Text_Runner.h"
 #include "objects/graphic/CMC_Timer.h"
 #include "objects/graphic/CMC_Timer_Runner.h"
 #include "objects/graphic/CMC_VirtualGraphicsObject.h"
@@ -41,6 +45,16 @@ CMC_Object* makeSound(CMC_ObjectsContainer* owner, CMElement* element) { return 
 
 // An empty SOUND that its stored form then fills.
 CMC_Object* makeStoredSound(CMC_ObjectsContainer* owner) { return new CMC_Sound(owner); }
+
+CMC_Object* makeFont(CMC_ObjectsContainer* owner, CMElement* element) { return new CMC_Font(owner, element); }
+
+// An empty FONT that its stored form then fills.
+CMC_Object* makeStoredFont(CMC_ObjectsContainer* owner) { return new CMC_Font(owner); }
+
+CMC_Object* makeText(CMC_ObjectsContainer* owner, CMElement* element) { return new CMC_Text(owner, element); }
+
+// An empty TEXT that its stored form then fills.
+CMC_Object* makeStoredText(CMC_ObjectsContainer* owner) { return new CMC_Text(owner); }
 
 CMC_Object* makeScroll(CMC_ObjectsContainer* owner, CMElement* element) { return new CMC_Scroll(owner, element); }
 
@@ -107,6 +121,12 @@ void CMC_GraphicTypes::registerAll() {
     CMC_ObjectsContainer::registerCreator(CXString("SOUND"), makeSound);
     CMC_Sound_Runner::registerWithFactory();
     CMC_ObjectMakers::registerMaker(2005, makeStoredSound);
+    CMC_ObjectsContainer::registerCreator(CXString("FONT"), makeFont);
+    CMC_Font_Runner::registerWithFactory();
+    CMC_ObjectMakers::registerMaker(CMC_Font::TYPE, makeStoredFont);
+    CMC_ObjectsContainer::registerCreator(CXString("TEXT"), makeText);
+    CMC_Text_Runner::registerWithFactory();
+    CMC_ObjectMakers::registerMaker(CMC_Text::TYPE, makeStoredText);
     CMC_ObjectsContainer::registerCreator(CXString("TIMER"), makeTimer);
     CMC_Timer_Runner::registerWithFactory();
     CMC_ObjectMakers::registerMaker(CMC_Timer::TYPE, makeStoredTimer);

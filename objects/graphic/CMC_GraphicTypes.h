@@ -1,7 +1,8 @@
 #pragma once
 
 // Start-up registration of the script graphic object types: everything
-// CMC_ScriptTypes::registerAll registers, then ANIMO's creator and runner.
+// CMC_ScriptTypes::registerAll registers, then the creators, runners and
+// stored-form makers of this folder's types.
 // Start-up code that wants these types calls it (or a registration above it
 // that calls it) in place of CMC_ScriptTypes::registerAll.
 class CMC_GraphicTypes {
