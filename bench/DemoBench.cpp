@@ -9,7 +9,8 @@
 //    dirty redraw (the walker's and the bird's boxes, what one animation step
 //    of the scene dirties), each beside pixman composing the same frame from
 //    the same pictures (background SRC, then each sprite OVER with its alpha
-//    plane as an a8 mask; the dirty case clipped to the two boxes);
+//    plane as an a8 mask; the dirty case clipped to the two boxes; the sign's
+//    words, a text in the game's font, are the engine's only);
 //  - the switch between the meadow and the cave: the scene left, the other
 //    entered (its objects built, its pictures, animations and sounds read) and
 //    its first frame drawn.
@@ -228,7 +229,7 @@ struct PixmanMeadow {
         CAnimo bird(nullptr, CXString("bird.ann"));
         sprites.push_back(spriteOf(*bird.GetFrame(0), kBird.left, kBird.top));
         CImage sign(nullptr, CXString("sign.img"));
-        sprites.push_back(spriteOf(sign, 630, 345));
+        sprites.push_back(spriteOf(sign, 615, 345));
         CAnimo walker(nullptr, CXString("walker.ann"));
         sprites.push_back(spriteOf(*walker.GetFrame(0), kWalker.left, kWalker.top));
         fs::current_path(here);

@@ -17,13 +17,16 @@
 namespace tandrel::fontraster {
 
 // One letter frame: its name (usually the letter's byte; empty for an unnamed position), size, 16-bit
-// pixels and alpha plane (width × height each; an empty alpha means none).
+// pixels and alpha plane (width × height each; an empty alpha means none). A letter of a typeface also
+// knows the column of its pen's origin in the frame and how far its pen advances (0: not known).
 struct LetterFrame {
     std::string name;
     int width = 0;
     int height = 0;
     std::vector<uint16_t> pixels;
     std::vector<uint8_t> alpha;
+    int origin = 0;
+    int advance = 0;
 };
 
 /// An animation of no window holding the letters as frames and one event "LETTERS" showing them in order.

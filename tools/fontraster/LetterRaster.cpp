@@ -94,6 +94,8 @@ std::vector<LetterFrame> rasteriseLetters(const std::string& ttf, int pixelSize,
             f.pixels.assign(static_cast<size_t>(frameWidth * frameHeight), 0xFFFF);
             f.alpha.assign(f.pixels.size(), 0);
             const int originX = 1 - minLeft;
+            f.origin = originX;
+            f.advance = g.advance;
             for (int y = 0; y < g.rows; ++y) {
                 for (int x = 0; x < g.width; ++x) {
                     const int fx = originX + g.left + x;

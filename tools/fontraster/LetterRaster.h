@@ -21,8 +21,8 @@ std::vector<unsigned char> asciiAndPolish();
 enum class LetterLine { NONE, UNDER, LOW_STRIKE, HIGH_STRIKE };
 
 /// The letters of the TrueType file at that pixel size as frames of one size, white with the glyphs' coverage
-/// as alpha; a blank row and column frame each letter (the font maker leaves the frame's border blank). Empty
-/// when the font cannot be read.
+/// as alpha, each with its pen's origin and advance; a blank row and column frame each letter (the font maker
+/// leaves the frame's border blank). Empty when the font cannot be read.
 std::vector<LetterFrame> rasteriseLetters(const std::string& ttf, int pixelSize, const std::vector<unsigned char>& letters,
                                           LetterLine line = LetterLine::NONE);
 
