@@ -230,14 +230,14 @@ void CMultilineText6::splitMultiText() {
             markup += "<COLOR" + std::to_string(code->getColor()) + ">";
             break;
         case CTextFormatCode::FONT: {
-            const CXString text = code->getText();
+            const CXString& text = code->textRef();
             style = style.empty() ? text.str() : std::string();
             markup.append(text.view());
             f = code->getFont();
             break;
         }
         case CTextFormatCode::TEXT: {
-            const CXString text = code->getText();
+            const CXString& text = code->textRef();
             const std::string_view run = text.view();
             size_t i = 0;
             while (i < run.size()) {
@@ -312,9 +312,10 @@ int CMultilineText6::getHeight() {
 }
 
 int CMultilineText6::getLength() {
+    // A line's width is its length, measured whenever its text, font or colour is set.
     int length = 0;
     for (CText6* line : m_lineObjects)
-        if (line != nullptr) length = std::max(length, line->getLength());
+        if (line != nullptr) length = std::max(length, line->Width());
     return length;
 }
 

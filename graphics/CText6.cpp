@@ -54,7 +54,7 @@ int CText6::count_words() const {
     int count = 0;
     for (const CTextFormatCode* code : m_codes) {
         if (code->getMode() != CTextFormatCode::TEXT) continue;
-        const CXString text = code->getText();
+        const CXString& text = code->textRef();
         const std::string_view run = text.view();
         count += static_cast<int>(std::count(run.begin(), run.end(), ' ')) + 1;
     }
@@ -167,7 +167,7 @@ int CText6::getLength() {
         if (code->getMode() == CTextFormatCode::FONT) {
             f = code->getFont();
         } else if (code->getMode() == CTextFormatCode::TEXT) {
-            length += getLength(f, code->getText());
+            length += getLength(f, code->textRef());
         }
     }
     return wrap32(length);
@@ -213,7 +213,7 @@ void CText6::drawPieces(CSimpleFont6* base, int y) {
         switch (code->getMode()) {
         case CTextFormatCode::TEXT: {
             ++w;
-            const CXString text = code->getText();
+            const CXString& text = code->textRef();
             const std::string_view run = text.view();
             if (f == nullptr) {
                 // Nothing to draw with: the run's words keep no span.
@@ -317,7 +317,7 @@ CXString CText6::getWordAt(int n) {
     if (n < 0) return CXString();
     for (CTextFormatCode* code : m_codes) {
         if (code->getMode() != CTextFormatCode::TEXT) continue;
-        const CXString text = code->getText();
+        const CXString& text = code->textRef();
         const std::string_view run = text.view();
         // Every single space ends a word, so a run of k spaces has k + 1 words, empty ones included.
         size_t start = 0;
@@ -356,7 +356,7 @@ int CText6::search(const CXString& word, int from) {
     // The words of each run as CXString::getWord gives them (runs of blanks count once), numbered on.
     for (CTextFormatCode* code : m_codes) {
         if (code->getMode() != CTextFormatCode::TEXT) continue;
-        const CXString text = code->getText();
+        const CXString& text = code->textRef();
         const std::string_view run = text.view();
         size_t i = 0;
         for (;;) {

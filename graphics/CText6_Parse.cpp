@@ -22,16 +22,25 @@ constexpr StyleCode STYLE_CODES[] = {
     {"I", "ITALIC"}, {"B", "BOLD"}, {"LS", "LSTRIKE"}, {"US", "USTRIKE"}, {"U", "UNDERLINE"},
 };
 
+// Whether two byte strings are equal ignoring case (the engine's Windows-1250 case table).
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (CXString::toUpperChar(static_cast<unsigned char>(a[i])) != CXString::toUpperChar(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
 // The style a code names (compared ignoring case), or null.
-const char* styleOf(const CXString& code) {
+const char* styleOf(std::string_view code) {
     for (const StyleCode& entry : STYLE_CODES)
-        if (code.equalsIgnoreCase(CXString(entry.code))) return entry.style;
+        if (equalsIgnoringCase(code, entry.code)) return entry.style;
     return nullptr;
 }
 
 } // namespace
 
-bool CText6::checkCode(const CXString& code) { return styleOf(code) != nullptr; }
+bool CText6::checkCode(const CXString& code) { return styleOf(code.view()) != nullptr; }
 
 CXString CText6::convTab(const CXString& text) {
     if (text.Find('\t') < 0) return text;
@@ -49,7 +58,7 @@ CXString CText6::convTab(const CXString& text) {
 
 CXString CText6::getColoruredText(const CXString& text, int colour) {
     CXString result = text;
-    if (result.startsWith(CXString("<COLOR"))) result.removeTag(CXString("COLOR"));
+    if (result.view().substr(0, 6) == "<COLOR") result.removeTag(CXString("COLOR"));
     if (colour == 0) return result;
     return CXString("<COLOR") + CXString::toString(colour) + ">" + result + "<COLOR>";
 }
@@ -66,7 +75,7 @@ CSimpleFont6* CText6::addCode(int mode, const CXString& text, CSimpleFont6* font
         if (text.IsString()) m_codes.push_back(new CTextFormatCode(text));
         return font;
     case CTextFormatCode::FONT: {
-        const char* style = styleOf(text);
+        const char* style = styleOf(text.view());
         auto* collection = dynamic_cast<CFontCollection*>(m_font);
         // A style the collection lacks (or no font to start from) leaves the font as it is.
         if (style == nullptr || collection == nullptr || font == nullptr) return font;
@@ -92,6 +101,7 @@ void CText6::parseText() {
     const size_t n = text.size();
     std::string run;
     auto emit = [&] {
+        if (run.empty()) return;
         addCode(CTextFormatCode::TEXT, CXString(std::string_view(run)), nullptr);
         run.clear();
     };
@@ -114,16 +124,16 @@ void CText6::parseText() {
                 i = close;
                 continue;
             }
-            const CXString code(text.substr(i + 1, close - i - 1));
-            if (checkCode(code)) {
+            const std::string_view code = text.substr(i + 1, close - i - 1);
+            if (styleOf(code) != nullptr) {
                 emit();
-                font = addCode(CTextFormatCode::FONT, code, font);
-            } else if (code.startsWith(CXString("E,"))) {
+                font = addCode(CTextFormatCode::FONT, CXString(code), font);
+            } else if (code.substr(0, 2) == "E,") {
                 emit();
-                addCode(CTextFormatCode::EDITBOX, CXString(code.view().substr(2)), nullptr);
-            } else if (code.startsWith(CXString("COLOR"))) {
+                addCode(CTextFormatCode::EDITBOX, CXString(code.substr(2)), nullptr);
+            } else if (code.substr(0, 5) == "COLOR") {
                 emit();
-                addCode(CTextFormatCode::COLOR, CXString(code.view().substr(5)), nullptr);
+                addCode(CTextFormatCode::COLOR, CXString(code.substr(5)), nullptr);
             } else {
                 // An unknown code: its "<" goes, its letters and its ">" are text.
                 ++i;

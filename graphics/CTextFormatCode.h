@@ -35,6 +35,11 @@ public:
     CXString getName() const { return m_name; }
 
 private:
+    // The texts read a run's characters in place.
+    friend class CText6;
+    friend class CMultilineText6;
+    const CXString& textRef() const { return m_text; }
+
     int m_mode;
     int m_color = 0;
     CXString m_text;

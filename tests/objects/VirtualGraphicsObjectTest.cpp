@@ -3,6 +3,7 @@
 // the size rule, the hit test, packed and shrunken sources and masks, and an
 // animation mask that keeps its frame while the animation changes.
 #include "graphics/CGraphicsObject.h"
+#include "tests/graphics/PixelTestSupport.h"
 #include "media/CAnimo.h"
 #include "media/CFrame.h"
 #include "objects/graphic/CVirtualGraphicsObject.h"
@@ -20,16 +21,8 @@ namespace {
 // A 16-bit picture of width × height whose pixel i (row by row) is base + i, with an alpha plane of the given
 // bytes (row by row; none when empty).
 std::unique_ptr<CGraphicsObject> picture(int width, int height, uint16_t base, const std::vector<uint8_t>& alpha = {}) {
-    auto object = std::make_unique<CGraphicsObject>(nullptr, CXSize(width, height), 16);
-    auto* pixels = reinterpret_cast<uint16_t*>(object->GetDataPtr());
-    for (int i = 0; i < width * height; ++i) pixels[i] = static_cast<uint16_t>(base + i);
-    if (!alpha.empty()) {
-        char* plane = new char[alpha.size()];
-        std::memcpy(plane, alpha.data(), alpha.size());
-        object->AlphaChannel(plane);
-        object->GetChannelSize(3) = static_cast<int>(alpha.size());
-    }
-    return object;
+    return std::unique_ptr<CGraphicsObject>(pixeltest::makeObject(
+        width, height, 16, pixeltest::ramp(static_cast<size_t>(width) * static_cast<size_t>(height), base), alpha));
 }
 
 // A mask of width × height, every alpha byte the value.
