@@ -23,7 +23,11 @@ public:
     bool isOneAtATime() const { return m_oneAtATime; }
 
     /// A double truncated toward zero; NaN or a value outside int gives INT_MIN.
-    static int truncate(double value);
+    static int truncate(double value) {
+        // What the games' platform gave for a conversion it could not make: the lowest int.
+        if (!(value > -2147483649.0 && value < 2147483648.0)) return INT_MIN;
+        return static_cast<int>(value);
+    }
 
 private:
     int m_kind;

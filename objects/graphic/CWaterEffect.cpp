@@ -105,16 +105,20 @@ bool CWaterEffect::step(CEffectEntry* entry, CFilterParams* params) {
     const int w = state->width, h = state->height;
     auto* pixels = reinterpret_cast<uint16_t*>(object->GetDataPtr());
     const char* alpha = object->GetChannelAlpha();
+    const float* sines = state->sinTable.data();
+    const float* cosines = state->cosTable.data();
+    const uint16_t* copy = state->copy.data();
     for (int y = 0; y < h; ++y) {
+        const size_t row = size_t(y) * size_t(w);
         for (int x = 0; x < w; ++x) {
-            const size_t i = size_t(y) * size_t(w) + size_t(x);
+            const size_t i = row + size_t(x);
             if (alpha != nullptr && alpha[i] == 0) continue;
-            const float wave = sp * state->cosTable[i] + cp * state->sinTable[i];
+            const float wave = sp * cosines[i] + cp * sines[i];
             const int64_t d = CFilterParams::truncate(static_cast<double>(wave) * factor);
             int64_t sx = x + d, sy = y + d;
             sx = sx < 0 ? 0 : (sx >= w ? w - 1 : sx);
             sy = sy < 0 ? 0 : (sy >= h ? h - 1 : sy);
-            std::memcpy(&pixels[i], &state->copy[size_t(sy) * size_t(w) + size_t(sx)], 2);
+            pixels[i] = copy[size_t(sy) * size_t(w) + size_t(sx)];
         }
     }
     object->Invalidate();
