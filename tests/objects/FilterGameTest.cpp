@@ -8,7 +8,9 @@
 #include "core/CXArchive.h"
 #include "objects/graphic/CEffectEntry.h"
 #include "objects/graphic/CFilterEffect.h"
+#include "objects/graphic/CFilterState.h"
 #include "objects/graphic/CMC_Filter.h"
+#include "shell/CXTimer.h"
 #include "objects/interactive/CMC_InteractiveTypes.h"
 #include "script/CMC_Behaviour.h"
 #include "script/CMC_ObjectHandle.h"
@@ -36,6 +38,15 @@ std::string loggingFilter(const std::string& action, const std::string& keys = s
 const char kPictures[] =
     "OBJECT=A\nA:TYPE=IMAGE\nA:FILENAME=pic.img\nA:TOCANVAS=TRUE\nA:VISIBLE=TRUE\nA:PRIORITY=10\n"
     "OBJECT=B\nB:TYPE=IMAGE\nB:FILENAME=pic2.img\nB:TOCANVAS=TRUE\nB:VISIBLE=TRUE\nB:PRIORITY=11\n";
+
+// The 16-bit pixel the window's screen shows at (x, y) after the last frame, or -1 without a screen.
+int screenPixel(CWindow* window, int x, int y) {
+    auto* screen = dynamic_cast<CGraphicsObject*>(window->GetSurface()->getScreenObject());
+    const char* data = screen != nullptr ? screen->GetDataPtr() : nullptr;
+    if (data == nullptr || screen->GetBpp() != 16 || x >= screen->Width() || y >= screen->Height()) return -1;
+    return reinterpret_cast<const uint16_t*>(data)[static_cast<size_t>(y) * static_cast<size_t>(screen->GetPitch()) +
+                                                    static_cast<size_t>(x)];
+}
 
 class FilterGameTest : public AnimoGameFixture {
 protected:
@@ -438,6 +449,71 @@ TEST_F(FilterGameTest, ReleasedFilterIsCalledByNothing) {
     }
     // The picture that stayed is drawn and untouched by anything gone.
     tick(2);
+}
+
+// On the screen: an IMAGE fades in (blended at 51, whole at 255) while an ANIMO moves along a PATH over a
+// background picture (its pixels show at the path's end as they showed at its start, and the start shows
+// the background again).
+TEST_F(FilterGameTest, ScreenShowsAFadeInAndAnAnimoMovedAlongAPath) {
+    game().writeFile("GAME/Dane/S1/bg.img", testImageBytes(300, 300, 0x0100));
+    ASSERT_TRUE(enter(std::string(kPictures) +
+                      "OBJECT=BG\nBG:TYPE=IMAGE\nBG:FILENAME=bg.img\nBG:TOCANVAS=TRUE\nBG:VISIBLE=TRUE\nBG:PRIORITY=1\n"
+                      "OBJECT=AN\nAN:TYPE=ANIMO\nAN:FILENAME=walk.ann\nAN:TOCANVAS=TRUE\nAN:VISIBLE=TRUE\nAN:PRIORITY=20\n"
+                      "OBJECT=V1\nV1:TYPE=VECTOR\nV1:SIZE=2\nV1:VALUE=40,30\n"
+                      "OBJECT=P\nP:TYPE=PATH\nP:NODES=V1\n"
+                      "OBJECT=FADE\nFADE:TYPE=FILTER\nFADE:ACTION=FADEIN\n"
+                      "OBJECT=WALK\nWALK:TYPE=FILTER\nWALK:ACTION=PATH\n"));
+    run("B^HIDE();AN^SETPOSITION(200, 200);P^SETPROPERTY(\"DENSITY\", 10)");
+    tick();
+    const int empty = static_cast<uint16_t>(0x0100 + 202 * 300 + 202);
+    ASSERT_EQ(screenPixel(game().window(), 290, 290), static_cast<uint16_t>(0x0100 + 290 * 300 + 290));
+    ASSERT_NE(screenPixel(game().window(), 202, 202), empty) << "the ANIMO shows at its start";
+    run("FADE^SETPROPERTY(\"SPEED\", \"51\");FADE^LINK(\"A\");FADE^START(\"A\")");
+    run("WALK^SETPROPERTY(\"PATHDEF\", \"P\");WALK^LINK(\"AN\");WALK^START(\"AN\")");
+    // A frame draws what the ticks before it left: the opacity of the first tick (51) shows in the second.
+    tick(2);
+    EXPECT_NE(screenPixel(game().window(), 5, 5), 0x1000 + 5 * 64 + 5) << "at opacity 51";
+    tick(3);
+    EXPECT_EQ(value("FADE^ISRUNNING(\"A\")"), "FALSE");
+    EXPECT_EQ(value("WALK^ISRUNNING(\"AN\")"), "FALSE");
+    tick();
+    EXPECT_EQ(screenPixel(game().window(), 5, 5), 0x1000 + 5 * 64 + 5);
+    EXPECT_EQ(screenPixel(game().window(), 40, 30), 0x1000 + 30 * 64 + 40);
+    // The frame (faint: its alpha plane is 7) is blended over the background: the end shows it, not the bare
+    // background there.
+    EXPECT_EQ(graphic("AN")->getPosition().x, 240);
+    EXPECT_EQ(graphic("AN")->getPosition().y, 230);
+    int covered = 0;
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 5; ++x) {
+            const int bareEnd = static_cast<uint16_t>(0x0100 + (232 + y) * 300 + 242 + x);
+            if (screenPixel(game().window(), 242 + x, 232 + y) != bareEnd) ++covered;
+        }
+    EXPECT_EQ(covered, 25);
+    EXPECT_EQ(screenPixel(game().window(), 202, 202), empty);
+}
+
+// The tick counter counts only running ticks, across STOP and START; while the window's timers are switched
+// off no effect ticks; two effects on one object keep an entry each.
+TEST_F(FilterGameTest, TicksCountOnlyWhileRunningAndTimersOn) {
+    ASSERT_TRUE(enter(std::string(kPictures) + "OBJECT=F\nF:TYPE=FILTER\nF:ACTION=FADEINOUT\n"
+                                               "OBJECT=G\nG:TYPE=FILTER\nG:ACTION=WATER\n"));
+    run("F^LINK(\"A\");G^LINK(\"A\");F^START(\"A\")");
+    tick(3);
+    run("F^STOP(\"A\")");
+    tick(4);
+    run("F^START(\"A\")");
+    tick(2);
+    CFilterEntry* entry = filter()->getEffect()->findEntry(graphic("A"));
+    ASSERT_NE(entry, nullptr);
+    EXPECT_EQ(entry->getState()->getTicks(), 5);
+    EXPECT_EQ(filter("G")->getEffect()->findEntry(graphic("A"))->getState()->getTicks(), 0);
+    CXTimer::enable(false);
+    tick(3);
+    EXPECT_EQ(entry->getState()->getTicks(), 5);
+    CXTimer::enable(true);
+    tick(1);
+    EXPECT_EQ(entry->getState()->getTicks(), 6);
 }
 
 // The binary form holds ACTION: read back, a FILTER has the same effect with default parameters and nothing
