@@ -220,6 +220,16 @@ TEST_F(FilterGameTest, EventsMayLinkAndUnlinkTheirOwnEntries) {
     EXPECT_EQ(value("F^ISRUNNING(\"A\")"), "TRUE");
 }
 
+// A start event that starts the same object again nests only as deep as the behaviours' depth budget
+// allows; the entry then runs.
+TEST_F(FilterGameTest, StartFromItsOwnStartEventEnds) {
+    ASSERT_TRUE(enter(std::string(kPictures) +
+                      "OBJECT=F\nF:TYPE=FILTER\nF:ACTION=FADEIN\nF:ONSTARTED={F^START(\"A\");}\n"));
+    run("F^LINK(\"A\");F^START(\"A\")");
+    EXPECT_EQ(value("F^ISRUNNING(\"A\")"), "TRUE");
+    tick();
+}
+
 // A behaviour bound to ONFINISHED runs on every tick; without one for ONSTARTED nothing runs at START; an
 // ACTION in lower case makes no effect and every method does nothing; common methods give nothing.
 TEST_F(FilterGameTest, EventFlagsLowerCaseActionAndCommonMethods) {
