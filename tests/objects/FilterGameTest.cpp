@@ -175,6 +175,16 @@ TEST_F(FilterGameTest, StartStopAndUnlinkNotifications) {
     EXPECT_EQ(log(), "f^A|");
 }
 
+// An object linked as a part ("OBJECT!PART") has no script object of that name: its events fire only in
+// their generic forms, although a behaviour is bound to the object's specific form.
+TEST_F(FilterGameTest, APartLinkedFiresOnlyGenericEvents) {
+    ASSERT_TRUE(enter(std::string(kPictures) + loggingFilter("FADEOUT")));
+    run("F^LINK(\"A!PART\");F^SETPROPERTY(\"SPEED\", \"200\");F^START(\"A!PART\")");
+    EXPECT_EQ(value("F^ISRUNNING(\"A\")"), "TRUE") << "the same graphics object";
+    tick(2);
+    EXPECT_EQ(log(), "s|f|t|");
+}
+
 // ONEATTIME: linking B unlinks A (which stops without a finish event); linking A again while A is the one
 // linked links it afresh, not running.
 TEST_F(FilterGameTest, OneAtATimeKeepsOnlyTheLastLinked) {
