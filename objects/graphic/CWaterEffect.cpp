@@ -2,6 +2,7 @@
 
 #include "graphics/CGraphicsObject.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -115,9 +116,9 @@ bool CWaterEffect::step(CEffectEntry* entry, CFilterParams* params) {
             if (alpha != nullptr && alpha[i] == 0) continue;
             const float wave = sp * cosines[i] + cp * sines[i];
             const int64_t d = CFilterParams::truncate(static_cast<double>(wave) * factor);
-            int64_t sx = x + d, sy = y + d;
-            sx = sx < 0 ? 0 : (sx >= w ? w - 1 : sx);
-            sy = sy < 0 ? 0 : (sy >= h ? h - 1 : sy);
+            // Clamped without branches: the shift's sign follows the ripple and would defeat prediction.
+            const int64_t sx = std::min<int64_t>(std::max<int64_t>(x + d, 0), w - 1);
+            const int64_t sy = std::min<int64_t>(std::max<int64_t>(y + d, 0), h - 1);
             pixels[i] = copy[size_t(sy) * size_t(w) + size_t(sx)];
         }
     }
