@@ -19,8 +19,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -348,8 +350,6 @@ TEST_F(FilterGameTest, WaterShiftsFromItsCopy) {
         for (int y = 0; y < h; ++y) {
             for (int x = 0; x < w; ++x) {
                 const double dx = w / 2 - x, dy = h / 2 - y;
-                const float r = static_cast<float>(std::sqrt(dx * dx + dy * dy));
-                (void)r;
                 const float s = static_cast<float>(std::sin(double(phase))) * static_cast<float>(std::cos(std::sqrt(dx * dx + dy * dy))) +
                                 static_cast<float>(std::cos(double(phase))) * static_cast<float>(std::sin(std::sqrt(dx * dx + dy * dy)));
                 const int d = static_cast<int>(static_cast<double>(s) * 3.0);
@@ -423,6 +423,23 @@ TEST_F(FilterGameTest, ReloadedAndClonedPicturesUnderWaterAndWaving) {
     run("W^UNLINK(\"A_1\");V^UNLINK(\"A\");W^UNLINK(\"B\")");
     tick(2);
     EXPECT_EQ(pixels("A_1"), original);
+}
+
+// An animation's frames are not its own pixels (one file's frames serve every ANIMO of it): WATER and WAVING
+// leave a playing ANIMO's frames as they are, through its frame changes, and its events still fire.
+TEST_F(FilterGameTest, WaterAndWavingLeaveAnimationFramesAlone) {
+    ASSERT_TRUE(enter(std::string("OBJECT=AN\nAN:TYPE=ANIMO\nAN:FILENAME=walk.ann\nAN:VISIBLE=TRUE\nAN:TOCANVAS=TRUE\n") +
+                      "OBJECT=W\nW:TYPE=FILTER\nW:ACTION=WATER\nW:ONFINISHED={LOG^ADD(\"w\");}\n"
+                      "OBJECT=V\nV:TYPE=FILTER\nV:ACTION=WAVING\n"));
+    run("AN^PLAY(\"WALK\");W^SETPROPERTY(\"FACTOR\", \"4\");W^LINK(\"AN\");W^START(\"AN\");V^LINK(\"AN\");V^START(\"AN\")");
+    CGraphicsObject* animation = graphic("AN");
+    const std::vector<uint16_t> before = pixels("AN");
+    tick(24);
+    EXPECT_EQ(log(), std::string(24, 'w'));
+    run("AN^SETFRAME(\"WALK\", 0)");
+    tick();
+    EXPECT_EQ(graphic("AN"), animation);
+    EXPECT_EQ(pixels("AN"), before);
 }
 
 // A linked graphics object that is destroyed (an ANIMO whose LOAD replaces its animation) leaves the
