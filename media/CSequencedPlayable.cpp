@@ -236,7 +236,7 @@ int CSequencedPlayable::next() {
 }
 
 bool CSequencedPlayable::onPlayableFinished(CPlayable*) {
-    if (isPaused()) return false;
+    if (isPaused() || m_seeking) return false;
     // In mode 1 a child that ends while it is being started is moved past by the next step, so a run of
     // children that end at once never nests one start inside another.
     if (m_starting && m_mode == SEQUENCE) return false;
@@ -287,8 +287,10 @@ void CSequencedPlayable::resume() {
 void CSequencedPlayable::seek(int position) {
     std::weak_ptr<char> life = m_life;
     if (CPlayable* current = getChild(m_current)) {
+        m_seeking = true;
         current->stop(true);
         if (!alive(life)) return;
+        m_seeking = false;
     }
     const int count = getCount();
     switch (position) {

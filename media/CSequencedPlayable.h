@@ -118,7 +118,7 @@ private:
     // False when this sequence was deleted meanwhile.
     bool start(int i, const CXString* parameter);
     // Whether this sequence is still alive after a call that may have deleted it.
-    bool alive(const std::weak_ptr<char>& life) const { return !life.expired(); }
+    static bool alive(const std::weak_ptr<char>& life) { return !life.expired(); }
     // Whether the sequence is reachable upward from this one (this one included).
     bool hasAncestor(const CSequencedPlayable* sequence) const;
     // The longest chain of sequences from a root down to this one, this one included.
@@ -135,5 +135,6 @@ private:
     int m_current = -1;
     bool m_finishTold = true;
     bool m_starting = false;  // a child is being started: its finish is picked up by the next step
+    bool m_seeking = false;   // the current child is being stopped by a seek: its finish is not this one's
     std::shared_ptr<char> m_life = std::make_shared<char>();
 };
