@@ -67,6 +67,25 @@ bool CSequencedPlayable::adopt(CPlayable* child, bool owned) {
     return true;
 }
 
+bool CSequencedPlayable::removeChild(CPlayable* child) {
+    if (child == nullptr) return false;
+    int links = 0;
+    for (size_t i = m_children.size(); i-- > 0;) {
+        if (m_children[i].playable != child) continue;
+        m_children.erase(m_children.begin() + static_cast<std::ptrdiff_t>(i));
+        if (static_cast<int>(i) < m_current) --m_current;
+        else if (static_cast<int>(i) == m_current) m_current = -1;
+        child->subParent();
+        ++links;
+    }
+    if (links == 0) return false;
+    if (auto* sequence = dynamic_cast<CSequencedPlayable*>(child)) {
+        auto& holders = sequence->m_holders;
+        holders.erase(std::remove(holders.begin(), holders.end(), this), holders.end());
+    }
+    return true;
+}
+
 CPlayable* CSequencedPlayable::getChild(int i) const {
     return i >= 0 && i < getCount() ? m_children[static_cast<size_t>(i)].playable : nullptr;
 }

@@ -106,13 +106,9 @@ void CTreeSequenceElements::create(CPlayableObserver* observer) {
 
 void CTreeSequenceElements::create(_tse_entry* entry, CPlayableObserver* observer) {
     if (entry == nullptr) return;
-    // A second TYPE line makes a new playable; the first one, if no sequence holds it, goes.
-    if (entry->playable != nullptr && entry->playable->getParentsNo() == 0) {
-        CPlayable* old = entry->playable;
-        entry->playable = nullptr;
-        const int kind = old->getType();
-        if ((kind != CPlayable::SOUND && kind != CPlayable::ANIMATION) || entry->owned) delete old;
-    }
+    // A second TYPE line makes a new playable; the first one stays where ADD put it, and goes at the end of
+    // the load when nothing holds it (others may hold what it holds).
+    if (entry->playable != nullptr) m_replaced.emplace_back(entry->playable, entry->owned);
     entry->playable = nullptr;
     entry->owned = false;
     CPlayable* playable = nullptr;
@@ -188,12 +184,25 @@ CPlayable* CTreeSequenceElements::createSimple(_tse_entry* entry) {
 void CTreeSequenceElements::deleteUnheld(CPlayable* keeper) {
     // A parentless sequence deletes what it holds alone, so the entries forget every playable first and
     // only the parentless ones are deleted: nothing is deleted twice.
+    // The keeper may lie under an unheld sequence (a root that another entry holds): it leaves it first.
+    if (keeper != nullptr && keeper->getParentsNo() > 0) {
+        for (auto& entry : m_entries) {
+            if (auto* sequence = dynamic_cast<CSequencedPlayable*>(entry->playable)) sequence->removeChild(keeper);
+        }
+        for (auto& [playable, owned] : m_replaced) {
+            if (auto* sequence = dynamic_cast<CSequencedPlayable*>(playable)) sequence->removeChild(keeper);
+        }
+    }
     std::vector<std::pair<CPlayable*, bool>> unheld;
     for (auto& entry : m_entries) {
         CPlayable* playable = entry->playable;
         if (playable == nullptr) continue;
         if (playable != keeper && playable->getParentsNo() == 0) unheld.emplace_back(playable, entry->owned);
     }
+    for (auto& [playable, owned] : m_replaced) {
+        if (playable != keeper && playable->getParentsNo() == 0) unheld.emplace_back(playable, owned);
+    }
+    m_replaced.clear();
     for (auto& entry : m_entries) entry->playable = nullptr;
     for (auto& [playable, owned] : unheld) {
         const int kind = playable->getType();

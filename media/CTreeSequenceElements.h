@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 class CPlayable;
@@ -92,4 +93,5 @@ private:
     CResourcesManager* m_resources;
     std::vector<std::unique_ptr<_tse_entry>> m_entries;
     std::unordered_map<std::string, size_t> m_index;  // name → position in m_entries
+    std::vector<std::pair<CPlayable*, bool>> m_replaced;  // playables a later TYPE replaced, with their owned flag
 };

@@ -125,6 +125,14 @@ TEST_F(SequenceFileTest, TheEdgesOfTheFileFormat) {
         {"a cycle", "NAME=INTRO\nINTRO:TYPE=SEQUENCE\nNAME=A\nA:TYPE=SEQUENCE\nA:ADD=INTRO\nINTRO:ADD=A\n"
                     "A:ADD=A\n",
          1},
+        {"the root held by a sequence the load drops",
+         "NAME=ROOT\nROOT:TYPE=SEQUENCE\nNAME=INTRO\nINTRO:TYPE=SEQUENCE\nINTRO:ADD\nNAME=A\nA:TYPE=SEQUENCE\n"
+         "A:ADD=INTRO\nA:ADD=ROOT\n",
+         1},
+        {"an entry typed again",
+         "NAME=INTRO\nINTRO:TYPE=SEQUENCE\nNAME=A\nA:TYPE=SEQUENCE\nA:ADD=INTRO\nINTRO:TYPE=SEQUENCE\nA:ADD=INTRO\n"
+         "NAME=B\nB:TYPE=SEQUENCE\nB:ADD=A\nA:TYPE=SEQUENCE\nB:ADD=A\n",
+         1},
         {"no root entry", "NAME=OTHER\nOTHER:TYPE=SEQUENCE\nNAME=A\nA:TYPE=SEQUENCE\nA:ADD=OTHER\n", -1},
     };
     for (const Case& c : cases) {
