@@ -91,6 +91,11 @@ CPlayable* CSequencedPlayable::getChild(int i) const {
 }
 
 bool CSequencedPlayable::hasAncestor(const CSequencedPlayable* sequence) const {
+    // The usual tree: a single chain of holders, walked without bookkeeping.
+    const CSequencedPlayable* at = this;
+    while (at->m_holders.size() == 1 && at != sequence) at = at->m_holders.front();
+    if (at == sequence) return true;
+    if (at->m_holders.empty()) return false;
     std::vector<const CSequencedPlayable*> todo{this};
     std::unordered_set<const CSequencedPlayable*> seen{this};
     while (!todo.empty()) {
@@ -105,6 +110,10 @@ bool CSequencedPlayable::hasAncestor(const CSequencedPlayable* sequence) const {
 }
 
 int CSequencedPlayable::depthAbove() const {
+    int chain = 1;
+    const CSequencedPlayable* at = this;
+    while (at->m_holders.size() == 1) at = at->m_holders.front(), ++chain;
+    if (at->m_holders.empty()) return chain;
     // Longest path upward, each sequence worked out once; the tree is at most MAX_NESTING deep, so the
     // recursion is too.
     std::unordered_map<const CSequencedPlayable*, int> memo;
@@ -123,6 +132,9 @@ int CSequencedPlayable::depthAbove() const {
 }
 
 int CSequencedPlayable::heightBelow(CPlayable* playable) {
+    auto* sequence = dynamic_cast<CSequencedPlayable*>(playable);
+    if (sequence == nullptr) return 1;
+    if (sequence->m_children.empty()) return 1;
     std::unordered_map<const CSequencedPlayable*, int> memo;
     struct Walk {
         std::unordered_map<const CSequencedPlayable*, int>& memo;

@@ -21,7 +21,7 @@ CTreeSequenceElements::CTreeSequenceElements(CWindow* window, CResourcesManager*
 CTreeSequenceElements::~CTreeSequenceElements() = default;
 
 _tse_entry* CTreeSequenceElements::find(const CXString& name) {
-    auto it = m_index.find(name.str());
+    auto it = m_index.find(name.view());
     return it != m_index.end() ? m_entries[it->second].get() : nullptr;
 }
 

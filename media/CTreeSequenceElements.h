@@ -3,7 +3,9 @@
 #include "core/CXString.h"
 
 #include <memory>
+#include <functional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -92,6 +94,11 @@ private:
     CWindow* m_window;
     CResourcesManager* m_resources;
     std::vector<std::unique_ptr<_tse_entry>> m_entries;
-    std::unordered_map<std::string, size_t> m_index;  // name → position in m_entries
+    // Hashes names by their bytes; lookups take a view, so finding a name copies nothing.
+    struct NameHash {
+        using is_transparent = void;
+        size_t operator()(std::string_view name) const { return std::hash<std::string_view>()(name); }
+    };
+    std::unordered_map<std::string, size_t, NameHash, std::equal_to<>> m_index;  // name → position in m_entries
     std::vector<std::pair<CPlayable*, bool>> m_replaced;  // playables a later TYPE replaced, with their owned flag
 };
