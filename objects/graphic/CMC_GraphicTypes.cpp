@@ -13,6 +13,7 @@
 #include "objects/graphic/CMC_Path.h"
 #include "objects/graphic/CMC_Path_Runner.h"
 #include "objects/graphic/CMC_Scroll.h"
+#include "objects/graphic/CMC_SequenceObjects.h"
 #include "objects/graphic/CMC_Scroll_Runner.h"
 #include "objects/graphic/CMC_Sound.h"
 #include "objects/graphic/CMC_Sound_Runner.h"
@@ -122,6 +123,7 @@ void CMC_GraphicTypes::registerAll() {
     CMC_ObjectMakers::registerMaker(CMC_ObjectTypes::ANIMO, makeStoredAnimo);
     CMC_Scene::setPlayingTest(CMC_ObjectTypes::ANIMO, isAnimoPlaying);
     CAnimationManager::setGroupTest(groupHoldsAnimation);
+    CSequenceObjectsIfc::set(CMC_SequenceObjects::instance());
     CMC_ObjectsContainer::registerCreator(CXString("IMAGE"), makeImage);
     CMC_Image_Runner::registerWithFactory();
     CMC_ObjectMakers::registerMaker(2008, makeStoredImage);
