@@ -3,7 +3,9 @@
 #include "graphics/CImageFile.h"
 #include "media/CAnimationManager.h"
 #include "media/CAnimo.h"
+#include "media/CMElementCreator.h"
 #include "media/CMusicPlayer.h"
+#include "media/CSequencedPlayable.h"
 #include "media/CRandomPlayable.h"
 #include "media/CSound4.h"
 #include "media/CSoundCodec.h"
@@ -29,7 +31,10 @@ int CMediaSetup::s_mixerUsers = 0;
 void CMediaSetup::install() {
     CApplication::setMediaManagersMaker(&s_maker);
     CImageFile::setAnimationMaker(&makeAnimation);
+    CMElementCreator::setSequenceMaker(&makeSequence);
 }
+
+CPlayable* CMediaSetup::makeSequence(CWindow* window, CMElement* element) { return new CSequencedPlayable(window, element); }
 
 CGraphicsObject* CMediaSetup::makeAnimation(CWindow* window, const CXString& name) { return new CAnimo(window, name); }
 

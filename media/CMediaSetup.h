@@ -2,6 +2,8 @@
 #include "shell/CMediaManagersMaker.h"
 
 class CGraphicsObject;
+class CMElement;
+class CPlayable;
 class CXString;
 
 // The media layer's side of the engine application and its window: it makes
@@ -46,11 +48,13 @@ public:
 
     /// The one maker of the process, to hand to the engine application.
     static CMediaSetup* maker() { return &s_maker; }
-    /// Hands the maker to the engine application and the animation maker to CImageFile (start-up code calls
-    /// it before building an application).
+    /// Hands the maker to the engine application, the animation maker to CImageFile and the sequence maker
+    /// to CMElementCreator (start-up code calls it before building an application).
     static void install();
     /// A new animation of the window loaded from the named file (what CImageFile makes for "ann").
     static CGraphicsObject* makeAnimation(CWindow* window, const CXString& name);
+    /// A new sequence playable of the window for a SEQUENCE element (what CMElementCreator makes for it).
+    static CPlayable* makeSequence(CWindow* window, CMElement* element);
 
 private:
     class HeldMusicPlayer;

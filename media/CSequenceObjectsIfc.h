@@ -4,6 +4,7 @@
 class CAnimo;
 class CPlayable;
 class CSound4;
+class CWindow;
 class CXString;
 
 // How the sequence players of media/ reach the script objects of the current
@@ -38,10 +39,12 @@ public:
 
     /// Nothing to free.
     virtual ~CSequenceObjectsIfc() = default;
-    /// A watch over the current scene's ANIMO object of that name that has an animation; null when none.
-    virtual std::unique_ptr<Watch> watchAnimo(const CXString& name) = 0;
-    /// A watch over the current scene's SOUND object of that name that has a sound; null when none.
-    virtual std::unique_ptr<Watch> watchSound(const CXString& name) = 0;
+    /// A watch over the ANIMO object of that name, with an animation, of the window's current scene; null
+    /// when there is none.
+    virtual std::unique_ptr<Watch> watchAnimo(CWindow* window, const CXString& name) = 0;
+    /// A watch over the SOUND object of that name, with a sound, of the window's current scene; null when
+    /// there is none.
+    virtual std::unique_ptr<Watch> watchSound(CWindow* window, const CXString& name) = 0;
 
     /// The registered lookup, or null.
     static CSequenceObjectsIfc* get();

@@ -2,6 +2,8 @@
 
 #include "objects/graphic/CMC_Animo.h"
 #include "objects/graphic/CMC_Animo_Runner.h"
+#include "objects/graphic/CMC_Filter.h"
+#include "objects/graphic/CMC_Filter_Runner.h"
 #include "objects/graphic/CMC_Font.h"
 #include "objects/graphic/CMC_Font_Runner.h"
 #include "objects/graphic/CMC_GrBuffer.h"
@@ -11,6 +13,7 @@
 #include "objects/graphic/CMC_Path.h"
 #include "objects/graphic/CMC_Path_Runner.h"
 #include "objects/graphic/CMC_Scroll.h"
+#include "objects/graphic/CMC_SequenceObjects.h"
 #include "objects/graphic/CMC_Scroll_Runner.h"
 #include "objects/graphic/CMC_Sound.h"
 #include "objects/graphic/CMC_Sound_Runner.h"
@@ -106,6 +109,11 @@ CMC_Object* makePath(CMC_ObjectsContainer* owner, CMElement* element) { return n
 // An empty PATH that its stored form then fills.
 CMC_Object* makeStoredPath(CMC_ObjectsContainer* owner) { return new CMC_Path(owner); }
 
+CMC_Object* makeFilter(CMC_ObjectsContainer* owner, CMElement* element) { return new CMC_Filter(owner, element); }
+
+// An empty FILTER whose stored form then gives it its ACTION and effect.
+CMC_Object* makeStoredFilter(CMC_ObjectsContainer* owner) { return new CMC_Filter(owner); }
+
 } // namespace
 
 void CMC_GraphicTypes::registerAll() {
@@ -115,6 +123,7 @@ void CMC_GraphicTypes::registerAll() {
     CMC_ObjectMakers::registerMaker(CMC_ObjectTypes::ANIMO, makeStoredAnimo);
     CMC_Scene::setPlayingTest(CMC_ObjectTypes::ANIMO, isAnimoPlaying);
     CAnimationManager::setGroupTest(groupHoldsAnimation);
+    CSequenceObjectsIfc::set(CMC_SequenceObjects::instance());
     CMC_ObjectsContainer::registerCreator(CXString("IMAGE"), makeImage);
     CMC_Image_Runner::registerWithFactory();
     CMC_ObjectMakers::registerMaker(2008, makeStoredImage);
@@ -144,4 +153,7 @@ void CMC_GraphicTypes::registerAll() {
     CMC_ObjectsContainer::registerCreator(CXString("VIRTUALGRAPHICSOBJECT"), makeVirtualGraphicsObject);
     CMC_VirtualGraphicsObject_Runner::registerWithFactory();
     CMC_Scene::registerObjectMaker(CXString("VGO"), makeSceneVirtualGraphicsObject);
+    CMC_ObjectsContainer::registerCreator(CXString("FILTER"), makeFilter);
+    CMC_Filter_Runner::registerWithFactory();
+    CMC_ObjectMakers::registerMaker(CMC_Filter::TYPE, makeStoredFilter);
 }

@@ -34,6 +34,8 @@ CPlayable* makeFakeSequence(CWindow* window, CMElement* element) { return new Fa
 class CMElementCreatorTest : public AnimationFixture {
 protected:
     void SetUp() override {
+        // Another test of the program may have installed the media layer's makers.
+        CMElementCreator::setSequenceMaker(nullptr);
         std::unique_ptr<CAnimo> walk(frames(3));
         dir.write("walk.ann", bytesOf(*walk, COMPRESSION_RLE));
         inDir = std::make_unique<CurrentFolderGuard>(dir.path());

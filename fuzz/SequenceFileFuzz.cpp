@@ -1,0 +1,136 @@
+// Bytes as a sequence file: read into a tree of playables (with and without
+// a resources manager, as the first byte says), played for a few steps on a
+// fake clock with seeks, pauses and the tree's queries in between, then
+// deleted. The run's folder holds an animation and a sound the entries may
+// name. Whatever the bytes, nothing may fault, hang or leak.
+#include "core/CWholeFileWriter.h"
+#include "core/CXArray.h"
+#include "fuzz/ScratchFolder.h"
+#include "graphics/CGraphicsObject.h"
+#include "media/CAnimationManager.h"
+#include "media/CAnimo.h"
+#include "media/CMultimediaSequenceCreator.h"
+#include "media/CSequencedPlayable.h"
+#include "platform/Clock.h"
+#include "platform/CrtRandom.h"
+#include "shell/CApplication.h"
+#include "shell/CMediaManagersMaker.h"
+#include "shell/CResourcesManager.h"
+#include "shell/CWindow.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+namespace {
+
+// The animation manager alone: no sound device, no music.
+class QuietMaker : public CMediaManagersMaker {
+public:
+    CAnimationManager* makeAnimationManager(CWindow*) override { return new CAnimationManager(); }
+    CSoundManager* makeSoundManager(CWindow*) override { return nullptr; }
+    CMusicPlayerIfc* makeMusicPlayer(CWindow*) override { return nullptr; }
+    void destroy(CAnimationManager* manager) override { delete manager; }
+    void destroy(CSoundManager*) override {}
+    void initCodecs() override {}
+    void doneCodecs() override {}
+    void step(CAnimationManager* manager) override { manager->domodal(); }
+    void step(CSoundManager*) override {}
+    CRandomPlayerIfc* makeRandomPlayer(CWindow*, CUnit6*) override { return nullptr; }
+};
+
+// Counts what the tree tells.
+struct Listener : CPlayableObserver {
+    int heard = 0;
+    bool onPlayableStarted(CPlayable*) override { return ++heard, false; }
+    bool onPlayableFinished(CPlayable*) override { return ++heard, false; }
+};
+
+void writeFile(const std::string& name, const std::string& bytes) {
+    FILE* file = std::fopen(name.c_str(), "wb");
+    if (file == nullptr) std::abort();
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) std::abort();
+    std::fclose(file);
+}
+
+struct Run {
+    fuzz::ScratchFolder scratch{"SequenceFileFuzz"};
+    platform::FakeClock clock{100000};
+    QuietMaker maker;
+    CWindow window{nullptr, CXString("Seq")};
+    std::unique_ptr<CApplication> application;
+
+    Run() {
+        if (chdir(scratch.path().c_str()) != 0) std::abort();
+        CApplication::setMediaManagersMaker(&maker);
+        application = std::make_unique<CApplication>(&window, nullptr);
+        // A three-frame animation with two events, written by the engine's writer.
+        CAnimo walk(nullptr);
+        for (int i = 0; i < 3; ++i) {
+            CGraphicsObject picture(nullptr, CXSize(2, 2), 16);
+            walk.AddFrame(&picture);
+        }
+        for (const char* name : {"GO", "BACK"}) {
+            _annEventInfo3 record;
+            record.setName(CXString(name));
+            record.frames = {0, 1, 2};
+            walk.AddEvent(&record);
+        }
+        CWholeFileWriter out(CXString("unused.ann"));
+        if (walk.Save3(&out, COMPRESSION_RLE) != 0) std::abort();
+        writeFile("WALK.ANN", out.data());
+        writeFile("HELLO.WAV", "");
+    }
+};
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static Run run;
+    if (size > (1u << 18)) return 0;
+    const uint8_t options = size > 0 ? data[0] : 0;
+    writeFile("FUZZ.SEQ", std::string(reinterpret_cast<const char*>(data), size));
+    platform::CrtRandom::srand(options);
+
+    std::unique_ptr<CResourcesManager> resources;
+    if ((options & 1) != 0) resources = std::make_unique<CResourcesManager>(&run.window);
+    Listener listener;
+    CPlayable* root = CMultimediaSequenceCreator::load(&run.window, CXString("FUZZ.SEQ"), resources.get(), &listener);
+    if (root != nullptr) {
+        CAnimationManager* manager = run.application->getAnimoManagerIfc();
+        root->setParameter(CXString(reinterpret_cast<const char*>(data), static_cast<int>(size < 4 ? size : 4)));
+        root->play();
+        auto* sequence = dynamic_cast<CSequencedPlayable*>(root);
+        for (int step = 0; step < 8; ++step) {
+            run.clock.advance(70);
+            manager->domodal();
+            if (sequence == nullptr) continue;
+            switch ((options >> 1) % 6 + step % 3) {
+                case 1: sequence->seek(-4); break;
+                case 2: sequence->pause(); break;
+                case 3: sequence->resume(); break;
+                case 4: sequence->seek(-3); break;
+                case 5: sequence->seek(step - 2); break;
+                default: break;
+            }
+            (void)sequence->getPlaying();
+            (void)sequence->getLastPlayedEvent(CXString(""));
+            (void)sequence->get(CXString("GO"));
+        }
+        if (sequence != nullptr) {
+            delete sequence->getAllAnimations();
+            delete sequence->getAllOfType(CPlayable::SOUND);
+            (void)sequence->getBoundingBox(options & 2 ? 1 : 0);
+            sequence->move(1, 1);
+            sequence->setVisibility((options & 4) != 0);
+        }
+        root->stop(true);
+        CMultimediaSequenceCreator::destroy(root, resources.get());
+    }
+    resources.reset();
+    if (run.application->getAnimoManagerIfc()->getCount() != 0) std::abort();  // a playable outlived its tree
+    return 0;
+}

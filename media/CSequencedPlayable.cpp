@@ -1,0 +1,473 @@
+#include "media/CSequencedPlayable.h"
+
+#include "core/CDepthBudget.h"
+#include "core/CXArray.h"
+#include "media/CAnimationManager.h"
+#include "media/CAnimo.h"
+#include "media/CProxyPlayable.h"
+#include "platform/CrtRandom.h"
+#include "shell/CApplication.h"
+#include "shell/CWindow.h"
+
+#include <algorithm>
+#include <unordered_map>
+
+CSequencedPlayable::CSequencedPlayable(CWindow* window) : CPlayable(window) {
+    m_type = SEQUENCED;
+    CApplication* application = window != nullptr ? window->GetApplicationInterface() : nullptr;
+    CAnimationManager* manager = application != nullptr ? application->getAnimoManagerIfc() : nullptr;
+    if (manager != nullptr) manager->add(this, nullptr);
+}
+
+CSequencedPlayable::CSequencedPlayable(CWindow* window, CMElement*) : CSequencedPlayable(window) {}
+
+CSequencedPlayable::~CSequencedPlayable() {
+    m_life.reset();
+    CAnimationManager::forgetEverywhere(this);
+    for (CSequencedPlayable* holder : m_holders) {
+        for (Child& child : holder->m_children) {
+            if (child.playable == this) child.playable = nullptr;
+        }
+    }
+    std::vector<Child> children = std::move(m_children);
+    m_children.clear();
+    for (const Child& child : children) {
+        CPlayable* playable = child.playable;
+        if (playable == nullptr) continue;
+        // A sound or animation of the resources manager may be gone already: it is not touched.
+        if ((child.kind == SOUND || child.kind == ANIMATION) && !child.owned) continue;
+        if (auto* sequence = dynamic_cast<CSequencedPlayable*>(playable)) {
+            auto it = std::find(sequence->m_holders.begin(), sequence->m_holders.end(), this);
+            if (it != sequence->m_holders.end()) sequence->m_holders.erase(it);
+        }
+        if (playable->getParentsNo() > 1) {
+            playable->subParent();
+            continue;
+        }
+        delete playable;
+    }
+}
+
+// ---------------------------------------------------------------- the tree
+
+void CSequencedPlayable::addChild(CPlayable* child) { adopt(child, false); }
+
+bool CSequencedPlayable::adopt(CPlayable* child, bool owned) {
+    if (child == nullptr || child == this) return false;
+    auto* sequence = dynamic_cast<CSequencedPlayable*>(child);
+    if (sequence != nullptr) {
+        if (hasAncestor(sequence)) return false;
+        if (depthAbove() + heightBelow(sequence) > MAX_NESTING) return false;
+    } else if (depthAbove() + 1 > MAX_NESTING) {
+        return false;
+    }
+    m_children.push_back(Child{child, child->getType(), owned});
+    if (sequence != nullptr) sequence->m_holders.push_back(this);
+    child->setParent(this);
+    return true;
+}
+
+bool CSequencedPlayable::removeChild(CPlayable* child) {
+    if (child == nullptr) return false;
+    int links = 0;
+    for (size_t i = m_children.size(); i-- > 0;) {
+        if (m_children[i].playable != child) continue;
+        m_children.erase(m_children.begin() + static_cast<std::ptrdiff_t>(i));
+        if (static_cast<int>(i) < m_current) --m_current;
+        else if (static_cast<int>(i) == m_current) m_current = -1;
+        child->subParent();
+        ++links;
+    }
+    if (links == 0) return false;
+    if (auto* sequence = dynamic_cast<CSequencedPlayable*>(child)) {
+        auto& holders = sequence->m_holders;
+        holders.erase(std::remove(holders.begin(), holders.end(), this), holders.end());
+    }
+    return true;
+}
+
+CPlayable* CSequencedPlayable::getChild(int i) const {
+    return i >= 0 && i < getCount() ? m_children[static_cast<size_t>(i)].playable : nullptr;
+}
+
+bool CSequencedPlayable::hasAncestor(const CSequencedPlayable* sequence) const {
+    // The usual tree: a single chain of holders, walked without bookkeeping.
+    const CSequencedPlayable* at = this;
+    while (at->m_holders.size() == 1 && at != sequence) at = at->m_holders.front();
+    if (at == sequence) return true;
+    if (at->m_holders.empty()) return false;
+    std::vector<const CSequencedPlayable*> todo{this};
+    std::unordered_set<const CSequencedPlayable*> seen{this};
+    while (!todo.empty()) {
+        const CSequencedPlayable* at = todo.back();
+        todo.pop_back();
+        if (at == sequence) return true;
+        for (const CSequencedPlayable* holder : at->m_holders) {
+            if (seen.insert(holder).second) todo.push_back(holder);
+        }
+    }
+    return false;
+}
+
+int CSequencedPlayable::depthAbove() const {
+    int chain = 1;
+    const CSequencedPlayable* at = this;
+    while (at->m_holders.size() == 1) at = at->m_holders.front(), ++chain;
+    if (at->m_holders.empty()) return chain;
+    // Longest path upward, each sequence worked out once; the tree is at most MAX_NESTING deep, so the
+    // recursion is too.
+    std::unordered_map<const CSequencedPlayable*, int> memo;
+    struct Walk {
+        std::unordered_map<const CSequencedPlayable*, int>& memo;
+        int operator()(const CSequencedPlayable* at) {
+            auto found = memo.find(at);
+            if (found != memo.end()) return found->second;
+            int best = 0;
+            for (const CSequencedPlayable* holder : at->m_holders) best = std::max(best, (*this)(holder));
+            memo[at] = best + 1;
+            return best + 1;
+        }
+    };
+    return Walk{memo}(this);
+}
+
+int CSequencedPlayable::heightBelow(CPlayable* playable) {
+    auto* sequence = dynamic_cast<CSequencedPlayable*>(playable);
+    if (sequence == nullptr) return 1;
+    if (sequence->m_children.empty()) return 1;
+    std::unordered_map<const CSequencedPlayable*, int> memo;
+    struct Walk {
+        std::unordered_map<const CSequencedPlayable*, int>& memo;
+        int operator()(CPlayable* at) {
+            auto* sequence = dynamic_cast<CSequencedPlayable*>(at);
+            if (sequence == nullptr) return 1;
+            auto found = memo.find(sequence);
+            if (found != memo.end()) return found->second;
+            int best = 0;
+            for (const Child& child : sequence->m_children) {
+                if (child.playable != nullptr) best = std::max(best, (*this)(child.playable));
+            }
+            memo[sequence] = best + 1;
+            return best + 1;
+        }
+    };
+    return Walk{memo}(playable);
+}
+
+// ---------------------------------------------------------------- playing
+
+int CSequencedPlayable::indexOf(char c) {
+    const int v = static_cast<signed char>(c);
+    if (v >= '1' && v <= '9') return v - '1';
+    if (v <= 'Z') return v - 56;
+    return v - 62;
+}
+
+CXString CSequencedPlayable::getParameter() {
+    if (m_parameter.GetLength() < 2) return CXString();
+    if (m_mode == PARAMETER) return m_parameter.Right(1);
+    return m_parameter;
+}
+
+CPlayable* CSequencedPlayable::getPlaying() {
+    if (!isPlaying()) return nullptr;
+    CPlayable* child = getChild(m_current);
+    if (child == nullptr) return nullptr;
+    CDepthBudget::Level level("sequence");
+    return level ? child->getPlaying() : nullptr;
+}
+
+void CSequencedPlayable::accure(CPlayable* playable) {
+    if (playable == nullptr) return;
+    playable->setVolume(m_volume);
+    playable->setPanning(m_panning);
+    if (m_frequency > 0) playable->setFrequency(m_frequency);
+}
+
+bool CSequencedPlayable::start(int i, const CXString* parameter) {
+    CPlayable* child = getChild(i);
+    if (child == nullptr) return true;
+    std::weak_ptr<char> life = m_life;
+    child->setNotifier(this);
+    if (parameter != nullptr) child->setParameter(*parameter);
+    const bool starting = m_starting;
+    m_starting = true;
+    child->play();
+    if (!alive(life)) return false;
+    m_starting = starting;
+    // The child may have been taken out meanwhile (an observer deleted it): look it up again.
+    accure(getChild(i));
+    return true;
+}
+
+void CSequencedPlayable::play() {
+    CDepthBudget::Level level("sequence");
+    if (!level) return;
+    std::weak_ptr<char> life = m_life;
+    m_finishTold = false;
+    notify(STARTED);
+    if (!alive(life)) return;
+    const int count = getCount();
+    if (m_mode == PARAMETER) {
+        if (m_parameter.GetLength() == 0) return;
+        const int index = indexOf(m_parameter.c_str()[0]);
+        if (index < 0 || index >= count) return;
+        const CXString rest = getParameter();
+        m_parameter = rest;
+        m_current = index;
+        m_status |= PLAYING;
+        if (!start(index, &rest)) return;
+    } else if (m_mode == RANDOM) {
+        if (count == 0) return;
+        m_current = platform::CrtRandom::rand() % count;
+        m_status |= PLAYING;
+        const CXString whole = m_parameter;
+        if (!start(m_current, &whole)) return;
+        ++m_position;
+    } else {
+        m_current = 0;
+        if (count == 0) return;
+        m_position = -1;
+        for (bool first = true;; first = false) {
+            if (!first) ++m_current;
+            const CXString whole = m_parameter;
+            if (!start(m_current, &whole)) return;
+            ++m_position;
+            CPlayable* started = getChild(m_current);
+            if (m_position >= getCount() - 1 || started == nullptr || started->getWaitMode()) break;
+        }
+        m_status |= PLAYING;
+    }
+}
+
+int CSequencedPlayable::next() {
+    if (isPaused()) return m_position;
+    if (!isPlaying()) return m_position;
+    CPlayable* current = getChild(m_current);
+    if (m_mode == RANDOM) {
+        if (m_current >= 0 && (current == nullptr || !current->isPlaying())) stop(false);
+    } else if (m_mode == SEQUENCE) {
+        if (m_current >= 0 && (current == nullptr || !current->isPlaying())) {
+            if (m_position < getCount() - 1) {
+                if (current != nullptr) m_parameter = current->getParam();
+                ++m_current;
+                const CXString parameter = m_parameter;
+                std::weak_ptr<char> life = m_life;
+                if (!start(m_current, &parameter)) return 0;
+                if (!alive(life)) return 0;
+                ++m_position;
+            } else {
+                std::weak_ptr<char> life = m_life;
+                stop(true);
+                if (!alive(life)) return 0;
+            }
+        }
+    }
+    return m_position;
+}
+
+bool CSequencedPlayable::onPlayableFinished(CPlayable*) {
+    if (isPaused() || m_seeking) return false;
+    // In mode 1 a child that ends while it is being started is moved past by the next step, so a run of
+    // children that end at once never nests one start inside another.
+    if (m_starting && m_mode == SEQUENCE) return false;
+    std::weak_ptr<char> life = m_life;
+    if (isPlaying()) {
+        if (m_mode == SEQUENCE) {
+            next();
+        } else {
+            stop(false);
+        }
+        if (!alive(life)) return false;
+    }
+    if (m_mode != SEQUENCE || !isPlaying()) tellFinished();
+    return false;
+}
+
+void CSequencedPlayable::tellFinished() {
+    // A stop with notification reaches this sequence again through the child: it is told once.
+    if (m_finishTold) return;
+    m_finishTold = true;
+    notify(FINISHED);
+}
+
+void CSequencedPlayable::stop(bool notifyFinished) {
+    CPlayable* current = getChild(m_current);
+    if (current == nullptr || !isPlaying()) return;
+    m_status &= ~(PLAYING | PAUSED);
+    std::weak_ptr<char> life = m_life;
+    current->stop(notifyFinished);
+    // A child that does not report its stop at once still ends the sequence's play now (told once).
+    if (notifyFinished && alive(life)) tellFinished();
+}
+
+void CSequencedPlayable::pause() {
+    CPlayable* current = getChild(m_current);
+    if (current == nullptr || !isPlaying()) return;
+    current->pause();
+    m_status |= PAUSED;
+}
+
+void CSequencedPlayable::resume() {
+    CPlayable* current = getChild(m_current);
+    if (current == nullptr || !isPaused()) return;
+    current->resume();
+    m_status &= ~PAUSED;
+}
+
+void CSequencedPlayable::seek(int position) {
+    std::weak_ptr<char> life = m_life;
+    if (CPlayable* current = getChild(m_current)) {
+        m_seeking = true;
+        current->stop(true);
+        if (!alive(life)) return;
+        m_seeking = false;
+    }
+    const int count = getCount();
+    switch (position) {
+        case -1: m_current = 0; break;
+        case -2: m_current = count - 1; break;
+        case -3: m_current = m_current - 1; break;
+        case -4: m_current = m_current + 1 < count ? m_current + 1 : -1; break;
+        default: m_current = position; break;
+    }
+    if (m_current < 0 || m_current >= count) return;
+    start(m_current, nullptr);
+}
+
+// ---------------------------------------------------------------- queries
+
+CXString CSequencedPlayable::getLastPlayedEvent(const CXString& name) {
+    if (!isPlaying()) return CXString();
+    CPlayable* current = getChild(m_current);
+    if (current == nullptr) return CXString();
+    CDepthBudget::Level level("sequence");
+    if (!level) return CXString();
+    if (name.GetLength() == 0 || name == m_name) {
+        if (auto* nested = dynamic_cast<CSequencedPlayable*>(current)) return nested->getLastPlayedEvent(CXString());
+        return current->getName();
+    }
+    for (const Child& child : m_children) {
+        auto* nested = dynamic_cast<CSequencedPlayable*>(child.playable);
+        if (nested == nullptr) continue;
+        CXString answer = nested->getLastPlayedEvent(name);
+        if (answer.GetLength() > 0) return answer;
+    }
+    return CXString();
+}
+
+CPlayable* CSequencedPlayable::get(const CXString& eventName) {
+    CXString path = CPlayable::getParameter(eventName);
+    CPlayable* at = this;
+    while (path.GetLength() > 0) {
+        auto* sequence = dynamic_cast<CSequencedPlayable*>(at);
+        if (sequence == nullptr) break;
+        if (sequence->m_mode == PARAMETER) {
+            CPlayable* chosen = sequence->getChild(indexOf(path.c_str()[0]));
+            if (chosen == nullptr) break;
+            path = path.Right(1);
+            at = chosen;
+        } else {
+            CPlayable* first = sequence->getChild(0);
+            if (first == nullptr) break;
+            at = first;
+        }
+    }
+    return at;
+}
+
+void CSequencedPlayable::collect(CXArray* into, std::unordered_set<const void*>& seen, int kind, bool animations) {
+    if (!seen.insert(this).second) return;
+    CDepthBudget::Level level("sequence");
+    if (!level) return;
+    for (const Child& child : m_children) {
+        CPlayable* playable = child.playable;
+        if (playable == nullptr) continue;
+        if (auto* nested = dynamic_cast<CSequencedPlayable*>(playable)) {
+            nested->collect(into, seen, kind, animations);
+            continue;
+        }
+        CPlayable* found = nullptr;
+        if (animations) {
+            if (playable->getType() == ANIMATION) found = playable;
+            else if (auto* proxy = dynamic_cast<CProxyPlayable*>(playable)) found = proxy->getAnimation();
+        } else if (playable->getType() == kind) {
+            found = playable;
+        }
+        if (found != nullptr && seen.insert(found).second) into->add(found);
+    }
+}
+
+CXArray* CSequencedPlayable::getAllAnimations() {
+    auto* all = new CXArray();
+    std::unordered_set<const void*> seen;
+    collect(all, seen, ANIMATION, true);
+    return all;
+}
+
+CXArray* CSequencedPlayable::getAllOfType(int kind) {
+    auto* all = new CXArray();
+    std::unordered_set<const void*> seen;
+    collect(all, seen, kind, false);
+    return all;
+}
+
+namespace {
+
+// The animation getBoundingBox and getPosition describe: the first, or the first playing one.
+CAnimo* chosenAnimation(CXArray* all, int mode) {
+    for (int i = 0; i < all->getSize(); ++i) {
+        auto* animation = dynamic_cast<CAnimo*>(static_cast<CPlayable*>(all->at(i)));
+        if (animation == nullptr) continue;
+        if (mode == 1 || animation->isPlaying()) return animation;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+CXRect CSequencedPlayable::getBoundingBox(int mode) {
+    std::unique_ptr<CXArray> all(getAllAnimations());
+    CAnimo* animation = chosenAnimation(all.get(), mode);
+    return animation != nullptr ? animation->GetBoundingBox() : CXRect();
+}
+
+CXPoint CSequencedPlayable::getPosition(int mode) {
+    std::unique_ptr<CXArray> all(getAllAnimations());
+    CAnimo* animation = chosenAnimation(all.get(), mode);
+    return animation != nullptr ? animation->GetPosition() : CXPoint(0, 0);
+}
+
+// ---------------------------------------------------------------- placement
+
+void CSequencedPlayable::move(int dx, int dy) {
+    std::unique_ptr<CXArray> all(getAllAnimations());
+    for (int i = 0; i < all->getSize(); ++i) {
+        if (auto* animation = dynamic_cast<CAnimo*>(static_cast<CPlayable*>(all->at(i)))) animation->Move(dx, dy);
+    }
+}
+
+void CSequencedPlayable::setPosition(int x, int y) {
+    CDepthBudget::Level level("sequence");
+    if (!level) return;
+    for (const Child& child : m_children) {
+        if (child.playable != nullptr) child.playable->setPosition(x, y);
+    }
+}
+
+void CSequencedPlayable::setVisibility(bool visible) {
+    CDepthBudget::Level level("sequence");
+    if (!level) return;
+    for (const Child& child : m_children) {
+        if (child.playable != nullptr && child.playable->isVisible() != visible) child.playable->setVisibility(visible);
+    }
+    m_visible = visible;
+}
+
+void CSequencedPlayable::alwaysOnTop() {
+    CDepthBudget::Level level("sequence");
+    if (!level) return;
+    for (const Child& child : m_children) {
+        if (child.playable != nullptr) child.playable->alwaysOnTop();
+    }
+}
