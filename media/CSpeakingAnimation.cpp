@@ -114,7 +114,7 @@ void CSpeakingAnimation::setAnimation(const CXString& objectName, const CXString
     checkObjects();
     dropAnimation();
     CSequenceObjectsIfc* lookup = CSequenceObjectsIfc::get();
-    if (std::unique_ptr<CSequenceObjectsIfc::Watch> watch = lookup != nullptr ? lookup->watchAnimo(objectName) : nullptr) {
+    if (std::unique_ptr<CSequenceObjectsIfc::Watch> watch = lookup != nullptr ? lookup->watchAnimo(m_window, objectName) : nullptr) {
         if (CAnimo* animation = watch->getAnimation()) {
             m_animation = animation;
             m_animoWatch = std::move(watch);
@@ -163,7 +163,7 @@ void CSpeakingAnimation::apply(const CXString& objectName, const CXString& fileN
     checkObjects();
     dropSound();
     CSequenceObjectsIfc* lookup = CSequenceObjectsIfc::get();
-    std::unique_ptr<CSequenceObjectsIfc::Watch> watch = lookup != nullptr ? lookup->watchSound(objectName) : nullptr;
+    std::unique_ptr<CSequenceObjectsIfc::Watch> watch = lookup != nullptr ? lookup->watchSound(m_window, objectName) : nullptr;
     if (CSound4* sound = watch != nullptr ? watch->getSound() : nullptr) {
         m_sound = sound;
         m_soundSource = SoundSource::OBJECT;

@@ -111,12 +111,14 @@ public:
     FakeSceneObjects() { CSequenceObjectsIfc::set(this); }
     ~FakeSceneObjects() override { CSequenceObjectsIfc::set(nullptr); }
 
-    std::unique_ptr<Watch> watchAnimo(const CXString& name) override {
+    std::unique_ptr<Watch> watchAnimo(CWindow* window, const CXString& name) override {
+        asked = window;
         auto found = objects.find(name.str());
         if (found == objects.end() || !found->second->alive || found->second->animation == nullptr) return nullptr;
         return std::make_unique<FakeWatch>(found->second);
     }
-    std::unique_ptr<Watch> watchSound(const CXString& name) override {
+    std::unique_ptr<Watch> watchSound(CWindow* window, const CXString& name) override {
+        asked = window;
         auto found = objects.find(name.str());
         if (found == objects.end() || !found->second->alive || found->second->sound == nullptr) return nullptr;
         return std::make_unique<FakeWatch>(found->second);
@@ -128,6 +130,7 @@ public:
     }
 
     std::map<std::string, std::shared_ptr<FakeSceneObject>> objects;
+    CWindow* asked = nullptr;  // the window of the last look-up
 };
 
 class SpeakingAnimationTest : public ::testing::Test {
@@ -461,6 +464,7 @@ TEST_F(SpeakingAnimationTest, AnAnimoObjectLendsItsAnimationAndHearsWhoHoldsIt) 
     {
         CSpeakingAnimation talk(&m_window, m_resources.get());
         talk.setAnimation("GUY");
+        EXPECT_EQ(scene.asked, &m_window);  // the scene of the talk's own window
         EXPECT_EQ(talk.getAnimation(), lent);
         EXPECT_EQ(scene["GUY"]->holders, std::vector<CPlayable*>{&talk});
         EXPECT_EQ(m_resources->getSize(), 0);        // nothing taken from the manager
