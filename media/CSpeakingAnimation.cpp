@@ -123,7 +123,7 @@ void CSpeakingAnimation::setAnimation(const CXString& objectName, const CXString
             return;
         }
     }
-    if (m_resources == nullptr) return;
+    if (m_resources == nullptr || !fileName.IsString()) return;
     CFileResolver* found = m_resources->get(fileName);
     auto* animation = dynamic_cast<CAnimo*>(found);
     // Another kind of resource under that name: its use goes back and the animation is made anew.
@@ -163,12 +163,13 @@ void CSpeakingAnimation::apply(const CXString& objectName, const CXString& fileN
     checkObjects();
     dropSound();
     CSequenceObjectsIfc* lookup = CSequenceObjectsIfc::get();
-    std::unique_ptr<CSequenceObjectsIfc::Watch> watch = lookup != nullptr ? lookup->watchSound(m_window, objectName) : nullptr;
+    std::unique_ptr<CSequenceObjectsIfc::Watch> watch =
+        lookup != nullptr && objectName.IsString() ? lookup->watchSound(m_window, objectName) : nullptr;
     if (CSound4* sound = watch != nullptr ? watch->getSound() : nullptr) {
         m_sound = sound;
         m_soundSource = SoundSource::OBJECT;
         m_soundWatch = std::move(watch);
-    } else {
+    } else if (fileName.IsString()) {
         CFileResolver* found = m_resources != nullptr ? m_resources->get(fileName) : nullptr;
         auto* shared = dynamic_cast<CSound4*>(found);
         if (found != nullptr && shared == nullptr) m_resources->remove(found);
@@ -189,12 +190,11 @@ void CSpeakingAnimation::apply(const CXString& objectName, const CXString& fileN
 }
 
 void CSpeakingAnimation::apply(CPlayable* sound) {
-    checkObjects();
     auto* taken = dynamic_cast<CSound4*>(sound);
-    if (taken == nullptr || taken == m_sound) return;
-    dropSound();
-    m_sound = taken;
-    m_soundSource = SoundSource::BORROWED;
+    if (taken == nullptr) return;
+    // Its file, shared through the manager (the same sound when the manager holds it), else a sound of its own:
+    // nothing is kept that another owner may delete.
+    apply(CXString(), taken->getFileName());
 }
 
 // ---------------------------------------------------------------- the talk

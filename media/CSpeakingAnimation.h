@@ -30,13 +30,13 @@ class CWindow;
 //
 // Ownership: an animation or sound taken from the resources manager holds
 // one use there, given back when it is replaced or the speaking animation
-// goes; a sound made without a manager is this object's own; a sound handed
-// in (apply of a playable) is only borrowed. The current scene's ANIMO and
-// SOUND objects lend their animation and sound through the registered
-// lookup (CSequenceObjectsIfc): the object is held only through its watch,
-// and once it is gone its animation or sound is dropped untouched. Observers
-// may end this object from inside a notification: the talk notices it and
-// stops there. Main thread only.
+// goes; a sound made without a manager is this object's own. A sound handed
+// in is taken by its file, so nothing is kept that another owner deletes.
+// The current scene's ANIMO and SOUND objects lend their animation and sound
+// through the registered lookup (CSequenceObjectsIfc): the object is held
+// only through its watch, and once it is gone its animation or sound is
+// dropped untouched. Observers may end this object from inside a
+// notification: the talk notices it and stops there. Main thread only.
 class CSpeakingAnimation : public CPlayable, public CPlayableObserver {
 public:
     /// Kind 5, no animation, no sound, no prefix, neither opening nor closing; the manager may be null.
@@ -50,7 +50,7 @@ public:
     /// The animation of the current scene's ANIMO object named objectName (which then gives this playable
     /// its new animations), else the resources manager's animation of the file (made, loaded and registered
     /// there when missing) put on the refresh screen at priority 1000 unless the file is "PIXEL.ANN" (any
-    /// case, in any folder); else, without a manager, none.
+    /// case, in any folder); else, without a manager or file name, none.
     void setAnimation(const CXString& objectName, const CXString& fileName);
     /// Replaces the animation; null also forgets the ANIMO object it came from.
     void substAnimation(CAnimo* animation) override;
@@ -59,10 +59,10 @@ public:
     /// apply(name, name).
     void apply(const CXString& name);
     /// The sound of the current scene's SOUND object named objectName, else the resources manager's sound of
-    /// the file, else a new one of the file (registered there when there is a manager, else its own); the
-    /// file name becomes fileName.
+    /// the file, else a new one of the file (registered there when there is a manager, else its own), else
+    /// (no file name) none; the file name becomes fileName.
     void apply(const CXString& objectName, const CXString& fileName);
-    /// The sound becomes that playable, borrowed, when it is a sound; anything else is ignored.
+    /// A sound: apply of its file (the same sound when the manager holds it); anything else is ignored.
     void apply(CPlayable* sound);
     /// The sound, or null.
     CSound4* getSound();
@@ -107,7 +107,7 @@ public:
 
 private:
     // Where the sound came from, which says how it is let go.
-    enum class SoundSource { NONE, MANAGER, OWN, BORROWED, OBJECT };
+    enum class SoundSource { NONE, MANAGER, OWN, OBJECT };
 
     // The event name opening or closing with the prefix: P + "_" + what, or what alone.
     CXString prefixed(const char* what) const;

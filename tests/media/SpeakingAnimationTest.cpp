@@ -436,24 +436,36 @@ TEST_F(SpeakingAnimationTest, SharedPartsAreGivenBackToTheManager) {
     EXPECT_EQ(m_resources->getSize(), 0);
 }
 
-TEST_F(SpeakingAnimationTest, ASoundHandedInIsBorrowedAndOtherPlayablesAreIgnored) {
+TEST_F(SpeakingAnimationTest, ASoundHandedInIsTakenByItsFileAndOtherPlayablesAreIgnored) {
     writeAnimation("talk.ann", {"1", "2"});
-    CSound4 sound(&m_window, writeWav("line.wav", 4410), false, false);
+    const CXString file = writeWav("line.wav", 4410);
+    auto* shared = new CSound4(&m_window, file, true, false);
+    m_resources->add(shared);
     CAnimo notASound(&m_window, "talk.ann");
     {
         CSpeakingAnimation talk(&m_window, m_resources.get());
-        talk.apply(&sound);
-        EXPECT_EQ(talk.getSound(), &sound);
+        talk.apply(shared);  // the manager's: the same sound, one use more
+        EXPECT_EQ(talk.getSound(), shared);
+        EXPECT_EQ(m_resources->getUseCount(shared), 2);
         talk.apply(&notASound);
-        EXPECT_EQ(talk.getSound(), &sound);
+        EXPECT_EQ(talk.getSound(), shared);
         talk.setAnimation("talk.ann");
         TalkLog log;
-        log.watch(talk.getAnimation(), &sound, &talk);
+        log.watch(talk.getAnimation(), shared, &talk);
         talk.play();
         ASSERT_TRUE(runUntilFinished(log)) << log.text();
     }
-    // Still the caller's, and nothing listens to it for the talk any more.
-    EXPECT_EQ(sound.getNotifiers()->getSize(), 0);
+    EXPECT_EQ(m_resources->getUseCount(shared), 1);
+    EXPECT_EQ(shared->getNotifiers()->getSize(), 0);
+    m_resources->remove(shared);
+    // A sound nobody shares: a sound of the same file, the speaking animation's own, whoever deletes the other.
+    auto* loose = new CSound4(&m_window, file, false, false);
+    CSpeakingAnimation talk(&m_window, nullptr);
+    talk.apply(loose);
+    delete loose;
+    ASSERT_NE(talk.getSound(), nullptr);
+    EXPECT_EQ(talk.getSound()->getFileName(), file);
+    EXPECT_TRUE(talk.getSound()->load());
 }
 
 TEST_F(SpeakingAnimationTest, AnAnimoObjectLendsItsAnimationAndHearsWhoHoldsIt) {
