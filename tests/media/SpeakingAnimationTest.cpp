@@ -6,7 +6,9 @@
 #include "graphics/CRefreshScreen.h"
 #include "graphics/CScreenSetup.h"
 #include "media/CAnimo.h"
+#include "media/CMultimediaSequenceCreator.h"
 #include "media/CSequenceObjectsIfc.h"
+#include "media/CSequencedPlayable.h"
 #include "media/CSound4.h"
 #include "media/CSoundCodec.h"
 #include "media/CSoundManager.h"
@@ -142,6 +144,7 @@ protected:
         m_cdPathBefore = CWindow::getCDPath();
         CWindow::setCDPath(CXString((windowsName(m_dir / "Game") + "\\").c_str()));
         m_window.CreateSurface(nullptr);
+        m_window.SetSoundFXPath(CXString((windowsName(m_dir / "Game") + "\\Wavs").c_str()));
         m_makerBefore = CApplication::getMediaManagersMaker();
         CApplication::setMediaManagersMaker(&m_maker);
         m_application = new CApplication(&m_window, nullptr);
@@ -207,6 +210,17 @@ protected:
     CApplication* m_application = nullptr;
     std::unique_ptr<CSoundManager> m_sounds;
     std::unique_ptr<CResourcesManager> m_resources;
+};
+
+// Deletes a loaded tree as its owner would, at the end of the scope or when released.
+struct RootGuard {
+    CPlayable* root;
+    CResourcesManager* resources;
+    ~RootGuard() { release(); }
+    void release() {
+        CMultimediaSequenceCreator::destroy(root, resources);
+        root = nullptr;
+    }
 };
 
 struct TalkCase {
@@ -666,6 +680,78 @@ TEST_F(SpeakingAnimationTest, ATalkDeletedMidwayLeavesItsPartsSafe) {
     m_resources->remove(animation);
     m_resources->remove(sound);
     EXPECT_EQ(m_resources->getSize(), 0);
+}
+
+TEST_F(SpeakingAnimationTest, ASequenceFileMakesATalkThatPlaysInItsSequence) {
+    writeAnimation("guy.ann", {"TALK_START", "TALK_1", "TALK_2", "TALK_END", "WAVE"});
+    writeWav("line.wav", 22050);
+    m_dir.write("Game/Dane/greet.seq",
+                "NAME=GREET\nGREET:TYPE=SEQUENCE\n"
+                "NAME=TALK\nTALK:TYPE=SPEAKING\nTALK:ANIMOFN=guy.ann\nTALK:WAVFN=line.wav\nTALK:PREFIX=TALK\n"
+                "TALK:STARTING=TRUE\nTALK:ENDING=TRUE\nTALK:ADD=GREET\n"
+                "NAME=WAVE\nWAVE:FILENAME=GUY.ANN\nWAVE:EVENT=WAVE\nWAVE:TYPE=SIMPLE\nWAVE:ADD=GREET\n");
+    CPlayable* root = CMultimediaSequenceCreator::load(&m_window, "GREET.SEQ", m_resources.get(), nullptr);
+    RootGuard guard{root, m_resources.get()};
+    auto* sequence = dynamic_cast<CSequencedPlayable*>(root);
+    ASSERT_NE(sequence, nullptr);
+    ASSERT_EQ(sequence->getCount(), 2);
+    auto* talk = dynamic_cast<CSpeakingAnimation*>(sequence->getChild(0));
+    ASSERT_NE(talk, nullptr);
+    EXPECT_EQ(std::string(talk->getName().c_str()), "TALK");
+    EXPECT_EQ(std::string(talk->getPrefix().c_str()), "TALK");
+    ASSERT_NE(talk->getAnimation(), nullptr);
+    ASSERT_NE(talk->getSound(), nullptr);
+    EXPECT_EQ(screen()->GetPriority(talk->getAnimation()), 1000);
+    EXPECT_EQ(m_resources->getUseCount(talk->getAnimation()), 2);  // the talk's and the wave's
+    TalkLog log;
+    log.watch(talk->getAnimation(), talk->getSound(), talk);
+    TalkLog whole;
+    whole.watch(nullptr, nullptr, root);
+    root->play();
+    ASSERT_TRUE(runUntilFinished(whole)) << log.text();
+    // (The sequence makes itself its children's only observer: the talk's own start and end are not in the log.)
+    ASSERT_GE(log.heard.size(), 5u) << log.text();
+    EXPECT_EQ(log.heard[0], "A:TALK_START") << log.text();
+    EXPECT_EQ(log.heard[1], "S:S") << log.text();
+    EXPECT_EQ(log.count("S:F"), 1) << log.text();
+    EXPECT_EQ(log.heard[log.heard.size() - 3], "S:F") << log.text();
+    EXPECT_EQ(log.heard[log.heard.size() - 2], "A:TALK_END") << log.text();
+    EXPECT_EQ(log.heard.back(), "A:WAVE");  // then the sequence's next entry
+    guard.release();
+    EXPECT_EQ(m_resources->getSize(), 1);  // the talk gave back its uses: the sound went, the wave's animation stays
+}
+
+TEST_F(SpeakingAnimationTest, SequenceFileKeysOfATalk) {
+    writeAnimation("guy.ann", {"1"});
+    const CXString line = writeWav("line.wav", 100);
+    struct Case {
+        const char* lines;
+        bool animation, sound;
+        const char* soundFile;  // "" when none
+    };
+    const std::string wavs = windowsName(m_dir / "Game" / "Wavs") + "\\";
+    const std::vector<Case> cases = {
+        {"TALK:ANIMOFN=guy.ann\nTALK:WAVFN=line.wav\n", true, true, "line.wav"},
+        {"TALK:ANIMOFN=..\\..\\..\\outside.ann\nTALK:WAVFN=..\\..\\outside.wav\n", false, false, ""},
+        {"NAME=VOICE\nVOICE:FILENAME=LINE.WAV\nVOICE:TYPE=SIMPLE\nTALK:WAVFN=VOICE\n", false, true, "line.wav"},
+        {"NAME=MOUTH\nMOUTH:FILENAME=GUY.ANN\nMOUTH:TYPE=SIMPLE\nTALK:WAVFN=MOUTH\n", false, false, ""},
+        {"TALK:PREFIX=X\nTALK:STARTING=maybe\n", false, false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        m_dir.write("Game/Dane/keys.seq", std::string("NAME=KEYS\nKEYS:TYPE=SEQUENCE\nNAME=TALK\nTALK:TYPE=SPEAKING\n") +
+                                               c.lines + "TALK:ADD=KEYS\n");
+        CPlayable* root = CMultimediaSequenceCreator::load(&m_window, "KEYS.SEQ", m_resources.get(), nullptr);
+        RootGuard guard{root, m_resources.get()};
+        auto* sequence = dynamic_cast<CSequencedPlayable*>(root);
+        ASSERT_NE(sequence, nullptr);
+        auto* talk = dynamic_cast<CSpeakingAnimation*>(sequence->getChild(0));
+        ASSERT_NE(talk, nullptr);
+        EXPECT_EQ(talk->getAnimation() != nullptr, c.animation);
+        EXPECT_EQ(talk->getSound() != nullptr, c.sound);
+        if (c.sound) EXPECT_TRUE(talk->getSound()->getFileName().equalsIgnoreCase(CXString((wavs + c.soundFile).c_str())))
+            << talk->getSound()->getFileName().c_str();
+    }
 }
 
 } // namespace
