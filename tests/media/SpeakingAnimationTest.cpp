@@ -717,6 +717,9 @@ TEST_F(SpeakingAnimationTest, ASequenceFileMakesATalkThatPlaysInItsSequence) {
     EXPECT_EQ(log.heard[log.heard.size() - 3], "S:F") << log.text();
     EXPECT_EQ(log.heard[log.heard.size() - 2], "A:TALK_END") << log.text();
     EXPECT_EQ(log.heard.back(), "A:WAVE");  // then the sequence's next entry
+    for (int i = 0; i < 50; ++i) frame();
+    EXPECT_EQ(log.count("A:WAVE"), 1) << log.text();
+    EXPECT_EQ(whole.count("T:F"), 1) << whole.text();
     guard.release();
     EXPECT_EQ(m_resources->getSize(), 1);  // the talk gave back its uses: the sound went, the wave's animation stays
 }
