@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -114,6 +115,16 @@ bool blur(const Params& params, const Picture& picture, Result& out) {
     return true;
 }
 
+// Room for n ints; false when memory is short.
+bool reserve(std::vector<int>& v, int n) {
+    try {
+        v.reserve(static_cast<size_t>(n));
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    return true;
+}
+
 bool sideFits(int64_t side) { return side > 0 && side <= CFrameOperations::MAX_SIDE; }
 
 bool rotate(const Params& params, const Picture& picture, Result& out) {
@@ -142,6 +153,10 @@ bool rotate(const Params& params, const Picture& picture, Result& out) {
         std::memset(out.alpha.get(), 0, n);
     }
     const int hx = static_cast<int>(newW / 2), hy = static_cast<int>(newH / 2);
+    const char* const pixels = picture.pixels;
+    const char* const alpha = picture.alpha;
+    char* const toPixels = out.pixels.get();
+    char* const toAlpha = out.alpha.get();
     for (int Y = 0; Y < newH; ++Y) {
         for (int X = 0; X < newW; ++X) {
             const double dx = X - hx, dy = Y - hy;
@@ -149,10 +164,10 @@ bool rotate(const Params& params, const Picture& picture, Result& out) {
             const int sy = CFrameOperations::truncate(dx * s + dy * c + cy);
             if (sx < 0 || sx >= w || sy < 0 || sy >= h) continue;
             const size_t from = static_cast<size_t>(sy) * static_cast<size_t>(w) + static_cast<size_t>(sx);
-            if (picture.alpha != nullptr && static_cast<uint8_t>(picture.alpha[from]) == 0) continue;
+            if (alpha != nullptr && static_cast<uint8_t>(alpha[from]) == 0) continue;
             const size_t to = static_cast<size_t>(Y) * static_cast<size_t>(newW) + static_cast<size_t>(X);
-            std::memcpy(out.pixels.get() + 2 * to, picture.pixels + 2 * from, 2);
-            if (picture.alpha != nullptr) out.alpha[to] = picture.alpha[from];
+            std::memcpy(toPixels + 2 * to, pixels + 2 * from, 2);
+            if (alpha != nullptr) toAlpha[to] = alpha[from];
         }
     }
     out.width = static_cast<int>(newW);
@@ -174,15 +189,22 @@ bool scale(const Params& params, const Picture& picture, Result& out) {
         out.alpha = buffer(n);
         if (out.alpha == nullptr) return false;
     }
+    // Rounding may carry the last row or column to the side itself: it reads the last one.
+    std::vector<int> columns;
+    if (!reserve(columns, newW)) return false;
+    for (int X = 0; X < newW; ++X) columns.push_back(std::clamp(CFrameOperations::truncate(X / fx), 0, w - 1));
+    const char* const pixels = picture.pixels;
+    const char* const alpha = picture.alpha;
+    char* const toPixels = out.pixels.get();
+    char* const toAlpha = out.alpha.get();
     for (int Y = 0; Y < newH; ++Y) {
-        // Rounding may carry the last row or column to the side itself: it reads the last one.
         const int sy = std::clamp(CFrameOperations::truncate(Y / fy), 0, h - 1);
         for (int X = 0; X < newW; ++X) {
-            const int sx = std::clamp(CFrameOperations::truncate(X / fx), 0, w - 1);
+            const int sx = columns[static_cast<size_t>(X)];
             const size_t from = static_cast<size_t>(sy) * static_cast<size_t>(w) + static_cast<size_t>(sx);
             const size_t to = static_cast<size_t>(Y) * static_cast<size_t>(newW) + static_cast<size_t>(X);
-            std::memcpy(out.pixels.get() + 2 * to, picture.pixels + 2 * from, 2);
-            if (picture.alpha != nullptr) out.alpha[to] = picture.alpha[from];
+            std::memcpy(toPixels + 2 * to, pixels + 2 * from, 2);
+            if (alpha != nullptr) toAlpha[to] = alpha[from];
         }
     }
     out.width = newW;
@@ -204,17 +226,20 @@ bool negative(const Picture& picture, Result& out) {
     right = std::clamp(right, 0, w);
     top = std::clamp(top, 0, h);
     bottom = std::clamp(bottom, 0, h);
+    // Each field becomes 31 minus itself (an XOR with its mask); in 5-6-5 green is taken as bits 6-10 and
+    // bit 5 becomes 0. Pixels with alpha 0 keep their value.
+    const unsigned flip = picture.layout565 ? 0xFFDFu : 0x7FFFu;
+    const unsigned keep = flip;
+    // The buffers in locals: stores through char pointers would make the compiler read them again per pixel.
+    const char* const alpha = picture.alpha;
+    const char* const from = picture.pixels;
+    char* const to = out.pixels.get();
     for (int y = top; y < bottom; ++y) {
-        for (int x = left; x < right; ++x) {
-            const size_t i = static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x);
-            if (picture.alpha != nullptr && picture.alpha[i] == 0) continue;
-            const unsigned v = load(picture.pixels, i);
-            unsigned inverted;
-            if (picture.layout565)
-                inverted = (31 - (v >> 11 & 31)) << 11 | (31 - (v >> 6 & 31)) << 6 | (31 - (v & 31));
-            else
-                inverted = (31 - (v >> 10 & 31)) << 10 | (31 - (v >> 5 & 31)) << 5 | (31 - (v & 31));
-            store(out.pixels.get(), i, inverted);
+        const size_t row = static_cast<size_t>(y) * static_cast<size_t>(w);
+        for (size_t i = row + static_cast<size_t>(left); i < row + static_cast<size_t>(right); ++i) {
+            const unsigned v = load(from, i);
+            const bool shown = alpha == nullptr || alpha[i] != 0;
+            store(to, i, shown ? ((v & keep) ^ flip) : v);
         }
     }
     return true;
@@ -232,14 +257,18 @@ bool displace(const Picture& picture, bool withAlpha, Offset offset, Result& out
         out.alpha = buffer(static_cast<size_t>(n));
         if (out.alpha == nullptr) return false;
     }
+    const char* const pixels = picture.pixels;
+    const char* const alpha = picture.alpha;
+    char* const toPixels = out.pixels.get();
+    char* const toAlpha = out.alpha.get();
     for (int64_t y = 0; y < h; ++y) {
         for (int64_t x = 0; x < w; ++x) {
             const int64_t i = y * w + x;
             const CXPoint d = offset(x);
             const int64_t from = (y + d.y) * w + x + d.x;
             const int64_t j = from >= 0 && from < n ? from : i;
-            std::memcpy(out.pixels.get() + 2 * i, picture.pixels + 2 * j, 2);
-            if (alphaToo) out.alpha[i] = picture.alpha[j];
+            std::memcpy(toPixels + 2 * i, pixels + 2 * j, 2);
+            if (alphaToo) toAlpha[i] = alpha[j];
         }
     }
     out.width = picture.width;
@@ -259,11 +288,13 @@ bool randomJitter(const Params& params, const Picture& picture, Result& out) {
 }
 
 bool waves(const Params& params, const Picture& picture, Result& out) {
+    // The shift depends on the column only: one sine per column.
+    std::vector<int> shifts;
+    if (!reserve(shifts, picture.width)) return false;
+    for (int x = 0; x < picture.width; ++x)
+        shifts.push_back(CFrameOperations::truncate(std::sin(static_cast<double>(x) * params.density) * params.amplitude));
     const int offset = params.offset;
-    const double density = params.density, amplitude = params.amplitude;
-    return displace(picture, true, [=](int64_t x) {
-        return CXPoint(offset, CFrameOperations::truncate(std::sin(static_cast<double>(x) * density) * amplitude));
-    }, out);
+    return displace(picture, true, [&shifts, offset](int64_t x) { return CXPoint(offset, shifts[static_cast<size_t>(x)]); }, out);
 }
 
 } // namespace
