@@ -14,7 +14,9 @@
 #include "objects/graphic/CMC_Animo.h"
 #include "objects/graphic/CMC_Image.h"
 #include "objects/graphic/CMC_StaticFilter.h"
+#include "script/CMC_Application.h"
 #include "script/CMC_Behaviour.h"
+#include "script/CMC_SceneBinary.h"
 #include "tests/objects/AnimoTestSupport.h"
 #include "tests/objects/ImageTestSupport.h"
 
@@ -22,6 +24,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -413,6 +416,41 @@ TEST_F(StaticFilterGameTest, TheBinaryFormKeepsTheAction) {
     copy->serialize(&archive);
     EXPECT_TRUE(archive.failed());
     EXPECT_EQ(copy->getFilter(), nullptr);
+}
+
+// A scene holding a WAVES STATICFILTER is stored in its binary form and played from it: the filter comes
+// back with its operation and default parameters and waves the picture it is linked to.
+TEST_F(StaticFilterGameTest, ASceneRoundTripsThroughItsBinaryForm) {
+    ASSERT_TRUE(enter("OBJECT=A\nA:TYPE=IMAGE\nA:FILENAME=pic.img\nA:PRELOAD=TRUE\n"
+                      "OBJECT=F\nF:TYPE=STATICFILTER\nF:ACTION=WAVES\nF:ONDONE={LOG^ADD(\"done|\");}\n"));
+    game().run("F^SETPROPERTY(\"AMPLITUDE\", \"9\")");
+    CXString reason;
+    ASSERT_TRUE(CMC_SceneBinary::store(game().application(), &reason)) << reason.str();
+    const auto dane = std::filesystem::path(game().root().path()) / "GAME" / "Dane";
+    ASSERT_TRUE(std::filesystem::exists(dane / "S1" / "S1.bin"));
+    std::filesystem::remove(dane / "S1" / "S1.cnv");
+    ASSERT_TRUE(game().start("GAME"));
+    ASSERT_EQ(game().window()->CreateSurface(nullptr), 0);
+    game().run("E1^GOTO(\"S1\")");
+    game().frame();
+    ASSERT_NE(game().scene(), nullptr);
+    EXPECT_TRUE(game().application()->isBinary());
+    CMC_StaticFilter* f = filter("F");
+    ASSERT_NE(f, nullptr);
+    ASSERT_NE(f->getFilter(), nullptr);
+    EXPECT_EQ(f->getFilter()->kind(), CFrameOperations::WAVES);
+    EXPECT_EQ(f->getFilter()->params().amplitude, 4);
+    CGraphicsObject* a = picture("A");
+    ASSERT_NE(a, nullptr);
+    const std::vector<uint16_t> before = pixelsOf(a);
+    game().run("F^LINK(\"A\")");
+    const std::vector<uint16_t> after = pixelsOf(a);
+    ASSERT_EQ(after.size(), before.size());
+    // Column 1 moves up by trunc(sin(1) * 4) = 3 rows.
+    EXPECT_EQ(after[1], before[3 * 50 + 1]);
+    EXPECT_TRUE(f->getBehaviour(CXString("ONDONE")) != nullptr);
+    game().run("E1^GOTO(\"S0\")");
+    game().frame();
 }
 
 } // namespace
