@@ -300,7 +300,7 @@ TEST_F(StaticFilterGameTest, DestroyedPicturesAndReleasedFilters) {
 // An animation with CURRENTFRAME and CANUNDO has exactly one filtered frame while it plays, and none after
 // UNLINK; with the defaults only the frame shown at LINK is filtered; without CURRENTFRAME every frame.
 TEST_F(StaticFilterGameTest, AnimationsAreFilteredFrameByFrame) {
-    ASSERT_TRUE(enter("OBJECT=W\nW:TYPE=ANIMO\nW:FILENAME=walk.ann\nW:TOCANVAS=TRUE\nW:VISIBLE=TRUE\n"
+    ASSERT_TRUE(enter("OBJECT=W\nW:TYPE=ANIMO\nW:FILENAME=walk.ann\nW:TOCANVAS=TRUE\nW:VISIBLE=TRUE\nW:FPS=10\n"
                       "OBJECT=F\nF:TYPE=STATICFILTER\nF:ACTION=COLORCHANNEL\n"));
     CAnimo* w = animo("W");
     ASSERT_NE(w, nullptr);
@@ -326,6 +326,19 @@ TEST_F(StaticFilterGameTest, AnimationsAreFilteredFrameByFrame) {
         EXPECT_EQ(p, 0) << frame;
         game().frame();
     }
+    // Played by the animation manager, frame after frame.
+    std::vector<int> shown;
+    for (int i = 0; i < 12; ++i) {
+        if (i % 4 == 0) game().run(i == 4 ? "W^PLAY(\"ONCLICK\")" : "W^PLAY(\"WALK\")");
+        game().frame(100);
+        if (shown.empty() || shown.back() != w->Current()) shown.push_back(w->Current());
+        EXPECT_EQ(filteredCount(), 1) << i;
+        uint16_t p = 0;
+        std::memcpy(&p, w->GetFrame(w->Current())->GetDataPtr(), 2);
+        EXPECT_EQ(p, 0) << "the frame shown is the filtered one";
+    }
+    EXPECT_GE(shown.size(), 3u) << "the animation moved between its frames";
+    game().run("W^STOP()");
     game().run("F^UNLINK(\"W\")");
     EXPECT_EQ(firstPixels(w), own);
     w->Set(2, true);
