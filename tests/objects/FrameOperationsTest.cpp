@@ -1,9 +1,12 @@
-// The one-shot picture operations on computed pictures: COLORCHANNEL in
+// The one-shot picture operations on computed pictures, and every operation
+// on a 64 × 48 picture against its reference (tests/objects/fixtures/filters,
+// IMG files of the engine's writer; TANDREL_UPDATE_REFERENCE=1 writes them): COLORCHANNEL in
 // both pixel layouts, GRAYSCALE, BLUR of a dot, ROTATE and SCALE sizes and
 // placement, NEGATIVE inside the clipping rectangle, RANDOMJITTER seeded,
 // WAVES; and the numbers scripts may give (huge, negative, NaN).
 #include "objects/graphic/CFrameOperations.h"
 #include "platform/CrtRandom.h"
+#include "tests/objects/TextTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -275,6 +278,49 @@ TEST(FrameOperationsTest, NamesAndNumbers) {
     // No picture: nothing is made.
     Ops::Result r;
     EXPECT_FALSE(Ops::run(Ops::GRAYSCALE, Ops::Params(), TestPicture(0, 0).view(), r));
+}
+
+// Every operation on the 64 × 48 picture (colour ramps, with an alpha plane clear in one corner) against its
+// reference picture.
+TEST(FrameOperationsTest, GoldenPictures) {
+    TestPicture p(64, 48);
+    p.alpha.assign(p.pixels.size(), static_cast<char>(255));
+    for (int y = 0; y < 48; ++y) {
+        for (int x = 0; x < 64; ++x) {
+            p.at(x, y) = static_cast<uint16_t>((x / 2) << 11 | (y + 8) << 5 | ((x + y) / 4 & 31));
+            if (x < 12 && y < 10) p.alpha[static_cast<size_t>(y * 64 + x)] = 0;
+        }
+    }
+    p.at(30, 20) = 0xFFFF;
+    struct Case {
+        const char* name;
+        Ops::Kind kind;
+        std::initializer_list<std::pair<const char*, const char*>> params;
+        CXRect clip;
+    };
+    const Case cases[] = {
+        {"colorchannel_rb", Ops::COLORCHANNEL, {{"CHANNELS", "RB"}}, CXRect()},
+        {"grayscale", Ops::GRAYSCALE, {}, CXRect()},
+        {"blur_5", Ops::BLUR, {{"SIZE", "5"}}, CXRect()},
+        {"rotate_30", Ops::ROTATE, {{"ANGLE", "30"}}, CXRect()},
+        {"rotate_minus_100", Ops::ROTATE, {{"ANGLE", "-100"}}, CXRect()},
+        {"scale_1_5_by_0_75", Ops::SCALE, {{"FACTORX", "1.5"}, {"FACTORY", "0.75"}}, CXRect()},
+        {"negative_clipped", Ops::NEGATIVE, {}, CXRect(8, 6, 40, 30)},
+        {"randomjitter_seed_5", Ops::RANDOMJITTER, {{"MAXJITTER", "5"}}, CXRect()},
+        {"waves", Ops::WAVES, {{"AMPLITUDE", "5"}, {"DENSITY", "0.3"}, {"OFFSET", "2"}}, CXRect()},
+    };
+    for (const Case& c : cases) {
+        Ops::Params params;
+        for (const auto& [name, value] : c.params) Ops::setProperty(c.kind, params, CXString(name), CXString(value));
+        platform::CrtRandom::srand(5);
+        Ops::Result r;
+        ASSERT_TRUE(Ops::run(c.kind, params, p.view(true, 16, c.clip), r)) << c.name;
+        Frame frame;
+        frame.width = r.width;
+        frame.height = r.height;
+        frame.pixels = pixelsOf(r);
+        EXPECT_TRUE(matchesReference(std::string("filters/") + c.name + ".img", frame));
+    }
 }
 
 } // namespace
