@@ -25,6 +25,8 @@ struct CFrameFilter::Slot {
     int alphaSize = 0;
     CXSize size;
     CXPoint position;
+    CXPoint offset;                 // a frame's position offset and where its bitmap stood
+    CXPoint bitmapPosition;
     int bpp = 0;
     const char* given = nullptr;    // what the filter gave the picture, to know it still shows it
     const char* givenAlpha = nullptr;
@@ -169,6 +171,10 @@ bool CFrameFilter::apply(CGraphicsObject* picture, Slot& slot, bool keep, const 
         slot.alphaSize = picture->GetChannelSize(3);
         slot.size = picture->Size();
         slot.position = picture->GetPosition();
+        if (auto* frame = dynamic_cast<CFrame*>(picture)) {
+            slot.offset = frame->getPosOffset();
+            slot.bitmapPosition = frame->getBitmapPosition();
+        }
         slot.bpp = picture->GetBpp();
     }
     picture->SetDataPtr(out.pixels.release());
@@ -200,6 +206,10 @@ void CFrameFilter::giveBack(CGraphicsObject* picture, Slot& slot, bool restore) 
             picture->setSize(slot.size);
             picture->SetPitch(slot.size.width);
             picture->SetPosition(slot.position);
+            if (auto* frame = dynamic_cast<CFrame*>(picture)) {
+                frame->SetPosOffset(slot.offset.x, slot.offset.y);
+                frame->placeBitmap(slot.bitmapPosition);
+            }
         }
         if (slot.packed) {
             // Packing frees the filtered buffers and brings the packed bytes back.

@@ -365,6 +365,48 @@ TEST_F(StaticFilterGameTest, AnimationsAreFilteredFrameByFrame) {
     EXPECT_EQ(firstPixels(w), (std::vector<uint16_t>{0x1000, 0, 0x3000}));
 }
 
+// ROTATE of every frame with undo: the frames grow and move about their centres, and UNLINK gives each its
+// size, place, offset and pixels back.
+TEST_F(StaticFilterGameTest, RotatedFramesComeBackWhole) {
+    ASSERT_TRUE(enter("OBJECT=W\nW:TYPE=ANIMO\nW:FILENAME=walk.ann\nW:TOCANVAS=TRUE\nW:VISIBLE=TRUE\n"
+                      "OBJECT=F\nF:TYPE=STATICFILTER\nF:ACTION=ROTATE\n"));
+    game().run("W^SETPOSITION(30, 40)");
+    CAnimo* w = animo("W");
+    struct State {
+        CXSize size;
+        CXPoint position, offset, bitmap;
+        std::vector<uint16_t> pixels;
+    };
+    auto states = [&] {
+        std::vector<State> out;
+        for (int i = 0; i < w->GetNOF(); ++i) {
+            CFrame* f = w->GetFrame(i);
+            out.push_back({f->Size(), f->GetFramePosition(), f->getPosOffset(), f->getBitmapPosition(), pixelsOf(f)});
+        }
+        return out;
+    };
+    const std::vector<State> before = states();
+    game().run("F^SETPROPERTY(\"ANGLE\", \"45\")");
+    game().run("F^SETPROPERTY(\"CANUNDO\", \"TRUE\")");
+    game().run("F^SETPROPERTY(\"CURRENTFRAME\", \"FALSE\")");
+    game().run("F^LINK(\"W\")");
+    EXPECT_EQ(w->GetFrame(2)->Width(), 28);
+    EXPECT_EQ(w->Width(), w->GetFrame(w->Current())->Width());
+    game().frame();
+    game().run("F^UNLINK(\"W\")");
+    const std::vector<State> after = states();
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < after.size(); ++i) {
+        EXPECT_EQ(after[i].size.width, before[i].size.width) << i;
+        EXPECT_EQ(after[i].size.height, before[i].size.height) << i;
+        EXPECT_EQ(after[i].position, before[i].position) << i;
+        EXPECT_EQ(after[i].offset, before[i].offset) << i;
+        EXPECT_EQ(after[i].bitmap, before[i].bitmap) << i;
+        EXPECT_EQ(after[i].pixels, before[i].pixels) << i;
+    }
+    game().frame();
+}
+
 // Fault of old: an animation replaced by ANIMO LOAD (its animation destroyed) stayed linked; a STATICFILTER
 // destroyed without done stayed among its animation's observers. Both now let go, and playing on is clean.
 TEST_F(StaticFilterGameTest, ReplacedAnimationsAndFiltersDestroyedWithoutDone) {
