@@ -124,7 +124,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         switch (step & 7) {
             case 0: {
                 const size_t name = at < size ? data[at++] : 0;
-                const size_t length = at < size ? std::min<size_t>(data[at++] % 13, size - at) : 0;
+                size_t length = 0;
+                if (at < size) {
+                    const size_t wanted = data[at++] % 13;
+                    length = std::min<size_t>(wanted, size - at);
+                }
                 const std::string value(reinterpret_cast<const char*>(data + at), length);
                 at += length;
                 filter->setProperty(CXString(kNames[name % std::size(kNames)]),

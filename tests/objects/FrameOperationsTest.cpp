@@ -161,7 +161,7 @@ TEST(FrameOperationsTest, RotateSizesAndCentre) {
     ASSERT_TRUE(Ops::run(Ops::ROTATE, with(Ops::ROTATE, {{"ANGLE", "90"}}), p.view(), r));
     EXPECT_EQ(pixel(r, 19, 0), p.at(0, 0));
     // An angle that is not finite leaves the picture alone.
-    for (double angle : {std::nan(""), 1e400, -1e400, std::stod("1e308") * 10}) {
+    for (double angle : {std::nan(""), std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(), std::stod("1e308") * 10}) {
         Ops::Params params;
         params.angle = angle;
         EXPECT_FALSE(Ops::run(Ops::ROTATE, params, p.view(), r)) << angle;
