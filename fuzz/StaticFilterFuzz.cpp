@@ -3,7 +3,9 @@
 // pictures (one with an alpha plane, one run-length packed, one a copy of
 // another) and of a three-frame animation (one frame packed), frame changes,
 // pictures, animations and filters destroyed and made again in any order,
-// and every pixel of everything read back after each step. Under the
+// the corners of everything read back after each step and every pixel at
+// the end (a picture grown large on a grid that holds its last row and
+// column). Under the
 // sanitizers no buffer may be read beyond its size, freed twice or kept.
 //
 // Input: three bytes choose the filters' operations; then steps of one byte
@@ -78,17 +80,33 @@ unsigned readAt(CGraphicsObject* object, int x, int y) {
     return sum;
 }
 
-// Reads every pixel and alpha byte the object shows, or (border) only those of its first and last row and
-// column, where a buffer of another size shows first.
-unsigned readAll(CGraphicsObject* object, bool border) {
+// Reads every pixel and alpha byte the object shows (a large one on a grid, see below).
+unsigned readAll(CGraphicsObject* object) {
     unsigned sum = 0;
     if (object == nullptr) return 0;
     const int w = object->Width(), h = object->Height();
+    if (int64_t{w} * h > 256) {
+        // A picture an operation made large (SCALE) is read on a grid of at most 17 × 17 points that holds its
+        // last row and column, where a buffer of the wrong size shows first: reading it whole would cost more
+        // than the operation.
+        const int stepX = std::max(1, w / 16), stepY = std::max(1, h / 16);
+        for (int y = 0; y < h; y = y + stepY < h || y == h - 1 ? y + stepY : h - 1) {
+            for (int x = 0; x < w; x = x + stepX < w || x == w - 1 ? x + stepX : w - 1) sum += readAt(object, x, y);
+        }
+        return sum;
+    }
     for (int y = 0; y < h; ++y) {
-        const bool edge = y == 0 || y == h - 1;
-        for (int x = 0; x < w; x += border && !edge && x == 0 ? std::max(w - 1, 1) : 1) sum += readAt(object, x, y);
+        for (int x = 0; x < w; ++x) sum += readAt(object, x, y);
     }
     return sum;
+}
+
+// Reads the four corners of what the object shows: the last pixel of a buffer of the wrong size is the
+// first read past its end.
+unsigned readCorners(CGraphicsObject* object) {
+    if (object == nullptr || object->Width() <= 0 || object->Height() <= 0) return 0;
+    const int r = object->Width() - 1, b = object->Height() - 1;
+    return readAt(object, 0, 0) + readAt(object, r, 0) + readAt(object, 0, b) + readAt(object, r, b);
 }
 
 struct World {
@@ -161,7 +179,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 if (world.animo != nullptr) world.animo->Set(world.animo->Current(), false);
                 break;
         }
-        for (int k = 0; k < PICTURES + 4; ++k) sink += readAll(world.target(k), true);
+        for (int k = 0; k < PICTURES + 4; ++k) sink += readCorners(world.target(k));
         // Grown pictures only slow the run down: they are made again, small (their filters let them go).
         for (int k = 0; k < PICTURES; ++k) {
             CGraphicsObject* p = world.target(k);
@@ -173,7 +191,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (p != nullptr && int64_t{p->Width()} * p->Height() > 4096) world.animo = makeAnimation();
         }
     }
-    for (int k = 0; k < PICTURES + 4; ++k) sink += readAll(world.target(k), false);
+    for (int k = 0; k < PICTURES + 4; ++k) sink += readAll(world.target(k));
     // Filters go first or last.
     if (data[0] & 0x80) {
         for (auto& filter : world.filters) filter.reset();
