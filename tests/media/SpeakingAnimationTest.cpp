@@ -445,7 +445,9 @@ TEST_F(SpeakingAnimationTest, SharedPartsAreGivenBackToTheManager) {
     EXPECT_EQ(m_resources->getUseCount(sound), 1);
     EXPECT_EQ(m_resources->getUseCount(second->getAnimation()), 1);
     second->apply(CXString("other.wav"));  // the last use of the first sound goes: the manager deletes it
-    EXPECT_FALSE(m_resources->contains(sound));
+    // (The new sound may take the freed sound's address: the manager is asked by file name.)
+    EXPECT_EQ(m_resources->get(wav), nullptr);
+    EXPECT_EQ(m_resources->getSize(), 2);  // the animation and the new sound
     delete second;
     EXPECT_EQ(m_resources->getSize(), 0);
 }
