@@ -439,12 +439,11 @@ TEST_F(FilterGameTest, DestroyedLinkedObjectLeavesTheFilter) {
     ASSERT_TRUE(enter(std::string("OBJECT=AN\nAN:TYPE=ANIMO\nAN:FILENAME=walk.ann\nAN:VISIBLE=TRUE\n") +
                       "OBJECT=F\nF:TYPE=FILTER\nF:ACTION=WAVING\nF:ONTICK={LOG^ADD(\"t|\");}\n"
                       "OBJECT=G\nG:TYPE=FILTER\nG:ACTION=FADEIN\nG:ONTICK={LOG^ADD(\"t|\");}\n"));
-    CGraphicsObject* before = graphic("AN");
     run("F^LINK(\"AN\");F^START(\"AN\");G^LINK(\"AN\");G^START(\"AN\")");
     tick(2);
     ASSERT_EQ(filter("F")->getEffect()->getEntryCount(), 1);
+    // LOAD replaces the animation (the new one may take the old one's address, so only the entries tell).
     run("AN^LOAD(\"other.ann\")");
-    ASSERT_NE(graphic("AN"), before) << "the fixture needs LOAD to replace the animation";
     EXPECT_EQ(filter("F")->getEffect()->getEntryCount(), 0);
     EXPECT_EQ(filter("G")->getEffect()->getEntryCount(), 0);
     tick(3);
