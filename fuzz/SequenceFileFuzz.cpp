@@ -5,6 +5,7 @@
 // name. Whatever the bytes, nothing may fault, hang or leak.
 #include "core/CWholeFileWriter.h"
 #include "core/CXArray.h"
+#include "fuzz/DefaultFlags.h"
 #include "fuzz/ScratchFolder.h"
 #include "graphics/CGraphicsObject.h"
 #include "media/CAnimationManager.h"
@@ -87,6 +88,20 @@ struct Run {
 };
 
 } // namespace
+
+// Freed memory stays with the allocator, the quarantine is smaller and allocations record 5 frames of their
+// stack (as ObjectLifetimeFuzz does): every input opens files and makes and frees whole trees, and fresh
+// pages and deep stacks took much of the run. An ASAN_OPTIONS setting still wins.
+extern "C" const char* __asan_default_options() {
+    return "allocator_release_to_os_interval_ms=-1:malloc_context_size=5:quarantine_size_mb=32";
+}
+
+// Features count as rare until seen eight times (as the other game-text targets): each input reaches much
+// of the media layer, and keeping every feature's frequency took more than the inputs themselves.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fuzz::DefaultFlags::add(argc, argv, {"-entropic_feature_frequency_threshold=8"});
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Run run;

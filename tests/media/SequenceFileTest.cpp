@@ -133,6 +133,11 @@ TEST_F(SequenceFileTest, TheEdgesOfTheFileFormat) {
          "NAME=INTRO\nINTRO:TYPE=SEQUENCE\nNAME=A\nA:TYPE=SEQUENCE\nA:ADD=INTRO\nINTRO:TYPE=SEQUENCE\nA:ADD=INTRO\n"
          "NAME=B\nB:TYPE=SEQUENCE\nB:ADD=A\nA:TYPE=SEQUENCE\nB:ADD=A\n",
          1},
+        {"a zero byte ends the text of its line",
+         std::string("NAME=INTRO\nINTRO:TYPE=SEQUENCE\nNAME=A\nA:TYPE=SEQUENCE\0:ADD=X\nA:ADD=INTRO\n", 73), 1},
+        {"a line longer than a piece is read in pieces",
+         "NAME=INTRO\nINTRO:TYPE=SEQUENCE\nNAME=" + std::string(10234, ' ') + "B\nB:TYPE=SEQUENCE\nB:ADD=INTRO\n",
+         0},
         {"no root entry", "NAME=OTHER\nOTHER:TYPE=SEQUENCE\nNAME=A\nA:TYPE=SEQUENCE\nA:ADD=OTHER\n", -1},
     };
     for (const Case& c : cases) {
