@@ -1,5 +1,5 @@
 // Bytes as a sequence file: read into a tree of playables (with and without
-// a resources manager, as the first byte says), played for a few steps on a
+// a resources manager), played for a few steps on a
 // fake clock with seeks, pauses and the tree's queries in between, then
 // deleted. The run's folder holds an animation and a sound the entries may
 // name. Whatever the bytes, nothing may fault, hang or leak.
@@ -110,8 +110,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     writeFile("FUZZ.SEQ", std::string(reinterpret_cast<const char*>(data), size));
     platform::CrtRandom::srand(options);
 
+    // Three inputs in four share their files through a resources manager (the length decides, as texts
+    // mostly start alike); the fourth makes every playable the tree's own.
     std::unique_ptr<CResourcesManager> resources;
-    if ((options & 1) != 0) resources = std::make_unique<CResourcesManager>(&run.window);
+    if (size % 4 != 0) resources = std::make_unique<CResourcesManager>(&run.window);
     Listener listener;
     CPlayable* root = CMultimediaSequenceCreator::load(&run.window, CXString("FUZZ.SEQ"), resources.get(), &listener);
     if (root != nullptr) {
