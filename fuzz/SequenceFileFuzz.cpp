@@ -24,6 +24,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -63,9 +64,12 @@ struct Run {
     QuietMaker maker;
     CWindow window{nullptr, CXString("Seq")};
     std::unique_ptr<CApplication> application;
+    int input = -1;  // FUZZ.SEQ, rewritten in place for every input
 
     Run() {
         if (chdir(scratch.path().c_str()) != 0) std::abort();
+        input = open("FUZZ.SEQ", O_RDWR | O_CREAT | O_TRUNC, 0600);
+        if (input < 0) std::abort();
         CApplication::setMediaManagersMaker(&maker);
         application = std::make_unique<CApplication>(&window, nullptr);
         // A three-frame animation with two events, written by the engine's writer.
@@ -107,7 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Run run;
     if (size > (1u << 18)) return 0;
     const uint8_t options = size > 0 ? data[0] : 0;
-    writeFile("FUZZ.SEQ", std::string(reinterpret_cast<const char*>(data), size));
+    if (ftruncate(run.input, 0) != 0) std::abort();
+    if (size > 0 && pwrite(run.input, data, size, 0) != static_cast<ssize_t>(size)) std::abort();
     platform::CrtRandom::srand(options);
 
     // Three inputs in four share their files through a resources manager (the length decides, as texts
