@@ -1,14 +1,16 @@
 // The demo game's busiest scene, the meadow (its 800 × 600 background, the
-// walker and the bird animating, the sign), run by the tandrel launcher
-// in-process without a display (SDL's dummy drivers: the engine composes the
-// frame and hands its rectangles to the display, which has no window to
-// upload to, but SDL's software renderer still copies what is presented).
+// clouds drifting, the walker and the bird animating, the sign), run by the
+// tandrel launcher in-process without a display (SDL's dummy drivers: the
+// engine composes the frame and hands its rectangles to the display, which
+// has no window to upload to, but SDL's software renderer still copies what
+// is presented).
 // Side by side in one run:
 //  - a full redraw (the whole screen invalidated and recomposed) and a typical
 //    dirty redraw (the walker's and the bird's boxes, what one animation step
 //    of the scene dirties), each beside pixman composing the same frame from
 //    the same pictures (background SRC, then each sprite OVER with its alpha
-//    plane as an a8 mask; the dirty case clipped to the two boxes);
+//    plane as an a8 mask; the dirty case clipped to the two boxes; the sign's
+//    words, a text in the game's font, are the engine's only);
 //  - the switch between the meadow and the cave: the scene left, the other
 //    entered (its objects built, its pictures, animations and sounds read) and
 //    its first frame drawn.
@@ -215,10 +217,19 @@ struct PixmanMeadow {
         fs::current_path(demoFolder() / "demo" / "Dane" / "MEADOW");
         CImage meadow(nullptr, CXString("meadow.img"));
         background = spriteOf(meadow, 0, 0);
+        // The clouds where they start, below the others.
+        const struct {
+            const char* name;
+            int x, y;
+        } clouds[] = {{"cloud1.img", 120, 40}, {"cloud2.img", 390, 100}, {"cloud3.img", 600, 62}};
+        for (const auto& c : clouds) {
+            CImage cloud(nullptr, CXString(c.name));
+            sprites.push_back(spriteOf(cloud, c.x, c.y));
+        }
         CAnimo bird(nullptr, CXString("bird.ann"));
         sprites.push_back(spriteOf(*bird.GetFrame(0), kBird.left, kBird.top));
         CImage sign(nullptr, CXString("sign.img"));
-        sprites.push_back(spriteOf(sign, 630, 345));
+        sprites.push_back(spriteOf(sign, 615, 345));
         CAnimo walker(nullptr, CXString("walker.ann"));
         sprites.push_back(spriteOf(*walker.GetFrame(0), kWalker.left, kWalker.top));
         fs::current_path(here);

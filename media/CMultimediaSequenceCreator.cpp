@@ -119,6 +119,13 @@ void CMultimediaSequenceCreator::readLine(CTreeSequenceElements& tree, std::stri
     else if (key == "WAIT") {
         if (value == "TRUE") tree.setWaitMode(entry, true);
         else if (value == "FALSE") tree.setWaitMode(entry, false);
+    } else if (key == "ANIMOFN") tree.setAnimoFN(entry, value);
+    else if (key == "WAVFN") tree.setWAVFN(entry, value);
+    else if (key == "PREFIX") tree.setPrefix(entry, value);
+    else if (key == "STARTING" || key == "ENDING") {
+        if (value != "TRUE" && value != "FALSE") return;
+        if (key == "STARTING") tree.setStarting(entry, value == "TRUE");
+        else tree.setEnding(entry, value == "TRUE");
     }
 }
 

@@ -15,13 +15,15 @@ class CWindow;
 
 // Reads a sequence file into a tree of playables and answers its root. The
 // file is text: "#" lines are comments; other lines are split at spaces,
-// "=", ":" and line ends (a run of them counts as one, no token is empty). "NAME x" declares the entry x; "x KEY values"
-// sets a property of a declared entry (TYPE, FILENAME, EVENT, SHOW, HIDE,
-// MODE, SEQEVENT, ADD, WAIT; the rest is ignored). The entry named like the
-// file (no folder, no extension) is the root. Playables that no sequence
-// holds when the reading ends (all of them when there is no root) are
-// deleted, so a file that gives nothing leaks nothing. Nothing is reported:
-// what cannot be read is skipped.
+// "=", ":" and line ends (a run of them counts as one, no token is empty).
+// "NAME x" declares the entry x; "x KEY values" sets a property of a
+// declared entry (TYPE, FILENAME, EVENT, SHOW, HIDE, MODE, SEQEVENT, ADD,
+// WAIT, and for speaking animations ANIMOFN, WAVFN, STARTING, ENDING,
+// PREFIX; the rest is ignored). The entry named like the file (no folder,
+// no extension) is the root. Playables that no sequence holds when the
+// reading ends (all of them when there is no root) are deleted, so a file
+// that gives nothing leaks nothing. Nothing is reported: what cannot be
+// read is skipped.
 class CMultimediaSequenceCreator : public CXObject {
 public:
     /// Loads the file at once and keeps its root.

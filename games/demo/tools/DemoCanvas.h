@@ -1,11 +1,13 @@
 #pragma once
 // A 16-bit (5-6-5) drawing surface with an alpha plane for the demo game's
-// pictures: rectangles, discs, gradients and a small block font, enough to
-// draw every background, character and button of the demo by program.
+// pictures: rectangles, discs, ellipses, lines and gradients, enough to draw
+// every background, character and button of the demo by program (its words
+// are texts in the game's fonts).
 #include <algorithm>
 #include <cstdlib>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tandrel::demo {
@@ -46,6 +48,25 @@ public:
         m_pixels[static_cast<size_t>(y * m_width + x)] = colour;
         m_alpha[static_cast<size_t>(y * m_width + x)] = 255;
     }
+    /// Sets one pixel with the alpha (0 transparent, 255 opaque); nothing outside.
+    void put(int x, int y, uint16_t colour, uint8_t alpha) {
+        if (x < 0 || y < 0 || x >= m_width || y >= m_height) return;
+        m_pixels[static_cast<size_t>(y * m_width + x)] = colour;
+        m_alpha[static_cast<size_t>(y * m_width + x)] = alpha;
+    }
+    /// Gives every transparent pixel beside an opaque one the colour at the alpha: a soft one-pixel edge.
+    void soften(uint16_t colour, uint8_t alpha) {
+        auto opaque = [&](int x, int y) {
+            return x >= 0 && y >= 0 && x < m_width && y < m_height && m_alpha[static_cast<size_t>(y * m_width + x)] == 255;
+        };
+        std::vector<std::pair<int, int>> edge;
+        for (int y = 0; y < m_height; ++y)
+            for (int x = 0; x < m_width; ++x)
+                if (m_alpha[static_cast<size_t>(y * m_width + x)] == 0 &&
+                    (opaque(x - 1, y) || opaque(x + 1, y) || opaque(x, y - 1) || opaque(x, y + 1)))
+                    edge.emplace_back(x, y);
+        for (const auto& [x, y] : edge) put(x, y, colour, alpha);
+    }
     /// Fills the rectangle (right and bottom excluded).
     void rect(int left, int top, int right, int bottom, uint16_t colour) {
         for (int y = std::max(top, 0); y < std::min(bottom, m_height); ++y)
@@ -83,56 +104,8 @@ public:
             rect(x - thick / 2, y - thick / 2, x - thick / 2 + thick, y - thick / 2 + thick, colour);
         }
     }
-    /// Writes the text in the block font with its top-left at (x, y), each font pixel scale × scale.
-    void text(int x, int y, const std::string& text, int scale, uint16_t colour) {
-        for (char c : text) {
-            const char* rows = glyph(c);
-            for (int r = 0; r < 7; ++r)
-                for (int col = 0; col < 5; ++col)
-                    if (rows[r * 5 + col] == '#') rect(x + col * scale, y + r * scale, x + (col + 1) * scale, y + (r + 1) * scale, colour);
-            x += 6 * scale;
-        }
-    }
-    /// The width the text takes at that scale.
-    static int textWidth(const std::string& text, int scale) { return static_cast<int>(text.size()) * 6 * scale - scale; }
 
 private:
-    // Seven rows of five cells per letter ('#' drawn); unknown characters are blank.
-    static const char* glyph(char c) {
-        struct Glyph { char c; const char* rows; };
-        static const Glyph font[] = {
-            {'A', ".###.#...##...#######...##...##...#"},
-            {'B', "####.#...##...#####.#...##...#####."},
-            {'C', ".#####....#....#....#....#.....####"},
-            {'D', "####.#...##...##...##...##...#####."},
-            {'E', "######....#....####.#....#....#####"},
-            {'G', ".#####....#....#.####...##...#.###."},
-            {'H', "#...##...##...#######...##...##...#"},
-            {'I', "#####..#....#....#....#....#..#####"},
-            {'K', "#...##..#.#.#..##...#.#..#..#.#...#"},
-            {'L', "#....#....#....#....#....#....#####"},
-            {'M', "#...###.###.#.##...##...##...##...#"},
-            {'N', "#...###..##.#.##..###...##...##...#"},
-            {'O', ".###.#...##...##...##...##...#.###."},
-            {'P', "####.#...##...#####.#....#....#...."},
-            {'Q', ".###.#...##...##...##.#.##..#..##.#"},
-            {'R', "####.#...##...#####.#.#..#..#.#...#"},
-            {'S', ".#####....#.....###.....#....#####."},
-            {'T', "#####..#....#....#....#....#....#.."},
-            {'U', "#...##...##...##...##...##...#.###."},
-            {'V', "#...##...##...##...##...#.#.#...#.."},
-            {'W', "#...##...##...##.#.##.#.###.###...#"},
-            {'X', "#...##...#.#.#...#...#.#.#...##...#"},
-            {'Y', "#...##...#.#.#...#....#....#....#.."},
-            {'!', "..#....#....#....#....#.........#.."},
-            {'>', ".#.....#.....#.....#...#...#...#..."},
-        };
-        static const char blank[] = "...................................";
-        for (const Glyph& g : font)
-            if (g.c == c) return g.rows;
-        return blank;
-    }
-
     int m_width, m_height;
     std::vector<uint16_t> m_pixels;
     std::vector<uint8_t> m_alpha;

@@ -1,7 +1,11 @@
-// make-demo <games/demo> <folder>: copies the demo game's definition files
-// into <folder>/demo and draws, animates and synthesises every picture,
+// make-demo <games/demo> <folder> [<TrueType folder>]: copies the demo game's
+// definition files into <folder>/demo (their UTF-8 text turned into the
+// engine's CP1250) and draws, animates and synthesises every picture,
 // animation and sound of it there with the engine's own writers (IMG and ANN)
-// and a WAV writer, so the repository holds the source of every asset.
+// and a WAV writer, so the repository holds the source of every asset. Its
+// fonts are DejaVu Sans (from the TrueType folder, by default
+// /usr/share/fonts/truetype/dejavu) rasterised with FreeType and made into
+// font files by the engine's font maker.
 #include "games/demo/tools/DemoCanvas.h"
 #include "games/demo/tools/DemoSound.h"
 
@@ -10,10 +14,15 @@
 #include "graphics/CGraphicsObject.h"
 #include "media/CAnimo.h"
 #include "media/_annEventInfo3.h"
+#include "tools/fontraster/FontFile.h"
+#include "tools/fontraster/LetterRaster.h"
 
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -122,15 +131,11 @@ Canvas menuBackground() {
                 c.put(710 + x, 80 + y, rgb(250, 244, 200));
     c.ellipse(160, 620, 320, 130, rgb(24, 60, 48));
     c.ellipse(620, 640, 360, 150, rgb(16, 44, 36));
-    const std::string title = "TANDREL";
-    c.text((kWidth - Canvas::textWidth(title, 10)) / 2 + 4, 84, title, 10, rgb(30, 10, 60));
-    c.text((kWidth - Canvas::textWidth(title, 10)) / 2, 80, title, 10, rgb(255, 210, 90));
-    const std::string demo = "DEMO";
-    c.text((kWidth - Canvas::textWidth(demo, 6)) / 2, 170, demo, 6, rgb(200, 230, 255));
     return c;
 }
 
-Canvas button(const std::string& label, int look) {
+// A button's face without words (its caption is a text of the scene over it).
+Canvas button(int look) {
     // look 0 plain, 1 lit, 2 pressed
     const uint16_t face[] = {rgb(40, 110, 120), rgb(60, 160, 170), rgb(24, 70, 80)};
     Canvas c(200, 56, 0, false);
@@ -138,21 +143,20 @@ Canvas button(const std::string& label, int look) {
     if (look != 2) c.rect(4, 6, 200, 56, rgb(10, 10, 30));  // shadow
     c.rect(shift, shift, 196 + shift, 50 + shift, face[look]);
     c.frame(shift, shift, 196 + shift, 50 + shift, 3, look == 1 ? rgb(255, 240, 160) : rgb(200, 240, 240));
-    c.text(shift + (196 - Canvas::textWidth(label, 4)) / 2, shift + 11, label, 4, rgb(255, 255, 255));
     return c;
 }
 
 // A BUTTON's three looks as pictures: <stem>_0.img plain, <stem>_1.img lit, <stem>_2.img pressed.
-bool saveButtonImages(const fs::path& folder, const std::string& stem, const std::string& label, int x, int y) {
+bool saveButtonImages(const fs::path& folder, const std::string& stem, int x, int y) {
     for (int look = 0; look < 3; ++look) {
         const std::string name = stem + "_" + std::to_string(look) + ".img";
-        if (!saveImage(folder, name.c_str(), button(label, look), x, y, true)) return false;
+        if (!saveImage(folder, name.c_str(), button(look), x, y, true)) return false;
     }
     return true;
 }
 
-bool saveButton(const fs::path& folder, const char* name, const std::string& label, int x, int y) {
-    return saveAnimation(folder, name, {button(label, 0), button(label, 1), button(label, 2)}, x, y,
+bool saveButton(const fs::path& folder, const char* name, int x, int y) {
+    return saveAnimation(folder, name, {button(0), button(1), button(2)}, x, y,
                          {{"ONNOEVENT", {0}, false}, {"ONFOCUSON", {1}, false}, {"ONFOCUSOFF", {0}, false}, {"ONCLICK", {2}, false}});
 }
 
@@ -171,11 +175,6 @@ Canvas meadowBackground() {
     Canvas c(kWidth, kHeight);
     c.gradient(0, 400, rgb(90, 160, 235), rgb(200, 230, 250));
     c.disc(680, 90, 50, rgb(255, 220, 60));
-    for (int cloud : {0, 1}) {
-        const int cx = 200 + cloud * 260, cy = 90 + cloud * 40;
-        c.ellipse(cx, cy, 60, 22, rgb(250, 250, 255));
-        c.ellipse(cx + 35, cy - 14, 40, 20, rgb(250, 250, 255));
-    }
     c.ellipse(300, 430, 420, 70, rgb(90, 170, 70));
     c.rect(0, 400, kWidth, kHeight, rgb(70, 150, 60));
     c.gradient(400, kHeight, rgb(80, 165, 64), rgb(40, 110, 40));
@@ -196,12 +195,41 @@ Canvas meadowBackground() {
     return c;
 }
 
+// A cloud of puffs (centre x, centre y, radii), each with a grey underside, and a soft edge.
+struct Puff {
+    int x, y, rx, ry;
+};
+Canvas cloud(int width, int height, const std::vector<Puff>& puffs) {
+    Canvas c(width, height, 0, false);
+    for (const Puff& p : puffs) c.ellipse(p.x, p.y + 3, p.rx, p.ry, rgb(214, 222, 238));
+    for (const Puff& p : puffs) c.ellipse(p.x, p.y, p.rx, p.ry - 1, rgb(250, 250, 255));
+    c.soften(rgb(236, 242, 252), 120);
+    return c;
+}
+
+// The meadow's three clouds (cloud1.img to cloud3.img), which drift across the sky.
+bool saveClouds(const fs::path& folder) {
+    struct Shape {
+        const char* name;
+        int x, y, width, height;
+        std::vector<Puff> puffs;
+    };
+    const Shape shapes[] = {
+        {"cloud1.img", 120, 40, 150, 60, {{58, 36, 52, 18}, {92, 24, 36, 18}, {36, 30, 26, 14}, {112, 36, 30, 14}}},
+        {"cloud2.img", 390, 100, 110, 44, {{44, 26, 40, 14}, {70, 17, 28, 14}, {86, 28, 22, 11}}},
+        {"cloud3.img", 600, 62, 120, 48, {{50, 30, 44, 14}, {74, 20, 32, 15}, {24, 28, 20, 11}}},
+    };
+    for (const Shape& s : shapes)
+        if (!saveImage(folder, s.name, cloud(s.width, s.height, s.puffs), s.x, s.y, true)) return false;
+    return true;
+}
+
+// The signpost's board (its words are a text of the scene over it).
 Canvas sign() {
-    Canvas c(120, 70, 0, false);
-    c.rect(54, 40, 66, 70, rgb(110, 70, 40));
-    c.rect(0, 0, 120, 44, rgb(160, 110, 60));
-    c.frame(0, 0, 120, 44, 3, rgb(90, 55, 30));
-    c.text((120 - Canvas::textWidth("CAVE>", 3)) / 2, 12, "CAVE>", 3, rgb(255, 250, 230));
+    Canvas c(150, 70, 0, false);
+    c.rect(69, 40, 81, 70, rgb(110, 70, 40));
+    c.rect(0, 0, 150, 44, rgb(160, 110, 60));
+    c.frame(0, 0, 150, 44, 3, rgb(90, 55, 30));
     return c;
 }
 
@@ -288,7 +316,8 @@ std::vector<Canvas> batFrames() {
     return frames;
 }
 
-// The chest: frame 0 closed, 1-3 the lid opening with gold showing.
+// The chest's box (its lid is a picture of its own, shown through the lid's shape): frame 0 shut, 1-3 the
+// gold rising as it opens.
 std::vector<Canvas> chestFrames() {
     std::vector<Canvas> frames;
     for (int i = 0; i < 4; ++i) {
@@ -296,12 +325,131 @@ std::vector<Canvas> chestFrames() {
         c.rect(4, 30, 92, 64, rgb(130, 80, 30));
         c.frame(4, 30, 92, 64, 3, rgb(200, 170, 60));
         if (i > 0) c.ellipse(48, 30, 36, 4 + i * 2, rgb(255, 215, 40));
-        const int lidTop = 30 - 26 + i * 2, lidHeight = 26 - i * 7;
-        c.rect(4, lidTop - (i > 0 ? i * 8 : 0), 92, lidTop - (i > 0 ? i * 8 : 0) + lidHeight, rgb(150, 95, 40));
+        if (i > 1) c.ellipse(40, 28 - i, 10, 3, rgb(255, 245, 170));
         c.rect(44, 38, 52, 48, rgb(220, 190, 70));
         frames.push_back(c);
     }
     return frames;
+}
+
+// The lid's wood, shown through the lid's shape: rows 0-25 the outside (planks, brass bands and rim),
+// rows 26-43 the darker inside that shows once the lid stands open.
+Canvas lidWood() {
+    Canvas c(88, 44, rgb(150, 95, 40));
+    for (int seam : {7, 14, 21}) c.rect(0, seam, 88, seam + 1, rgb(110, 66, 28));
+    Dice dice{3};
+    for (int i = 0; i < 40; ++i) {  // grain
+        const int x = dice.next(84), y = dice.next(23);
+        c.rect(x, y, x + 3 + dice.next(6), y + 1, rgb(128, 80, 34));
+    }
+    for (int band : {8, 74}) {
+        c.rect(band, 0, band + 6, 26, rgb(200, 170, 60));
+        for (int rivet : {4, 11, 18}) c.put(band + 3, rivet, rgb(250, 230, 140));
+    }
+    c.rect(0, 23, 88, 26, rgb(200, 170, 60));
+    c.gradient(26, 44, rgb(70, 42, 18), rgb(110, 68, 30));
+    for (int seam : {32, 38}) c.rect(0, seam, 88, seam + 1, rgb(56, 34, 14));
+    return c;
+}
+
+// The lid's shape as an alpha plane: shut, a box lid with a rounded top; open, its inside leaning back,
+// narrower at the far edge.
+Canvas lidShape(bool open) {
+    const int height = open ? 14 : 26;
+    Canvas c(88, height, 0, false);
+    for (int x = 0; x < 88; ++x) {
+        const double d = (x - 43.5) / 44.0;
+        const int top = open ? 0 : static_cast<int>(7.0 - 7.0 * std::sqrt(1.0 - d * d));
+        for (int y = top; y < height; ++y)
+            if (!open || (x >= (13 - y) / 4 && x < 88 - (13 - y) / 4)) c.put(x, y, 0);
+    }
+    c.soften(0, 128);
+    return c;
+}
+
+// ------------------------------------------------------------------ fonts
+
+// The demo's fonts, DejaVu Sans rasterised with FreeType: the title's capitals (Polish ones included) at
+// 56 pixels, the captions' letters at 26 and the messages' at 16, all with the Polish letters, each letter
+// spaced as the typeface spaces it.
+bool saveFonts(const fs::path& folder, const fs::path& ttf) {
+    using tandrel::fontraster::asciiAndPolish;
+    using tandrel::fontraster::rasteriseLetters;
+    // A to Z, then Ą Ć Ę Ł Ń Ó Ś Ź Ż as CP1250 bytes.
+    std::vector<unsigned char> capitals;
+    for (unsigned char c = 'A'; c <= 'Z'; ++c) capitals.push_back(c);
+    for (unsigned char c : {0xA5, 0xC6, 0xCA, 0xA3, 0xD1, 0xD3, 0x8C, 0x8F, 0xAF}) capitals.push_back(c);
+    struct Font {
+        const char* file;
+        const char* ttf;
+        int size;
+        std::vector<unsigned char> letters;
+    };
+    const Font fonts[] = {
+        {"title.fnt", "DejaVuSans-Bold.ttf", 56, capitals},
+        {"caption.fnt", "DejaVuSans-Bold.ttf", 26, asciiAndPolish()},
+        {"message.fnt", "DejaVuSans.ttf", 16, asciiAndPolish()},
+    };
+    return inFolder(folder, [&] {
+        for (const Font& font : fonts) {
+            const auto letters = rasteriseLetters((ttf / font.ttf).string(), font.size, font.letters);
+            if (letters.empty()) {
+                std::fprintf(stderr, "make-demo: cannot read the font %s\n", (ttf / font.ttf).c_str());
+                return false;
+            }
+            if (!tandrel::fontraster::writeFontFile(letters, font.file, tandrel::fontraster::Spacing::TYPEFACE))
+                return false;
+        }
+        return true;
+    });
+}
+
+// ------------------------------------------------------------------ definitions
+
+// The definition text in the engine's code page: UTF-8 turned into CP1250, byte for byte for ASCII; false
+// for a character the code page's letters do not hold (or bytes that are not UTF-8).
+bool toCodePage(const std::string& utf8, std::string& cp1250) {
+    cp1250.clear();
+    for (size_t i = 0; i < utf8.size();) {
+        const auto lead = static_cast<unsigned char>(utf8[i]);
+        if (lead < 0x80) {
+            cp1250 += static_cast<char>(lead);
+            ++i;
+            continue;
+        }
+        if ((lead & 0xE0) != 0xC0 || i + 1 >= utf8.size()) return false;  // the Polish letters take two bytes
+        const uint32_t point = ((lead & 0x1Fu) << 6) | (static_cast<unsigned char>(utf8[i + 1]) & 0x3Fu);
+        int byte = 0x80;
+        while (byte <= 0xFF && tandrel::fontraster::cp1250CodePoint(static_cast<unsigned char>(byte)) != point) ++byte;
+        if (byte > 0xFF) return false;
+        cp1250 += static_cast<char>(byte);
+        i += 2;
+    }
+    return true;
+}
+
+// Copies the definition folder, each file's text in the engine's code page.
+bool copyDefinitions(const fs::path& from, const fs::path& to) {
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(from, error)) {
+        const fs::path target = to / fs::relative(entry.path(), from, error);
+        if (entry.is_directory()) {
+            fs::create_directories(target, error);
+            continue;
+        }
+        std::ifstream in(entry.path(), std::ios::binary);
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        std::string converted;
+        if (!toCodePage(text, converted)) {
+            std::fprintf(stderr, "make-demo: %s holds a character other than ASCII and the Polish letters\n", entry.path().c_str());
+            return false;
+        }
+        fs::create_directories(target.parent_path(), error);
+        std::ofstream out(target, std::ios::binary | std::ios::trunc);
+        out << converted;
+        if (!out) return false;
+    }
+    return !error;
 }
 
 // ------------------------------------------------------------------ sounds
@@ -335,37 +483,41 @@ bool writeSounds(const fs::path& wavs) {
            chime.write((wavs / "chime.wav").string()) && click.write((wavs / "click.wav").string());
 }
 
-bool makeDemo(const fs::path& source, const fs::path& folder) {
+bool makeDemo(const fs::path& source, const fs::path& folder, const fs::path& ttf) {
     std::error_code error;
     const fs::path game = folder / "demo";
     fs::create_directories(game, error);
-    fs::copy(source / "Dane", game / "Dane", fs::copy_options::recursive | fs::copy_options::overwrite_existing, error);
-    if (error) return false;
+    if (error || !copyDefinitions(source / "Dane", game / "Dane")) return false;
     const fs::path data = game / "Dane";
     const fs::path menu = data / "MENU", meadow = data / "MEADOW", cave = data / "CAVE";
-    return saveImage(menu, "menu.img", menuBackground(), 0, 0, false) &&
-           saveButtonImages(menu, "btnplay", "PLAY", 300, 302) && saveButtonImages(menu, "btnquit", "QUIT", 300, 402) &&
-           saveAnimation(menu, "firefly.ann", fireflyFrames(), 600, 150, {{"GLOW", {0, 1, 2, 3}, true, true}}) &&
+    return saveFonts(data / "DEMOGAME", ttf) && saveImage(menu, "menu.img", menuBackground(), 0, 0, false) &&
+           saveButtonImages(menu, "btnplay", 300, 302) && saveButtonImages(menu, "btnquit", 300, 402) &&
+           saveAnimation(menu, "firefly.ann", fireflyFrames(), 600, 150, {{"GLOW", {0, 1, 2, 3, 2, 1}, false}}) &&
            saveImage(meadow, "meadow.img", meadowBackground(), 0, 0, false) &&
-           saveImage(meadow, "sign.img", sign(), 630, 345, true) &&
+           saveImage(meadow, "sign.img", sign(), 615, 345, true) &&
+           saveClouds(meadow) &&
            saveAnimation(meadow, "walker.ann", walkerFrames(), 376, 430,
                          {{"WALK", {0, 1, 2, 3}, true}, {"WAVE", {4, 5, 4, 5, 4}, false}}) &&
            saveAnimation(meadow, "bird.ann", birdFrames(), 150, 110, {{"FLY", {0, 1, 2}, true, true}}) &&
            saveImage(cave, "cave.img", caveBackground(), 0, 0, false) &&
-           saveAnimation(cave, "torch.ann", torchFrames(), 110, 196, {{"BURN", {0, 1, 2, 3}, true}}) &&
+           saveAnimation(cave, "torch.ann", torchFrames(), 110, 196, {{"BURN", {0, 1, 2, 3}, false}}) &&
            saveAnimation(cave, "bat.ann", batFrames(), 560, 60, {{"HANG", {0, 1}, true}}) &&
            saveAnimation(cave, "chest.ann", chestFrames(), 352, 428, {{"OPEN", {0, 1, 2, 3}, false}}) &&
-           saveButton(cave, "btnback.ann", "BACK", 590, 530) && writeSounds(game / "Wavs");
+           saveImage(cave, "lidwood.img", lidWood(), 0, 0, false) &&
+           saveImage(cave, "lidshut.img", lidShape(false), 0, 0, true) &&
+           saveImage(cave, "lidopen.img", lidShape(true), 0, 28, true) &&
+           saveButton(cave, "btnback.ann", 590, 530) && writeSounds(game / "Wavs");
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: make-demo <games/demo> <folder>\n");
+    if (argc != 3 && argc != 4) {
+        std::fprintf(stderr, "usage: make-demo <games/demo> <folder> [<TrueType folder>]\n");
         return 2;
     }
-    if (!makeDemo(argv[1], argv[2])) {
+    const fs::path ttf = argc == 4 ? fs::path(argv[3]) : fs::path("/usr/share/fonts/truetype/dejavu");
+    if (!makeDemo(argv[1], argv[2], fs::absolute(ttf))) {
         std::fprintf(stderr, "make-demo: cannot write the demo game into %s\n", argv[2]);
         return 1;
     }

@@ -3,7 +3,8 @@
 // /usr/share/fonts/truetype/dejavu) is rasterised with FreeType, ASCII 32 to
 // 126 and the 18 Polish letters, one letter animation per style written by the
 // engine's animation writer, then made into a font file by the engine's font
-// maker (CSimpleFontMaker::create):
+// maker (CSimpleFontMaker::create), both steps through the letter
+// rasteriser the build's tools share (tools/fontraster):
 //   dejavu_12_standard.fnt  DejaVuSans.ttf
 //   dejavu_12_bold.fnt      DejaVuSans-Bold.ttf
 //   dejavu_12_italic.fnt    DejaVuSans-Oblique.ttf
@@ -17,9 +18,8 @@
 // the font maker, from the checkout:
 //   cmake --build build/asan --target make-testfonts
 //   build/asan/tests/graphics/make-testfonts tests/graphics/fixtures/fonts
-#include "media/CSimpleFontMaker.h"
-#include "tests/graphics/tools/FreeTypeLetters.h"
-#include "tests/media/LetterAnimation.h"
+#include "tools/fontraster/FontFile.h"
+#include "tools/fontraster/LetterRaster.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -31,17 +31,13 @@
 
 namespace {
 
-using tandrel::test::LetterLine;
+using tandrel::fontraster::LetterLine;
 
-// Writes the letters as an animation in the current folder, makes the font file of it there and copies it
-// into the output folder; true when made.
-bool makeFont(const std::vector<tandrel::test::LetterFrame>& letters, const std::filesystem::path& output,
+// Makes the font file of the letters in the current folder and copies it into the output folder; true when
+// made.
+bool makeFont(const std::vector<tandrel::fontraster::LetterFrame>& letters, const std::filesystem::path& output,
               const char* fontFile) {
-    if (letters.empty()) return false;
-    auto animo = tandrel::test::letterAnimation(letters);
-    CWholeFileWriter ann(CXString("letters.ann"));
-    if (animo->Save3(&ann, COMPRESSION_NONE) != 0 || !ann.commit()) return false;
-    if (!CSimpleFontMaker::create(nullptr, CXString("letters.ann"), CXString(fontFile))) return false;
+    if (!tandrel::fontraster::writeFontFile(letters, fontFile)) return false;
     std::error_code error;
     std::filesystem::copy_file(fontFile, output / fontFile, std::filesystem::copy_options::overwrite_existing, error);
     return !error;
@@ -69,7 +65,7 @@ int main(int argc, char** argv) {
     const fs::path here = fs::current_path(error);
     fs::current_path(work, error);
 
-    const std::vector<unsigned char> letters = tandrel::test::asciiAndPolish();
+    const std::vector<unsigned char> letters = tandrel::fontraster::asciiAndPolish();
     struct Style {
         const char* file;
         const char* ttf;
@@ -85,13 +81,13 @@ int main(int argc, char** argv) {
     };
     int status = 0;
     for (const Style& style : styles) {
-        const auto frames = tandrel::test::rasteriseLetters((ttf / style.ttf).string(), 12, letters, style.line);
+        const auto frames = tandrel::fontraster::rasteriseLetters((ttf / style.ttf).string(), 12, letters, style.line);
         if (!makeFont(frames, output, style.file)) {
             std::fprintf(stderr, "make-testfonts: cannot make %s from %s\n", style.file, (ttf / style.ttf).c_str());
             status = 1;
         }
     }
-    auto blank = tandrel::test::rasteriseLetters((ttf / "DejaVuSans.ttf").string(), 12, {'A', 'l', 'X', 'o'});
+    auto blank = tandrel::fontraster::rasteriseLetters((ttf / "DejaVuSans.ttf").string(), 12, {'A', 'l', 'X', 'o'});
     if (blank.size() == 4) {
         std::fill(blank[2].alpha.begin(), blank[2].alpha.end(), 0);
         std::fill(blank[2].pixels.begin(), blank[2].pixels.end(), 0);

@@ -1,21 +1,15 @@
-#pragma once
-// Letters of a TrueType font rasterised with FreeType into letter frames of
-// one size (CP1250 bytes, ASCII and the Polish letters), ready to be written
-// as a letter animation and made into a bitmap font (CSimpleFontMaker).
-#include "tests/media/LetterAnimation.h"
+#include "tools/fontraster/LetterRaster.h"
 
 #include <ft2build.h>
 #include FT_FREETYPE_H
 
 #include <algorithm>
-#include <cstdint>
-#include <string>
-#include <vector>
+#include <cstddef>
+#include <utility>
 
-namespace tandrel::test {
+namespace tandrel::fontraster {
 
-// The Unicode code point of a CP1250 byte: ASCII as it is, the 18 Polish letters, 0 for anything else.
-inline uint32_t cp1250CodePoint(unsigned char c) {
+uint32_t cp1250CodePoint(unsigned char c) {
     if (c >= 32 && c <= 126) return c;
     switch (c) {
     case 0xA5: return 0x0104;  // Ą
@@ -40,8 +34,7 @@ inline uint32_t cp1250CodePoint(unsigned char c) {
     }
 }
 
-// ASCII 32 to 126, then the Polish letters, as CP1250 bytes.
-inline std::vector<unsigned char> asciiAndPolish() {
+std::vector<unsigned char> asciiAndPolish() {
     std::vector<unsigned char> letters;
     for (int c = 32; c <= 126; ++c) letters.push_back(static_cast<unsigned char>(c));
     for (unsigned char c : {0xA5, 0xB9, 0xC6, 0xE6, 0xCA, 0xEA, 0xA3, 0xB3, 0xD1, 0xF1, 0xD3, 0xF3, 0x8C, 0x9C, 0x8F, 0x9F,
@@ -51,15 +44,8 @@ inline std::vector<unsigned char> asciiAndPolish() {
     return letters;
 }
 
-// A line drawn over every letter across its advance: none, under the baseline, through the small letters,
-// through the capitals.
-enum class LetterLine { NONE, UNDER, LOW_STRIKE, HIGH_STRIKE };
-
-// The letters of the TrueType file at that pixel size as frames of one size, white with the glyphs' coverage
-// as alpha; a blank row and column frame each letter (the font maker leaves the frame's border blank). Empty
-// when the font cannot be read.
-inline std::vector<LetterFrame> rasteriseLetters(const std::string& ttf, int pixelSize, const std::vector<unsigned char>& letters,
-                                                 LetterLine line = LetterLine::NONE) {
+std::vector<LetterFrame> rasteriseLetters(const std::string& ttf, int pixelSize, const std::vector<unsigned char>& letters,
+                                          LetterLine line) {
     struct Glyph {
         int left = 0, top = 0, width = 0, rows = 0, advance = 0;
         std::vector<uint8_t> coverage;
@@ -108,6 +94,8 @@ inline std::vector<LetterFrame> rasteriseLetters(const std::string& ttf, int pix
             f.pixels.assign(static_cast<size_t>(frameWidth * frameHeight), 0xFFFF);
             f.alpha.assign(f.pixels.size(), 0);
             const int originX = 1 - minLeft;
+            f.origin = originX;
+            f.advance = g.advance;
             for (int y = 0; y < g.rows; ++y) {
                 for (int x = 0; x < g.width; ++x) {
                     const int fx = originX + g.left + x;
@@ -129,4 +117,4 @@ inline std::vector<LetterFrame> rasteriseLetters(const std::string& ttf, int pix
     return frames;
 }
 
-} // namespace tandrel::test
+} // namespace tandrel::fontraster
