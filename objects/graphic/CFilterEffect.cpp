@@ -8,13 +8,15 @@
 
 #include <algorithm>
 
-CFilterEffect::CFilterEffect(CWindow* window) : CFilter(window) {
+CFilterEffect::CFilterEffect(CWindow* window) : CFilter(window) { m_observers.reserve(101); }
+
+void CFilterEffect::joinTimers() {
+    if (m_timerId != 0) return;
+    CWindow* window = getWindow();
     CXTimer* timers = window != nullptr ? window->GetTimerInterface() : nullptr;
-    if (timers != nullptr) {
-        m_timerId = CXTimer::newId();
-        timers->add(m_timerId, 1, this);
-    }
-    m_observers.reserve(101);
+    if (timers == nullptr) return;
+    m_timerId = CXTimer::newId();
+    timers->add(m_timerId, 1, this);
 }
 
 CFilterEffect::~CFilterEffect() {
@@ -61,6 +63,7 @@ void CFilterEffect::start(CGraphicsObject* object) {
         if (entry == nullptr) return;
     }
     if (!entry->isRunning()) entry->setRunning(getParams(), true);
+    joinTimers();
 }
 
 void CFilterEffect::stop(CGraphicsObject* object) {
@@ -94,6 +97,13 @@ void CFilterEffect::onTimer(int) {
             if (entry == nullptr) break;
         }
     }
+    // With nothing running the effect leaves the window's timers, so a still scene lets the engine wait;
+    // the next START joins them again.
+    for (int i = 0; i < getEntryCount(); ++i) {
+        auto* entry = dynamic_cast<CEffectEntry*>(entryAt(i));
+        if (entry != nullptr && entry->isRunning()) return;
+    }
+    leaveTimers();
 }
 
 void CFilterEffect::addObserver(CFilterObserver* observer) {

@@ -7,16 +7,18 @@
 class CEffectEntry;
 class CFilterObserver;
 
-// A filter that runs over time. The effect rides on its window's software
-// timer list with a period of 1 ms under an id of its own (CXTimer::newId),
-// so it ticks once in every frame in which the clock moved; while the
+// A filter that runs over time. While one of its entries runs, the effect
+// rides on its window's software timer list with a period of 1 ms under an
+// id of its own (CXTimer::newId), so it ticks once in every frame in which
+// the clock moved; the first tick that finds nothing running takes it off
+// (a still scene lets the engine wait), and START puts it back. While the
 // window's timers are switched off it does not tick. Each tick steps every
 // running entry once: a step that finishes its entry stops it (observers
 // hear onFilterFinished), any other step is announced with onFilterTick.
 // Observers may link, unlink, start or stop from inside their calls.
 class CFilterEffect : public CFilter, public CTimerNotificator {
 public:
-    /// An effect for the window, registered on its timer list when it has one.
+    /// An effect for the window, on no timer list until an entry runs.
     explicit CFilterEffect(CWindow* window);
     /// Leaves the timer list, then removes every entry without telling anyone.
     ~CFilterEffect() override;
@@ -44,8 +46,10 @@ public:
     void addObserver(CFilterObserver* observer);
     /// Takes an observer out (nothing when it is not there).
     void removeObserver(CFilterObserver* observer);
-    /// Takes the effect off its window's timer list: it never ticks again.
+    /// Takes the effect off its window's timer list (a later START joins it again).
     void leaveTimers();
+    /// Puts the effect on its window's timer list, ticking every millisecond, unless it is there already.
+    void joinTimers();
     /// The id of the effect's timer (0 when it has none).
     int getTimerId() const { return m_timerId; }
 

@@ -238,6 +238,21 @@ TEST_F(FilterGameTest, StartFromItsOwnStartEventEnds) {
     tick();
 }
 
+// An effect is on the window's timers only while one of its entries runs: a finished fade leaves a still
+// scene with nothing to wake the engine for, and START puts the effect back.
+TEST_F(FilterGameTest, AnEffectIsOnTheTimersOnlyWhileSomethingRuns) {
+    ASSERT_TRUE(enter(std::string(kPictures) + loggingFilter("FADEOUT")));
+    EXPECT_EQ(filter("F")->getEffect()->getTimerId(), 0);
+    run("F^LINK(\"A\");F^SETPROPERTY(\"SPEED\", \"100\");F^START(\"A\");");
+    EXPECT_NE(filter("F")->getEffect()->getTimerId(), 0);
+    tick(3);  // 155, 55, then 0 and the stop
+    EXPECT_EQ(value("F^ISRUNNING(\"A\")"), "FALSE");
+    tick();
+    EXPECT_EQ(filter("F")->getEffect()->getTimerId(), 0);
+    run("F^START(\"A\");");
+    EXPECT_NE(filter("F")->getEffect()->getTimerId(), 0);
+}
+
 // A behaviour bound to ONFINISHED runs on every tick; without one for ONSTARTED nothing runs at START; an
 // ACTION in lower case makes no effect and every method does nothing; common methods give nothing.
 TEST_F(FilterGameTest, EventFlagsLowerCaseActionAndCommonMethods) {
@@ -570,7 +585,7 @@ TEST_F(FilterGameTest, BinaryFormKeepsTheAction) {
         EXPECT_EQ(copy->getEffect() != nullptr, filter(name)->getEffect() != nullptr);
         if (copy->getEffect() != nullptr) {
             EXPECT_EQ(copy->getEffect()->getEntryCount(), 0);
-            EXPECT_NE(copy->getEffect()->getTimerId(), 0);
+            EXPECT_EQ(copy->getEffect()->getTimerId(), 0);  // on the window's timers only while something runs
         }
         // A cut form fails cleanly.
         auto cut = std::make_unique<CMC_Filter>(game().scene());
