@@ -77,11 +77,7 @@ void CMultilineText6::addEditBox(CXRect rectangle, CTextFormatCode* code) {
 
 // ---------------------------------------------------------------- text and font
 
-void CMultilineText6::setText(const CXString& text) {
-    const CXString spaced = text.replace(CXString("&NBSP;"), CXString(" "));
-    if (m_font != nullptr) Invalidate();
-    m_text = convTab(spaced);
-    if (m_font == nullptr) return;
+void CMultilineText6::layOut() {
     parseText();
     if (m_font->isMultifont()) {
         splitMultiText();
@@ -91,6 +87,14 @@ void CMultilineText6::setText(const CXString& text) {
     setSize(CXSize(getLength(), getHeight()));
     setJustify(m_layout, m_hJustify, m_vJustify);
     Invalidate();
+}
+
+void CMultilineText6::setText(const CXString& text) {
+    const CXString spaced = text.replace(CXString("&NBSP;"), CXString(" "));
+    if (m_font != nullptr) Invalidate();
+    m_text = convTab(spaced);
+    if (m_font == nullptr) return;
+    layOut();
 }
 
 void CMultilineText6::setFont(CSimpleFont6* font) {
@@ -103,15 +107,7 @@ void CMultilineText6::setFont(CSimpleFont6* font) {
         setSize(CXSize(0, 0));
         return;
     }
-    parseText();
-    if (font->isMultifont()) {
-        splitMultiText();
-    } else {
-        splitText();
-    }
-    setSize(CXSize(getLength(), getHeight()));
-    setJustify(m_layout, m_hJustify, m_vJustify);
-    Invalidate();
+    layOut();
 }
 
 void CMultilineText6::setJustify(CXRect rectangle, _justify horizontal, _justify vertical) {

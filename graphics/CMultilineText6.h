@@ -53,6 +53,8 @@ public:
     const std::vector<CText6*>& getLines() const { return m_lineObjects; }
 
 private:
+    // With a font: parses the stored text, splits it into lines, measures it, places it and invalidates it.
+    void layOut();
     // Asks the unit for an edit box of the text's font in the rectangle, with the code's text.
     void addEditBox(CXRect rectangle, CTextFormatCode* code);
     // Wraps a single-font text at spaces.

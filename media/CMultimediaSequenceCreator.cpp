@@ -69,6 +69,13 @@ void CMultimediaSequenceCreator::readLine(CTreeSequenceElements& tree, const CXS
     else if (key == "WAIT") {
         if (value == "TRUE") tree.setWaitMode(first, true);
         else if (value == "FALSE") tree.setWaitMode(first, false);
+    } else if (key == "ANIMOFN") tree.setAnimoFN(first, value);
+    else if (key == "WAVFN") tree.setWAVFN(first, value);
+    else if (key == "PREFIX") tree.setPrefix(first, value);
+    else if (key == "STARTING" || key == "ENDING") {
+        if (value != "TRUE" && value != "FALSE") return;
+        if (key == "STARTING") tree.setStarting(first, value == "TRUE");
+        else tree.setEnding(first, value == "TRUE");
     }
 }
 

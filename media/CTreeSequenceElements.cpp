@@ -7,6 +7,7 @@
 #include "media/CSequenceObjectsIfc.h"
 #include "media/CSequencedPlayable.h"
 #include "media/CSound4.h"
+#include "media/CSpeakingAnimation.h"
 #include "shell/CApplication.h"
 #include "shell/CPath.h"
 #include "shell/CResourcesManager.h"
@@ -98,6 +99,46 @@ void CTreeSequenceElements::hide(const CXString& name) {
     if (entry->kind == _tse_entry::SIMPLE || entry->kind == _tse_entry::SPEAKING) entry->playable->hide();
 }
 
+CSpeakingAnimation* CTreeSequenceElements::speaking(const CXString& name) {
+    _tse_entry* entry = find(name);
+    if (entry == nullptr || entry->kind != _tse_entry::SPEAKING) return nullptr;
+    return dynamic_cast<CSpeakingAnimation*>(entry->playable);
+}
+
+void CTreeSequenceElements::setAnimoFN(const CXString& name, const CXString& value) {
+    CSpeakingAnimation* talk = speaking(name);
+    if (talk == nullptr) return;
+    CXString path;
+    if (!CPath::resolveReadFileName(m_window, value, &path)) path = CXString();
+    talk->setAnimation(value, path);
+}
+
+void CTreeSequenceElements::setWAVFN(const CXString& name, const CXString& value) {
+    CSpeakingAnimation* talk = speaking(name);
+    if (talk == nullptr) return;
+    if (_tse_entry* source = find(value); source != nullptr && source->playable != nullptr) {
+        talk->apply(source->playable);
+        return;
+    }
+    CApplication* application = m_window != nullptr ? m_window->GetApplicationInterface() : nullptr;
+    const CXString wavPath = application != nullptr ? application->getWAVPath(value) : value;
+    CXString path;
+    if (!CPath::resolveReadFileName(m_window, wavPath, &path)) path = CXString();
+    talk->apply(value, path);
+}
+
+void CTreeSequenceElements::setStarting(const CXString& name, bool starting) {
+    if (CSpeakingAnimation* talk = speaking(name)) talk->setStarting(starting);
+}
+
+void CTreeSequenceElements::setEnding(const CXString& name, bool ending) {
+    if (CSpeakingAnimation* talk = speaking(name)) talk->setEnding(ending);
+}
+
+void CTreeSequenceElements::setPrefix(const CXString& name, const CXString& value) {
+    if (CSpeakingAnimation* talk = speaking(name)) talk->setPrefix(value);
+}
+
 // ---------------------------------------------------------------- playables
 
 void CTreeSequenceElements::create(CPlayableObserver* observer) {
@@ -115,7 +156,8 @@ void CTreeSequenceElements::create(_tse_entry* entry, CPlayableObserver* observe
     switch (entry->kind) {
         case _tse_entry::SEQUENCE: playable = new CSequencedPlayable(m_window); break;
         case _tse_entry::SIMPLE: playable = createSimple(entry); break;
-        default: break;  // speaking animations are made by their own maker, not here
+        case _tse_entry::SPEAKING: playable = new CSpeakingAnimation(m_window, m_resources); break;
+        default: break;
     }
     entry->playable = playable;
     if (playable == nullptr) return;

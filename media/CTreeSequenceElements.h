@@ -13,6 +13,7 @@
 class CPlayable;
 class CPlayableObserver;
 class CResourcesManager;
+class CSpeakingAnimation;
 class CWindow;
 
 // One declared name of a sequence file while it is read.
@@ -77,6 +78,19 @@ public:
     void show(const CXString& name);
     /// Hides a SIMPLE or SPEAKING entry's playable.
     void hide(const CXString& name);
+    /// A SPEAKING entry's animation: the current scene's ANIMO object of that name, else the ANN file of that
+    /// name (refused names make none).
+    void setAnimoFN(const CXString& name, const CXString& value);
+    /// A SPEAKING entry's sound: the sound of the entry of that name when it has one (another playable: none
+    /// is taken), else the current scene's SOUND object of that name, else the WAV file at the application's
+    /// WAV path (refused names make none).
+    void setWAVFN(const CXString& name, const CXString& value);
+    /// A SPEAKING entry's opening flag.
+    void setStarting(const CXString& name, bool starting);
+    /// A SPEAKING entry's closing flag.
+    void setEnding(const CXString& name, bool ending);
+    /// A SPEAKING entry's event prefix.
+    void setPrefix(const CXString& name, const CXString& value);
     /// Creates the entry's playable by its kind, then makes the observer its generic notifier.
     void create(_tse_entry* entry, CPlayableObserver* observer);
     /// create for every entry in order.
@@ -86,6 +100,8 @@ public:
     void deleteUnheld(CPlayable* keeper);
 
 private:
+    // The speaking animation of a SPEAKING entry of that name, or null.
+    CSpeakingAnimation* speaking(const CXString& name);
     // The playable of a SIMPLE entry: an ANIMO object's proxy, an ANN file's proxy, a WAV file's sound.
     CPlayable* createSimple(_tse_entry* entry);
     // The event number of the entry's event in the animation (its name, else the text as a number).

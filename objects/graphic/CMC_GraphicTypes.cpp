@@ -17,6 +17,8 @@
 #include "objects/graphic/CMC_Scroll_Runner.h"
 #include "objects/graphic/CMC_Sound.h"
 #include "objects/graphic/CMC_Sound_Runner.h"
+#include "objects/graphic/CMC_StaticFilter.h"
+#include "objects/graphic/CMC_StaticFilter_Runner.h"
 #include "objects/graphic/CMC_Text.h"
 #include "objects/graphic/CMC_Text_Runner.h"
 #include "objects/graphic/CMC_Timer.h"
@@ -58,6 +60,13 @@ CMC_Object* makeText(CMC_ObjectsContainer* owner, CMElement* element) { return n
 
 // An empty TEXT that its stored form then fills.
 CMC_Object* makeStoredText(CMC_ObjectsContainer* owner) { return new CMC_Text(owner); }
+
+CMC_Object* makeStaticFilter(CMC_ObjectsContainer* owner, CMElement* element) {
+    return new CMC_StaticFilter(owner, element);
+}
+
+// A STATICFILTER without an operation that its stored form then fills.
+CMC_Object* makeStoredStaticFilter(CMC_ObjectsContainer* owner) { return new CMC_StaticFilter(owner); }
 
 CMC_Object* makeScroll(CMC_ObjectsContainer* owner, CMElement* element) { return new CMC_Scroll(owner, element); }
 
@@ -149,6 +158,9 @@ void CMC_GraphicTypes::registerAll() {
     CMC_ObjectsContainer::registerCreator(CXString("SCROLL"), makeScroll);
     CMC_Scroll_Runner::registerWithFactory();
     CMC_ObjectMakers::registerMaker(CMC_Scroll::TYPE, makeStoredScroll);
+    CMC_ObjectsContainer::registerCreator(CXString("STATICFILTER"), makeStaticFilter);
+    CMC_StaticFilter_Runner::registerWithFactory();
+    CMC_ObjectMakers::registerMaker(CMC_StaticFilter::TYPE, makeStoredStaticFilter);
     // VIRTUALGRAPHICSOBJECT has no stored form: no maker reads it.
     CMC_ObjectsContainer::registerCreator(CXString("VIRTUALGRAPHICSOBJECT"), makeVirtualGraphicsObject);
     CMC_VirtualGraphicsObject_Runner::registerWithFactory();

@@ -15,12 +15,14 @@
 #include "script/CMC_Variable.h"
 #include "shell/CApplication.h"
 #include "shell/CMediaManagersMaker.h"
+#include "shell/CScreenIfc.h"
 #include "shell/CWindow.h"
 #include "tests/objects/AnimoFile.h"
 #include "tests/script/TestGame.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -102,5 +104,14 @@ private:
     CMediaManagersMaker* m_makerBefore = nullptr;
     std::unique_ptr<TestGame> m_game;
 };
+
+// The 16-bit pixel the window's screen shows at (x, y) after the last frame, or -1 without a screen.
+inline int screenPixel(CWindow* window, int x, int y) {
+    auto* screen = dynamic_cast<CGraphicsObject*>(window->GetSurface()->getScreenObject());
+    const char* data = screen != nullptr ? screen->GetDataPtr() : nullptr;
+    if (data == nullptr || screen->GetBpp() != 16 || x >= screen->Width() || y >= screen->Height()) return -1;
+    const auto* pixels = reinterpret_cast<const uint16_t*>(data);
+    return pixels[static_cast<size_t>(y) * static_cast<size_t>(screen->GetPitch()) + static_cast<size_t>(x)];
+}
 
 } // namespace tandrel::test

@@ -41,15 +41,6 @@ const char kPictures[] =
     "OBJECT=A\nA:TYPE=IMAGE\nA:FILENAME=pic.img\nA:TOCANVAS=TRUE\nA:VISIBLE=TRUE\nA:PRIORITY=10\n"
     "OBJECT=B\nB:TYPE=IMAGE\nB:FILENAME=pic2.img\nB:TOCANVAS=TRUE\nB:VISIBLE=TRUE\nB:PRIORITY=11\n";
 
-// The 16-bit pixel the window's screen shows at (x, y) after the last frame, or -1 without a screen.
-int screenPixel(CWindow* window, int x, int y) {
-    auto* screen = dynamic_cast<CGraphicsObject*>(window->GetSurface()->getScreenObject());
-    const char* data = screen != nullptr ? screen->GetDataPtr() : nullptr;
-    if (data == nullptr || screen->GetBpp() != 16 || x >= screen->Width() || y >= screen->Height()) return -1;
-    return reinterpret_cast<const uint16_t*>(data)[static_cast<size_t>(y) * static_cast<size_t>(screen->GetPitch()) +
-                                                    static_cast<size_t>(x)];
-}
-
 class FilterGameTest : public AnimoGameFixture {
 protected:
     void SetUp() override {

@@ -37,15 +37,6 @@ const char kScene[] =
     "OBJECT=SRC\nSRC:TYPE=IMAGE\nSRC:FILENAME=src.img\n"
     "OBJECT=DST\nDST:TYPE=IMAGE\nDST:FILENAME=dst.img\nDST:TOCANVAS=TRUE\nDST:VISIBLE=TRUE\nDST:PRIORITY=10\n";
 
-// The 16-bit pixel the window's screen shows at (x, y) after the last frame, or -1 without a screen.
-int screenPixel(CWindow* window, int x, int y) {
-    auto* screen = dynamic_cast<CGraphicsObject*>(window->GetSurface()->getScreenObject());
-    const char* data = screen != nullptr ? screen->GetDataPtr() : nullptr;
-    if (data == nullptr || screen->GetBpp() != 16 || x >= screen->Width() || y >= screen->Height()) return -1;
-    return reinterpret_cast<const uint16_t*>(data)[static_cast<size_t>(y) * static_cast<size_t>(screen->GetPitch()) +
-                                                    static_cast<size_t>(x)];
-}
-
 class GrBufferGameTest : public AnimoGameFixture {
 protected:
     void SetUp() override {

@@ -295,15 +295,6 @@ TEST_F(ImageGameTest, ClonesShowTheSourceAndOutliveItsPicture) {
     EXPECT_EQ(manager()->getSize(), entries);
 }
 
-// The 16-bit pixel the window's screen shows at (x, y) after the last frame, or -1 without a screen.
-int screenPixel(CWindow* window, int x, int y) {
-    auto* screen = dynamic_cast<CGraphicsObject*>(window->GetSurface()->getScreenObject());
-    const char* data = screen != nullptr ? screen->GetDataPtr() : nullptr;
-    if (data == nullptr || screen->GetBpp() != 16 || x >= screen->Width() || y >= screen->Height()) return -1;
-    const auto* pixels = reinterpret_cast<const uint16_t*>(data);
-    return pixels[static_cast<size_t>(y) * static_cast<size_t>(screen->GetPitch()) + static_cast<size_t>(x)];
-}
-
 // The picture drawn alone into a width × height block of zeros.
 std::vector<uint16_t> drawnAlone(CImage* picture, int width, int height) {
     CGraphicsObject destination(nullptr, CXSize(width, height), 16);
