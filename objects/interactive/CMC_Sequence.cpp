@@ -62,7 +62,8 @@ void CMC_Sequence::freeTree() {
     // Nothing of the tree, nor a shared sound it leaves in the cache, tells this object anything more.
     stopObserving();
     if (tree == nullptr) return;
-    tree->stop(false);
+    // A sound at the root may be the cache's, which other objects play: it is left as it plays.
+    if (tree->getType() != CPlayable::SOUND) tree->stop(false);
     CMultimediaSequenceCreator::destroy(tree, sharedResources());
 }
 
