@@ -39,7 +39,7 @@ bool CDepthBudget::stackHasRoom() {
         state.stackLimit = bounds.known() ? bounds.high() - size + margin : 0;
         state.limitKnown = true;
     }
-    return platform::StackBounds::here() > state.stackLimit;
+    return state.held < MAX_LEVELS && platform::StackBounds::here() > state.stackLimit;
 }
 
 bool CDepthBudget::roomAfterLookup(const char* what) {

@@ -1,4 +1,5 @@
 #pragma once
+#include <climits>
 #include "platform/StackBounds.h"
 
 #include <cstddef>
@@ -35,6 +36,20 @@ public:
     static constexpr std::size_t STACK_MARGIN = 256 * 1024;
     /// The most of a thread's stack that levels spend (counted from where the stack begins).
     static constexpr std::size_t STACK_CAP = 64 * 1024 * 1024;
+    /// The most levels held at once. ThreadSanitizer keeps its own record of the calls a thread is in,
+    /// with room for 65,536: under it, levels (ten or so calls each) stop well before; otherwise the stack
+    /// alone decides.
+#if defined(__SANITIZE_THREAD__)
+    static constexpr int MAX_LEVELS = 3000;
+#elif defined(__has_feature)
+#if __has_feature(thread_sanitizer)
+    static constexpr int MAX_LEVELS = 3000;
+#else
+    static constexpr int MAX_LEVELS = INT_MAX;
+#endif
+#else
+    static constexpr int MAX_LEVELS = INT_MAX;
+#endif
 
     // One level of evaluation. Its checks are always inlined: a guard that stays in registers adds nothing
     // to the frame of the recursive function that holds it.
@@ -43,7 +58,8 @@ public:
         /// Admits the level when the stack has room; `what` names the construct in the log line of a refusal.
         [[gnu::always_inline]] explicit Level(const char* what) {
             State& state = s_state;
-            m_admitted = platform::StackBounds::here() > state.stackLimit || roomAfterLookup(what);
+            m_admitted = (platform::StackBounds::here() > state.stackLimit && state.held < MAX_LEVELS) ||
+                         roomAfterLookup(what);
             m_savedParse = state.parseDepth;
             m_savedRefusals = state.parseRefusals;
             if (m_admitted) {

@@ -1,19 +1,24 @@
 // Timed filter effects driven by a byte program over small pictures: one
 // with an alpha plane, a copy of it (as CLONE makes), a 1 × 1 one, an empty
-// one and a run-length packed one. The input is a list of two-byte
-// operations: the first byte picks the kind, the second its argument:
+// one and a run-length packed one; and a three-frame animation (frames of
+// three sizes, one with an alpha plane, one packed). The input is a list of
+// two-byte operations: the first byte picks the kind, the second its argument:
 //   SETPROPERTY of a name (every effect's names, lower case, ONEATTIME) and a
 //   value text (huge, negative, NaN, infinite, not a number); LINK, UNLINK,
-//   START, STOP of a picture; ticks (1 to 64 passes of the effect's timer);
-//   a picture destroyed and made afresh (its entries must leave the effect);
-//   a picture given new pixels of another size (the effect must start afresh
-//   from what it shows); the effect replaced by another kind; what the
-//   observer does from inside its calls (nothing, unlink the object, link or
-//   start another, stop it).
+//   START, STOP of a picture or the animation; ticks (1 to 64 passes of the
+//   effect's timer); a picture or the animation destroyed and made afresh
+//   (its entries must leave the effect); a picture given new pixels of
+//   another size, or the animation showing another frame unannounced (the
+//   effect must start afresh from what it shows); the animation's frame
+//   changed as playing changes it (observers told); the effect replaced by
+//   another kind; what the observer does from inside its calls (nothing,
+//   unlink the object, link or start another, stop it).
 // Every effect is destroyed at the end of an input and the window's timer
 // list must then hold only the window's own timers again.
 #include "core/CXSize.h"
+#include "fuzz/FilterPictures.h"
 #include "graphics/CGraphicsObject.h"
+#include "media/CAnimo.h"
 #include "objects/graphic/CEffectEntry.h"
 #include "objects/graphic/CFadeEffect.h"
 #include "objects/graphic/CFilterObserver.h"
@@ -35,6 +40,7 @@ CWindow* g_window = nullptr;
 int g_windowTimers = 0;  // the window's own timers
 
 constexpr int kPictures = 5;
+constexpr int kTargets = kPictures + 1;  // the pictures, then the animation
 
 const char* const kNames[] = {"SPEED", "START", "END", "PATHDEF", "LOOPED", "FACTOR", "AMPLITUDE",
                               "DENSITY", "ONEATTIME", "speed", "factor", ""};
@@ -70,10 +76,18 @@ std::unique_ptr<CFilterEffect> makeEffect(int kind) {
     }
 }
 
+// What the effects are linked to: the pictures and the animation.
+struct Targets {
+    std::unique_ptr<CGraphicsObject> pictures[kPictures];
+    std::unique_ptr<CAnimo> animo;
+
+    CGraphicsObject* at(int k) { return k < kPictures ? pictures[k].get() : animo.get(); }
+};
+
 // Reacts from inside the effect's calls as a script behaviour might.
 class Reacting : public CFilterObserver {
 public:
-    std::unique_ptr<CGraphicsObject>* pictures = nullptr;
+    Targets* targets = nullptr;
     int mode = 0;
     int depth = 0;
 
@@ -86,7 +100,7 @@ private:
         if (depth > 2) return;
         ++depth;
         CGraphicsObject* object = entry->getObject();
-        CGraphicsObject* other = pictures[(mode >> 2) % kPictures].get();
+        CGraphicsObject* other = targets->at((mode >> 2) % kTargets);
         switch (mode & 3) {
             case 1: effect->unlink(object); break;
             case 2:
@@ -111,16 +125,19 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 256) return 0;
-    std::unique_ptr<CGraphicsObject> pictures[kPictures];
+    Targets targets;
+    auto& pictures = targets.pictures;
     for (int i = 0; i < kPictures; ++i) pictures[i] = i == 1 ? std::make_unique<CGraphicsObject>(nullptr, *pictures[0]) : makePicture(i, 0);
+    targets.animo = fuzz::filterAnimation();
     Reacting observer;
-    observer.pictures = pictures;
+    observer.targets = &targets;
     std::unique_ptr<CFilterEffect> effect = makeEffect(size > 0 ? data[0] : 0);
     effect->addObserver(&observer);
     for (size_t i = 1; i + 1 < size; i += 2) {
         const uint8_t op = data[i], arg = data[i + 1];
-        CGraphicsObject* picture = pictures[arg % kPictures].get();
-        switch (op % 11) {
+        const int slot = arg % kTargets;
+        CGraphicsObject* picture = targets.at(slot);
+        switch (op % 12) {
             case 0:
                 effect->setProperty(CXString(kNames[arg % std::size(kNames)]),
                                     CXString(kValues[(arg / std::size(kNames)) % std::size(kValues)]));
@@ -132,13 +149,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             case 5:
                 for (int k = 0; k <= arg % 64; ++k) effect->onTimer(effect->getTimerId());
                 break;
-            case 6: pictures[arg % kPictures] = makePicture(arg % kPictures, arg / kPictures); break;
+            case 6:
+                if (slot == kPictures) targets.animo = fuzz::filterAnimation();
+                else pictures[slot] = makePicture(slot, arg / kTargets);
+                break;
             case 7: {
-                // New pixels of another size in the same object, as a reload or a resize gives.
-                if (arg & 8) {
+                if (slot == kPictures) {
+                    // Another frame shown without a word, as a frame set behind the effect's back.
+                    targets.animo->Set((arg / kTargets) % 3, false);
+                } else if (arg & 8) {
+                    // New pixels of another size in the same object, as a reload or a resize gives.
                     picture->Scale(1.5, 0.5);
                 } else {
-                    auto fresh = makePicture(arg % kPictures, 3);
+                    auto fresh = makePicture(slot, 3);
                     picture->Copy(fresh.get());
                 }
                 break;
@@ -147,11 +170,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 effect = makeEffect(arg);
                 effect->addObserver(&observer);
                 break;
+            case 9: targets.animo->Set(arg % 3, true); break;  // a frame change as playing makes it
             default: observer.mode = arg; break;
         }
     }
     effect.reset();
     for (auto& picture : pictures) picture.reset();
+    targets.animo.reset();
     g_window->GetTimerInterface()->domodal();
     if (g_window->GetTimerInterface()->getCount() != g_windowTimers) std::abort();
     return 0;

@@ -1,10 +1,11 @@
 // Bytes as a sequence file: read into a tree of playables (with and without
-// a resources manager, as the first byte says), played for a few steps on a
+// a resources manager), played for a few steps on a
 // fake clock with seeks, pauses and the tree's queries in between, then
 // deleted. The run's folder holds an animation and a sound the entries may
 // name. Whatever the bytes, nothing may fault, hang or leak.
 #include "core/CWholeFileWriter.h"
 #include "core/CXArray.h"
+#include "fuzz/DefaultFlags.h"
 #include "fuzz/ScratchFolder.h"
 #include "graphics/CGraphicsObject.h"
 #include "media/CAnimationManager.h"
@@ -23,6 +24,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace {
@@ -62,9 +64,12 @@ struct Run {
     QuietMaker maker;
     CWindow window{nullptr, CXString("Seq")};
     std::unique_ptr<CApplication> application;
+    int input = -1;  // FUZZ.SEQ, rewritten in place for every input
 
     Run() {
         if (chdir(scratch.path().c_str()) != 0) std::abort();
+        input = open("FUZZ.SEQ", O_RDWR | O_CREAT | O_TRUNC, 0600);
+        if (input < 0) std::abort();
         CApplication::setMediaManagersMaker(&maker);
         application = std::make_unique<CApplication>(&window, nullptr);
         // A three-frame animation with two events, written by the engine's writer.
@@ -88,15 +93,32 @@ struct Run {
 
 } // namespace
 
+// Freed memory stays with the allocator, the quarantine is smaller and allocations record 5 frames of their
+// stack (as ObjectLifetimeFuzz does): every input opens files and makes and frees whole trees, and fresh
+// pages and deep stacks took much of the run. An ASAN_OPTIONS setting still wins.
+extern "C" const char* __asan_default_options() {
+    return "allocator_release_to_os_interval_ms=-1:malloc_context_size=5:quarantine_size_mb=32";
+}
+
+// Features count as rare until seen eight times (as the other game-text targets): each input reaches much
+// of the media layer, and keeping every feature's frequency took more than the inputs themselves.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fuzz::DefaultFlags::add(argc, argv, {"-entropic_feature_frequency_threshold=8"});
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Run run;
     if (size > (1u << 18)) return 0;
     const uint8_t options = size > 0 ? data[0] : 0;
-    writeFile("FUZZ.SEQ", std::string(reinterpret_cast<const char*>(data), size));
+    if (ftruncate(run.input, 0) != 0) std::abort();
+    if (size > 0 && pwrite(run.input, data, size, 0) != static_cast<ssize_t>(size)) std::abort();
     platform::CrtRandom::srand(options);
 
+    // Three inputs in four share their files through a resources manager (the length decides, as texts
+    // mostly start alike); the fourth makes every playable the tree's own.
     std::unique_ptr<CResourcesManager> resources;
-    if ((options & 1) != 0) resources = std::make_unique<CResourcesManager>(&run.window);
+    if (size % 4 != 0) resources = std::make_unique<CResourcesManager>(&run.window);
     Listener listener;
     CPlayable* root = CMultimediaSequenceCreator::load(&run.window, CXString("FUZZ.SEQ"), resources.get(), &listener);
     if (root != nullptr) {

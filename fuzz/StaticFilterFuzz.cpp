@@ -11,6 +11,7 @@
 // Input: three bytes choose the filters' operations; then steps of one byte
 // (the step in its low 3 bits, its argument above); the parameter step is
 // followed by the name's byte, a length byte and up to 12 bytes of text.
+#include "fuzz/FilterPictures.h"
 #include "graphics/CGraphicsObject.h"
 #include "media/CAnimo.h"
 #include "media/CFrame.h"
@@ -32,43 +33,19 @@ const char* const kNames[] = {"CANUNDO", "CURRENTFRAME", "ONEATTIME", "CHANNELS"
                               "FACTORX", "FACTORY",      "BYCENTER",  "MAXJITTER", "AMPLITUDE", "DENSITY",
                               "OFFSET",  "canundo"};
 
-std::unique_ptr<CGraphicsObject> picture(int width, int height, uint16_t base, bool alpha) {
-    auto p = std::make_unique<CGraphicsObject>(nullptr, CXSize(width, height), 16);
-    auto* pixels = reinterpret_cast<uint16_t*>(p->GetDataPtr());
-    for (int i = 0; i < width * height; ++i) pixels[i] = static_cast<uint16_t>(base + i * 97);
-    if (alpha) {
-        char* plane = new char[static_cast<size_t>(width * height)];
-        for (int i = 0; i < width * height; ++i) plane[i] = static_cast<char>(i % 3 == 0 ? 0 : 255);
-        p->AlphaChannel(plane);
-        p->GetChannelSize(3) = width * height;
-    }
-    return p;
-}
-
 std::unique_ptr<CGraphicsObject> makePicture(int k, CGraphicsObject* source) {
     switch (k) {
-        case 0: return picture(12, 9, 0x1234, true);
-        case 1: return picture(7, 5, 0x4321, false);
+        case 0: return fuzz::filterPicture(12, 9, 0x1234, true);
+        case 1: return fuzz::filterPicture(7, 5, 0x4321, false);
         case 2: {
-            auto p = picture(10, 6, 0x0F0F, true);
+            auto p = fuzz::filterPicture(10, 6, 0x0F0F, true);
             p->Compress(COMPRESSION_RLE);
             return p;
         }
         default:
             if (source != nullptr) return std::make_unique<CGraphicsObject>(nullptr, *source);
-            return picture(3, 3, 0x7777, false);
+            return fuzz::filterPicture(3, 3, 0x7777, false);
     }
-}
-
-std::unique_ptr<CAnimo> makeAnimation() {
-    auto animo = std::make_unique<CAnimo>(nullptr);
-    for (int i = 0; i < 3; ++i) {
-        auto frame = picture(6 + 2 * i, 4 + i, static_cast<uint16_t>(0x2000 * (i + 1)), i == 0);
-        animo->AddFrame(frame.get());
-    }
-    if (CFrame* frame = animo->GetFrame(1)) frame->Compress(COMPRESSION_RLE);
-    animo->Set(0, false);
-    return animo;
 }
 
 unsigned readAt(CGraphicsObject* object, int x, int y) {
@@ -128,7 +105,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size < FILTERS || size > 4096) return 0;
     World world;
     for (int k = 0; k < PICTURES; ++k) world.pictures[static_cast<size_t>(k)] = makePicture(k, world.pictures[0].get());
-    world.animo = makeAnimation();
+    world.animo = fuzz::filterAnimation();
     for (int f = 0; f < FILTERS; ++f) {
         world.kinds[static_cast<size_t>(f)] = static_cast<CFrameOperations::Kind>(data[f] % 9);
         world.filters[static_cast<size_t>(f)] = std::make_unique<CFrameFilter>(nullptr, world.kinds[static_cast<size_t>(f)]);
@@ -165,7 +142,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 break;
             case 5: {
                 const int k = arg % (PICTURES + 1);
-                if (k == PICTURES) world.animo = makeAnimation();
+                if (k == PICTURES) world.animo = fuzz::filterAnimation();
                 else world.pictures[static_cast<size_t>(k)] = makePicture(k, world.pictures[0].get());
                 break;
             }
@@ -188,7 +165,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
         for (int k = PICTURES + 1; k < PICTURES + 4; ++k) {
             CGraphicsObject* p = world.target(k);
-            if (p != nullptr && int64_t{p->Width()} * p->Height() > 4096) world.animo = makeAnimation();
+            if (p != nullptr && int64_t{p->Width()} * p->Height() > 4096) world.animo = fuzz::filterAnimation();
         }
     }
     for (int k = 0; k < PICTURES + 4; ++k) sink += readAll(world.target(k));

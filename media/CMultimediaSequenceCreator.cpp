@@ -2,7 +2,6 @@
 
 #include "core/CFile.h"
 #include "core/CFileNameResolver.h"
-#include "core/CStringTokenizer.h"
 #include "graphics/CPlayable.h"
 #include "media/CMElementCreator.h"
 #include "media/CSequencedPlayable.h"
@@ -13,6 +12,9 @@
 #include "shell/CResourcesManager.h"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
 
 CMultimediaSequenceCreator::CMultimediaSequenceCreator(CWindow* window, const CXString& fileName,
                                                        CResourcesManager* resources, CPlayableObserver* observer,
@@ -28,13 +30,7 @@ CPlayable* CMultimediaSequenceCreator::load(CWindow* window, const CXString& fil
     if (CPath::resolveReadFileName(window, fileName, &path)) {
         // Text mode: a line ending in CR LF reads as one ending in LF.
         CFile file(window, path, CFile::MODE_READ | CFile::MODE_TEXT);
-        if (file.GetHandle() != nullptr) {
-            for (;;) {
-                const CXString line = file.getLine();
-                if (line.GetLength() == 0) break;
-                readLine(tree, line, observer);
-            }
-        }
+        if (file.GetHandle() != nullptr) readLines(file, tree, observer);
     }
     const CFileNameResolver parts(fileName);
     _tse_entry* rootEntry = tree.find(parts.getPureFileName());
@@ -45,37 +41,92 @@ CPlayable* CMultimediaSequenceCreator::load(CWindow* window, const CXString& fil
     return root;
 }
 
-void CMultimediaSequenceCreator::readLine(CTreeSequenceElements& tree, const CXString& line,
+namespace {
+
+// Splits the line at the separators (space, "=", line feed, ":"), a run of them counting as one, into at most
+// `count` tokens; no token is empty. The number of tokens found.
+int splitLine(std::string_view line, std::string_view* tokens, int count) {
+    auto separator = [](char c) { return c == ' ' || c == '=' || c == '\n' || c == ':'; };
+    int found = 0;
+    std::size_t at = 0;
+    while (found < count) {
+        while (at < line.size() && separator(line[at])) ++at;
+        if (at == line.size()) break;
+        const std::size_t start = at;
+        while (at < line.size() && !separator(line[at])) ++at;
+        tokens[found++] = line.substr(start, at - start);
+    }
+    return found;
+}
+
+} // namespace
+
+void CMultimediaSequenceCreator::readLines(CFile& file, CTreeSequenceElements& tree, CPlayableObserver* observer) {
+    // The file is read in blocks and cut into lines as CFile::getLine cuts them: at each line feed (kept),
+    // and a longer line in pieces of LINE_BUFFER - 1 characters; a piece ends at its first zero byte. Only a
+    // block and one unfinished line are held at a time.
+    constexpr std::size_t kPiece = CFile::LINE_BUFFER - 1;
+    std::string pending;
+    std::vector<char> block(64 * 1024);
+    for (bool atEnd = false; !atEnd;) {
+        const int got = file.Read(block.data(), static_cast<int>(block.size()));
+        if (got > 0) pending.append(block.data(), static_cast<std::size_t>(got));
+        else atEnd = true;
+        std::size_t start = 0;
+        while (start < pending.size()) {
+            const std::size_t feed = pending.find('\n', start);
+            std::size_t end;
+            if (feed != std::string::npos && feed + 1 - start <= kPiece) {
+                end = feed + 1;
+            } else if (feed != std::string::npos || pending.size() - start >= kPiece) {
+                end = start + kPiece;
+            } else if (atEnd) {
+                end = pending.size();
+            } else {
+                break;  // the rest of the line comes with the next block
+            }
+            std::string_view piece(pending.data() + start, end - start);
+            piece = piece.substr(0, piece.find('\0'));
+            if (!piece.empty()) readLine(tree, piece, observer);
+            start = end;
+        }
+        pending.erase(0, start);
+    }
+}
+
+void CMultimediaSequenceCreator::readLine(CTreeSequenceElements& tree, std::string_view line,
                                           CPlayableObserver* observer) {
-    if (line.c_str()[0] == '#') return;
-    CStringTokenizer tokens(line, CXString(" =\n:"));
-    if (!tokens.hasMoreTokens()) return;
-    const CXString first = tokens.nextToken();
-    if (first == "NAME") {
-        if (tokens.hasMoreTokens()) tree.add(tokens.nextToken());
+    if (line.front() == '#') return;
+    // The tokens a line uses: the entry (or NAME), the key and up to two values; the rest is never read.
+    std::string_view tokens[4];
+    const int count = splitLine(line, tokens, 4);
+    if (count == 0) return;
+    if (tokens[0] == "NAME") {
+        if (count > 1) tree.add(CXString(tokens[1]));
         return;
     }
-    if (!tree.contains(first)) return;
-    const CXString key = tokens.nextToken();
-    const CXString value = tokens.nextToken();
-    if (key == "TYPE") tree.setType(first, value, observer);
-    else if (key == "FILENAME") tree.setFileName(first, value);
-    else if (key == "EVENT") tree.setEvent(first, value);
-    else if (key == "SHOW") tree.show(first);
-    else if (key == "HIDE") tree.hide(first);
-    else if (key == "MODE") tree.setMode(first, value);
-    else if (key == "SEQEVENT") tree.addSequenceEvent(first, value, tokens.nextToken());
-    else if (key == "ADD") tree.add(first, value.GetLength() > 0 ? value : CXString("ROOT"));
+    if (tree.find(tokens[0]) == nullptr) return;
+    const CXString entry(tokens[0]);
+    const std::string_view key = tokens[1];
+    const CXString value(tokens[2]);
+    if (key == "TYPE") tree.setType(entry, value, observer);
+    else if (key == "FILENAME") tree.setFileName(entry, value);
+    else if (key == "EVENT") tree.setEvent(entry, value);
+    else if (key == "SHOW") tree.show(entry);
+    else if (key == "HIDE") tree.hide(entry);
+    else if (key == "MODE") tree.setMode(entry, value);
+    else if (key == "SEQEVENT") tree.addSequenceEvent(entry, value, CXString(tokens[3]));
+    else if (key == "ADD") tree.add(entry, value.GetLength() > 0 ? value : CXString("ROOT"));
     else if (key == "WAIT") {
-        if (value == "TRUE") tree.setWaitMode(first, true);
-        else if (value == "FALSE") tree.setWaitMode(first, false);
-    } else if (key == "ANIMOFN") tree.setAnimoFN(first, value);
-    else if (key == "WAVFN") tree.setWAVFN(first, value);
-    else if (key == "PREFIX") tree.setPrefix(first, value);
+        if (value == "TRUE") tree.setWaitMode(entry, true);
+        else if (value == "FALSE") tree.setWaitMode(entry, false);
+    } else if (key == "ANIMOFN") tree.setAnimoFN(entry, value);
+    else if (key == "WAVFN") tree.setWAVFN(entry, value);
+    else if (key == "PREFIX") tree.setPrefix(entry, value);
     else if (key == "STARTING" || key == "ENDING") {
         if (value != "TRUE" && value != "FALSE") return;
-        if (key == "STARTING") tree.setStarting(first, value == "TRUE");
-        else tree.setEnding(first, value == "TRUE");
+        if (key == "STARTING") tree.setStarting(entry, value == "TRUE");
+        else tree.setEnding(entry, value == "TRUE");
     }
 }
 

@@ -2,8 +2,10 @@
 #include "core/CXObject.h"
 #include "core/CXString.h"
 
+#include <string_view>
 #include <vector>
 
+class CFile;
 class CMElements;
 class CPlayable;
 class CPlayableObserver;
@@ -13,13 +15,15 @@ class CWindow;
 
 // Reads a sequence file into a tree of playables and answers its root. The
 // file is text: "#" lines are comments; other lines are split at spaces,
-// "=", ":" and line ends. "NAME x" declares the entry x; "x KEY values"
-// sets a property of a declared entry (TYPE, FILENAME, EVENT, SHOW, HIDE,
-// MODE, SEQEVENT, ADD, WAIT; the rest is ignored). The entry named like the
-// file (no folder, no extension) is the root. Playables that no sequence
-// holds when the reading ends (all of them when there is no root) are
-// deleted, so a file that gives nothing leaks nothing. Nothing is reported:
-// what cannot be read is skipped.
+// "=", ":" and line ends (a run of them counts as one, no token is empty).
+// "NAME x" declares the entry x; "x KEY values" sets a property of a
+// declared entry (TYPE, FILENAME, EVENT, SHOW, HIDE, MODE, SEQEVENT, ADD,
+// WAIT, and for speaking animations ANIMOFN, WAVFN, STARTING, ENDING,
+// PREFIX; the rest is ignored). The entry named like the file (no folder,
+// no extension) is the root. Playables that no sequence holds when the
+// reading ends (all of them when there is no root) are deleted, so a file
+// that gives nothing leaks nothing. Nothing is reported: what cannot be
+// read is skipped.
 class CMultimediaSequenceCreator : public CXObject {
 public:
     /// Loads the file at once and keeps its root.
@@ -52,8 +56,10 @@ public:
     static void destroy(CPlayable* root, CResourcesManager* resources);
 
 private:
-    // One line of the file applied to the entries.
-    static void readLine(CTreeSequenceElements& tree, const CXString& line, CPlayableObserver* observer);
+    // Every line of the open file applied to the entries.
+    static void readLines(CFile& file, CTreeSequenceElements& tree, CPlayableObserver* observer);
+    // One line of the file (not empty) applied to the entries.
+    static void readLine(CTreeSequenceElements& tree, std::string_view line, CPlayableObserver* observer);
     // create's step for one element below the elements on the path; made counts the playables made.
     static CPlayable* createAt(CWindow* window, CMElements* elements, const CXString& name,
                                std::vector<CXString>& path, int& made);

@@ -5,6 +5,7 @@
 #include "media/CAnimationManager.h"
 #include "media/CAnimo.h"
 #include "media/CProxyPlayable.h"
+#include "media/CSpeakingAnimation.h"
 #include "platform/CrtRandom.h"
 #include "shell/CApplication.h"
 #include "shell/CWindow.h"
@@ -391,6 +392,7 @@ void CSequencedPlayable::collect(CXArray* into, std::unordered_set<const void*>&
         if (animations) {
             if (playable->getType() == ANIMATION) found = playable;
             else if (auto* proxy = dynamic_cast<CProxyPlayable*>(playable)) found = proxy->getAnimation();
+            else if (auto* talk = dynamic_cast<CSpeakingAnimation*>(playable)) found = talk->getAnimation();
         } else if (playable->getType() == kind) {
             found = playable;
         }

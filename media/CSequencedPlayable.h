@@ -95,7 +95,8 @@ public:
     using CPlayable::getLastPlayedEvent;
     /// The playable that playing with the event parameter of that name would select.
     CPlayable* get(const CXString& eventName);
-    /// Every animation of the subtree once (animations, proxies' animations); a new array for the caller.
+    /// Every animation of the subtree once (animations, proxies' and speaking animations' animations); a new
+    /// array for the caller.
     CXArray* getAllAnimations();
     /// Every playable of that kind in the subtree once (sequences are searched, never listed); a new array.
     CXArray* getAllOfType(int kind);

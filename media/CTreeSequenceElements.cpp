@@ -21,8 +21,8 @@ CTreeSequenceElements::CTreeSequenceElements(CWindow* window, CResourcesManager*
 
 CTreeSequenceElements::~CTreeSequenceElements() = default;
 
-_tse_entry* CTreeSequenceElements::find(const CXString& name) {
-    auto it = m_index.find(name.view());
+_tse_entry* CTreeSequenceElements::find(std::string_view name) {
+    auto it = m_index.find(name);
     return it != m_index.end() ? m_entries[it->second].get() : nullptr;
 }
 

@@ -48,7 +48,9 @@ public:
     CTreeSequenceElements& operator=(const CTreeSequenceElements&) = delete;
 
     /// The entry of that exact name, or null.
-    _tse_entry* find(const CXString& name);
+    _tse_entry* find(const CXString& name) { return find(name.view()); }
+    /// The same for a name given as bytes.
+    _tse_entry* find(std::string_view name);
     /// Whether an entry has that name.
     bool contains(const CXString& name) { return find(name) != nullptr; }
     /// Declares the name (nothing when declared already or when MAX_ENTRIES are declared).

@@ -9,6 +9,8 @@
 #include "media/CSequenceObjectsIfc.h"
 #include "media/CSequencedPlayable.h"
 #include "media/CSound4.h"
+#include "media/CSpeakingAnimation.h"
+#include "core/CXArray.h"
 #include "media/CTreeSequenceElements.h"
 #include "script/CMElement.h"
 #include "script/CMElements.h"
@@ -133,6 +135,11 @@ TEST_F(SequenceFileTest, TheEdgesOfTheFileFormat) {
          "NAME=INTRO\nINTRO:TYPE=SEQUENCE\nNAME=A\nA:TYPE=SEQUENCE\nA:ADD=INTRO\nINTRO:TYPE=SEQUENCE\nA:ADD=INTRO\n"
          "NAME=B\nB:TYPE=SEQUENCE\nB:ADD=A\nA:TYPE=SEQUENCE\nB:ADD=A\n",
          1},
+        {"a zero byte ends the text of its line",
+         std::string("NAME=INTRO\nINTRO:TYPE=SEQUENCE\nNAME=A\nA:TYPE=SEQUENCE\0:ADD=X\nA:ADD=INTRO\n", 73), 1},
+        {"a line longer than a piece is read in pieces",
+         "NAME=INTRO\nINTRO:TYPE=SEQUENCE\nNAME=" + std::string(10234, ' ') + "B\nB:TYPE=SEQUENCE\nB:ADD=INTRO\n",
+         0},
         {"no root entry", "NAME=OTHER\nOTHER:TYPE=SEQUENCE\nNAME=A\nA:TYPE=SEQUENCE\nA:ADD=OTHER\n", -1},
     };
     for (const Case& c : cases) {
@@ -177,6 +184,32 @@ TEST_F(SequenceFileTest, KeysSetTheModeWaitEventsAndVisibility) {
     menu->play();
     EXPECT_TRUE(a->getAnimation()->isPlaying());
     EXPECT_EQ(a->getAnimation()->GetCurrentEvent(), 1);
+}
+
+TEST_F(SequenceFileTest, EveryAnimationOfTheTreeIsListedOnce) {
+    std::unique_ptr<CAnimo> talk(frames(2));
+    dir.write("talk.ann", bytesOf(*talk, COMPRESSION_RLE));
+    CResourcesManager resources(&m_window);
+    std::unique_ptr<CPlayable> root(load("all.seq", "NAME=all\nall:TYPE=SEQUENCE\nNAME=a\na:FILENAME=WALK.ANN\n"
+                                                    "a:TYPE=SIMPLE\na:ADD=all\na:ADD=all\nNAME=t\nt:TYPE=SPEAKING\n"
+                                                    "t:ANIMOFN=TALK.ANN\nt:ADD=all\nNAME=w\nw:FILENAME=HELLO.WAV\n"
+                                                    "w:TYPE=SIMPLE\nw:ADD=all\n",
+                                         &resources));
+    CSequencedPlayable* all = seq(root.get());
+    ASSERT_NE(all, nullptr);
+    ASSERT_EQ(all->getCount(), 4);
+    std::unique_ptr<CXArray> animations(all->getAllAnimations());
+    // The walk (its proxy held twice), then the talk's animation.
+    CAnimo* walk = dynamic_cast<CProxyPlayable*>(all->getChild(0))->getAnimation();
+    CAnimo* said = dynamic_cast<CSpeakingAnimation*>(all->getChild(2))->getAnimation();
+    ASSERT_NE(walk, nullptr);
+    ASSERT_NE(said, nullptr);
+    ASSERT_EQ(animations->getSize(), 2);
+    EXPECT_EQ(animations->at(0), static_cast<CPlayable*>(walk));
+    EXPECT_EQ(animations->at(1), static_cast<CPlayable*>(said));
+    std::unique_ptr<CXArray> sounds(all->getAllOfType(CPlayable::SOUND));
+    EXPECT_EQ(sounds->getSize(), 1);
+    EXPECT_EQ(all->getPosition(1), walk->GetPosition());
 }
 
 TEST_F(SequenceFileTest, TheRootMayBeASingleAnimationOrSound) {

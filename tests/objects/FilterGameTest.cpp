@@ -2,18 +2,22 @@
 // arithmetic, PATH walks, WATER and WAVING pixels, the events of START, STOP
 // and the ticks (specific and generic forms), ONEATTIME, LINK and UNLINK from
 // inside the events, linked objects that are destroyed, released FILTERs, and
-// the binary form.
+// the binary form, alone and in a scene beside a STATICFILTER.
 #include "core/CFile_Stream.h"
 #include "core/CWholeFileWriter.h"
 #include "core/CXArchive.h"
 #include "objects/graphic/CEffectEntry.h"
 #include "objects/graphic/CFilterEffect.h"
 #include "objects/graphic/CFilterState.h"
+#include "objects/graphic/CFrameFilter.h"
 #include "objects/graphic/CMC_Filter.h"
+#include "objects/graphic/CMC_StaticFilter.h"
 #include "shell/CXTimer.h"
 #include "objects/interactive/CMC_InteractiveTypes.h"
+#include "script/CMC_Application.h"
 #include "script/CMC_Behaviour.h"
 #include "script/CMC_ObjectHandle.h"
+#include "script/CMC_SceneBinary.h"
 #include "tests/objects/AnimoTestSupport.h"
 #include "tests/objects/ImageTestSupport.h"
 
@@ -22,6 +26,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -439,12 +444,11 @@ TEST_F(FilterGameTest, DestroyedLinkedObjectLeavesTheFilter) {
     ASSERT_TRUE(enter(std::string("OBJECT=AN\nAN:TYPE=ANIMO\nAN:FILENAME=walk.ann\nAN:VISIBLE=TRUE\n") +
                       "OBJECT=F\nF:TYPE=FILTER\nF:ACTION=WAVING\nF:ONTICK={LOG^ADD(\"t|\");}\n"
                       "OBJECT=G\nG:TYPE=FILTER\nG:ACTION=FADEIN\nG:ONTICK={LOG^ADD(\"t|\");}\n"));
-    CGraphicsObject* before = graphic("AN");
     run("F^LINK(\"AN\");F^START(\"AN\");G^LINK(\"AN\");G^START(\"AN\")");
     tick(2);
     ASSERT_EQ(filter("F")->getEffect()->getEntryCount(), 1);
+    // LOAD replaces the animation (the new one may take the old one's address, so only the entries tell).
     run("AN^LOAD(\"other.ann\")");
-    ASSERT_NE(graphic("AN"), before) << "the fixture needs LOAD to replace the animation";
     EXPECT_EQ(filter("F")->getEffect()->getEntryCount(), 0);
     EXPECT_EQ(filter("G")->getEffect()->getEntryCount(), 0);
     tick(3);
@@ -576,6 +580,65 @@ TEST_F(FilterGameTest, BinaryFormKeepsTheAction) {
         EXPECT_TRUE(shortArchive.failed());
         EXPECT_EQ(cut->getEffect(), nullptr);
     }
+}
+
+// A scene holding a FILTER and a WAVES STATICFILTER is stored in its binary form and played from it: both come
+// back with their actions, default parameters and behaviours, side by side, and work on the pictures they link.
+TEST_F(FilterGameTest, ASceneWithAStaticFilterRoundTripsThroughItsBinaryForm) {
+    // Read back from the binary form, a picture is loaded at once only with PRELOAD.
+    ASSERT_TRUE(enter("OBJECT=A\nA:TYPE=IMAGE\nA:FILENAME=pic.img\nA:PRELOAD=TRUE\nA:TOCANVAS=TRUE\nA:VISIBLE=TRUE\n"
+                      "OBJECT=P\nP:TYPE=IMAGE\nP:FILENAME=other.img\nP:PRELOAD=TRUE\n" + loggingFilter("FADEIN") +
+                      "OBJECT=W\nW:TYPE=STATICFILTER\nW:ACTION=WAVES\nW:ONDONE={LOG^ADD(\"done|\");}\n"));
+    run("F^SETPROPERTY(\"SPEED\", \"100\");W^SETPROPERTY(\"AMPLITUDE\", \"9\")");
+    CXString reason;
+    ASSERT_TRUE(CMC_SceneBinary::store(game().application(), &reason)) << reason.str();
+    const auto dane = std::filesystem::path(game().root().path()) / "GAME" / "Dane";
+    ASSERT_TRUE(std::filesystem::exists(dane / "S1" / "S1.bin"));
+    std::filesystem::remove(dane / "S1" / "S1.cnv");
+    ASSERT_TRUE(game().start("GAME"));
+    ASSERT_EQ(game().window()->CreateSurface(nullptr), 0);
+    game().run("E1^GOTO(\"S1\")");
+    game().frame();
+    ASSERT_NE(game().scene(), nullptr);
+    ASSERT_TRUE(game().scene()->getName().equals(CXString("S1")));
+    EXPECT_TRUE(game().application()->isBinary());
+
+    // The FILTER: its fade with the default speed (0.1 per tick), its events in both forms.
+    ASSERT_NE(filter("F"), nullptr);
+    ASSERT_NE(filter("F")->getEffect(), nullptr);
+    EXPECT_EQ(filter("F")->getAction().str(), "FADEIN");
+    EXPECT_EQ(filter("F")->getEffect()->getEntryCount(), 0);
+    ASSERT_EQ(graphic("A")->Width(), 64);
+    run("F^LINK(\"A\");F^START(\"A\")");
+    EXPECT_EQ(log(), "s^A|");
+    EXPECT_EQ(opacity("A"), 0);
+    double sum = 0;
+    for (int i = 0; i < 25; ++i) sum += 0.1;
+    tick(25);
+    EXPECT_EQ(opacity("A"), static_cast<int>(sum));  // 2: the setting before the store is not kept
+    std::string ticks;
+    for (int i = 0; i < 25; ++i) ticks += "f^A|";
+    EXPECT_EQ(log(), ticks);
+
+    // The STATICFILTER beside it: WAVES with the default amplitude 4 waves P.
+    auto* w = dynamic_cast<CMC_StaticFilter*>(object("W"));
+    ASSERT_NE(w, nullptr);
+    ASSERT_NE(w->getFilter(), nullptr);
+    EXPECT_EQ(w->getFilter()->kind(), CFrameOperations::WAVES);
+    EXPECT_EQ(w->getFilter()->params().amplitude, 4);
+    EXPECT_NE(w->getBehaviour(CXString("ONDONE")), nullptr);
+    const std::vector<uint16_t> before = pixels("P");
+    ASSERT_EQ(before.size(), 10u * 6u);
+    run("W^LINK(\"P\")");
+    const std::vector<uint16_t> after = pixels("P");
+    ASSERT_EQ(after.size(), before.size());
+    // Column 1 moves up by trunc(sin(1) * 4) = 3 rows.
+    EXPECT_EQ(after[1], before[3 * 10 + 1]);
+    // The fade goes on untouched by the operation.
+    tick(1);
+    EXPECT_EQ(log(), "f^A|");
+    game().run("E1^GOTO(\"S0\")");
+    game().frame();
 }
 
 } // namespace

@@ -288,6 +288,30 @@ Canvas caveBackground() {
     return c;
 }
 
+// A pool on the cave's floor (drawn at (40, 506)): dark water in a stone rim, light streaks on it and the
+// torch's glow mirrored in it. Where the picture is clear it holds the rim's colour, so a ripple that reaches
+// past the water's edge shows stone.
+Canvas pool() {
+    const int w = 220, h = 64;
+    const uint16_t stone = rgb(44, 36, 32);
+    Canvas c(w, h, stone, false);
+    c.ellipse(w / 2, h / 2, w / 2 - 1, h / 2 - 1, stone);
+    const int rx = w / 2 - 7, ry = h / 2 - 6;
+    const int64_t a = int64_t{rx} * rx, b = int64_t{ry} * ry;
+    for (int y = -ry; y <= ry; ++y) {
+        for (int x = -rx; x <= rx; ++x) {
+            if (x * x * b + y * y * a > a * b) continue;
+            const int px = w / 2 + x, py = h / 2 + y;
+            uint16_t colour = mix(rgb(16, 40, 70), rgb(30, 96, 116), y + ry, 2 * ry);
+            if ((py + (px / 23) % 3) % 8 == 0) colour = mix(colour, rgb(200, 230, 240), 2, 5);  // light streaks
+            const int glow = std::abs(px - 82);  // below the torch
+            if (glow < 9 && py > 10 && py < h - 12) colour = mix(colour, rgb(255, 170, 60), 9 - glow, 12);
+            c.put(px, py, colour);
+        }
+    }
+    return c;
+}
+
 std::vector<Canvas> torchFrames() {
     std::vector<Canvas> frames;
     for (int i = 0; i < 4; ++i) {
@@ -500,6 +524,7 @@ bool makeDemo(const fs::path& source, const fs::path& folder, const fs::path& tt
                          {{"WALK", {0, 1, 2, 3}, true}, {"WAVE", {4, 5, 4, 5, 4}, false}}) &&
            saveAnimation(meadow, "bird.ann", birdFrames(), 150, 110, {{"FLY", {0, 1, 2}, true, true}}) &&
            saveImage(cave, "cave.img", caveBackground(), 0, 0, false) &&
+           saveImage(cave, "pool.img", pool(), 40, 506, true) &&
            saveAnimation(cave, "torch.ann", torchFrames(), 110, 196, {{"BURN", {0, 1, 2, 3}, false}}) &&
            saveAnimation(cave, "bat.ann", batFrames(), 560, 60, {{"HANG", {0, 1}, true}}) &&
            saveAnimation(cave, "chest.ann", chestFrames(), 352, 428, {{"OPEN", {0, 1, 2, 3}, false}}) &&
