@@ -3,11 +3,13 @@
 // fails, never more entries than the bytes can hold, and the scene must then
 // unload its objects without a fault or a leak. The bytes are read from
 // memory; nothing touches the disk. Besides the script layer's types, the
-// BUTTON, TIMER, PATH, SCROLL, FONT, TEXT, FILTER and STATICFILTER are read
-// (their forms hold names, numbers and texts and load no file: a FONT's fonts
-// stay empty, a TEXT lays its text out with the FONT read before it); a TIMER
-// and a FILTER's effect register with the window's timers, which a pass of the
-// timer list after the unload clears again.
+// BUTTON, TIMER, PATH, SCROLL, FONT, TEXT, FILTER, STATICFILTER and SEQUENCE
+// are read (their forms hold names, numbers and texts and load no file: a
+// FONT's fonts stay empty, a SEQUENCE's file is read only at an
+// initialisation, which never comes here, a TEXT lays its text out with the
+// FONT read before it); a TIMER and a FILTER's effect register with the
+// window's timers, which a pass of the timer list after the unload clears
+// again.
 #include "core/CFile_Stream.h"
 #include "core/CXArchive.h"
 #include "objects/graphic/CMC_Filter.h"
@@ -18,6 +20,7 @@
 #include "objects/graphic/CMC_Text.h"
 #include "objects/graphic/CMC_Timer.h"
 #include "objects/interactive/CMC_Button.h"
+#include "objects/interactive/CMC_Sequence.h"
 #include "script/CMC_ObjectMakers.h"
 #include "script/CMC_ObjectTypes.h"
 #include "script/CMC_Scene.h"
@@ -55,6 +58,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
                                     [](CMC_ObjectsContainer* owner) -> CMC_Object* { return new CMC_Filter(owner); });
     CMC_ObjectMakers::registerMaker(CMC_StaticFilter::TYPE,
                                     [](CMC_ObjectsContainer* owner) -> CMC_Object* { return new CMC_StaticFilter(owner); });
+    CMC_ObjectMakers::registerMaker(CMC_Sequence::TYPE,
+                                    [](CMC_ObjectsContainer* owner) -> CMC_Object* { return new CMC_Sequence(owner); });
     g_window = new CWindow(nullptr, CXString("."));
     std::atexit([] { delete g_window; });
     return 0;

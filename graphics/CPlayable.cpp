@@ -114,7 +114,9 @@ bool CPlayable::notify(int code) {
     return result;
 }
 
-CPlayableObserver::~CPlayableObserver() {
+CPlayableObserver::~CPlayableObserver() { stopObserving(); }
+
+void CPlayableObserver::stopObserving() {
     // Notifications under way pass over this observer from now on.
     for (CPlayable::Walk* walk = CPlayable::s_walks; walk != nullptr; walk = walk->outer) {
         std::replace(walk->told->begin(), walk->told->end(), this, static_cast<CPlayableObserver*>(nullptr));

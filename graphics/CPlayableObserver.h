@@ -33,6 +33,9 @@ public:
     virtual bool onPlayableResumed(CPlayable* playable) { return false; }
 
 protected:
+    /// Takes this observer out of every playable it is registered with (the destructor's work, done early by
+    /// an owner that is finished before it is destroyed); notifications under way pass over it.
+    void stopObserving();
     /// Whether this observer is still registered with the playable (false once the playable is gone).
     bool observes(const CPlayable* playable) const {
         return std::find(m_playables.begin(), m_playables.end(), playable) != m_playables.end();

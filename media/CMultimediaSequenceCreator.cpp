@@ -35,7 +35,8 @@ CPlayable* CMultimediaSequenceCreator::load(CWindow* window, const CXString& fil
     const CFileNameResolver parts(fileName);
     _tse_entry* rootEntry = tree.find(parts.getPureFileName());
     CPlayable* root = rootEntry != nullptr ? rootEntry->playable : nullptr;
-    if (root != nullptr) root->setFilename(fileName);
+    // A sound keeps the WAV file it plays (the cache may share it under that name).
+    if (root != nullptr && root->getType() != CPlayable::SOUND) root->setFilename(fileName);
     tree.deleteUnheld(root);
     return root;
 }

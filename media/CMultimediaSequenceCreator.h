@@ -38,7 +38,8 @@ public:
     CPlayable* get() const { return m_root; }
 
     /// Reads the file (its name must pass the read-name check) through the resources manager (may be null);
-    /// every playable made gets the observer as its generic notifier. The root, or null.
+    /// every playable made gets the observer as its generic notifier. The root (named after the file unless it
+    /// is a sound, which keeps its WAV file), or null.
     static CPlayable* load(CWindow* window, const CXString& fileName, CResourcesManager* resources,
                            CPlayableObserver* observer);
     /// The parameter character that selects child index of a sequence in parameter mode: "1"–"9" for 0–8,

@@ -81,6 +81,8 @@ bool CProxyPlayable::isPlaying() {
 }
 
 void CProxyPlayable::setVisibility(bool visible) {
+    // The own flag follows: a sequence compares it before passing a change on.
+    m_visible = visible;
     CAnimo* animation = getAnimation();
     if (animation != nullptr) animation->setVisibility(visible);
 }

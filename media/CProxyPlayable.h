@@ -46,7 +46,7 @@ public:
     bool onPlayableFinished(CPlayable* playable) override;
     /// Whether the animation plays.
     bool isPlaying() override;
-    /// The animation's visibility.
+    /// The own flag and the animation's visibility.
     void setVisibility(bool visible) override;
 
 private:

@@ -7,12 +7,17 @@
 #include "core/CStringTokenizer.h"
 #include "core/CXVector.h"
 #include "platform/Clock.h"
+#include "script/CMC_Array.h"
 #include "script/CMC_Behaviour.h"
 #include "script/CMC_DLLExModuleInterface.h"
 #include "script/CMC_ExternObject.h"
 #include "script/CMC_Groupped.h"
+#include "script/CMC_ObjectHandle.h"
 #include "script/CMC_ObjectTypes.h"
 #include "script/CMC_SceneBinary.h"
+#include "script/CMC_String.h"
+#include "script/CMC_Variable.h"
+#include "script/CMC_VariableFactory.h"
 #include "script/CMElement.h"
 #include "script/CMElements.h"
 #include "script/CMElementsLoader.h"
@@ -28,11 +33,14 @@
 CUnit6* CMC_Scene::s_defUnit = nullptr;
 std::vector<std::pair<std::string, CMC_Scene::ObjectMaker>> CMC_Scene::s_objectMakers;
 std::vector<std::pair<int, CMC_Scene::PlayingTest>> CMC_Scene::s_playingTests;
+std::vector<std::pair<int, CMC_Scene::ResumeHook>> CMC_Scene::s_resumeHooks;
 
 namespace {
 
 // The type number of TIMER, whose running objects getRunningTimers lists.
 constexpr int kTimerType = 2007;
+// The type number of SEQUENCE, whose playing objects getPlayingSeq lists and resumeExcept resumes.
+constexpr int kSequenceType = 2004;
 
 // A counter of the statistics, kept within the range of the ini file's integers.
 int clampToInt(int64_t value) {
@@ -461,7 +469,25 @@ void CMC_Scene::releaseMonitored() {
     m_monitored.clear();
 }
 
-void CMC_Scene::getPlayingSeq(CMC_Array* /*array*/) {}
+void CMC_Scene::getPlayingSeq(CMC_Array* array) {
+    if (array == nullptr) return;
+    // The test may load a sequence and run its ONINIT, which may change the table: a copy is walked, and an
+    // object that went meanwhile is skipped.
+    std::vector<CMC_ObjectHandle> sequences;
+    CXVector* list = getObjects();
+    for (int i = 0; i < list->getSize(); ++i) {
+        auto* object = static_cast<CMC_Object*>(list->at(i));
+        if (object->getType() == kSequenceType) sequences.emplace_back(object);
+    }
+    for (CMC_ObjectHandle& handle : sequences) {
+        if (!handle || !isPlaying(handle.get())) continue;
+        CMC_String* text = CMC_VariableFactory::allocString();
+        if (text == nullptr) return;
+        text->setValue(handle.get()->getName());
+        array->add(text);
+        CMC_VariableFactory::free(text);
+    }
+}
 
 void CMC_Scene::getPlayingAnimo(CMC_Groupped* group) {
     if (group == nullptr) return;
@@ -473,7 +499,25 @@ void CMC_Scene::getPlayingAnimo(CMC_Groupped* group) {
     }
 }
 
-void CMC_Scene::resumeExcept(CMC_Array* /*array*/) {}
+void CMC_Scene::resumeExcept(CMC_Array* array) {
+    if (array == nullptr) return;
+    std::vector<CMC_ObjectHandle> sequences;
+    CXVector* list = getObjects();
+    for (int i = 0; i < list->getSize(); ++i) {
+        auto* object = static_cast<CMC_Object*>(list->at(i));
+        if (object->getType() == kSequenceType) sequences.emplace_back(object);
+    }
+    for (CMC_ObjectHandle& handle : sequences) {
+        if (!handle) continue;
+        bool named = false;
+        const CXString name = handle.get()->getName();
+        for (int i = 0; i < array->getSize() && !named; ++i) {
+            CMC_Variable* element = array->get(i);
+            named = element != nullptr && element->toString().equalsIgnoreCase(name);
+        }
+        if (named) resumeIfPaused(handle.get());
+    }
+}
 
 void CMC_Scene::getRunningTimers(CMC_Groupped* group) {
     if (group == nullptr) return;
@@ -531,6 +575,22 @@ void CMC_Scene::setPlayingTest(int type, PlayingTest test) {
     auto it = std::find_if(s_playingTests.begin(), s_playingTests.end(), [&](const auto& entry) { return entry.first == type; });
     if (it != s_playingTests.end()) s_playingTests.erase(it);
     if (test != nullptr) s_playingTests.emplace_back(type, test);
+}
+
+void CMC_Scene::setResumeHook(int type, ResumeHook hook) {
+    auto it = std::find_if(s_resumeHooks.begin(), s_resumeHooks.end(), [&](const auto& entry) { return entry.first == type; });
+    if (it != s_resumeHooks.end()) s_resumeHooks.erase(it);
+    if (hook != nullptr) s_resumeHooks.emplace_back(type, hook);
+}
+
+void CMC_Scene::resumeIfPaused(CMC_Object* object) {
+    if (object == nullptr) return;
+    for (const auto& entry : s_resumeHooks) {
+        if (entry.first == object->getType()) {
+            entry.second(object);
+            return;
+        }
+    }
 }
 
 bool CMC_Scene::isPlaying(CMC_Object* object) {

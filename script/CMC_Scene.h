@@ -133,12 +133,14 @@ public:
     virtual void monitorCollisions(CGraphicsObject* object, bool alpha, CCollisionObserver* observer);
     /// Takes the observer and the object out of the collision inspector and the object out of this list.
     virtual void removeMonitorCollisions(CGraphicsObject* object, CCollisionObserver* observer);
-    /// Appends the names of the playing sequences to the array; not built yet: nothing is appended.
+    /// Appends to the array (not emptied first) a STRING with the name of every SEQUENCE object of the scene's
+    /// own table that plays (as the registered test for SEQUENCE answers; none while no test is registered).
     virtual void getPlayingSeq(CMC_Array* array);
     /// Empties the group, then adds every ANIMO object of the scene's own table whose animation plays (as the
     /// registered test for ANIMO answers; none while no test is registered).
     virtual void getPlayingAnimo(CMC_Groupped* group);
-    /// Resumes the paused sequences named in the array; not built yet: nothing happens.
+    /// Resumes, through the resume hook registered for SEQUENCE, every SEQUENCE object of the scene's own table
+    /// whose name (any letter case) is the text of an element of the array; nothing without a hook.
     virtual void resumeExcept(CMC_Array* array);
     /// Empties the group, then adds every TIMER object of the scene's own table that runs (as the registered
     /// test for TIMER answers: enabled; none while no test is registered).
@@ -188,6 +190,8 @@ public:
     /// Whether an object of a type number (ANIMO, SEQUENCE, TIMER) plays or runs; the layer that knows the type
     /// answers.
     using PlayingTest = bool (*)(CMC_Object* object);
+    /// Resumes an object of a type number (SEQUENCE) when it is paused; the layer that knows the type acts.
+    using ResumeHook = void (*)(CMC_Object* object);
     /// Sets the maker of a run-time kind for createObject (null takes it away).
     static void registerObjectMaker(const CXString& kind, ObjectMaker maker);
     /// The maker of the kind (exact), or null.
@@ -196,6 +200,10 @@ public:
     static void setPlayingTest(int type, PlayingTest test);
     /// Whether the object plays by the test registered for its type; false without one.
     static bool isPlaying(CMC_Object* object);
+    /// Sets the "resume if paused" hook of a type number for resumeExcept (null takes it away).
+    static void setResumeHook(int type, ResumeHook hook);
+    /// Resumes the object by the hook registered for its type when it is paused; nothing without one.
+    static void resumeIfPaused(CMC_Object* object);
 
     /// The unit all scenes share, or null before the first scene was built.
     static CUnit6* getDefUnit();
@@ -270,6 +278,7 @@ private:
     static CUnit6* s_defUnit;
     static std::vector<std::pair<std::string, ObjectMaker>> s_objectMakers;
     static std::vector<std::pair<int, PlayingTest>> s_playingTests;
+    static std::vector<std::pair<int, ResumeHook>> s_resumeHooks;
 
     friend class CMC_SceneBinary;
 };

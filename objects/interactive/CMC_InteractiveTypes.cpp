@@ -12,7 +12,10 @@
 #include "objects/interactive/CMC_NetClient_Runner.h"
 #include "objects/interactive/CMC_NetServer.h"
 #include "objects/interactive/CMC_NetServer_Runner.h"
+#include "objects/interactive/CMC_Sequence.h"
+#include "objects/interactive/CMC_Sequence_Runner.h"
 #include "objects/graphic/CMC_GraphicTypes.h"
+#include "graphics/CPlayable.h"
 #include "net/CTandrelWEBInstaller.h"
 #include "script/CMC_ObjectMakers.h"
 #include "script/CMC_ObjectsContainer.h"
@@ -56,6 +59,25 @@ CMC_Object* makeStoredNetClient(CMC_ObjectsContainer* owner) {
     return new CMC_NetClient(owner != nullptr ? owner->getWindow() : nullptr, applicationOf(owner));
 }
 
+CMC_Object* makeSequence(CMC_ObjectsContainer* owner, CMElement* element) { return new CMC_Sequence(owner, element); }
+
+// An empty SEQUENCE that its stored form then fills.
+CMC_Object* makeStoredSequence(CMC_ObjectsContainer* owner) { return new CMC_Sequence(owner); }
+
+// The scene's test for GETPLAYINGSEQ: the SEQUENCE's tree (loaded when needed) plays, paused or not.
+bool isSequencePlaying(CMC_Object* object) {
+    auto* sequence = dynamic_cast<CMC_Sequence*>(object);
+    CPlayable* tree = sequence != nullptr ? sequence->getSequence() : nullptr;
+    return tree != nullptr && tree->isPlaying();
+}
+
+// The scene's hook for RESUMESEQONLY: a paused tree (loaded when needed) resumes.
+void resumePausedSequence(CMC_Object* object) {
+    auto* sequence = dynamic_cast<CMC_Sequence*>(object);
+    CPlayable* tree = sequence != nullptr ? sequence->getSequence() : nullptr;
+    if (tree != nullptr && tree->isPaused()) tree->resume();
+}
+
 } // namespace
 
 void CMC_InteractiveTypes::registerAll() {
@@ -77,5 +99,10 @@ void CMC_InteractiveTypes::registerAll() {
     CMC_Button_Runner::registerWithFactory();
     CMC_ObjectMakers::registerMaker(CMC_Button::TYPE, makeStoredButton);
     CMC_Scene::registerObjectMaker(CXString("BUTTON"), makeSceneButton);
+    CMC_ObjectsContainer::registerCreator(CXString("SEQUENCE"), makeSequence);
+    CMC_Sequence_Runner::registerWithFactory();
+    CMC_ObjectMakers::registerMaker(CMC_Sequence::TYPE, makeStoredSequence);
+    CMC_Scene::setPlayingTest(CMC_Sequence::TYPE, isSequencePlaying);
+    CMC_Scene::setResumeHook(CMC_Sequence::TYPE, resumePausedSequence);
     CMC_System::setWebInstaller(&CTandrelWEBInstaller::instance());
 }
