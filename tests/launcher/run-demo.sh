@@ -40,6 +40,12 @@ expect 'WAVES=1'
 expect 'HELLOS=1'
 expect 'CHESTS=1'
 expect 'CHIMES=1'
+# The walker's greeting, a SEQUENCE: it talks (mouth events picked at random play while the voice sounds),
+# then waves. An element's end starts the next one before the SEQUENCE hears of it, and the whole sequence's
+# end comes before its last element's. Mid-speech (a timer started with the talk) the talk is the playing
+# element, the walker shows one of its mouth events and its voice sounds.
+expect 'GREETING=GREET-TALK-WAVE-TALKED-DONE-WAVED-'
+expect 'MIDSPEECH=TALK-TALK_[12]-TRUE'
 captured=$(cd "$folder/frames" && ls)
 if [ "${TANDREL_RECORD_FRAMES:-}" = 1 ]; then
   mkdir -p "$expected"

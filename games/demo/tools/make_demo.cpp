@@ -233,18 +233,20 @@ Canvas sign() {
     return c;
 }
 
-// The walker: frames 0-3 walk (legs and arms swing), 4-5 wave.
+// The walker: frames 0-3 walk (legs and arms swing), 4-5 wave, 6-7 stand talking (mouth half and wide open;
+// frame 1 is the standing pose with the mouth shut).
 std::vector<Canvas> walkerFrames() {
     std::vector<Canvas> frames;
     const int swing[] = {-8, 0, 8, 0};
-    for (int i = 0; i < 6; ++i) {
+    for (int i = 0; i < 8; ++i) {
         Canvas c(48, 80, 0, false);
         const int s = i < 4 ? swing[i] : 0;
+        const bool waving = i == 4 || i == 5;
         c.line(24, 52, 24 + s, 78, 6, rgb(40, 50, 120));   // legs
         c.line(24, 52, 24 - s, 78, 6, rgb(30, 40, 100));
         c.rect(14, 24, 34, 54, rgb(220, 60, 50));          // body
         c.line(16, 28, 10 - s / 2, 48, 4, rgb(240, 200, 160));  // back arm
-        if (i < 4)
+        if (!waving)
             c.line(32, 28, 38 + s / 2, 48, 4, rgb(240, 200, 160));
         else
             c.line(32, 28, i == 4 ? 44 : 40, i == 4 ? 6 : 2, 4, rgb(240, 200, 160));  // waving
@@ -252,6 +254,7 @@ std::vector<Canvas> walkerFrames() {
         c.rect(14, 2, 34, 8, rgb(90, 50, 20));             // hair
         c.put(20, 13, rgb(20, 20, 20));
         c.put(28, 13, rgb(20, 20, 20));
+        if (i >= 6) c.rect(21, 17, 28, i == 6 ? 19 : 22, rgb(120, 20, 30));  // the open mouth
         frames.push_back(c);
     }
     return frames;
@@ -498,12 +501,21 @@ bool writeSounds(const fs::path& wavs) {
     Tune hello(0.4);
     hello.glide(500, 900, 0.0, 0.18, 0.4);
     hello.glide(700, 1100, 0.2, 0.18, 0.4);
+    Tune voice(1.0);  // three syllables: a voiced hum under two formant-like tones each
+    const double vowels[][2] = {{700, 1200}, {400, 2000}, {600, 900}};
+    for (int i = 0; i < 3; ++i) {
+        const double start = 0.05 + i * 0.3;
+        voice.note(150 - i * 10, start, 0.24, 0.12, 4.0, 0.6);
+        voice.note(vowels[i][0], start, 0.24, 0.08, 6.0);
+        voice.note(vowels[i][1], start, 0.2, 0.04, 8.0);
+    }
     Tune chime(0.8);
     for (int n : {12, 16, 19, 24}) chime.note(tone(n), (n - 12) * 0.02, 0.7, 0.18, 5.0);
     Tune click(0.06);
     click.note(1800, 0.0, 0.05, 0.4, 60.0);
     return theme.write((wavs / "theme.wav").string()) && meadow.write((wavs / "meadow.wav").string()) &&
            cave.write((wavs / "cave.wav").string()) && hello.write((wavs / "hello.wav").string()) &&
+           voice.write((wavs / "voice.wav").string()) &&
            chime.write((wavs / "chime.wav").string()) && click.write((wavs / "click.wav").string());
 }
 
@@ -521,7 +533,8 @@ bool makeDemo(const fs::path& source, const fs::path& folder, const fs::path& tt
            saveImage(meadow, "sign.img", sign(), 615, 345, true) &&
            saveClouds(meadow) &&
            saveAnimation(meadow, "walker.ann", walkerFrames(), 376, 430,
-                         {{"WALK", {0, 1, 2, 3}, true}, {"WAVE", {4, 5, 4, 5, 4}, false}}) &&
+                         {{"WALK", {0, 1, 2, 3}, true}, {"WAVE", {4, 5, 4, 5, 4}, false},
+                          {"TALK_1", {6, 1}, false}, {"TALK_2", {7, 6}, false}}) &&
            saveAnimation(meadow, "bird.ann", birdFrames(), 150, 110, {{"FLY", {0, 1, 2}, true, true}}) &&
            saveImage(cave, "cave.img", caveBackground(), 0, 0, false) &&
            saveImage(cave, "pool.img", pool(), 40, 506, true) &&
