@@ -469,16 +469,30 @@ void CMC_Scene::releaseMonitored() {
     m_monitored.clear();
 }
 
+std::vector<CMC_ObjectHandle> CMC_Scene::objectsOfType(int type) {
+    std::vector<CMC_ObjectHandle> found;
+    CXVector* list = getObjects();
+    for (int i = 0; i < list->getSize(); ++i) {
+        auto* object = static_cast<CMC_Object*>(list->at(i));
+        if (object->getType() == type) found.emplace_back(object);
+    }
+    return found;
+}
+
+void CMC_Scene::fillWithPlaying(CMC_Groupped* group, int type) {
+    group->removeAll();
+    CXVector* list = getObjects();
+    for (int i = 0; i < list->getSize(); ++i) {
+        auto* object = static_cast<CMC_Object*>(list->at(i));
+        if (object->getType() == type && isPlaying(object)) group->add(object);
+    }
+}
+
 void CMC_Scene::getPlayingSeq(CMC_Array* array) {
     if (array == nullptr) return;
     // The test may load a sequence and run its ONINIT, which may change the table: a copy is walked, and an
     // object that went meanwhile is skipped.
-    std::vector<CMC_ObjectHandle> sequences;
-    CXVector* list = getObjects();
-    for (int i = 0; i < list->getSize(); ++i) {
-        auto* object = static_cast<CMC_Object*>(list->at(i));
-        if (object->getType() == kSequenceType) sequences.emplace_back(object);
-    }
+    std::vector<CMC_ObjectHandle> sequences = objectsOfType(kSequenceType);
     for (CMC_ObjectHandle& handle : sequences) {
         if (!handle || !isPlaying(handle.get())) continue;
         CMC_String* text = CMC_VariableFactory::allocString();
@@ -491,22 +505,12 @@ void CMC_Scene::getPlayingSeq(CMC_Array* array) {
 
 void CMC_Scene::getPlayingAnimo(CMC_Groupped* group) {
     if (group == nullptr) return;
-    group->removeAll();
-    CXVector* list = getObjects();
-    for (int i = 0; i < list->getSize(); ++i) {
-        auto* object = static_cast<CMC_Object*>(list->at(i));
-        if (object->getType() == CMC_ObjectTypes::ANIMO && isPlaying(object)) group->add(object);
-    }
+    fillWithPlaying(group, CMC_ObjectTypes::ANIMO);
 }
 
 void CMC_Scene::resumeExcept(CMC_Array* array) {
     if (array == nullptr) return;
-    std::vector<CMC_ObjectHandle> sequences;
-    CXVector* list = getObjects();
-    for (int i = 0; i < list->getSize(); ++i) {
-        auto* object = static_cast<CMC_Object*>(list->at(i));
-        if (object->getType() == kSequenceType) sequences.emplace_back(object);
-    }
+    std::vector<CMC_ObjectHandle> sequences = objectsOfType(kSequenceType);
     for (CMC_ObjectHandle& handle : sequences) {
         if (!handle) continue;
         bool named = false;
@@ -521,12 +525,7 @@ void CMC_Scene::resumeExcept(CMC_Array* array) {
 
 void CMC_Scene::getRunningTimers(CMC_Groupped* group) {
     if (group == nullptr) return;
-    group->removeAll();
-    CXVector* list = getObjects();
-    for (int i = 0; i < list->getSize(); ++i) {
-        auto* object = static_cast<CMC_Object*>(list->at(i));
-        if (object->getType() == kTimerType && isPlaying(object)) group->add(object);
-    }
+    fillWithPlaying(group, kTimerType);
 }
 
 void CMC_Scene::createObject(const CXString& type, const CXString& name) {

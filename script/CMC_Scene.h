@@ -1,4 +1,5 @@
 #pragma once
+#include "script/CMC_ObjectHandle.h"
 #include "script/CMC_ObjectsContainer.h"
 #include "shell/CUnitScene.h"
 
@@ -229,6 +230,11 @@ protected:
     void unloadObjects();
 
 private:
+    // Handles of the scene's own objects of a type number, in table order.
+    std::vector<CMC_ObjectHandle> objectsOfType(int type);
+    // Empties the group, then adds the scene's own objects of a type number that play (the registered test).
+    void fillWithPlaying(CMC_Groupped* group, int type);
+
     // The window's collision inspector, or null.
     CCollisionInspectorIfc* collisionInspector() const;
     // Takes every object this scene listed out of the collision inspector and empties the list.
