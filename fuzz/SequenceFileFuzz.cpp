@@ -101,9 +101,11 @@ extern "C" const char* __asan_default_options() {
 }
 
 // Features count as rare until seen eight times (as the other game-text targets): each input reaches much
-// of the media layer, and keeping every feature's frequency took more than the inputs themselves.
+// of the media layer, and keeping every feature's frequency took more than the inputs themselves. Inputs
+// of up to 800 bytes (a few dozen entries, each of which may load a file): longer ones reached no more
+// code and ran at two thirds of the rate (the entry limit is the unit tests' business).
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
-    fuzz::DefaultFlags::add(argc, argv, {"-entropic_feature_frequency_threshold=8"});
+    fuzz::DefaultFlags::add(argc, argv, {"-entropic_feature_frequency_threshold=8", "-max_len=800"});
     return 0;
 }
 
