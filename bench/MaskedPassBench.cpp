@@ -3,6 +3,7 @@
 // reference software compositor) compositing the same 5-6-5 source OVER the
 // screen through the same a8 mask. Two masks: mixed alpha (a third clear, a
 // ramp of every value, a third opaque) and a 0/255 one of soft-edged shapes.
+#include "bench/ScreenRate.h"
 #include "graphics/CGraphicsObject.h"
 #include "objects/graphic/CVirtualGraphicsObject.h"
 
@@ -73,10 +74,7 @@ struct Scene {
     pixman_image_t* pixmanMask;
 };
 
-void report(benchmark::State& state) {
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kPixels * 2));
-    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-}
+void report(benchmark::State& state) { reportScreens(state, kPixels); }
 
 void MaskedPass(benchmark::State& state, Alpha kind) {
     Scene scene(kind);

@@ -3,6 +3,7 @@
 // same bytes and beside pixman (the reference software compositor) doing the
 // same composition — SRC for the copy, OVER of an opaque 5-6-5 source through
 // an 8-bit mask for the mask copy (a 0/255 mask) and the blend (every alpha).
+#include "bench/ScreenRate.h"
 #include "graphics/CGraphicsObject.h"
 
 #include <benchmark/benchmark.h>
@@ -74,10 +75,7 @@ struct Scene {
     pixman_image_t* pixmanMask;
 };
 
-void report(benchmark::State& state) {
-    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(kPixels * 2));
-    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-}
+void report(benchmark::State& state) { reportScreens(state, kPixels); }
 
 void Memcpy(benchmark::State& state) {
     Scene scene(Alpha::None);
