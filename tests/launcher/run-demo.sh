@@ -36,16 +36,18 @@ expect() {
 expect '\[DEMOGAME\]'
 expect 'ROUTE=MENU-MEADOW-CAVE-MENU-EXIT'
 expect 'MENUVISITS=2'
-expect 'WAVES=1'
+expect 'WAVES=2'
 expect 'HELLOS=1'
 expect 'CHESTS=1'
 expect 'CHIMES=1'
 # The walker's greeting, a SEQUENCE: it talks (mouth events picked at random play while the voice sounds),
 # then waves. An element's end starts the next one before the SEQUENCE hears of it, and the whole sequence's
-# end comes before its last element's. Mid-speech (a timer started with the talk) the talk is the playing
-# element, the walker shows one of its mouth events and its voice sounds.
-expect 'GREETING=GREET-TALK-WAVE-TALKED-DONE-WAVED-'
-expect 'MIDSPEECH=TALK-TALK_[12]-TRUE'
+# end comes before its last element's. A second click greets again; mid-speech (a timer started with the
+# talk) the talk is the playing element, the walker shows one of its mouth events and its voice sounds; the
+# game pauses that greeting there and it still counts as playing, so the meadow's frame shows the walker
+# talking (every mouth event opens on the same frame, which shows at the timer's moment).
+expect 'GREETING=GREET-TALK-WAVE-TALKED-DONE-WAVED-GREET-TALK-'
+expect 'MIDSPEECH=TALK-TALK_[12]-TRUE-TRUE'
 captured=$(cd "$folder/frames" && ls)
 if [ "${TANDREL_RECORD_FRAMES:-}" = 1 ]; then
   mkdir -p "$expected"

@@ -534,7 +534,7 @@ bool makeDemo(const fs::path& source, const fs::path& folder, const fs::path& tt
            saveClouds(meadow) &&
            saveAnimation(meadow, "walker.ann", walkerFrames(), 376, 430,
                          {{"WALK", {0, 1, 2, 3}, true}, {"WAVE", {4, 5, 4, 5, 4}, false},
-                          {"TALK_1", {6, 1}, false}, {"TALK_2", {7, 6}, false}}) &&
+                          {"TALK_1", {6, 1}, false}, {"TALK_2", {6, 7}, false}}) &&
            saveAnimation(meadow, "bird.ann", birdFrames(), 150, 110, {{"FLY", {0, 1, 2}, true, true}}) &&
            saveImage(cave, "cave.img", caveBackground(), 0, 0, false) &&
            saveImage(cave, "pool.img", pool(), 40, 506, true) &&
