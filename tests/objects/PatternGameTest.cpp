@@ -516,6 +516,31 @@ TEST_F(PatternGameTest, APictureThatGoesAwayLeavesTheGrid) {
     EXPECT_EQ(pixel(75, 25), 0x4000);
 }
 
+// A picture of a script-class member is named after its instance; a pattern among the members fills its grid
+// alike; deleting the instance takes its pictures out of the scene's grid.
+TEST_F(PatternGameTest, PicturesOfClassMembersAreNamedAfterTheirInstance) {
+    game().writeFile("GAME/COMMON/CLASSES/piece.def",
+                     "OBJECT=T\nT:TYPE=IMAGE\nT:FILENAME=piece.img\nT:VISIBLE=TRUE\n"
+                     "OBJECT=Q\nQ:TYPE=PATTERN\nQ:WIDTH=50\nQ:HEIGHT=50\nQ:GRIDX=25\nQ:GRIDY=25\nQ:VISIBLE=TRUE\n"
+                     "OBJECT=PUT\nPUT:TYPE=BEHAVIOUR\nPUT:CODE={Q^ADD(\"own\", 1, 1, \"T\", 0);P^ADD(\"m\", 2, 0, \"T\", 0);}\n");
+    game().writeFile("GAME/COMMON/CLASSES/piece.img", testImageBytes(25, 25, 0x5000));
+    game().writeFile("GAME/Dane/S1/piece.img", testImageBytes(25, 25, 0x5000));
+    ASSERT_TRUE(enter(std::string(kBoard) + "OBJECT=K\nK:TYPE=CLASS\nK:DEF=piece.def\n"));
+    game().run("K^NEW(\"E\")");
+    game().run("E^PUT()");
+    EXPECT_EQ(value("P^GETALIASATCELL(2, 0)"), "m");
+    EXPECT_EQ(value("P^GETGRAPHICSAT(55, 5, FALSE, TRUE)"), "E");
+    EXPECT_EQ(value("P^GETGRAPHICSAT(55, 5, FALSE, FALSE)"), "E");
+    repaint();
+    EXPECT_EQ(pixel(50, 0), 0x5000);
+    game().run("K^DELETE(\"E\")");
+    game().frame();
+    EXPECT_EQ(value("P^GETALIASATCELL(2, 0)"), "NULL");
+    EXPECT_EQ(value("P^GETGRAPHICSAT(55, 5, TRUE, TRUE)"), "NULL");
+    repaint();
+    EXPECT_EQ(pixel(50, 0), pixel(790, 590));
+}
+
 // A pattern in its own grid, directly or through a picture that draws it, draws each of its cells once.
 TEST_F(PatternGameTest, APatternAddedToItselfDrawsItsGridOnce) {
     ASSERT_TRUE(enter(kBoard));
