@@ -3,11 +3,11 @@
 // fails, never more entries than the bytes can hold, and the scene must then
 // unload its objects without a fault or a leak. The bytes are read from
 // memory; nothing touches the disk. Besides the script layer's types, the
-// BUTTON, TIMER, PATH, SCROLL, FONT, TEXT, FILTER, STATICFILTER and SEQUENCE
+// BUTTON, TIMER, PATH, SCROLL, PATTERN, FONT, TEXT, FILTER, STATICFILTER and SEQUENCE
 // are read (their forms hold names, numbers and texts and load no file: a
 // FONT's fonts stay empty, a SEQUENCE's file is read only at an
 // initialisation, which never comes here, a TEXT lays its text out with the
-// FONT read before it); a TIMER and a FILTER's effect register with the
+// FONT read before it, a PATTERN's grid starts empty); a TIMER and a FILTER's effect register with the
 // window's timers, which a pass of the timer list after the unload clears
 // again.
 #include "core/CFile_Stream.h"
@@ -15,6 +15,7 @@
 #include "objects/graphic/CMC_Filter.h"
 #include "objects/graphic/CMC_Font.h"
 #include "objects/graphic/CMC_Path.h"
+#include "objects/graphic/CMC_Pattern.h"
 #include "objects/graphic/CMC_Scroll.h"
 #include "objects/graphic/CMC_StaticFilter.h"
 #include "objects/graphic/CMC_Text.h"
@@ -54,6 +55,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
                                     [](CMC_ObjectsContainer* owner) -> CMC_Object* { return new CMC_Path(owner); });
     CMC_ObjectMakers::registerMaker(CMC_Scroll::TYPE,
                                     [](CMC_ObjectsContainer* owner) -> CMC_Object* { return new CMC_Scroll(owner); });
+    CMC_ObjectMakers::registerMaker(CMC_Pattern::TYPE,
+                                    [](CMC_ObjectsContainer* owner) -> CMC_Object* { return new CMC_Pattern(owner); });
     CMC_ObjectMakers::registerMaker(CMC_Filter::TYPE,
                                     [](CMC_ObjectsContainer* owner) -> CMC_Object* { return new CMC_Filter(owner); });
     CMC_ObjectMakers::registerMaker(CMC_StaticFilter::TYPE,

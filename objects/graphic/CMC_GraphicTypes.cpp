@@ -12,6 +12,8 @@
 #include "objects/graphic/CMC_Image_Runner.h"
 #include "objects/graphic/CMC_Path.h"
 #include "objects/graphic/CMC_Path_Runner.h"
+#include "objects/graphic/CMC_Pattern.h"
+#include "objects/graphic/CMC_Pattern_Runner.h"
 #include "objects/graphic/CMC_Scroll.h"
 #include "objects/graphic/CMC_SequenceObjects.h"
 #include "objects/graphic/CMC_Scroll_Runner.h"
@@ -123,6 +125,11 @@ CMC_Object* makeFilter(CMC_ObjectsContainer* owner, CMElement* element) { return
 // An empty FILTER whose stored form then gives it its ACTION and effect.
 CMC_Object* makeStoredFilter(CMC_ObjectsContainer* owner) { return new CMC_Filter(owner); }
 
+CMC_Object* makePattern(CMC_ObjectsContainer* owner, CMElement* element) { return new CMC_Pattern(owner, element); }
+
+// An empty PATTERN that its stored form then fills.
+CMC_Object* makeStoredPattern(CMC_ObjectsContainer* owner) { return new CMC_Pattern(owner); }
+
 } // namespace
 
 void CMC_GraphicTypes::registerAll() {
@@ -168,4 +175,7 @@ void CMC_GraphicTypes::registerAll() {
     CMC_ObjectsContainer::registerCreator(CXString("FILTER"), makeFilter);
     CMC_Filter_Runner::registerWithFactory();
     CMC_ObjectMakers::registerMaker(CMC_Filter::TYPE, makeStoredFilter);
+    CMC_ObjectsContainer::registerCreator(CXString("PATTERN"), makePattern);
+    CMC_Pattern_Runner::registerWithFactory();
+    CMC_ObjectMakers::registerMaker(CMC_Pattern::TYPE, makeStoredPattern);
 }
