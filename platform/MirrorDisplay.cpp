@@ -33,10 +33,15 @@ bool MirrorDisplay::open(Window* window, int width, int height) {
         return false;
     }
     contentLost();  // the texture starts undefined
+    m_windowId = SDL_GetWindowID(window->handle());
+    SDL_AddEventWatch(&MirrorDisplay::watch, this);
     return true;
 }
 
 void MirrorDisplay::close() {
+    if (m_windowId != 0) SDL_DelEventWatch(&MirrorDisplay::watch, this);
+    m_windowId = 0;
+    m_exposed = false;
     if (m_texture != nullptr) SDL_DestroyTexture(m_texture);
     if (m_renderer != nullptr) SDL_DestroyRenderer(m_renderer);
     m_texture = nullptr;
@@ -64,12 +69,26 @@ void MirrorDisplay::contentLost() {
     if (m_width > 0 && m_height > 0) m_queued.insert(m_queued.end(), {0, 0, m_width, m_height});
 }
 
+int MirrorDisplay::watch(void* self, SDL_Event* event) {
+    auto* mirror = static_cast<MirrorDisplay*>(self);
+    if (event->type != SDL_WINDOWEVENT || event->window.windowID != mirror->m_windowId) return 0;
+    switch (event->window.event) {
+    case SDL_WINDOWEVENT_EXPOSED:
+    case SDL_WINDOWEVENT_SHOWN:
+    case SDL_WINDOWEVENT_RESTORED: mirror->m_exposed = true; break;
+    default: break;
+    }
+    return 0;
+}
+
 bool MirrorDisplay::present() {
+    if (m_exposed.exchange(false)) contentLost();
     if (m_queued.empty()) return false;
     ++m_presents;
     if (m_texture != nullptr) {
         for (size_t i = 0; i + 3 < m_queued.size(); i += 4) {
-            const SDL_Rect rect{m_queued[i], m_queued[i + 1], m_queued[i + 2] - m_queued[i], m_queued[i + 3] - m_queued[i + 1]};
+            const int left = m_queued[i], top = m_queued[i + 1];
+            const SDL_Rect rect{left, top, m_queued[i + 2] - left, m_queued[i + 3] - top};
             const uint16_t* first = m_pixels.data() + static_cast<size_t>(rect.y) * m_width + rect.x;
             SDL_UpdateTexture(m_texture, &rect, first, m_width * 2);
         }

@@ -1,10 +1,12 @@
 #pragma once
+#include <atomic>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 struct SDL_Renderer;
 struct SDL_Texture;
+union SDL_Event;
 
 namespace platform {
 
@@ -16,7 +18,10 @@ class Window;
 // without converting them), scaled as fitScreen says. A rectangle written
 // in (copyIn) is uploaded and shown at the next present; a present with
 // nothing new shows nothing. Its presents do not wait for the vertical
-// blank: the game window's presents pace the frame loop. Without a window
+// blank: the game window's presents pace the frame loop. When the system
+// says the window was uncovered, shown or restored, the next present shows
+// the whole picture again (the game's event pump only looks at the game
+// window, so the display watches its own window). Without a window
 // (or when the system gives no renderer) the picture in memory still works
 // and presents are only counted. Main thread only.
 class MirrorDisplay {
@@ -61,6 +66,8 @@ public:
 private:
     // Draws the texture where the picture lands and the rest of the window black.
     void drawPicture();
+    // Sees every event as it is queued: an expose of this display's window marks its picture lost.
+    static int watch(void* self, SDL_Event* event);
 
     SDL_Renderer* m_renderer = nullptr;
     SDL_Texture* m_texture = nullptr;
@@ -69,6 +76,8 @@ private:
     std::vector<uint16_t> m_pixels;
     std::vector<int> m_queued;  // left, top, right, bottom of each rectangle written since the last present
     uint64_t m_presents = 0;
+    uint32_t m_windowId = 0;           // the system's number of the window shown in (0: none)
+    std::atomic<bool> m_exposed{false};  // set by watch, taken by present
     std::string m_error;
 };
 

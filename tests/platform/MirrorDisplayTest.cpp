@@ -1,9 +1,11 @@
 // The second window's display: rectangles written into its 5-6-5 picture are
 // shown at the next present, a present with nothing new shows nothing, and
 // on SDL's dummy video driver (software renderer) the window shows exactly
-// the picture.
+// the picture, and shows it again whole when the system says the window was
+// uncovered.
 #include "platform/MirrorDisplay.h"
 #include "platform/Window.h"
+#include "tests/support/SdlEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,7 @@
 
 using platform::MirrorDisplay;
 using platform::Window;
+using tandrel::test::pushWindowEvent;
 
 namespace {
 
@@ -78,4 +81,25 @@ TEST(MirrorDisplayTest, TheWindowShowsThePictureWrittenIntoIt) {
     EXPECT_EQ(mirror.pixels()[22 * 40 + 12], part[2 * 7 + 2]);
     EXPECT_EQ(mirror.presentCount(), 2u);
     EXPECT_FALSE(mirror.present());
+}
+
+TEST(MirrorDisplayTest, AnUncoveredWindowIsShownAgainWhole) {
+    Window window;
+    ASSERT_TRUE(window.create("mirror", 40, 30, false)) << window.error();
+    MirrorDisplay mirror;
+    ASSERT_TRUE(mirror.open(&window, 40, 30)) << mirror.error();
+    EXPECT_TRUE(mirror.present());
+    EXPECT_FALSE(mirror.present());
+    pushWindowEvent(window.id() + 1, SDL_WINDOWEVENT_EXPOSED);  // another window's
+    EXPECT_FALSE(mirror.present());
+    for (SDL_WindowEventID id : {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_SHOWN, SDL_WINDOWEVENT_RESTORED}) {
+        pushWindowEvent(window.id(), id);
+        EXPECT_TRUE(mirror.present());
+        EXPECT_FALSE(mirror.present());
+    }
+    EXPECT_EQ(mirror.presentCount(), 4u);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    mirror.close();
+    pushWindowEvent(window.id(), SDL_WINDOWEVENT_EXPOSED);  // no longer watched
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
