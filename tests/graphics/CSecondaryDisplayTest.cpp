@@ -35,7 +35,8 @@ struct Mirror {
     void frame(const CXRect& rect, uint16_t colour) {
         auto* pixels = reinterpret_cast<uint16_t*>(screen.GetDataPtr());
         for (int y = std::max(rect.top, 0); y < std::min(rect.bottom, H); ++y)
-            for (int x = std::max(rect.left, 0); x < std::min(rect.right, W); ++x) pixels[y * screen.GetPitch() + x] = colour;
+            for (int x = std::max(rect.left, 0); x < std::min(rect.right, W); ++x)
+                pixels[y * screen.GetPitch() + x] = colour;
         secondary.update(&screen, rect);
     }
     // The colour the second window shows at (x, y).

@@ -202,9 +202,9 @@ TEST(CLauncherTest, TheDelaySwitchMirrorsAWindowModeGameIntoASecondWindow) {
             auto* secondary = dynamic_cast<CSecondaryDisplay*>(window.getSecondaryDisplay());
             ASSERT_EQ(secondary != nullptr, c.mirrored);
             if (secondary == nullptr) return;
-            const auto* screen = dynamic_cast<CDirectDrawSurface*>(window.GetScreenPtr());
+            auto* screen = dynamic_cast<CDirectDrawSurface*>(window.GetScreenPtr());
             ASSERT_NE(screen, nullptr);
-            const auto* frame = reinterpret_cast<const uint16_t*>(const_cast<CDirectDrawSurface*>(screen)->GetDataPtr());
+            const auto* frame = reinterpret_cast<const uint16_t*>(screen->GetDataPtr());
             const uint16_t* shown = secondary->getView().pixels();
             ASSERT_NE(shown, nullptr);
             for (int y = 0; y < tandrel::test::kPictureHeight; y += 7)
