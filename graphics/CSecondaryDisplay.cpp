@@ -60,15 +60,19 @@ void CSecondaryDisplay::redraw() {
 
 uint32_t CSecondaryDisplay::msUntilDue() const {
     if (m_first && !m_copies.empty()) return 0;
-    // The copies are kept in the order of their ticks, so the first one not shown yet that the walk may pass
-    // (not one of the two newest) is the next to be shown: when it is past the delay.
     const uint32_t now = platform::Clock::ticks();
     const int n = static_cast<int>(m_copies.size());
-    for (int i = 0; i + 1 < n - 1; ++i) {
+    const int passed = walk(now);
+    for (int i = 0; i < passed; ++i)
+        if (!m_copies[size_t(i)].shown) return 0;
+    // The walk passes the next copy not shown yet (never one of the two newest) once it and every copy
+    // before it are past the delay.
+    uint32_t wait = 0;
+    for (int i = passed; i + 1 < n - 1; ++i) {
         const Copy& copy = m_copies[size_t(i)];
-        if (copy.shown) continue;
         const uint32_t age = now - copy.tick;
-        return age > m_delay ? 0 : m_delay - age + 1;
+        wait = std::max(wait, age > m_delay ? 0 : m_delay - age + 1);
+        if (!copy.shown) return wait;
     }
     return NOTHING_DUE;
 }
