@@ -2,6 +2,7 @@
 
 #include "graphics/CCollisionInspector.h"
 #include "graphics/CRefreshScreen.h"
+#include "graphics/CSecondaryDisplay.h"
 #include "graphics/CSurface.h"
 #include "shell/CWindow.h"
 
@@ -17,6 +18,19 @@ CDisplayIfc* CScreenSetup::createFullScreenDisplay(CWindow* window, CXSize size,
 
 CScreenIfc* CScreenSetup::createRefreshScreen(CWindow* window, CDisplayIfc*) {
     return new CRefreshScreen(window, false);
+}
+
+CSecondaryDisplayIfc* CScreenSetup::createSecondaryDisplay(CWindow*, CDisplayIfc* display,
+                                                           platform::Window* secondWindow, int delay) {
+    auto* surface = dynamic_cast<CSurface*>(display);
+    if (surface == nullptr || secondWindow == nullptr) return nullptr;
+    auto* secondary = new CSecondaryDisplay(secondWindow, surface->GetScreenSize(), delay);
+    if (!secondary->isOpen()) {
+        delete secondary;
+        return nullptr;
+    }
+    surface->setSecondaryDisplay(secondary);
+    return secondary;
 }
 
 CCollisionInspectorIfc* CScreenSetup::createCollisionInspector(CWindow*) { return new CCollisionInspector(); }

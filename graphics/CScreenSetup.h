@@ -1,7 +1,8 @@
 #pragma once
 #include "shell/CScreenIfc.h"
 
-// Makes the window's display (CSurface) and refresh screen (CRefreshScreen).
+// Makes the window's display (CSurface), refresh screen (CRefreshScreen) and
+// secondary display (CSecondaryDisplay).
 // The launcher (or a test) registers one with CWindow::setScreenFactory.
 class CScreenSetup : public CScreenFactory {
 public:
@@ -13,6 +14,10 @@ public:
     CDisplayIfc* createFullScreenDisplay(CWindow* window, CXSize size, int& bpp, bool pageFlipping) override;
     /// A CRefreshScreen of the window.
     CScreenIfc* createRefreshScreen(CWindow* window, CDisplayIfc* display) override;
+    /// A CSecondaryDisplay in the second window, fed by the display's copies (a CSurface); null for any
+    /// other display, without a second window, or when the second window's display cannot be made.
+    CSecondaryDisplayIfc* createSecondaryDisplay(CWindow* window, CDisplayIfc* display, platform::Window* secondWindow,
+                                                 int delay) override;
     /// A CCollisionInspector.
     CCollisionInspectorIfc* createCollisionInspector(CWindow* window) override;
 

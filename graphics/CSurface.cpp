@@ -1,6 +1,7 @@
 #include "graphics/CSurface.h"
 
 #include "graphics/CDirectDrawSurface.h"
+#include "graphics/CSecondaryDisplay.h"
 
 uint32_t* CSurface::bpp_cnv_table = nullptr;
 
@@ -41,7 +42,10 @@ void CSurface::open(CWindow* owner, platform::Window* window) {
 
 CXObject* CSurface::getScreenObject() { return m_screen; }
 
-void CSurface::copyRect(const CXRect& rect) { m_display.copyRect(rect.left, rect.top, rect.right, rect.bottom); }
+void CSurface::copyRect(const CXRect& rect) {
+    m_display.copyRect(rect.left, rect.top, rect.right, rect.bottom);
+    if (m_secondary != nullptr) m_secondary->update(m_screen, rect);
+}
 
 void CSurface::Blt(CDirectDrawSurface* source, int x, int y, CXRect* rect) {
     if (source == nullptr || m_screen == nullptr) return;
@@ -51,7 +55,7 @@ void CSurface::Blt(CDirectDrawSurface* source, int x, int y, CXRect* rect) {
     } else if (x != from.left || y != from.top) {
         return;  // the screen object is the screen: a copy onto itself elsewhere is not a display copy
     }
-    m_display.copyRect(x, y, x + from.Width(), y + from.Height());
+    copyRect(CXRect(x, y, x + from.Width(), y + from.Height()));
 }
 
 void CSurface::prepareBppConversionTable() {

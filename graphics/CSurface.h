@@ -7,6 +7,7 @@
 #include <cstdint>
 
 class CDirectDrawSurface;
+class CSecondaryDisplay;
 class CWindow;
 
 namespace platform {
@@ -61,6 +62,10 @@ public:
     void Blt(CDirectDrawSurface* source, int x, int y, CXRect* rect);
     /// Queues the whole frame to be shown.
     void Flip() { m_display.flipFrame(); }
+    /// The secondary display told of every rectangle copied to the window (not owned; null: none).
+    void setSecondaryDisplay(CSecondaryDisplay* secondary) { m_secondary = secondary; }
+    /// The secondary display set, or null.
+    CSecondaryDisplay* getSecondaryDisplay() const { return m_secondary; }
 
     // CDisplayIfc
     int getDisplayResult() const override { return m_result; }
@@ -83,5 +88,6 @@ private:
     bool m_flipping = false;
     platform::Display m_display;
     CDirectDrawSurface* m_screen = nullptr;
+    CSecondaryDisplay* m_secondary = nullptr;  // not owned
     static uint32_t* bpp_cnv_table;
 };

@@ -137,6 +137,9 @@ int CLauncher::run(const char* commandLineText) {
         endSession();
         return EXIT_OK;
     }
+    // The second window, when the delay switch asks for one, shows the picture again later (window mode).
+    platform::Window secondWindow;
+    CMainWindow::createSecond(secondWindow, systemWindow, *commandLine, ini.getTitle());
     // The cursors are made while the system window exists; they outlive the engine window, which shows them.
     CLauncherCursors cursors;
     auto window = std::make_unique<CWindow>(&systemWindow, commandLine.get(), &language,
@@ -150,7 +153,7 @@ int CLauncher::run(const char* commandLineText) {
 
     if (window->LastError() == 0) {
         if (commandLine->isWindowMode()) {
-            window->CreateSurface(nullptr);
+            window->CreateSurface(secondWindow.isOpen() ? &secondWindow : nullptr);
         } else if (window->SetDisplayMode(commandLine->getResolution(), 16) != 0) {
             window->SetDisplayMode(commandLine->getResolution(), 15);
         }
@@ -174,6 +177,8 @@ int CLauncher::run(const char* commandLineText) {
             menu.buildScenesMenu(game);
             // The bar sits above the game's picture, in window mode without "noframe" only.
             if (commandLine->isWindowMode() && !commandLine->isNoFrame()) menu.attach(window.get());
+            // The second window first, so that the main window is the one raised and given the focus.
+            if (window->getSecondaryDisplay() != nullptr) secondWindow.show();
             systemWindow.show();
             CWindowEvents events(*window);
             platform::EventPump pump(systemWindow, *window->getDIIfc(), events);

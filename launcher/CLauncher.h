@@ -16,7 +16,8 @@ class RegistryStore;
 // The program that starts a game, as one run: the command line, the
 // hand-over to a waiting updater, the engine's version in the registry
 // store, the launcher ini, the main window with its cursors and the engine
-// window, the display, the engine application, the version gate, the scenes
+// window (with "delay", a second window that shows the game's picture late,
+// in window mode), the display, the engine application, the version gate, the scenes
 // menu (its bar above the game's picture), the frame loop (paced: a turn
 // waits for the display's refresh or the engine's next timer or animation
 // frame, and shows a frame only when something changed) and the teardown. "uninstall" asks the player and removes the

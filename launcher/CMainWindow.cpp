@@ -34,3 +34,14 @@ bool CMainWindow::create(platform::Window& window, const CCommandLine6& commandL
     if (windowMode && commandLine.isNoFrame()) window.setBordered(false);
     return true;
 }
+
+bool CMainWindow::createSecond(platform::Window& second, const platform::Window& main, const CCommandLine6& commandLine,
+                               const CXString& title) {
+    if (!commandLine.isSecondaryDisplayEnabled()) return false;
+    const CXSize game = commandLine.getResolution();
+    if (!second.create(title.view(), game.width, game.height, false)) return false;
+    int x = 0, y = 0;
+    main.position(x, y);
+    second.moveTo(x + SECOND_WINDOW_OFFSET_X, y);
+    return true;
+}

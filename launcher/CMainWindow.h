@@ -9,7 +9,8 @@ class Window;
 }
 
 // The launcher's main window: its outer size, place and style, and the
-// system window made from them.
+// system window made from them; and the second window that shows the game's
+// picture again, delayed, when the command line asks for it.
 class CMainWindow {
 public:
     /// The sizes of the system's window parts that the outer size adds to the game's.
@@ -44,4 +45,13 @@ public:
     /// line's resolution (without border when "noframe" is given), else desktop full screen. False when the
     /// system gives none.
     static bool create(platform::Window& window, const CCommandLine6& commandLine, const CXString& title);
+
+    /// Where the second window of the secondary display sits: this far right of the main window.
+    static constexpr int SECOND_WINDOW_OFFSET_X = 1024;
+    /// Creates the second window for the secondary display, hidden, when the command line's delay asks for
+    /// one (isSecondaryDisplayEnabled): a window of the command line's resolution with the title, placed
+    /// SECOND_WINDOW_OFFSET_X pixels right of the main window. False when none is asked for or the system
+    /// gives none (the game then runs without it).
+    static bool createSecond(platform::Window& second, const platform::Window& main, const CCommandLine6& commandLine,
+                             const CXString& title);
 };

@@ -3,6 +3,8 @@
 #include "core/CXRect.h"
 #include "core/CXSize.h"
 
+#include <cstdint>
+
 class CCollisionInspectorIfc;
 class CScreenItem;
 class CColor;
@@ -10,6 +12,10 @@ class CGraphicsObject;
 class CWindow;
 class CXObject;
 class CXString;
+
+namespace platform {
+class Window;
+}
 
 // The screen as the window sees it. The window (shell) repaints and shows
 // the frame without knowing the graphics classes that do the work: graphics
@@ -20,6 +26,8 @@ class CXString;
 //  - CDisplayIfc: the display (CSurface with the screen object it shows).
 //  - CScreenIfc: the refresh screen (CRefreshScreen) that repaints the dirty
 //    area into the screen object and keeps the dirty-rectangle list.
+//  - CSecondaryDisplayIfc: the delayed copy of the picture in a second window
+//    (CSecondaryDisplay), fed by the display's copies.
 //
 // Main thread only.
 
@@ -87,6 +95,21 @@ public:
     virtual void setBackgroundColour(CColor* colour) {}
 };
 
+/// The second window that shows the game's picture with a delay (CSecondaryDisplay implements it): the display
+/// hands it every rectangle it copies to the game window, and the frame lets it show what has become due.
+class CSecondaryDisplayIfc {
+public:
+    /// What msUntilDue gives when nothing falls due by time alone.
+    static constexpr uint32_t NOTHING_DUE = 0xFFFFFFFFu;
+    virtual ~CSecondaryDisplayIfc() = default;
+    /// Once per frame: shows in the second window the copies that have become due, oldest first; presents
+    /// the second window only when it shows something new.
+    virtual void redraw() = 0;
+    /// Milliseconds from now until a kept copy falls due (0: one is due now); NOTHING_DUE when only newer
+    /// copies can make one due.
+    virtual uint32_t msUntilDue() const = 0;
+};
+
 /// Makes the display and the refresh screen for the window (graphics registers one with CWindow).
 class CScreenFactory {
 public:
@@ -98,6 +121,12 @@ public:
     virtual CDisplayIfc* createFullScreenDisplay(CWindow* window, CXSize size, int& bpp, bool pageFlipping) = 0;
     /// The refresh screen drawing into the display's screen object.
     virtual CScreenIfc* createRefreshScreen(CWindow* window, CDisplayIfc* display) = 0;
+    /// The delayed second display of a window-mode display in the second window, its copies waiting delay
+    /// milliseconds (the window owns it and deletes it after the display); none by default.
+    virtual CSecondaryDisplayIfc* createSecondaryDisplay(CWindow* window, CDisplayIfc* display,
+                                                         platform::Window* secondWindow, int delay) {
+        return nullptr;
+    }
     /// The window's collision inspector (the window owns it); none by default.
     virtual CCollisionInspectorIfc* createCollisionInspector(CWindow* window) { return nullptr; }
 };

@@ -151,6 +151,7 @@ void CWindow::HideCursor() {
 int CWindow::Tick() {
     if (!isActive()) return 0;
     Redraw(false);
+    if (m_secondary != nullptr) m_secondary->redraw();
     const bool threaded = hasInputThread();
     if (!threaded) walkPollers(false);
     if (m_timer != nullptr) m_timer->tick();
@@ -180,6 +181,7 @@ bool CWindow::domodal() {
 
 uint32_t CWindow::msUntilDue() const {
     uint32_t due = m_timer != nullptr ? m_timer->msUntilDue() : NOTHING_DUE;
+    if (m_secondary != nullptr) due = std::min(due, m_secondary->msUntilDue());
     if (m_application == nullptr || m_application->getAnimoManagerIfc() == nullptr) return due;
     CMediaManagersMaker* media = m_application->getMediaMaker();
     if (media != nullptr) due = std::min(due, media->msUntilDue(m_application->getAnimoManagerIfc()));

@@ -34,6 +34,7 @@ class CMusicPlayerIfc;
 class CPublicTrash;
 class CScreenFactory;
 class CScreenIfc;
+class CSecondaryDisplayIfc;
 class CUnit6;
 class CXRect;
 class CXTimer;
@@ -53,8 +54,9 @@ class Window;
 // under the same lock. The music player, like the engine application's
 // animation and sound managers, comes from the registered media maker; the
 // collision inspector from the screen factory registered when the window is
-// built; the secondary display is not there. Whatever is missing, the calls
-// that would use it do nothing.
+// built; the secondary display from the same factory when a window-mode
+// display is given a second window. Whatever is missing, the calls that
+// would use it do nothing.
 class CWindow : public CXObject {
 public:
     /// The folder the program started in (the constructor's start folder).
@@ -169,8 +171,9 @@ public:
     /// The registered maker of displays and refresh screens, or null.
     static CScreenFactory* getScreenFactory();
     /// Window mode: makes the display of the screen size in the system window; when it works, the refresh
-    /// screen placed at the client area's corner on the desktop. The second window (a secondary display) is
-    /// not supported and ignored. Returns the error code (-998 without a registered factory).
+    /// screen placed at the client area's corner on the desktop and, when a second window is given (not
+    /// owned; null: none), the secondary display in it with the command line's delay. Returns the error code
+    /// (-998 without a registered factory).
     int CreateSurface(platform::Window* secondWindow);
     /// Full screen: a width or height of 0 takes the screen size's; deletes an existing display and refresh
     /// screen and makes new ones (page flipping from the command line); a failed display is deleted. Returns
@@ -186,6 +189,8 @@ public:
     CXObject* GetScreenPtr() const;
     /// The refresh screen (owned), or null.
     CScreenIfc* GetRefreshScreenInterface() const { return m_refreshScreen; }
+    /// The secondary display (owned; made by CreateSurface with a second window), or null.
+    CSecondaryDisplayIfc* getSecondaryDisplay() const { return m_secondary; }
     /// The collision inspector (owned; made by the screen factory registered when the window was built), or null.
     CCollisionInspectorIfc* getCollisionInspectorInterface() const { return m_collisions; }
     /// Replaces the collision inspector (the old one is deleted; the window owns the new one; null: none).
@@ -240,16 +245,17 @@ public:
     int getMusicStarts() const { return m_musicStarts; }
 
     // --- The frame, the input pollers and the polling thread
-    /// One frame, nothing at all while the window is inactive: without a polling thread the pollers' tick;
+    /// One frame, nothing at all while the window is inactive: the repaint (Redraw) and the secondary
+    /// display's redraw; without a polling thread the pollers' tick;
     /// the software timers; the engine application's animation and sound managers (through the media
     /// maker); the collision inspector's step; then under the window's lock every poller's flushSignals(true) and every script
     /// listener's per-frame hook. 0.
     int Tick();
     /// Tick, then true when the engine application's step or the quit flag says the run is over.
     bool domodal();
-    /// Milliseconds from now until a software timer or an animation frame of the engine application falls
-    /// due (0: one is due now); NOTHING_DUE when nothing does. A frame loop that waits between frames wakes
-    /// for it, so that timers and animations keep their times.
+    /// Milliseconds from now until a software timer, an animation frame of the engine application or a copy
+    /// of the secondary display falls due (0: one is due now); NOTHING_DUE when nothing does. A frame loop
+    /// that waits between frames wakes for it, so that timers, animations and delayed copies keep their times.
     uint32_t msUntilDue() const;
     /// What msUntilDue gives when nothing falls due.
     static constexpr uint32_t NOTHING_DUE = 0xFFFFFFFFu;
@@ -421,7 +427,7 @@ private:
     void stepMediaManagers();
     // Shows the cursor unless the cursor is locked.
     void showCursor(platform::Cursor* cursor);
-    // Deletes the refresh screen, then the display (teardown, new display mode).
+    // Deletes the refresh screen, the display, then the secondary display (teardown, new display mode).
     void releaseDisplay();
 
     CExpansionBudget m_expansions;  // first in, last out: objects deleted by the teardown still forget their copies
@@ -449,6 +455,7 @@ private:
     // The display (CWindowDisplay.cpp).
     CDisplayIfc* m_display = nullptr;        // owned
     CScreenIfc* m_refreshScreen = nullptr;   // owned
+    CSecondaryDisplayIfc* m_secondary = nullptr;  // owned; fed by the display, so deleted after it
     CCollisionInspectorIfc* m_collisions = nullptr;  // owned; null without a screen factory
     bool m_windowMode = false;
     static CScreenFactory* s_screenFactory;

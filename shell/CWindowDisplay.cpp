@@ -37,10 +37,11 @@ void CWindow::releaseDisplay() {
     m_refreshScreen = nullptr;
     delete m_display;
     m_display = nullptr;
+    delete m_secondary;
+    m_secondary = nullptr;
 }
 
 int CWindow::CreateSurface(platform::Window* secondWindow) {
-    (void)secondWindow;
     releaseDisplay();
     m_windowMode = true;
     if (s_screenFactory == nullptr) {
@@ -54,6 +55,10 @@ int CWindow::CreateSurface(platform::Window* secondWindow) {
         int x = 0, y = 0;
         if (m_hwnd != nullptr) m_hwnd->position(x, y);
         m_refreshScreen->setScreenPosition(CXPoint(x, y));
+        if (secondWindow != nullptr) {
+            const int delay = m_commandLine != nullptr ? m_commandLine->getDelay() : 0;
+            m_secondary = s_screenFactory->createSecondaryDisplay(this, m_display, secondWindow, delay);
+        }
     }
     return LastError();
 }

@@ -3,10 +3,13 @@
 #include "launcher/CLauncher.h"
 
 #include "core/CXVersion.h"
+#include "graphics/CDirectDrawSurface.h"
+#include "graphics/CSecondaryDisplay.h"
 #include "launcher/CDownloadManager.h"
 #include "platform/Cp1250.h"
 #include "platform/MessageBox.h"
 #include "platform/RegistryStore.h"
+#include "shell/CWindow.h"
 #include "tests/launcher/TestGamePicture.h"
 #include "tests/net/WebFixtures.h"
 #include "tests/support/HttpFixture.h"
@@ -179,6 +182,39 @@ TEST(CLauncherTest, TheTestGameRunsHeadlessAndWritesItsResults) {
     EXPECT_NE(ini.find("\r\nGREETING=ROOM-ready\r\n"), std::string::npos) << ini;
     EXPECT_NE(ini.find("\r\nTITLE=Test\r\n"), std::string::npos) << ini;  // the launcher's keys stay
     EXPECT_TRUE(run.boxes.shown().empty());
+}
+
+// The delay switch gives a window-mode game its secondary display in a second window, which shows the first
+// frame at once; without the switch, or in full screen, there is none.
+TEST(CLauncherTest, TheDelaySwitchMirrorsAWindowModeGameIntoASecondWindow) {
+    struct Case {
+        const char* switches;
+        bool mirrored;
+    };
+    for (const Case& c : {Case{"-window -delay 500", true}, Case{"-window", false}, Case{"-delay 500", false}}) {
+        SCOPED_TRACE(c.switches);
+        LauncherRun run;
+        writeGame(run.folder);
+        run.folder.write("Tandrel.ini", "[MAIN]\r\nSUBDIR=testgame\r\n");
+        int frames = 0;
+        run.launcher.setFrameHook([&](CWindow& window) {
+            ++frames;
+            auto* secondary = dynamic_cast<CSecondaryDisplay*>(window.getSecondaryDisplay());
+            ASSERT_EQ(secondary != nullptr, c.mirrored);
+            if (secondary == nullptr) return;
+            auto* screen = dynamic_cast<CDirectDrawSurface*>(window.GetScreenPtr());
+            ASSERT_NE(screen, nullptr);
+            const auto* frame = reinterpret_cast<const uint16_t*>(screen->GetDataPtr());
+            const uint16_t* shown = secondary->getView().pixels();
+            ASSERT_NE(shown, nullptr);
+            for (int y = 0; y < tandrel::test::kPictureHeight; y += 7)
+                for (int x = 0; x < tandrel::test::kPictureWidth; x += 5)
+                    ASSERT_EQ(shown[y * tandrel::test::kPictureWidth + x], frame[y * screen->GetPitch() + x]);
+            EXPECT_GT(secondary->getView().presentCount(), 0u);
+        });
+        EXPECT_EQ(run.launcher.run(c.switches), CLauncher::EXIT_OK);
+        EXPECT_EQ(frames, 1);
+    }
 }
 
 // A game that needs a newer platform is not run: the message names the edition, then a normal end.

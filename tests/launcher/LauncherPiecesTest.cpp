@@ -1,5 +1,5 @@
 // The launcher's pieces: its ini, the version gate, the main window's
-// geometry, the frame loop and the engine's window commands.
+// geometry and second window, the frame loop and the engine's window commands.
 #include "launcher/CLauncherIni.h"
 #include "launcher/CMainWindow.h"
 #include "launcher/CMessageLoop.h"
@@ -8,6 +8,7 @@
 #include "core/CXVersion.h"
 #include "graphics/CScreenSetup.h"
 #include "graphics/CSurface.h"
+#include "platform/Window.h"
 #include "shell/CCommandLine6.h"
 #include "shell/CScreenIfc.h"
 #include "shell/CWindow.h"
@@ -172,6 +173,34 @@ TEST(CMainWindowTest, GeometryFollowsTheModeAndTheFrame) {
         EXPECT_EQ(g.height, c.expected.height);
         EXPECT_EQ(g.popup, c.expected.popup);
         EXPECT_EQ(g.hasMenu, c.expected.hasMenu);
+    }
+}
+
+// The second window of the delayed display exists only when the delay switch asks for it: the game's size,
+// never full screen, 1024 pixels right of the main window.
+TEST(CMainWindowTest, TheSecondWindowIsMadeOnlyForADelay) {
+    struct Case {
+        const char* switches;
+        bool made;
+    };
+    for (const Case& c : {Case{"-window", false}, Case{"-window -delay 0", false}, Case{"-window -delay -5", false},
+                          Case{"-window -delay 3 -res 400 320", true}, Case{"-delay 500 -res 400 320", true}}) {
+        SCOPED_TRACE(c.switches);
+        CCommandLine6 commandLine(c.switches);
+        platform::Window main;
+        ASSERT_TRUE(CMainWindow::create(main, commandLine, CXString("Game"))) << main.error();
+        platform::Window second;
+        EXPECT_EQ(CMainWindow::createSecond(second, main, commandLine, CXString("Game")), c.made);
+        EXPECT_EQ(second.isOpen(), c.made);
+        if (!c.made) continue;
+        EXPECT_EQ(second.width(), 400);
+        EXPECT_EQ(second.height(), 320);
+        EXPECT_FALSE(second.isFullScreen());
+        int mainX = 0, mainY = 0, x = 0, y = 0;
+        main.position(mainX, mainY);
+        second.position(x, y);
+        EXPECT_EQ(x, mainX + CMainWindow::SECOND_WINDOW_OFFSET_X);
+        EXPECT_EQ(y, mainY);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "launcher/CLauncher.h"
 
 #include "graphics/CDirectDrawSurface.h"
+#include "graphics/CSecondaryDisplay.h"
 #include "graphics/CSurface.h"
 #include "platform/Display.h"
 #include "platform/Window.h"
@@ -103,6 +104,64 @@ TEST(LauncherWindowTest, TheWindowShowsTheEnginesFrameAndClosingEndsTheRun) {
         EXPECT_TRUE(compared);
         EXPECT_GE(frames, 5);
     }
+}
+
+// With the delay switch a second window shows the game's picture too: the first frame at once (the copies
+// after it wait for the delay), the same pixels as the game window, in its own window. TANDREL_SECOND_SHOT
+// names a PPM file that receives both windows side by side.
+TEST(LauncherWindowTest, TheSecondWindowShowsTheGamesPictureToo) {
+    const char* display = std::getenv("DISPLAY");
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (display == nullptr || *display == '\0' || (driver != nullptr && std::string(driver) == "dummy"))
+        GTEST_SKIP() << "no display";
+    TempDir folder;
+    CurrentFolderGuard here(folder.path());
+    ASSERT_TRUE(tandrel::test::makeTestGame(TANDREL_TESTGAME_SOURCE, folder.path()));
+    folder.write("Tandrel.ini", "[MAIN]\r\nTITLE=Tandrel test game\r\n[ROOM]\r\nKEEPOPEN=1\r\n");
+    platform::RegistryStore registry(folder.path().string() + "/config");
+    CLauncher launcher(registry);
+    int frames = 0;
+    bool compared = false;
+    launcher.setFrameHook([&](CWindow& window) {
+        if (++frames != 5) return;
+        struct Close {
+            ~Close() {
+                SDL_Event quit{};
+                quit.type = SDL_QUIT;
+                SDL_PushEvent(&quit);
+            }
+        } close;
+        auto* surface = dynamic_cast<CSurface*>(window.GetSurface());
+        auto* secondary = dynamic_cast<CSecondaryDisplay*>(window.getSecondaryDisplay());
+        ASSERT_NE(surface, nullptr);
+        ASSERT_NE(secondary, nullptr);
+        std::vector<uint32_t> game, second;
+        int gw = 0, gh = 0, sw = 0, sh = 0;
+        ASSERT_TRUE(surface->GetBackBufferInterface()->readWindow(game, gw, gh));
+        ASSERT_TRUE(secondary->getView().readWindow(second, sw, sh));
+        ASSERT_EQ(gw, tandrel::test::kPictureWidth);
+        ASSERT_EQ(gh, tandrel::test::kPictureHeight);
+        ASSERT_EQ(sw, gw);
+        ASSERT_EQ(sh, gh);
+        for (int y = 0; y < gh; ++y)
+            for (int x = 0; x < gw; ++x) {
+                const size_t i = static_cast<size_t>(y) * gw + x;
+                ASSERT_EQ(to565(second[i]), tandrel::test::testGamePixel(x, y)) << x << "," << y;
+                ASSERT_EQ(to565(second[i]), to565(game[i])) << x << "," << y;
+            }
+        compared = true;
+        if (const char* shot = std::getenv("TANDREL_SECOND_SHOT")) {
+            std::vector<uint32_t> both(static_cast<size_t>(gw) * 2 * gh);
+            for (int y = 0; y < gh; ++y)
+                for (int x = 0; x < gw; ++x) {
+                    both[static_cast<size_t>(y) * gw * 2 + x] = game[static_cast<size_t>(y) * gw + x];
+                    both[static_cast<size_t>(y) * gw * 2 + gw + x] = second[static_cast<size_t>(y) * gw + x];
+                }
+            savePpm(shot, both, gw * 2, gh);
+        }
+    });
+    EXPECT_EQ(launcher.run("-window -noframe -delay 500 -path testgame"), CLauncher::EXIT_OK);
+    EXPECT_TRUE(compared);
 }
 
 } // namespace
