@@ -146,8 +146,9 @@ std::vector<CButton*> CXDialog::getButtons() {
 }
 
 void CXDialog::dropGoneButtons() {
-    m_buttons.erase(std::remove_if(m_buttons.begin(), m_buttons.end(), [](const HeldButton& held) { return !*held.alive; }),
-                    m_buttons.end());
+    m_buttons.erase(
+        std::remove_if(m_buttons.begin(), m_buttons.end(), [](const HeldButton& held) { return !*held.alive; }),
+        m_buttons.end());
 }
 
 void CXDialog::freeDragBar() {

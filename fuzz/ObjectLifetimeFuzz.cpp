@@ -269,7 +269,8 @@ std::array<std::vector<Action>, KINDS> operationTables() {
         for (const char* other : pictures) add(LEND, call(name, "LINK", quoted(other)));
     for (const char* name : cloneable) add(LEND, call("G", "ADD", quoted(name)));
     for (const char* method : {"HIDE", "SHOW", "PLAY", "STOP"}) add(LEND, call("G", method));
-    for (const char* name : {"SI", "SA", "PI", "QI", "CQ", "PA_1"}) add(LEND, call("DL", "SETBACKGROUND", quoted(name)));
+    for (const char* name : {"SI", "SA", "PI", "QI", "CQ", "PA_1"})
+        add(LEND, call("DL", "SETBACKGROUND", quoted(name)));
     for (const char* name : graphics) add(LEND, call("DL", "ADD", quoted(name)));
     for (const char* name : buttons) add(LEND, call("DL", "ADD", quoted(name)));
     for (int mode = 0; mode <= 8; ++mode) add(REACTION, call("R", "SET", std::to_string(mode)));

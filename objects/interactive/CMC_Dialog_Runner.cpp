@@ -45,19 +45,23 @@ void CMC_Dialog_Runner::prepareMthHashSet() {
 }
 
 bool CMC_Dialog_Runner::registerWithFactory() {
-    return CMC_RunnerFactory::registerRunner(&CMC_RunnerFactory::pDialogRunner, CMC_RunnerFactory::make<CMC_Dialog_Runner>);
+    return CMC_RunnerFactory::registerRunner(&CMC_RunnerFactory::pDialogRunner,
+                                             CMC_RunnerFactory::make<CMC_Dialog_Runner>);
 }
 
-CMC_Result CMC_Dialog_Runner::run(int method, CMC_Object* target, CMC_ObjectsContainer* container, CXVector* parameters) {
+CMC_Result CMC_Dialog_Runner::run(int method, CMC_Object* target, CMC_ObjectsContainer* container,
+                                  CXVector* parameters) {
     auto* object = dynamic_cast<CMC_Dialog*>(target);
-    if (object == nullptr || method < SHOW || method > ADD) return CMC_Runner::run(method, target, container, parameters);
+    if (object == nullptr || method < SHOW || method > ADD)
+        return CMC_Runner::run(method, target, container, parameters);
     CXDialog* dialog = object->getDialog();
     if (dialog == nullptr) return nullptr;
     switch (method) {
         case SHOW: dialog->show(); return nullptr;
         case HIDE: dialog->hide(); return nullptr;
         case SETBACKGROUND: {
-            if (CGraphicsObject* picture = pictureOf(namedObject(this, container, parameters))) dialog->setBackground(picture);
+            CGraphicsObject* picture = pictureOf(namedObject(this, container, parameters));
+            if (picture != nullptr) dialog->setBackground(picture);
             return nullptr;
         }
         default: {

@@ -40,8 +40,8 @@ std::string bandedImageBytes(int width, int height, uint16_t fill, int band, uin
 }
 
 // The scene's picture SCN under everything; the dialog's background BG (160 × 100 at (40, 30), a blue band
-// along its top, read at once also from the binary form), an IMAGE IT at priority 5, a BUTTON B showing the IMAGE BTN at priority 7, a TEXT TXT at
-// priority 2, a MOUSE, an INTEGER N and the DIALOG D.
+// along its top, read at once also from the binary form), an IMAGE IT at priority 5, a BUTTON B showing the
+// IMAGE BTN at priority 7, a TEXT TXT at priority 2, a MOUSE, an INTEGER N and the DIALOG D.
 const char kScene[] =
     "OBJECT=SCN\nSCN:TYPE=IMAGE\nSCN:FILENAME=scene.img\nSCN:TOCANVAS=TRUE\nSCN:VISIBLE=TRUE\nSCN:PRIORITY=1\n"
     "OBJECT=BG\nBG:TYPE=IMAGE\nBG:FILENAME=panel.img\nBG:TOCANVAS=TRUE\nBG:VISIBLE=TRUE\nBG:PRIORITY=10\n"
@@ -235,7 +235,8 @@ TEST_F(DialogGameTest, DraggingTheStripMovesEverythingAndPlacesTheStripAgain) {
 
 // A second SETBACKGROUND frees the first strip with its hot spot: a press there drags nothing.
 TEST_F(DialogGameTest, ASecondBackgroundFreesTheFirstStrip) {
-    ASSERT_TRUE(enterScene("OBJECT=BG2\nBG2:TYPE=IMAGE\nBG2:FILENAME=panel2.img\nBG2:TOCANVAS=TRUE\nBG2:VISIBLE=TRUE\n"));
+    ASSERT_TRUE(
+        enterScene("OBJECT=BG2\nBG2:TYPE=IMAGE\nBG2:FILENAME=panel2.img\nBG2:TOCANVAS=TRUE\nBG2:VISIBLE=TRUE\n"));
     game().run("BG2^SETPOSITION(150, 120)");
     fill();
     std::shared_ptr<const bool> first = dialog()->getDragBar()->lifeToken();
