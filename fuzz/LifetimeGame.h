@@ -13,7 +13,7 @@
 // makes is registered under the file's name); objects find what another
 // file made only while it is loaded:
 //   base.cnv   IMAGE SI, ANIMO SA, SOUND SS, BUTTON SB made of SI and SS,
-//              GROUP G
+//              GROUP G, DIALOG DL
 //   partA.cnv  SOUND PS and PX (PX names a missing file), BUTTON PB made of
 //              PS, PX and partP's PI and PA, BEHAVIOUR PBEH (their events
 //              run it; it runs REACT)
@@ -150,6 +150,7 @@ private:
                        {"RECT=100,0,150,40", "ENABLE=TRUE", "GFXSTANDARD=SI", "SNDONCLICK=SS", "SNDONMOVE=SS",
                         "ONCLICKED=REACT", "ONFOCUSON=REACT", "ONRELEASED=REACT"});
         text += object("G", "GROUP", {});
+        text += object("DL", "DIALOG", {});
         return text;
     }
 

@@ -15,8 +15,10 @@
 //   pictures and animations, or over nothing); CLICK and MOUSERELEASE of the
 //   MOUSE M or PM; a frame, the clock moved on by 0 ms to 10 s first (the
 //   mixer then plays that much, so sounds end and their events run); a
-//   BUTTON, IMAGE or GROUP taking another object's picture or the object
-//   (SETSTD, SETONMOVE, SETONCLICK, LINK, ADD); REACT's mode (R); a timer
+//   BUTTON, IMAGE, GROUP or DIALOG taking another object's picture or the
+//   object (SETSTD, SETONMOVE, SETONCLICK, LINK, ADD, SETBACKGROUND; a
+//   dialog's strip lies over the top of its background, where the pointer
+//   drags it); REACT's mode (R); a timer
 //   (@RUNONTIMER) running a behaviour of the scene or of a part, ending with
 //   one.
 // At most 48 operations and 32 frames run per input, and the scripts'
@@ -239,6 +241,8 @@ std::array<std::vector<Action>, KINDS> operationTables() {
     }
     for (const char* name : buttons)
         for (const char* method : {"ENABLE", "DISABLE", "DISABLEBUTVISIBLE"}) add(SHOW_HIDE, call(name, method));
+    add(SHOW_HIDE, call("DL", "SHOW"));
+    add(SHOW_HIDE, call("DL", "HIDE"));
     for (const char* name : animations) {
         add(PLAY_STOP, call(name, "PLAY", quoted("WALK")));
         add(PLAY_STOP, call(name, "PLAY", quoted("RUN")));
@@ -265,6 +269,10 @@ std::array<std::vector<Action>, KINDS> operationTables() {
         for (const char* other : pictures) add(LEND, call(name, "LINK", quoted(other)));
     for (const char* name : cloneable) add(LEND, call("G", "ADD", quoted(name)));
     for (const char* method : {"HIDE", "SHOW", "PLAY", "STOP"}) add(LEND, call("G", method));
+    for (const char* name : {"SI", "SA", "PI", "QI", "CQ", "PA_1"})
+        add(LEND, call("DL", "SETBACKGROUND", quoted(name)));
+    for (const char* name : graphics) add(LEND, call("DL", "ADD", quoted(name)));
+    for (const char* name : buttons) add(LEND, call("DL", "ADD", quoted(name)));
     for (int mode = 0; mode <= 8; ++mode) add(REACTION, call("R", "SET", std::to_string(mode)));
     for (const char* code : {"REACT", "PBEH", "QBEH"})
         for (const char* end : {"", "PBEH", "QBEH"})

@@ -3,9 +3,11 @@
 // fails, never more entries than the bytes can hold, and the scene must then
 // unload its objects without a fault or a leak. The bytes are read from
 // memory; nothing touches the disk. Besides the script layer's types, the
-// BUTTON, TIMER, PATH, SCROLL, PATTERN, FONT, TEXT, FILTER, STATICFILTER and SEQUENCE
-// are read (their forms hold names, numbers and texts and load no file: a
-// FONT's fonts stay empty, a SEQUENCE's file is read only at an
+// BUTTON, DIALOG, TIMER, PATH, SCROLL, PATTERN, FONT, TEXT, FILTER,
+// STATICFILTER and SEQUENCE are read (their forms hold names, numbers and
+// texts and load no file: a DIALOG's form is its head alone and it starts
+// with an empty panel, a FONT's fonts stay empty, a SEQUENCE's file is read
+// only at an
 // initialisation, which never comes here, a TEXT lays its text out with the
 // FONT read before it, a PATTERN's grid starts empty); a TIMER and a FILTER's effect register with the
 // window's timers, which a pass of the timer list after the unload clears
@@ -21,6 +23,7 @@
 #include "objects/graphic/CMC_Text.h"
 #include "objects/graphic/CMC_Timer.h"
 #include "objects/interactive/CMC_Button.h"
+#include "objects/interactive/CMC_Dialog.h"
 #include "objects/interactive/CMC_Sequence.h"
 #include "script/CMC_ObjectMakers.h"
 #include "script/CMC_ObjectTypes.h"
@@ -45,6 +48,8 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     CMC_ScriptTypes::registerAll();
     CMC_ObjectMakers::registerMaker(CMC_Button::TYPE,
                                     [](CMC_ObjectsContainer* owner) -> CMC_Object* { return new CMC_Button(owner); });
+    CMC_ObjectMakers::registerMaker(CMC_Dialog::TYPE,
+                                    [](CMC_ObjectsContainer* owner) -> CMC_Object* { return new CMC_Dialog(owner); });
     CMC_ObjectMakers::registerMaker(CMC_Font::TYPE,
                                     [](CMC_ObjectsContainer* owner) -> CMC_Object* { return new CMC_Font(owner); });
     CMC_ObjectMakers::registerMaker(CMC_Text::TYPE,

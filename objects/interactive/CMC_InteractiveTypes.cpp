@@ -2,6 +2,8 @@
 
 #include "objects/interactive/CMC_Button.h"
 #include "objects/interactive/CMC_Button_Runner.h"
+#include "objects/interactive/CMC_Dialog.h"
+#include "objects/interactive/CMC_Dialog_Runner.h"
 #include "objects/interactive/CMC_Internet_Runner.h"
 #include "objects/interactive/CMC_Keyboard.h"
 #include "objects/interactive/CMC_Keyboard_Runner.h"
@@ -39,6 +41,11 @@ CMC_Object* makeStoredButton(CMC_ObjectsContainer* owner) { return new CMC_Butto
 
 // The scene's CREATEOBJECT "BUTTON".
 CMC_Object* makeSceneButton(CMC_Scene* scene, const CXString& name) { return CMC_Button::createForScene(scene, name); }
+
+CMC_Object* makeDialog(CMC_ObjectsContainer* owner, CMElement* element) { return new CMC_Dialog(owner, element); }
+
+// A DIALOG with an empty engine dialog that its stored head then names and binds.
+CMC_Object* makeStoredDialog(CMC_ObjectsContainer* owner) { return new CMC_Dialog(owner); }
 
 // An empty MOUSE that its stored form then fills.
 CMC_Object* makeStoredMouse(CMC_ObjectsContainer* owner) { return new CMC_Mouse(owner); }
@@ -99,6 +106,9 @@ void CMC_InteractiveTypes::registerAll() {
     CMC_Button_Runner::registerWithFactory();
     CMC_ObjectMakers::registerMaker(CMC_Button::TYPE, makeStoredButton);
     CMC_Scene::registerObjectMaker(CXString("BUTTON"), makeSceneButton);
+    CMC_ObjectsContainer::registerCreator(CXString("DIALOG"), makeDialog);
+    CMC_Dialog_Runner::registerWithFactory();
+    CMC_ObjectMakers::registerMaker(CMC_Dialog::TYPE, makeStoredDialog);
     CMC_ObjectsContainer::registerCreator(CXString("SEQUENCE"), makeSequence);
     CMC_Sequence_Runner::registerWithFactory();
     CMC_ObjectMakers::registerMaker(CMC_Sequence::TYPE, makeStoredSequence);
