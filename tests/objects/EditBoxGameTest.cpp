@@ -17,6 +17,7 @@
 #include "objects/interactive/CMC_InteractiveTypes.h"
 #include "platform/Clock.h"
 #include "platform/InputSystem.h"
+#include "script/CMC_Application.h"
 #include "script/CMC_Runner.h"
 #include "script/CMC_RunnerFactory.h"
 #include "shell/CUnit6.h"
@@ -26,7 +27,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace tandrel::test {
 namespace {
@@ -275,6 +278,28 @@ TEST_F(EditBoxGameTest, TheStoredFormRoundTrips) {
     EXPECT_TRUE(shortArchive.failed());
     EXPECT_EQ(cut->getEditBox(), nullptr);
     delete cut;
+}
+
+// A game stored in its binary form (STOREBINARY while it runs) and started from it has its EDITBOX again,
+// drawn with the FONT read before it, at priority 0, with its events bound.
+TEST_F(EditBoxGameTest, AGameStartedFromItsBinaryFormHasItsEditBoxes) {
+    const std::string scene = editBox("E:TEXT=kept\nE:CURSOR=A\n") + "OBJECT=A\nA:TYPE=IMAGE\nA:FILENAME=pic.img\n";
+    ASSERT_TRUE(enter(scene));
+    game().run("GAME^STOREBINARY()");
+    ASSERT_TRUE(std::filesystem::exists(game().root().path() / "GAME" / "Dane" / "S1" / "S1.bin"));
+    ASSERT_TRUE(enter(scene));
+    ASSERT_TRUE(game().application()->isBinary());
+    CEditBox6* b = box();
+    ASSERT_NE(b, nullptr);
+    EXPECT_EQ(b->getBoundingRect(), CXRect(10, 20, 110, 40));
+    EXPECT_EQ(b->getText().str(), "kept");
+    EXPECT_EQ(b->getPriority(), 0);
+    EXPECT_EQ(b->getFont(), font("F")->getFont());
+    EXPECT_EQ(b->getCursor(), static_cast<CScreenItem*>(game().scene()->getGraphicsObject(CXString("A"))));
+    EXPECT_EQ(unit()->getEditBoxes(), std::vector<CEditBoxIfc*>{b});
+    game().run("E^ACTIVE()");
+    EXPECT_EQ(log(), "on|");
+    game().frames(2);
 }
 
 // An EDITBOX whose FONT names no FONT builds no box: its methods do nothing and GETTEXT gives "". CLONE makes
