@@ -228,7 +228,9 @@ void CEditBox6::setPosition(CXPoint point) {
     refreshLayout();
 }
 
-void CEditBox6::move(CXPoint delta) { setPosition(CXPoint(wrapAdd(m_rect.left, delta.x), wrapAdd(m_rect.top, delta.y))); }
+void CEditBox6::move(CXPoint delta) {
+    setPosition(CXPoint(wrapAdd(m_rect.left, delta.x), wrapAdd(m_rect.top, delta.y)));
+}
 
 void CEditBox6::setRect(CXRect rectangle) {
     m_rect = rectangle;

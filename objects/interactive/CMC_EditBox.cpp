@@ -45,8 +45,8 @@ CXRect CMC_EditBox::resolveRect(CMC_ObjectsContainer* container, const CXString&
 void CMC_EditBox::build(CMC_ObjectsContainer* container, CXRect rectangle, int priority, const CXString& text) {
     letGo();
     m_font.reset();
-    auto* font = container != nullptr && m_fontName.IsString() ? dynamic_cast<CMC_Font*>(container->getObject(m_fontName))
-                                                               : nullptr;
+    CMC_Object* named = container != nullptr && m_fontName.IsString() ? container->getObject(m_fontName) : nullptr;
+    auto* font = dynamic_cast<CMC_Font*>(named);
     // Without fonts there is nothing to draw or measure the text with: no box.
     if (font == nullptr || font->getFont() == nullptr) return;
     CGraphicsObject* caret =
