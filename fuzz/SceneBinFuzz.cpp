@@ -3,15 +3,15 @@
 // fails, never more entries than the bytes can hold, and the scene must then
 // unload its objects without a fault or a leak. The bytes are read from
 // memory; nothing touches the disk. Besides the script layer's types, the
-// BUTTON, DIALOG, TIMER, PATH, SCROLL, PATTERN, FONT, TEXT, FILTER,
+// BUTTON, DIALOG, EDITBOX, TIMER, PATH, SCROLL, PATTERN, FONT, TEXT, FILTER,
 // STATICFILTER and SEQUENCE are read (their forms hold names, numbers and
 // texts and load no file: a DIALOG's form is its head alone and it starts
 // with an empty panel, a FONT's fonts stay empty, a SEQUENCE's file is read
-// only at an
-// initialisation, which never comes here, a TEXT lays its text out with the
-// FONT read before it, a PATTERN's grid starts empty); a TIMER and a FILTER's effect register with the
-// window's timers, which a pass of the timer list after the unload clears
-// again.
+// only at an initialisation, which never comes here, a TEXT lays its text out
+// with the FONT read before it, a PATTERN's grid starts empty); a TIMER and a
+// FILTER's effect register with the window's timers, which a pass of the
+// timer list after the unload clears again. An EDITBOX builds its box in the shared scene unit with the FONT
+// read before it; after the unload the unit must list no box.
 #include "core/CFile_Stream.h"
 #include "core/CXArchive.h"
 #include "objects/graphic/CMC_Filter.h"
@@ -22,14 +22,18 @@
 #include "objects/graphic/CMC_StaticFilter.h"
 #include "objects/graphic/CMC_Text.h"
 #include "objects/graphic/CMC_Timer.h"
+#include "controls/CEditBox6Maker.h"
 #include "objects/interactive/CMC_Button.h"
 #include "objects/interactive/CMC_Dialog.h"
+#include "objects/interactive/CMC_EditBox.h"
 #include "objects/interactive/CMC_Sequence.h"
 #include "script/CMC_ObjectMakers.h"
 #include "script/CMC_ObjectTypes.h"
 #include "script/CMC_Scene.h"
 #include "script/CMC_SceneBinary.h"
 #include "script/CMC_ScriptTypes.h"
+#include "shell/CApplication.h"
+#include "shell/CUnit6.h"
 #include "shell/CWindow.h"
 #include "shell/CXTimer.h"
 
@@ -68,6 +72,9 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
                                     [](CMC_ObjectsContainer* owner) -> CMC_Object* { return new CMC_StaticFilter(owner); });
     CMC_ObjectMakers::registerMaker(CMC_Sequence::TYPE,
                                     [](CMC_ObjectsContainer* owner) -> CMC_Object* { return new CMC_Sequence(owner); });
+    CMC_ObjectMakers::registerMaker(CMC_EditBox::TYPE,
+                                    [](CMC_ObjectsContainer* owner) -> CMC_Object* { return new CMC_EditBox(owner); });
+    CApplication::setEditBoxMaker(&CEditBox6Maker::instance());
     g_window = new CWindow(nullptr, CXString("."));
     std::atexit([] { delete g_window; });
     return 0;
@@ -86,6 +93,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     scene->unload();
     delete scene;
+    // Every box went with its EDITBOX.
+    if (CUnit6* unit = CMC_Scene::getDefUnit(); unit != nullptr && !unit->getEditBoxes().empty()) std::abort();
     // The timers of the TIMERs read were taken off the list; the pass deletes them.
     g_window->GetTimerInterface()->domodal();
     return 0;

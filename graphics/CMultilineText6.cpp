@@ -57,12 +57,9 @@ void CMultilineText6::flush() {
 void CMultilineText6::dropEditBoxes() {
     std::vector<CEditBoxIfc*> boxes;
     boxes.swap(m_editBoxes);
-    // Boxes from before the unit's last flush are gone already; the others are still listed by the unit.
-    if (m_unit == nullptr || m_unit->getEditBoxGeneration() != m_boxGeneration) return;
+    // The text owns the boxes it asked for: each leaves the unit's list (if it is still there) and goes.
     for (CEditBoxIfc* box : boxes) {
-        const std::vector<CEditBoxIfc*>& listed = m_unit->getEditBoxes();
-        if (std::find(listed.begin(), listed.end(), box) == listed.end()) continue;
-        m_unit->removeEditBox(box);
+        if (m_unit != nullptr) m_unit->removeEditBox(box);
         delete box;
     }
 }
@@ -70,7 +67,6 @@ void CMultilineText6::dropEditBoxes() {
 void CMultilineText6::addEditBox(CXRect rectangle, CTextFormatCode* code) {
     // A text outside a scene has no unit to make boxes.
     if (m_unit == nullptr) return;
-    if (m_editBoxes.empty()) m_boxGeneration = m_unit->getEditBoxGeneration();
     CEditBoxIfc* box = m_unit->addEditBox(m_font, rectangle, 0, code->getText());
     if (box != nullptr) m_editBoxes.push_back(box);
 }

@@ -47,7 +47,7 @@ public:
     int search(const CXString& word, int from) override;
     void setWordColor(int n, int colour) override;
 
-    /// Deletes the lines, has the unit remove the edit boxes, and frees the picture.
+    /// Deletes the lines, takes the edit boxes out of the unit's list and deletes them, and frees the picture.
     virtual void flush();
     /// The line objects (null entries at breaks).
     const std::vector<CText6*>& getLines() const { return m_lineObjects; }
@@ -66,8 +66,7 @@ private:
     // The line holding word n, or null; first gets its first word number.
     CText6* lineOfWord(int n, int& first);
 
-    // The edit boxes: deletes those the unit still lists from the time they were made (the unit deletes
-    // every box when it flushes its own).
+    // The edit boxes: each is taken out of the unit's list and deleted (the text owns them).
     void dropEditBoxes();
     // One entry of the wrapped text: a line's mark-up, or a break between lines.
     struct LineEntry {
@@ -83,5 +82,4 @@ private:
     static constexpr int MAX_PLACEHOLDER = 32768;
 
     std::vector<CText6*> m_lineObjects;  // owned; null at breaks
-    unsigned m_boxGeneration = 0;        // the unit's edit-box generation when the boxes were made
 };

@@ -86,7 +86,7 @@ public:
     ht_Line* get_ht_lines_info(int i);
     /// The number of line records.
     int get_ht_lines_count() const { return static_cast<int>(m_lines.size()); }
-    /// The edit boxes the text placed (made and owned by its unit).
+    /// The edit boxes the text placed (made by its unit, owned by the text).
     const std::vector<CEditBoxIfc*>& getEditBoxes() const { return m_editBoxes; }
     /// The parsed pieces, in text order.
     const std::vector<CTextFormatCode*>& getCodes() const { return m_codes; }
@@ -116,7 +116,7 @@ protected:
     _justify m_hJustify = JUSTIFY_LEFT;
     std::vector<CTextFormatCode*> m_codes;  // owned
     CUnit6* m_unit;                         // not owned
-    std::vector<CEditBoxIfc*> m_editBoxes;  // made and owned by the unit
+    std::vector<CEditBoxIfc*> m_editBoxes;  // made by the unit, owned by the multi-line text
     int m_color = 65535;
     bool m_hitTest = true;
     bool m_hitTestStale = true;

@@ -3,8 +3,10 @@
 class CScreenItem;
 
 // An edit box as the scene unit sees it: the unit makes it (through the
-// edit-box maker the controls register), keeps it in its list, moves the
-// input focus between boxes and deletes it.
+// edit-box maker the controls register), keeps it in its list and moves the
+// input focus between boxes. The box belongs to whoever asked the unit for
+// it (a script EDITBOX, a multi-line text), which deletes it; the unit only
+// takes boxes out of its list.
 class CEditBoxIfc {
 public:
     virtual ~CEditBoxIfc() = default;
@@ -14,4 +16,7 @@ public:
     virtual bool isEnabled() = 0;
     /// The caret to show while the box has the focus (null: none; not owned, watched by the box).
     virtual void setCursor(CScreenItem* caret) = 0;
+    /// The unit has taken the box out of its list for good (its scene ended, or the unit goes): the box
+    /// asks the unit for nothing any more. Nothing by default.
+    virtual void leaveUnit() {}
 };

@@ -13,8 +13,8 @@ class CWindow;
 class CEditBoxMaker {
 public:
     virtual ~CEditBoxMaker() = default;
-    /// A new edit box of the unit in the rectangle, drawing with the font, with that flag and initial text;
-    /// null when none can be made. The unit deletes it.
+    /// A new edit box of the unit in the rectangle, drawing with the font at that drawing priority, with the
+    /// initial text; null when none can be made. Whoever asked the unit for it deletes it.
     virtual CEditBoxIfc* makeEditBox(CWindow* window, CUnit6* unit, CSimpleFont6* font, CXRect rectangle,
-                                     int flags, const CXString& text) = 0;
+                                     int priority, const CXString& text) = 0;
 };

@@ -34,9 +34,11 @@ class CResourcesManager;
 // asks for no restart.
 //
 // Edit boxes: the unit makes them through the edit-box maker the controls
-// register (CApplication::setEditBoxMaker; without one it makes none), owns
-// them, gives each new one the caret set with setCursor, and moves the input
-// focus between them (Tab forward, Shift+Tab back, skipping disabled boxes).
+// register (CApplication::setEditBoxMaker; without one it makes none), lists
+// them (whoever asked for a box owns and deletes it; the unit only takes
+// boxes out of its list), gives each new one the caret set with setCursor,
+// and moves the input focus between them (Tab forward, Shift+Tab back,
+// skipping disabled boxes).
 // The caret is watched: the unit forgets it when it is destroyed.
 //
 // Dragging: a control (a button with dragging on) hands the unit an item on
@@ -55,8 +57,8 @@ public:
     /// A detached unit of that name for the window (may be null), with its resources manager hung under the
     /// window's application's general one when there is one.
     CUnit6(CWindow* window, const CXString& name);
-    /// Removes the timers that target the unit, then deletes its resources manager (which leaves the general
-    /// one).
+    /// Removes the timers that target the unit, lets go of its edit boxes (flushEditBoxes), then deletes its
+    /// resources manager (which leaves the general one).
     ~CUnit6() override;
     CUnit6(const CUnit6&) = delete;
     CUnit6& operator=(const CUnit6&) = delete;
@@ -107,15 +109,16 @@ public:
     /// The background file name.
     CXString getBackgroundFileName() const { return m_background; }
     // ----- Edit boxes
-    /// A new edit box of the unit made by the registered maker with the font, rectangle, flag and initial
-    /// text; it gets the caret when one is set and joins the list. Null (nothing listed) without a maker or
-    /// when the maker makes none.
-    virtual CEditBoxIfc* addEditBox(CSimpleFont6* font, CXRect rectangle, int flags, CXString text);
+    /// A new edit box of the unit made by the registered maker with the font, rectangle, drawing priority and
+    /// initial text; it gets the caret when one is set and joins the list. Null (nothing listed) without a
+    /// maker or when the maker makes none. The caller owns the box.
+    virtual CEditBoxIfc* addEditBox(CSimpleFont6* font, CXRect rectangle, int priority, CXString text);
     /// The active box loses the focus; the box (may be null) becomes the active one and gets the focus.
     virtual void activateEditBox(CEditBoxIfc* box);
     /// Takes the box out of the list (not deleted); when it is the active one there is no active box.
     virtual void removeEditBox(CEditBoxIfc* box);
-    /// No active box; every box is deleted and the list emptied.
+    /// No active box; every box is told it left the unit (CEditBoxIfc::leaveUnit) and the list is emptied;
+    /// no box is deleted (their owners delete them).
     virtual void flushEditBoxes();
     /// The active box's place in the list; -1 when there is none or it is not listed.
     virtual int getCurrentEditBoxIndex() const;
@@ -132,8 +135,6 @@ public:
     const std::vector<CEditBoxIfc*>& getEditBoxes() const { return m_editBoxes; }
     /// The box with the input focus, or null.
     CEditBoxIfc* getActiveEditBox() const { return m_activeBox; }
-    /// How many times flushEditBoxes has run: a holder of boxes made before the last flush holds deleted ones.
-    unsigned getEditBoxGeneration() const { return m_editBoxGeneration; }
     /// Tab (key 15): the previous edit box while a shift key is down, else the next one.
     void onKeyDown(int key) override;
     /// Hands the scene's parsed elements back unchanged.
@@ -241,10 +242,9 @@ private:
     unsigned m_dragSerial = 0;         // changes when a drag starts or is dropped
 
     // Edit boxes.
-    std::vector<CEditBoxIfc*> m_editBoxes;  // owned
+    std::vector<CEditBoxIfc*> m_editBoxes;  // listed, not owned
     CEditBoxIfc* m_activeBox = nullptr;
     CScreenItem* m_caret = nullptr;  // watched
-    unsigned m_editBoxGeneration = 0;
 
     // Ends the drag: the item (when alive) gets its priority back and is no longer watched; both forgotten.
     void dropDragged();

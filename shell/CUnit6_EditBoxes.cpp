@@ -1,5 +1,6 @@
-// The scene unit's edit boxes: made through the registered maker, owned in
-// the order made, and the input focus moved between them by the keyboard.
+// The scene unit's edit boxes: made through the registered maker, listed in
+// the order made (their makers own them), and the input focus moved between
+// them by the keyboard.
 #include "core/CXString.h"
 #include "shell/CApplication.h"
 #include "shell/CEditBoxIfc.h"
@@ -17,10 +18,10 @@ constexpr int KEY_TAB = 15;
 
 } // namespace
 
-CEditBoxIfc* CUnit6::addEditBox(CSimpleFont6* font, CXRect rectangle, int flags, CXString text) {
+CEditBoxIfc* CUnit6::addEditBox(CSimpleFont6* font, CXRect rectangle, int priority, CXString text) {
     CEditBoxMaker* maker = CApplication::getEditBoxMaker();
     if (maker == nullptr) return nullptr;
-    CEditBoxIfc* box = maker->makeEditBox(m_window, this, font, rectangle, flags, text);
+    CEditBoxIfc* box = maker->makeEditBox(m_window, this, font, rectangle, priority, text);
     if (box == nullptr) return nullptr;
     if (m_caret != nullptr) box->setCursor(m_caret);
     m_editBoxes.push_back(box);
@@ -43,11 +44,11 @@ void CUnit6::removeEditBox(CEditBoxIfc* box) {
 
 void CUnit6::flushEditBoxes() {
     m_activeBox = nullptr;
-    ++m_editBoxGeneration;
-    // Taken out first: a box going away may ask the unit to remove it or to move the focus.
+    // Taken out first: a box told may still ask the unit to remove it.
     std::vector<CEditBoxIfc*> boxes;
     boxes.swap(m_editBoxes);
-    for (CEditBoxIfc* box : boxes) delete box;
+    // Their owners delete them; from now on they ask this unit for nothing.
+    for (CEditBoxIfc* box : boxes) box->leaveUnit();
 }
 
 int CUnit6::getCurrentEditBoxIndex() const {

@@ -62,8 +62,8 @@ CMC_Font* CMC_Text::findFont(CMC_ObjectsContainer* container, const CXString& na
 
 CUnit6* CMC_Text::unitFor(CMC_ObjectsContainer* container) {
     if (container == nullptr) return nullptr;
-    // The scene unit empties its boxes whenever a scene ends: a text that outlives the scene (an episode's,
-    // the application's) would be left with boxes that are gone, so it makes none.
+    // The scene unit empties its list of boxes whenever a scene ends: a text that outlives the scene (an
+    // episode's, the application's) would be left with boxes the unit no longer knows, so it makes none.
     const int type = container->getType();
     if (type == CMC_ObjectTypes::EPISODE || type == CMC_ObjectTypes::APPLICATION) return nullptr;
     CMC_Scene* scene = CMC_GraphicMethods::sceneOf(container);

@@ -4,6 +4,8 @@
 #include "objects/interactive/CMC_Button_Runner.h"
 #include "objects/interactive/CMC_Dialog.h"
 #include "objects/interactive/CMC_Dialog_Runner.h"
+#include "objects/interactive/CMC_EditBox.h"
+#include "objects/interactive/CMC_EditBox_Runner.h"
 #include "objects/interactive/CMC_Internet_Runner.h"
 #include "objects/interactive/CMC_Keyboard.h"
 #include "objects/interactive/CMC_Keyboard_Runner.h"
@@ -18,11 +20,13 @@
 #include "objects/interactive/CMC_Sequence_Runner.h"
 #include "objects/graphic/CMC_GraphicTypes.h"
 #include "graphics/CPlayable.h"
+#include "controls/CEditBox6Maker.h"
 #include "net/CTandrelWEBInstaller.h"
 #include "script/CMC_ObjectMakers.h"
 #include "script/CMC_ObjectsContainer.h"
 #include "script/CMC_Scene.h"
 #include "script/CMC_System.h"
+#include "shell/CApplication.h"
 #include "shell/CWindow.h"
 
 namespace {
@@ -65,6 +69,11 @@ CMC_Object* makeStoredNetServer(CMC_ObjectsContainer* owner) {
 CMC_Object* makeStoredNetClient(CMC_ObjectsContainer* owner) {
     return new CMC_NetClient(owner != nullptr ? owner->getWindow() : nullptr, applicationOf(owner));
 }
+
+CMC_Object* makeEditBox(CMC_ObjectsContainer* owner, CMElement* element) { return new CMC_EditBox(owner, element); }
+
+// An empty EDITBOX that its stored form then fills.
+CMC_Object* makeStoredEditBox(CMC_ObjectsContainer* owner) { return new CMC_EditBox(owner); }
 
 CMC_Object* makeSequence(CMC_ObjectsContainer* owner, CMElement* element) { return new CMC_Sequence(owner, element); }
 
@@ -109,6 +118,10 @@ void CMC_InteractiveTypes::registerAll() {
     CMC_ObjectsContainer::registerCreator(CXString("DIALOG"), makeDialog);
     CMC_Dialog_Runner::registerWithFactory();
     CMC_ObjectMakers::registerMaker(CMC_Dialog::TYPE, makeStoredDialog);
+    CMC_ObjectsContainer::registerCreator(CXString("EDITBOX"), makeEditBox);
+    CMC_EditBox_Runner::registerWithFactory();
+    CMC_ObjectMakers::registerMaker(CMC_EditBox::TYPE, makeStoredEditBox);
+    CApplication::setEditBoxMaker(&CEditBox6Maker::instance());
     CMC_ObjectsContainer::registerCreator(CXString("SEQUENCE"), makeSequence);
     CMC_Sequence_Runner::registerWithFactory();
     CMC_ObjectMakers::registerMaker(CMC_Sequence::TYPE, makeStoredSequence);

@@ -6,8 +6,10 @@
 // makers of NETSERVER and NETCLIENT (which only a scene's binary form
 // builds), INTERNET's creator and runner, and the creators,
 // runners and stored-form makers of KEYBOARD, MOUSE (with the MOUSE's
-// cursor confinement registered as the window's mouse clipper) and BUTTON
-// (with the scene's CREATEOBJECT maker), and the web installer of SYSTEM. Start-up
+// cursor confinement registered as the window's mouse clipper), BUTTON
+// (with the scene's CREATEOBJECT maker) and EDITBOX (with the engine's edit
+// box registered as the scene unit's edit-box maker), and the web installer
+// of SYSTEM. Start-up
 // code that wants these types calls it in place of CMC_ScriptTypes::registerAll.
 class CMC_InteractiveTypes {
 public:

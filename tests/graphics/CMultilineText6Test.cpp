@@ -212,55 +212,23 @@ TEST_F(CMultilineText6BoxTest, AHugeBoxGetsABoundedPlaceholder) {
     for (CText6* line : text->getLines()) EXPECT_LE(line->getText().GetLength(), 40000);
 }
 
-// A box that always lives at the same address, as a box made after another was deleted may.
-class SlotBox : public CEditBoxIfc {
-public:
-    explicit SlotBox(int& alive) : m_alive(alive) { ++m_alive; }
-    ~SlotBox() override { --m_alive; }
-    void activate(bool) override {}
-    bool isEnabled() override { return true; }
-    void setCursor(CScreenItem*) override {}
-    static void* operator new(size_t size) {
-        if (s_taken || size > sizeof(s_slot)) throw std::bad_alloc();
-        s_taken = true;
-        return s_slot;
-    }
-    static void operator delete(void* p) {
-        if (p == s_slot) s_taken = false;
-    }
-
-private:
-    int& m_alive;
-    alignas(std::max_align_t) static inline unsigned char s_slot[256];
-    static inline bool s_taken = false;
-};
-
-class SlotMaker : public CEditBoxMaker {
-public:
-    CEditBoxIfc* makeEditBox(CWindow*, CUnit6*, CSimpleFont6*, CXRect, int, const CXString&) override {
-        return new SlotBox(alive);
-    }
-    int alive = 0;
-};
-
-// The unit deleted the boxes when it flushed its own (a scene ending); the text then removed and deleted
-// whatever box the unit listed at the same address, another object's.
-TEST_F(CMultilineText6BoxTest, BoxesTheUnitFlushedAreNotDeletedAgain) {
-    SlotMaker slots;
-    CApplication::setEditBoxMaker(&slots);
+// A scene ends: the unit takes the text's box out of its list but leaves it alive; the text deletes its own
+// box once, at its next split, and none the unit made for others since.
+TEST_F(CMultilineText6BoxTest, BoxesTheUnitFlushedAreDeletedOnceByTheText) {
     auto text = makeText(family.collection.get(), 1000, &unit);
     text->setText(CXString("<E,100,a,b>"));
-    EXPECT_EQ(slots.alive, 1);
+    EXPECT_EQ(maker.alive, 1);
     unit.flushEditBoxes();
-    EXPECT_EQ(slots.alive, 0);
-    CEditBoxIfc* other = unit.addEditBox(nullptr, CXRect(), 0, CXString("other"));  // the freed box's place
-    ASSERT_EQ(other, text->getEditBoxes().front());
+    EXPECT_EQ(maker.alive, 1);
+    EXPECT_TRUE(unit.getEditBoxes().empty());
+    CEditBoxIfc* other = unit.addEditBox(nullptr, CXRect(), 0, CXString("other"));
     text->setText(CXString("plain"));
-    text.reset();
-    EXPECT_EQ(slots.alive, 1);
+    EXPECT_EQ(maker.alive, 1);
     EXPECT_EQ(unit.getEditBoxes(), std::vector<CEditBoxIfc*>{other});
-    unit.flushEditBoxes();
-    CApplication::setEditBoxMaker(&maker);
+    text.reset();
+    unit.removeEditBox(other);
+    delete other;
+    EXPECT_EQ(maker.alive, 0);
 }
 
 // ---------------------------------------------------------------- words and drawing

@@ -155,6 +155,7 @@ public:
     void activate(bool active) override { m_log.lines.push_back(m_name + (active ? " on" : " off")); }
     bool isEnabled() override { return enabled; }
     void setCursor(CScreenItem* item) override { caret = item; }
+    void leaveUnit() override { m_log.lines.push_back(m_name + " left"); }
 
     bool enabled = true;
     CScreenItem* caret = nullptr;
@@ -165,6 +166,7 @@ private:
 };
 
 // The maker the controls would register: names its boxes by their text and remembers what it was given.
+// It stands for the boxes' owners: the boxes it made and still holds go with it.
 class FakeMaker : public CEditBoxMaker {
 public:
     explicit FakeMaker(BoxLog& log) : m_log(log) {}
@@ -175,7 +177,13 @@ public:
         rectangle = r;
         lastFlags = flags;
         if (refuse) return nullptr;
-        return new FakeBox(m_log, text.str());
+        made.push_back(std::make_unique<FakeBox>(m_log, text.str()));
+        return made.back().get();
+    }
+    // The owner deletes the box.
+    void destroy(CEditBoxIfc* box) {
+        for (auto& held : made)
+            if (held.get() == box) held.reset();
     }
     bool refuse = false;
     CWindow* window = nullptr;
@@ -183,6 +191,7 @@ public:
     CSimpleFont6* font = nullptr;
     CXRect rectangle;
     int lastFlags = -1;
+    std::vector<std::unique_ptr<FakeBox>> made;
 
 private:
     BoxLog& m_log;
@@ -244,7 +253,35 @@ TEST(CUnit6EditBoxTest, TheMakerMakesListedBoxesWithTheCaretSetBefore) {
         EXPECT_EQ(unit.getEditBoxes(), (std::vector<CEditBoxIfc*>{a, b}));
         EXPECT_EQ(unit.getCurrentEditBoxIndex(), -1);
     }
-    EXPECT_EQ(log.lines, (Lines{"a deleted", "b deleted"}));  // the unit's destruction deletes its boxes
+    // The unit's destruction only lets go of its boxes; their owner deletes them.
+    EXPECT_EQ(log.lines, (Lines{"a left", "b left"}));
+    maker.made.clear();
+    EXPECT_EQ(log.lines, (Lines{"a left", "b left", "a deleted", "b deleted"}));
+}
+
+// Each box is deleted once, by its owner: the unit's flush and its destruction only take boxes out of its
+// list (and tell them so), also boxes their owners delete afterwards or deleted before.
+TEST(CUnit6EditBoxTest, TheUnitNeverDeletesItsBoxes) {
+    BoxLog log;
+    FakeMaker maker(log);
+    MakerGuard registered(&maker);
+    auto unit = std::make_unique<CUnit6>(nullptr, CXString("Default"));
+    CEditBoxIfc* a = unit->addEditBox(nullptr, CXRect(), 0, CXString("a"));
+    CEditBoxIfc* b = unit->addEditBox(nullptr, CXRect(), 0, CXString("b"));
+    unit->activateEditBox(a);
+    unit->flushEditBoxes();
+    EXPECT_TRUE(unit->getEditBoxes().empty());
+    EXPECT_EQ(unit->getActiveEditBox(), nullptr);
+    EXPECT_EQ(log.lines, (Lines{"a on", "a left", "b left"}));
+    // The owners delete them now; the unit does not know them any more.
+    unit->removeEditBox(a);
+    maker.destroy(a);
+    maker.destroy(b);
+    CEditBoxIfc* c = unit->addEditBox(nullptr, CXRect(), 0, CXString("c"));
+    unit->removeEditBox(c);
+    maker.destroy(c);  // an owner that deletes its box first
+    unit.reset();
+    EXPECT_EQ(log.lines, (Lines{"a on", "a left", "b left", "a deleted", "b deleted", "c deleted"}));
 }
 
 TEST(CUnit6EditBoxTest, ActivatingMovesTheFocusAndRemovingForgetsWithoutDeleting) {
@@ -262,13 +299,13 @@ TEST(CUnit6EditBoxTest, ActivatingMovesTheFocusAndRemovingForgetsWithoutDeleting
     EXPECT_EQ(unit.getCurrentEditBoxIndex(), -1);
     EXPECT_EQ(unit.getEditBoxes(), (std::vector<CEditBoxIfc*>{a}));
     EXPECT_EQ(log.lines, (Lines{"a on", "a off", "b on"}));
-    delete b;  // removed, so its owner deletes it
+    maker.destroy(b);  // removed, so its owner deletes it
     unit.activateEditBox(a);
     unit.activateEditBox(nullptr);
     EXPECT_EQ(unit.getCurrentEditBoxIndex(), -1);
     unit.flushEditBoxes();
     EXPECT_TRUE(unit.getEditBoxes().empty());
-    EXPECT_EQ(log.lines, (Lines{"a on", "a off", "b on", "b deleted", "a on", "a off", "a deleted"}));
+    EXPECT_EQ(log.lines, (Lines{"a on", "a off", "b on", "b deleted", "a on", "a off", "a left"}));
 }
 
 TEST(CUnit6EditBoxTest, NextAndPreviousWrapAndSkipDisabledBoxes) {
@@ -344,7 +381,7 @@ TEST_F(CUnit6Test, TabAndShiftTabMoveTheFocus) {
     frame();
     EXPECT_EQ(unit.getCurrentEditBoxIndex(), 1);  // back one
     unit.done(&scene, &unit);
-    unit.flushEditBoxes();  // before the log goes
+    unit.flushEditBoxes();
 }
 
 TEST(CUnit6EditBoxTest, TheUnitForgetsADestroyedCaret) {
