@@ -450,6 +450,8 @@ TEST_F(CanvasGameTest, GraphicsAtAPoint) {
     };
     for (const Case& c : cases) EXPECT_EQ(value(c.line), c.expected) << c.line;
     *screen() >> &stray;
+    // The observer's graphic is the screen, which no object is named for.
+    EXPECT_EQ(game().scene()->getGraphicsObjectName(screen(), true).str(), "UNKNOWN");
 }
 
 } // namespace
