@@ -3,15 +3,18 @@
 // fails, never more entries than the bytes can hold, and the scene must then
 // unload its objects without a fault or a leak. The bytes are read from
 // memory; nothing touches the disk. Besides the script layer's types, the
-// BUTTON, TIMER, PATH, SCROLL, FONT, TEXT, FILTER, STATICFILTER and SEQUENCE
-// are read (their forms hold names, numbers and texts and load no file: a
-// FONT's fonts stay empty, a SEQUENCE's file is read only at an
+// BUTTON, TIMER, PATH, SCROLL, FONT, TEXT, FILTER, STATICFILTER, SEQUENCE,
+// CANVAS and CANVASOBSERVER are read (their forms hold names, numbers and
+// texts and load no file; a CANVAS makes a canvas of the size read, held to
+// what a canvas can be; a FONT's fonts stay empty, a SEQUENCE's file is read only at an
 // initialisation, which never comes here, a TEXT lays its text out with the
 // FONT read before it); a TIMER and a FILTER's effect register with the
 // window's timers, which a pass of the timer list after the unload clears
 // again.
 #include "core/CFile_Stream.h"
 #include "core/CXArchive.h"
+#include "objects/graphic/CMC_Canvas.h"
+#include "objects/graphic/CMC_CanvasObserver.h"
 #include "objects/graphic/CMC_Filter.h"
 #include "objects/graphic/CMC_Font.h"
 #include "objects/graphic/CMC_Path.h"
@@ -60,6 +63,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
                                     [](CMC_ObjectsContainer* owner) -> CMC_Object* { return new CMC_StaticFilter(owner); });
     CMC_ObjectMakers::registerMaker(CMC_Sequence::TYPE,
                                     [](CMC_ObjectsContainer* owner) -> CMC_Object* { return new CMC_Sequence(owner); });
+    CMC_ObjectMakers::registerMaker(CMC_Canvas::TYPE, [](CMC_ObjectsContainer* owner) -> CMC_Object* {
+        auto* canvas = new CMC_Canvas(owner, static_cast<CCanvas*>(nullptr));
+        canvas->setScene(owner);
+        return canvas;
+    });
+    CMC_ObjectMakers::registerMaker(CMC_CanvasObserver::TYPE,
+                                    [](CMC_ObjectsContainer* owner) -> CMC_Object* { return new CMC_CanvasObserver(owner); });
     g_window = new CWindow(nullptr, CXString("."));
     std::atexit([] { delete g_window; });
     return 0;
