@@ -2,6 +2,8 @@
 // pictures with a background layer stamped on and rubbed out (a golden frame), the method table's edge
 // cases, pointer input, CAPTURE and the members it finishes, the stored forms, the screen observer's
 // events and methods, and the lifetimes of everything a canvas holds.
+#include "core/CFile_Stream.h"
+#include "core/CXArchive.h"
 #include "graphics/CCanvas.h"
 #include "graphics/CImage.h"
 #include "graphics/CRefreshRegion.h"
@@ -360,6 +362,59 @@ TEST_F(CanvasGameTest, StoredCanvasesComeBackEmptyAtTheirPriority) {
     EXPECT_EQ(object("OBS")->getType(), CMC_ObjectTypes::CANVASOBSERVER);
     game().frame();
     EXPECT_EQ(log(), "initial|");
+}
+
+// A canvas taken off the screen is stored at -1 and comes back queued at -1; a stored canvas of a size no
+// canvas can have comes back empty.
+TEST_F(CanvasGameTest, StoredFormsOfAnUnqueuedAndAnImpossibleCanvas) {
+    ASSERT_TRUE(enter(std::string(kScene)));
+    *screen() >> canvas("C");
+    CWholeFileWriter memory{CXString()};
+    {
+        CXArchive out(&memory, true);
+        canvasObject("C")->serialize(&out);
+    }
+    std::string bytes = memory.data();
+    for (int huge : {0, 1}) {
+        if (huge == 1) {
+            // The width and height follow the head: make them 70000 × 70000.
+            const std::string size = std::string("\x3c\0\0\0\x28\0\0\0", 8);
+            const std::size_t at = bytes.rfind(size);
+            ASSERT_NE(at, std::string::npos);
+            bytes.replace(at, 8, std::string("\x70\x11\x01\0\x70\x11\x01\0", 8));
+        }
+        CFile_Stream in(bytes.data(), static_cast<int>(bytes.size()));
+        CXArchive archive(&in, false);
+        auto* loaded = new CMC_Canvas(game().scene(), static_cast<CCanvas*>(nullptr));
+        loaded->setScene(game().scene());
+        loaded->serialize(&archive);
+        ASSERT_NE(loaded->getCanvas(), nullptr);
+        EXPECT_EQ(loaded->getCanvas()->Width(), huge ? 0 : 60);
+        EXPECT_EQ(screen()->GetPriority(loaded->getCanvas()), -1);
+        EXPECT_NE(screen()->getIndex(loaded->getCanvas()), -1);
+        EXPECT_NE(loaded->getCanvas()->getBaseLayer(), nullptr);
+        repaint();
+        delete loaded;
+    }
+}
+
+// CLONE gives a second CANVAS over a copy of the canvas, queued alike, with the same children; the two
+// canvases are the objects' own.
+TEST_F(CanvasGameTest, ACloneHasACanvasOfItsOwnWithTheSameChildren) {
+    ASSERT_TRUE(enter(std::string(kScene) + "C:ONCLICK={LOG^ADD(\"click|\");}\n"));
+    game().run("C^ADD(\"A\", 1)");
+    game().run("C^CLONE(1)");
+    CMC_Canvas* copy = canvasObject("C_1");
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy->getCanvas(), nullptr);
+    EXPECT_NE(copy->getCanvas(), canvas("C"));
+    EXPECT_EQ(screen()->GetPriority(copy->getCanvas()), 5);
+    EXPECT_TRUE(copy->getCanvas()->hasChild(picture("A")));
+    EXPECT_TRUE(copy->isListening());
+    EXPECT_EQ(copy->getMembers().size(), 1u);
+    game().run("C^RECREATE(10, 10, FALSE, FALSE, 5, TRUE)");
+    EXPECT_TRUE(copy->getCanvas()->hasChild(picture("A")));
+    repaint();
 }
 
 // The observer's events: with notify off only ONINITIALUPDATED; after ENABLENOTIFY ONUPDATE and ONUPDATED
