@@ -362,6 +362,10 @@ TEST_F(CanvasGameTest, StoredCanvasesComeBackEmptyAtTheirPriority) {
     EXPECT_EQ(object("OBS")->getType(), CMC_ObjectTypes::CANVASOBSERVER);
     game().frame();
     EXPECT_EQ(log(), "initial|");
+    // The stored pointer binding brings the canvas back among the window's mouse listeners.
+    game().run("C^SHOW()");
+    game().window()->OnLButtonDown(CXPoint(10, 10), 0);
+    EXPECT_EQ(log(), "click|");
 }
 
 // A canvas taken off the screen is stored at -1 and comes back queued at -1; a stored canvas of a size no
