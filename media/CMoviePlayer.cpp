@@ -1,7 +1,9 @@
 #include "media/CMoviePlayer.h"
 
+#include "core/CFile.h"
 #include "media/CSound4.h"
 #include "platform/Clock.h"
+#include "platform/FileSystem.h"
 #include "platform/Mixer.h"
 #include "platform/MovieDecoder.h"
 #include "platform/SoundBuffer.h"
@@ -63,7 +65,7 @@ bool CMoviePlayer::load(const CXString& name) {
     stop(false);
     release();
     CXString path;
-    if (!name.IsString() || !CPath::resolveGameFileName(getWindow(), name, &path)) return false;
+    if (!resolveName(name, &path)) return false;
     std::lock_guard<std::recursive_mutex> lock(m_streamMutex);
     if (!m_decoder->open(path.view())) return false;
     CWindow* window = getWindow();
@@ -85,6 +87,19 @@ bool CMoviePlayer::load(const CXString& name) {
         format.bitsPerSample = 16;
         m_sound = mixer->createBuffer(format, kSoundBytes);
     }
+    return true;
+}
+
+bool CMoviePlayer::resolveName(const CXString& name, CXString* path) {
+    if (!name.IsString()) return false;
+    const std::string_view text = name.view();
+    // A drive, a stream or a protocol ("http:", "concat:") names no file of the game; neither does a root.
+    if (text.find(':') != std::string_view::npos || text.front() == '\\' || text.front() == '/') return false;
+    const CXString full = CPath::getFullPath(CFile::getCurrentDirectory(), name);
+    CXString game = CWindow::getCDPath();
+    if (!game.IsString()) game = CFile::getCurrentDirectory();
+    if (!platform::FileSystem::isInside(game.view(), full.view())) return false;
+    *path = full;
     return true;
 }
 

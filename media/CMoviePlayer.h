@@ -35,7 +35,8 @@ class SoundBuffer;
 // as streamed music does.
 //
 // Names count from the current folder and must stay inside the game's
-// folder; only local files in the containers the engine plays open.
+// folder (resolveName); only local files in the containers the engine
+// plays open.
 //
 // Threads: the update thread touches the decoder, the clock and the back
 // buffer under the player's locks and three atomic flags; it never calls
@@ -106,6 +107,11 @@ public:
 
     /// setPosition of the surface.
     void setPosition(int x, int y) override;
+
+    /// The file a movie name stands for: counted from the current folder, it must stay inside the game's folder
+    /// (the current folder while none is set), links followed; a name with a ":" (a drive, a stream, a protocol)
+    /// or from a root is refused. False with the path untouched when refused.
+    static bool resolveName(const CXString& name, CXString* path);
 
 private:
     // Frees the decoder's movie, the sound and the surface's pixels (the thread and timers are stopped).

@@ -66,9 +66,9 @@ protected:
 
 TEST_F(CMoviePlayerTest, WhichNamesOpen) {
     m_dir.write("Game/Dane/Movies/text.avi", "not a movie at all");
-    m_dir.write("Game/outside.avi", "");
-    std::filesystem::copy_file(m_data / "Movies" / "clip.avi", m_dir / "Game" / "outside.avi",
-                               std::filesystem::copy_options::overwrite_existing);
+    // One copy in the game's folder above the current one, one outside the game.
+    std::filesystem::copy_file(m_data / "Movies" / "clip.avi", m_dir / "Game" / "intro.avi");
+    std::filesystem::copy_file(m_data / "Movies" / "clip.avi", m_dir / "outside.avi");
     const std::string absolute = windowsName(m_data / "Movies" / "clip.avi");
     struct Case {
         std::string name;
@@ -80,7 +80,10 @@ TEST_F(CMoviePlayerTest, WhichNamesOpen) {
         {"Movies\\..\\Movies\\tone.avi", true},
         {"Movies\\missing.avi", false},
         {"Movies\\text.avi", false},
-        {"..\\outside.avi", false},
+        {"..\\intro.avi", true},
+        {"..\\Dane\\Movies\\clip.avi", true},
+        {"..\\..\\outside.avi", false},
+        {"Movies\\..\\..\\..\\outside.avi", false},
         {absolute, false},
         {"\\Movies\\clip.avi", false},
         {"http://localhost/clip.avi", false},
