@@ -174,7 +174,7 @@ struct MovieDecoder::Impl {
             format = nullptr;  // freed by avformat_open_input on failure
             return false;
         }
-        if (avformat_find_stream_info(format, nullptr) < 0) return false;
+        if (needsStreamInfo() && avformat_find_stream_info(format, nullptr) < 0) return false;
         videoIndex = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
         if (videoIndex < 0) return false;
         AVStream* stream = format->streams[videoIndex];
@@ -196,6 +196,22 @@ struct MovieDecoder::Impl {
         packet = av_packet_alloc();
         decoded = av_frame_alloc();
         return packet != nullptr && decoded != nullptr;
+    }
+
+    // Whether the streams must be found by reading (a container without a header of them, or a stream whose
+    // header leaves out its codec, its picture size or its sound's layout); else the headers say enough.
+    bool needsStreamInfo() const {
+        if ((format->ctx_flags & AVFMTCTX_NOHEADER) != 0) return true;
+        for (unsigned i = 0; i < format->nb_streams; ++i) {
+            const AVCodecParameters* p = format->streams[i]->codecpar;
+            if (p->codec_type == AVMEDIA_TYPE_VIDEO &&
+                (p->codec_id == AV_CODEC_ID_NONE || p->width <= 0 || p->height <= 0))
+                return true;
+            if (p->codec_type == AVMEDIA_TYPE_AUDIO &&
+                (p->codec_id == AV_CODEC_ID_NONE || p->sample_rate <= 0 || p->ch_layout.nb_channels <= 0))
+                return true;
+        }
+        return false;
     }
 
     static void setOptions(AVDictionary** options) {

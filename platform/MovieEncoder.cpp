@@ -116,7 +116,8 @@ struct Writer {
     }
 
     bool run(const std::string& path, const MovieEncoder::Clip& clip) {
-        const bool lossless = clip.kind == MovieEncoder::Kind::Lossless;
+        const bool raw = clip.kind == MovieEncoder::Kind::Raw;
+        const bool lossless = raw || clip.kind == MovieEncoder::Kind::Lossless;
         if (clip.width <= 0 || clip.height <= 0 || clip.framesPerSecond <= 0 || clip.frames.empty())
             return fail("an empty clip");
         const bool sound = !clip.samples.empty();
@@ -124,12 +125,12 @@ struct Writer {
         if (avformat_alloc_output_context2(&output, nullptr, lossless ? "avi" : "mpeg", path.c_str()) < 0 ||
             output == nullptr)
             return fail("no container");
-        if (!addTrack(video, lossless ? AV_CODEC_ID_HUFFYUV : AV_CODEC_ID_MPEG1VIDEO)) return false;
+        if (!addTrack(video, raw ? AV_CODEC_ID_RAWVIDEO : lossless ? AV_CODEC_ID_HUFFYUV : AV_CODEC_ID_MPEG1VIDEO)) return false;
         video.codec->width = clip.width;
         video.codec->height = clip.height;
         video.codec->time_base = AVRational{1, clip.framesPerSecond};
         video.codec->framerate = AVRational{clip.framesPerSecond, 1};
-        video.codec->pix_fmt = lossless ? AV_PIX_FMT_RGB24 : AV_PIX_FMT_YUV420P;
+        video.codec->pix_fmt = raw ? AV_PIX_FMT_BGR24 : lossless ? AV_PIX_FMT_RGB24 : AV_PIX_FMT_YUV420P;
         if (!lossless) {
             video.codec->bit_rate = int64_t{clip.width} * clip.height * clip.framesPerSecond;
             video.codec->gop_size = 12;

@@ -11,10 +11,11 @@ namespace platform {
 // 16-bit samples.
 //
 //   Lossless: an AVI of HuffYUV pictures (exact RGB) and PCM sound.
+//   Raw:      an AVI of uncompressed BGR pictures and PCM sound.
 //   Mpeg1:    an MPEG program stream of MPEG-1 video and MPEG audio layer II
 //             (sides must be multiples of 16; 32000, 44100 or 48000 Hz).
 struct MovieEncoder {
-    enum class Kind { Lossless, Mpeg1 };
+    enum class Kind { Lossless, Raw, Mpeg1 };
 
     /// What goes into a movie.
     struct Clip {
