@@ -167,6 +167,9 @@ TEST_F(MovieGameTest, Methods) {
     game().run("M^RESUME()");
     EXPECT_EQ(value("M^ISPLAYING()"), "TRUE");
     EXPECT_EQ(log(), "");
+    // CLONE makes nothing: MOVIE has no copy.
+    game().run("M^CLONE(2)");
+    EXPECT_EQ(movie("M_1"), nullptr);
     // LOAD while it plays: the new movie waits for PLAY.
     EXPECT_EQ(value("M^LOAD(\"..\\Movies\\clip.mpg\")"), "TRUE");
     EXPECT_FALSE(player->isThreadRunning());
