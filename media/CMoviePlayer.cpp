@@ -87,6 +87,8 @@ bool CMoviePlayer::load(const CXString& name) {
         format.bitsPerSample = 16;
         m_sound = mixer->createBuffer(format, kSoundBytes);
     }
+    // Without a buffer to play it in, the sound is not decoded at all.
+    m_decoder->decodeAudio(m_sound != nullptr);
     return true;
 }
 

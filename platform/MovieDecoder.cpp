@@ -125,6 +125,7 @@ struct MovieDecoder::Impl {
     int64_t skipBefore = 0;      // frames and samples before this time are passed over (after a seek)
     bool eof = false;
     bool flushed = false;
+    bool audioWanted = true;
     std::deque<AVFrame*> frames;
 
     mutable std::mutex audioMutex;
@@ -158,6 +159,7 @@ struct MovieDecoder::Impl {
         lastFrameTime = -1;
         skipBefore = 0;
         eof = flushed = false;
+        audioWanted = true;
         std::lock_guard<std::mutex> lock(audioMutex);
         audioQueue.clear();
         audioRead = 0;
@@ -314,7 +316,7 @@ struct MovieDecoder::Impl {
             const int result = av_read_frame(format, packet);
             if (result >= 0) {
                 if (packet->stream_index == videoIndex) send(video, packet);
-                else if (packet->stream_index == audioIndex) send(audio, packet);
+                else if (packet->stream_index == audioIndex && audioWanted) send(audio, packet);
                 av_packet_unref(packet);
                 return true;
             }
@@ -322,7 +324,7 @@ struct MovieDecoder::Impl {
         }
         // The end: the decoders give out what they still hold.
         send(video, nullptr);
-        send(audio, nullptr);
+        if (audioWanted) send(audio, nullptr);
         flushed = true;
         return true;
     }
@@ -468,6 +470,11 @@ void MovieDecoder::clearAudio() {
     std::lock_guard<std::mutex> lock(m_impl->audioMutex);
     m_impl->audioQueue.clear();
     m_impl->audioRead = 0;
+}
+
+void MovieDecoder::decodeAudio(bool on) {
+    m_impl->audioWanted = on;
+    if (!on) clearAudio();
 }
 
 void MovieDecoder::quietLibraryMessages() { av_log_set_level(AV_LOG_QUIET); }

@@ -88,6 +88,8 @@ public:
     size_t audioQueued() const;
     /// Empties the audio queue.
     void clearAudio();
+    /// Whether the sound is decoded (on when a movie opens; a movie played without a mixer turns it off).
+    void decodeAudio(bool on);
 
     /// Silences FFmpeg's own messages for the rest of the process (tools and fuzzing).
     static void quietLibraryMessages();

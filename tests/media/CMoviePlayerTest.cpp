@@ -197,6 +197,13 @@ TEST_F(CMoviePlayerTest, PauseKeepsTheFrameDecodesNothingAndNeverFinishes) {
     EXPECT_EQ(pixel(player, 0, 0), shown);
     EXPECT_EQ(player.getTime(), time);
     EXPECT_TRUE(player.isThreadRunning());
+    // Moved past its end while paused: still nothing decoded, nothing finished.
+    player.seekTime(int64_t{10000} * 10000);
+    for (int i = 0; i < 5; ++i) step(player);
+    EXPECT_EQ(observer.ticks, ticks);
+    EXPECT_EQ(observer.finished, 0);
+    EXPECT_EQ(pixel(player, 0, 0), shown);
+    player.seekTime(time);
     player.resume();
     EXPECT_TRUE(player.isPlaying());
     for (int i = 0; i < 20 && observer.finished == 0; ++i) step(player);
