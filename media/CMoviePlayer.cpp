@@ -182,7 +182,8 @@ void CMoviePlayer::pause() {
 
 void CMoviePlayer::resume() {
     std::lock_guard<std::recursive_mutex> lock(m_streamMutex);
-    if (!hasMovie() || m_running) return;
+    // Only a paused movie resumes: a stopped one has no thread and no timer to run with (PLAY starts it).
+    if (!hasMovie() || m_running || !m_thread.joinable()) return;
     m_clockTick = platform::Clock::ticks();
     m_running = true;
     if (m_sound) {

@@ -96,7 +96,7 @@ public:
     void stop(bool notify) override;
     /// The stream stops where it is (the thread and the timer keep running; nothing is decoded, nothing ends).
     void pause() override;
-    /// The stream runs again from where it was paused.
+    /// A paused stream runs again from where it was paused (a stopped one stays stopped).
     void resume() override;
     /// Whether the stream runs (false with nothing loaded, stopped or paused).
     bool isPlaying() override;

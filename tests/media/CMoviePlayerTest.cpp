@@ -148,6 +148,9 @@ TEST_F(CMoviePlayerTest, PlaysEveryFrameOnTheMainThreadAndFinishesWithinAPassOfT
     EXPECT_FALSE(player.isPlaying());
     EXPECT_FALSE(player.isThreadRunning());
     EXPECT_EQ(m_window.GetTimerInterface()->find(player.getTimerId()), nullptr);
+    // A finished movie does not resume: only PLAY starts it again.
+    player.resume();
+    EXPECT_FALSE(player.isPlaying());
     // Played again: from the start.
     player.play();
     step(player, 0);
