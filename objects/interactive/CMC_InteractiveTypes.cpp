@@ -3,6 +3,8 @@
 #include "objects/interactive/CMC_Button.h"
 #include "objects/interactive/CMC_Button_Runner.h"
 #include "objects/interactive/CMC_Internet_Runner.h"
+#include "objects/interactive/CMC_Joystick.h"
+#include "objects/interactive/CMC_Joystick_Runner.h"
 #include "objects/interactive/CMC_Keyboard.h"
 #include "objects/interactive/CMC_Keyboard_Runner.h"
 #include "objects/interactive/CMC_Mouse.h"
@@ -29,6 +31,9 @@ CMC_Object* makeKeyboard(CMC_ObjectsContainer* owner, CMElement* element) { retu
 
 // An empty KEYBOARD that its stored form then fills.
 CMC_Object* makeStoredKeyboard(CMC_ObjectsContainer* owner) { return new CMC_Keyboard(owner); }
+
+// A JOYSTICK has no stored form: the binary scene reader never makes one, and a scene holding one is not stored.
+CMC_Object* makeJoystick(CMC_ObjectsContainer* owner, CMElement* element) { return new CMC_Joystick(owner, element); }
 
 CMC_Object* makeMouse(CMC_ObjectsContainer* owner, CMElement* element) { return new CMC_Mouse(owner, element); }
 
@@ -104,5 +109,7 @@ void CMC_InteractiveTypes::registerAll() {
     CMC_ObjectMakers::registerMaker(CMC_Sequence::TYPE, makeStoredSequence);
     CMC_Scene::setPlayingTest(CMC_Sequence::TYPE, isSequencePlaying);
     CMC_Scene::setResumeHook(CMC_Sequence::TYPE, resumePausedSequence);
+    CMC_ObjectsContainer::registerCreator(CXString("JOYSTICK"), makeJoystick);
+    CMC_Joystick_Runner::registerWithFactory();
     CMC_System::setWebInstaller(&CTandrelWEBInstaller::instance());
 }
