@@ -9,7 +9,7 @@
 #include "objects/interactive/CMC_Joystick.h"
 #include "platform/InputSystem.h"
 #include "script/CMC_ObjectTypes.h"
-#include "script/CMC_Scene.h"
+#include "script/CMC_ObjectsContainer.h"
 #include "script/CMElement.h"
 #include "shell/CWindow.h"
 #include "tests/support/VirtualJoysticks.h"
@@ -33,7 +33,7 @@ TEST(JoystickThreadTest, ObjectsComeAndGoAndAreReadWhileThePollingThreadPollsThe
         CWindow window(nullptr, nullptr, nullptr, CXSize(640, 480), nullptr, CXString("C:\\"), false);
         ASSERT_TRUE(window.hasInputThread());
         window.OnActivateApp(true);
-        auto scene = std::make_unique<CMC_Scene>(&window, CMC_ObjectTypes::SCENE);
+        auto container = std::make_unique<CMC_ObjectsContainer>(&window, nullptr, CXString("S"), CMC_ObjectTypes::SCENE);
         CMElement element(CXString("J"));
         element.addProperty(CXString("PORT"), CXString("0"));
 
@@ -41,7 +41,7 @@ TEST(JoystickThreadTest, ObjectsComeAndGoAndAreReadWhileThePollingThreadPollsThe
         int pressedSeen = 0;
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
         for (int i = 0; std::chrono::steady_clock::now() < until || i < 40; ++i) {
-            auto* joystick = new CMC_Joystick(scene.get(), &element);
+            auto* joystick = new CMC_Joystick(container.get(), &element);
             ASSERT_TRUE(joystick->hasDevice());
             for (int step = 0; step < 4; ++step) {
                 sticks.button(0, step, true);
@@ -69,7 +69,7 @@ TEST(JoystickThreadTest, ObjectsComeAndGoAndAreReadWhileThePollingThreadPollsThe
         for (CMC_Joystick* joystick : finished) delete joystick;
         EXPECT_GT(pressedSeen, 0);
         EXPECT_EQ(window.getDIIfc()->joysticks().openCount(), 0);
-        scene.reset();
+        container.reset();
     }
 }
 
