@@ -20,7 +20,10 @@ struct JoystickState {
 // event pump calls update after each pump); each update copies their state
 // into a snapshot under a lock, which any thread (the input-polling thread)
 // reads. A controller is known by the id open gave until it is closed; ids
-// are counters, never reused while the object lives.
+// are counters, never reused while the object lives. Like a controller
+// held in the foreground, it reports nothing new while the program has a
+// window and none of its windows has the keyboard focus (the system keeps
+// such moves from its state).
 class Joysticks {
 public:
     Joysticks() = default;

@@ -129,6 +129,9 @@ TEST_F(JoystickGameTest, WithoutAControllerTheMethodsGiveFixedAnswers) {
         EXPECT_EQ(value(line), "0") << line;
     frame();
     EXPECT_EQ(log(), "");
+    // A JOYSTICK has no copies.
+    game.run("J^CLONE(2)");
+    EXPECT_EQ(value("J^GETCLONESNO()"), "0");
 }
 
 // X is reported as soon as it is more than 50 away from the last report, on the side of 5 it lies on.
