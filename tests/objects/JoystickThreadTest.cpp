@@ -39,7 +39,7 @@ TEST(JoystickThreadTest, ObjectsComeAndGoAndAreReadWhileThePollingThreadPollsThe
 
         std::deque<CMC_Joystick*> finished;  // done, destroyed a few frames later, as the frame trash does
         int pressedSeen = 0;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(600);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
         for (int i = 0; std::chrono::steady_clock::now() < until || i < 40; ++i) {
             auto* joystick = new CMC_Joystick(container.get(), &element);
             ASSERT_TRUE(joystick->hasDevice());
@@ -55,6 +55,8 @@ TEST(JoystickThreadTest, ObjectsComeAndGoAndAreReadWhileThePollingThreadPollsThe
             }
             for (int b = 0; b < 4; ++b) sticks.button(0, b, false);
             window.getDIIfc()->joysticks().update();
+            // Let a pass of the thread come between the last frame and the object's leaving.
+            std::this_thread::sleep_for(std::chrono::milliseconds(i % 20));
             if (i % 2 == 0) {
                 joystick->done(true);
                 finished.push_back(joystick);
