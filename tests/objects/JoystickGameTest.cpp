@@ -306,6 +306,26 @@ TEST_F(JoystickGameTest, AReleasedJoystickLeavesThePollersAndFiresNothing) {
     EXPECT_EQ(log(), "");
 }
 
+// A behaviour that releases its JOYSTICK while the frame delivers ends the delivery: the records left go unfired.
+TEST_F(JoystickGameTest, AJoystickReleasedByItsOwnEventFiresNothingMore) {
+    ASSERT_EQ(sticks.attach(), 0);
+    start("", "OBJECT=DROP\nDROP:TYPE=BEHAVIOUR\nDROP:CODE={CNVLOADER^RELEASE(\"part.cnv\");}\n");
+    game.writeCnv("GAME", "S1", "part",
+                  "OBJECT=J2\nJ2:TYPE=JOYSTICK\nJ2:PORT=0\nJ2:ONBUTTONDOWN^0={LOG^ADD(\"j2|\");DROP^RUN();}\n"
+                  "J2:ONBUTTONDOWN^1={LOG^ADD(\"late|\");}\nJ2:ONMOVE={LOG^ADD(\"move|\");}\n");
+    game.run("CNVLOADER^LOAD(\"part.cnv\")");
+    CMC_ObjectHandle handle(game.scene()->CMC_ObjectsContainer::getObject(CXString("J2")));
+    ASSERT_NE(handle.get(), nullptr);
+    sticks.button(0, 0, true);
+    sticks.button(0, 1, true);
+    sticks.axis(0, 0, 1000);
+    frame();
+    EXPECT_EQ(log(), "j2|");
+    EXPECT_FALSE(handle);
+    game.frames(2);
+    EXPECT_EQ(log(), "");
+}
+
 // A scene holding a JOYSTICK has no binary form: STOREBINARY refuses it whole.
 TEST_F(JoystickGameTest, StoreBinaryRefusesASceneWithAJoystick) {
     start("");
