@@ -68,6 +68,8 @@ protected:
         refresh()->SetBackground(&black);
         refresh()->put(m_strip.get(), 1);
         m_service.setSaveFolder(m_documents.path().string());
+        // No print server unless a test starts one: the user's own is never asked.
+        m_service.setServer((m_documents / "no-server.sock").string());
     }
     void TearDown() override {
         if (m_window != nullptr) *refresh() >> m_strip.get();

@@ -95,6 +95,7 @@ TEST_F(PrintGameTest, PrintOfANameSavesItsPicture) {
     CPrintService printer;
     printer.setPresenter(&presenter);
     printer.setSaveFolder(documents.path().string());
+    printer.setServer((documents / "no-server.sock").string());
     CMC_Application_Runner::setPrintIfc(&printer);
     ASSERT_TRUE(enter(kPicture));
     game().run("GAME^PRINT(\"A\")");
