@@ -66,7 +66,8 @@ std::vector<uint32_t> CPrinter::capture(CWindow* window, CXRect& rect) {
     pixels.reserve(static_cast<std::size_t>(rect.Width()) * static_cast<std::size_t>(rect.Height()));
     for (int y = rect.top; y < rect.bottom; ++y) {
         const uint16_t* row = data + static_cast<std::size_t>(y) * pitch;
-        for (int x = rect.left; x < rect.right; ++x) pixels.push_back(bpp == 16 ? fromRgb565(row[x]) : fromRgb555(row[x]));
+        for (int x = rect.left; x < rect.right; ++x)
+            pixels.push_back(bpp == 16 ? fromRgb565(row[x]) : fromRgb555(row[x]));
     }
     return pixels;
 }

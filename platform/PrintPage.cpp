@@ -80,14 +80,12 @@ std::vector<uint32_t> PrintPage::render() const {
             page.resize(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height));
             const unsigned char* rows = cairo_image_surface_get_data(surface);
             const int stride = cairo_image_surface_get_stride(surface);
+            const auto width = static_cast<std::size_t>(m_width);
             for (int row = 0; row < m_height; ++row) {
-                std::memcpy(page.data() + static_cast<std::size_t>(row) * static_cast<std::size_t>(m_width),
-                            rows + static_cast<std::size_t>(row) * static_cast<std::size_t>(stride),
-                            static_cast<std::size_t>(m_width) * 4);
+                uint32_t* line = page.data() + static_cast<std::size_t>(row) * width;
+                std::memcpy(line, rows + static_cast<std::size_t>(row) * static_cast<std::size_t>(stride), width * 4);
                 // The unused top byte of RGB24 is not defined: clear it.
-                for (int x = 0; x < m_width; ++x)
-                    page[static_cast<std::size_t>(row) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x)] &=
-                        0x00FFFFFFu;
+                for (std::size_t x = 0; x < width; ++x) line[x] &= 0x00FFFFFFu;
             }
         }
     }

@@ -152,7 +152,8 @@ TEST_F(CPrinterTest, CaptureTakesTheRedrawnScreenInTheClampedRectangle) {
     // Clamped to the screen.
     m_strip->SetPosition(797, 599);
     CXRect corner(797, 599, 900, 700);
-    EXPECT_EQ(CPrinter::capture(m_window.get(), corner), std::vector<uint32_t>(kStripPrinted.begin(), kStripPrinted.end() - 1));
+    EXPECT_EQ(CPrinter::capture(m_window.get(), corner),
+              std::vector<uint32_t>(kStripPrinted.begin(), kStripPrinted.end() - 1));
     EXPECT_EQ(corner, CXRect(797, 599, 800, 600));
     CXRect before(-5, -5, 2, 1);
     EXPECT_EQ(CPrinter::capture(m_window.get(), before), std::vector<uint32_t>(2, 0));
@@ -185,7 +186,8 @@ TEST_F(CPrinterTest, PageOfAPictureEqualsTheGolden) {
     std::vector<uint32_t> golden(page.size(), 0xFFFFFF);
     for (int y = 0; y < h * scale; ++y)
         for (int x = 0; x < w * scale; ++x)
-            golden[static_cast<size_t>(y * pageWidth + left + x)] = captured[static_cast<size_t>(y / scale * w + x / scale)];
+            golden[static_cast<size_t>(y * pageWidth + left + x)] =
+                captured[static_cast<size_t>(y / scale * w + x / scale)];
     const auto difference = std::mismatch(page.begin(), page.end(), golden.begin());
     EXPECT_TRUE(difference.first == page.end())
         << "first difference at " << (difference.first - page.begin()) % pageWidth << ","
@@ -200,8 +202,8 @@ TEST_F(CPrinterTest, CancelPrintsNothing) {
         dialog.cancel();
     });
     ScriptedPresenter silent([](CPrintDialog&) {});
-    for (CPrintDialogPresenter* presenter : {static_cast<CPrintDialogPresenter*>(&cancel),
-                                             static_cast<CPrintDialogPresenter*>(&silent), static_cast<CPrintDialogPresenter*>(nullptr)}) {
+    const std::vector<CPrintDialogPresenter*> presenters = {&cancel, &silent, nullptr};
+    for (CPrintDialogPresenter* presenter : presenters) {
         m_service.setPresenter(presenter);
         CPrinter printer(m_window.get(), CXRect(0, 0, 800, 600), m_service);
         EXPECT_EQ(printer.getOutcome(), CPrinter::Outcome::CANCELLED);
