@@ -28,8 +28,11 @@ uint32_t fromRgb555(uint16_t p) {
 } // namespace
 
 CPrinter::CPrinter(CWindow* window, CXRect rect, CPrintService& service) : m_window(window) {
+    // Without a presenter no dialog can be answered: nothing is asked of the print system either.
+    CPrintDialogPresenter* presenter = service.getPresenter();
+    if (presenter == nullptr) return;
     CPrintDialog dialog(platform::PrintSystem(service.getServer()).queues());
-    if (CPrintDialogPresenter* presenter = service.getPresenter()) presenter->present(dialog);
+    presenter->present(dialog);
     if (dialog.getAnswer() == CPrintDialog::Answer::PRINT || dialog.getAnswer() == CPrintDialog::Answer::SAVE)
         print(rect, dialog, service);
 }
