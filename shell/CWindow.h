@@ -245,8 +245,8 @@ public:
     int getMusicStarts() const { return m_musicStarts; }
 
     // --- The frame, the input pollers and the polling thread
-    /// One frame, nothing at all while the window is inactive: the repaint (Redraw) and the secondary
-    /// display's redraw; without a polling thread the pollers' tick;
+    /// One frame, while the window is inactive only the secondary display's restore: the repaint (Redraw)
+    /// and the secondary display's redraw; without a polling thread the pollers' tick;
     /// the software timers; the engine application's animation and sound managers (through the media
     /// maker); the collision inspector's step; then under the window's lock every poller's flushSignals(true) and every script
     /// listener's per-frame hook. 0.
