@@ -2,12 +2,27 @@
 
 #include "core/CLog.h"
 #include "core/CXString.h"
+#include "debugger/CMsgBoxImGui.h"
 #include "platform/DebugOutput.h"
 #include "shell/CCommandLine6.h"
+#include "shell/CWindow.h"
 
 CDebugReports::CDebugReports() = default;
 
 CDebugReports::~CDebugReports() { uninstall(); }
+
+void CDebugReports::useWindow(CWindow* window) {
+    if (m_box == m_drawnBox.get()) m_box = nullptr;
+    m_drawnBox.reset();
+    m_platformBox = CMsgBoxPlatform(window != nullptr ? window->GetHwnd() : nullptr);
+    const CCommandLine6* commandLine = window != nullptr ? window->getCommandLineIfc() : nullptr;
+    const bool framed = commandLine != nullptr && commandLine->isWindowMode() && !commandLine->isNoFrame();
+    if (!framed) return;
+    auto drawn = std::make_unique<CMsgBoxImGui>(window);
+    if (!drawn->canShow()) return;
+    m_drawnBox = std::move(drawn);
+    m_box = m_drawnBox.get();
+}
 
 void CDebugReports::install(const CCommandLine6* commandLine) {
     uninstall();

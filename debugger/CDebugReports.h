@@ -4,7 +4,11 @@
 #include "debugger/CDebugLog.h"
 #include "debugger/CMsgBoxPlatform.h"
 
+#include <memory>
+
 class CCommandLine6;
+class CMsgBoxImGui;
+class CWindow;
 class CLogSink;
 class CMsgBoxSink;
 class CReportSink;
@@ -39,8 +43,11 @@ public:
 
     /// Puts the box in force (not owned; null: the system's message box over the given owner window).
     void setMsgBox(CMsgBoxSink* box) { m_box = box; }
-    /// Makes the fallback system box own its boxes by the window (not owned; may be null).
-    void setMsgBoxOwner(platform::Window* owner) { m_platformBox = CMsgBoxPlatform(owner); }
+    /// Shows the boxes over the game's window (not owned; null: the system's box without an owner): drawn
+    /// over the game in window mode with a frame, where the menu bar is; else the system's message box.
+    void useWindow(CWindow* window);
+    /// The box drawn over the game that useWindow made, or null.
+    CMsgBoxImGui* drawnBox() const { return m_drawnBox.get(); }
 
     /// Shows the text in the box and waits while boxes are on (a check in the box turns them off); otherwise
     /// the text is dropped. Each box shown raises the message-box flag.
@@ -69,6 +76,7 @@ public:
 private:
     CDebugLog m_log;
     CMsgBoxPlatform m_platformBox{nullptr};
+    std::unique_ptr<CMsgBoxImGui> m_drawnBox;
     CMsgBoxSink* m_box = nullptr;
     CXVersion m_version{CXVersion::kWeb, 1, 0, 4};
     CXVersion* m_formerVersion = nullptr;

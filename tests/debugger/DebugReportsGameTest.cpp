@@ -241,8 +241,10 @@ TEST_F(DebugReportsGameTest, TheWebEditionShowsNothing) {
 }
 
 TEST_F(DebugReportsGameTest, WithoutABoxOfItsOwnTheSystemBoxShowsTheReport) {
-    start();
+    start("-window -noframe");
     reports.setMsgBox(nullptr);
+    reports.useWindow(game.window());
+    EXPECT_EQ(reports.drawnBox(), nullptr);
     platform::RecordingMessageBox system;
     game.run("@MSGBOX(\"plain\")");
     ASSERT_EQ(system.shown().size(), 1u);

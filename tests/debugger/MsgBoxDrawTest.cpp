@@ -3,6 +3,10 @@
 // it, the check box is answered, and the quit message ends it too.
 #include "debugger/CMsgBoxImGui.h"
 
+#include "core/CReport.h"
+#include "debugger/CDebugReports.h"
+#include "platform/MessageBox.h"
+
 #include "core/CXString.h"
 #include "graphics/CDirectDrawSurface.h"
 #include "graphics/CScreenSetup.h"
@@ -150,6 +154,23 @@ TEST_F(MsgBoxDrawTest, TheQuitMessageEndsTheBoxAndReachesTheFrameLoop) {
     EXPECT_EQ(pass, 2);
     // The frame loop meets the quit message at its next pump or the one after (SDL may end a poll before
     // an event pushed meanwhile).
+    const bool first = pump->pump();
+    EXPECT_FALSE(first && pump->pump());
+}
+
+TEST_F(MsgBoxDrawTest, ReportsInAFramedWindowAreDrawnOverTheGame) {
+    CDebugReports reports;
+    reports.install(&commandLine);
+    reports.useWindow(window.get());
+    ASSERT_NE(reports.drawnBox(), nullptr);
+    platform::RecordingMessageBox system;
+    int pass = 0;
+    reports.drawnBox()->setLoopObserver([&] {
+        if (++pass == 2) platform::EventPump::postQuit();
+    });
+    CReport::show(CXString("drawn"));
+    EXPECT_EQ(pass, 2);
+    EXPECT_TRUE(system.shown().empty());
     const bool first = pump->pump();
     EXPECT_FALSE(first && pump->pump());
 }
