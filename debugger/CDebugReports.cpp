@@ -51,6 +51,12 @@ bool CDebugReports::onMessageBoxCommand() {
     return m_showMsgBox;
 }
 
+bool CDebugReports::onWindowCommand(int id) {
+    if (id != MESSAGE_BOX_COMMAND) return false;
+    onMessageBoxCommand();
+    return true;
+}
+
 void CDebugReports::dispMsgBox(const CXString& text) {
     // One box at a time: a report made while a box waits (its redraw ran a script) is dropped.
     if (!m_showMsgBox || m_inBox) return;

@@ -54,6 +54,11 @@ public:
     void dispMsgBox(const CXString& text);
     /// The menu's "Message Box" command: switches the boxes on or off; whether they are on now.
     bool onMessageBoxCommand();
+    /// A window-menu command: MESSAGE_BOX_COMMAND switches the boxes (true: handled); any other id is not
+    /// the reports' (false).
+    bool onWindowCommand(int id);
+    /// The id of the menu's "Message Box" command.
+    static constexpr int MESSAGE_BOX_COMMAND = 40007;
     /// Whether boxes are shown.
     bool isShowingBoxes() const { return m_showMsgBox; }
     /// Whether "nomsgbox" was given (no box at all; reports go to the error stream).

@@ -187,7 +187,10 @@ TEST_F(DebugReportsGameTest, TheCheckBoxSilencesBoxesUntilTheMenuCommand) {
     game.run("@MSGBOX(\"second\")");
     EXPECT_EQ(take(), std::vector<std::string>{"first"});
     EXPECT_FALSE(reports.isShowingBoxes());
-    EXPECT_TRUE(reports.onMessageBoxCommand());
+    EXPECT_FALSE(reports.onWindowCommand(40001));
+    EXPECT_FALSE(reports.isShowingBoxes());
+    EXPECT_TRUE(reports.onWindowCommand(40007));
+    EXPECT_TRUE(reports.isShowingBoxes());
     game.run("@MSGBOX(\"third\")");
     EXPECT_EQ(take(), std::vector<std::string>{"third"});
     // The menu turns them off as well.
