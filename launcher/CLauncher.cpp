@@ -145,6 +145,12 @@ int CLauncher::run(const char* commandLineText) {
         endSession();
         return EXIT_OK;
     }
+    // The print dialog is the game window's own, above it in full screen too.
+    struct PrintOwner {
+        PrintOwner(CPrintDialogView& view, const platform::Window& owner) : m_view(view) { view.setOwner(&owner); }
+        ~PrintOwner() { m_view.setOwner(nullptr); }
+        CPrintDialogView& m_view;
+    } printOwner(m_printView, systemWindow);
     // The second window, when the delay switch asks for one, shows the picture again later (window mode).
     platform::Window secondWindow;
     CMainWindow::createSecond(secondWindow, systemWindow, *commandLine, ini.getTitle());

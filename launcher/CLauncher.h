@@ -55,6 +55,8 @@ public:
     void setFrameHook(FrameHook hook) { m_frameHook = std::move(hook); }
     /// Replaces the print dialog's presenter for APPLICATION's PRINT (not owned; default: the drawn dialog).
     void setPrintPresenter(CPrintDialogPresenter* presenter) { m_printer.setPresenter(presenter); }
+    /// The drawn print dialog (tests drive it through its turn hook).
+    CPrintDialogView& printView() { return m_printView; }
     /// Replaces the download dialog of a web install (default: the drawn dialog).
     void setDownloadView(CDownloadManager::View view) { m_downloadView = std::move(view); }
 
