@@ -77,8 +77,15 @@ TEST(CPrintDialogViewTest, DrawnDialogLeavesTheChoiceToThePlayer) {
     EXPECT_LT(layout.cancel.bottom, layout.height);
 }
 
-// A queue name too long for the widest dialog is cut short: the dialog is as wide as allowed and no wider.
+// A queue name too long for the widest dialog is cut short at a whole letter: the dialog is then as wide as
+// allowed, less at most a letter and the dots.
 TEST(CPrintDialogViewTest, ALongQueueNameWidensTheDialogUpToItsLimit) {
+    constexpr int kLetter = 24;
+    const auto repeated = [](const std::string& text, int times) {
+        std::string all;
+        for (int i = 0; i < times; ++i) all += text;
+        return all;
+    };
     struct Case {
         std::string name;
         int least, most;
@@ -86,8 +93,9 @@ TEST(CPrintDialogViewTest, ALongQueueNameWidensTheDialogUpToItsLimit) {
     const Case cases[] = {
         {"Office", CPrintDialogView::WIDTH, CPrintDialogView::WIDTH},
         {std::string(40, 'W'), CPrintDialogView::WIDTH + 1, CPrintDialogView::MAX_WIDTH - 1},
-        {std::string(400, 'W'), CPrintDialogView::MAX_WIDTH, CPrintDialogView::MAX_WIDTH},
-        {std::string(200, 'W') + "\xC5\x81\xC3\xB3" "d\xC5\xBA", CPrintDialogView::MAX_WIDTH, CPrintDialogView::MAX_WIDTH},
+        {std::string(400, 'W'), CPrintDialogView::MAX_WIDTH - kLetter, CPrintDialogView::MAX_WIDTH},
+        {"Drukarka \xC5\x81\xC3\xB3" "d\xC5\xBA " + repeated("\xC5\x81", 100), CPrintDialogView::MAX_WIDTH - kLetter,
+         CPrintDialogView::MAX_WIDTH},
     };
     for (const Case& c : cases) {
         CPrintDialog dialog({{c.name, "", true}});
