@@ -1,7 +1,8 @@
 // The print dialog as the player meets it, in a real window under a virtual
 // X display (ctest's test_launcher_xvfb): the test game's script prints the
 // screen, the launcher's drawn dialog opens above the game's window (a
-// full-screen one too) and is answered by clicks on its controls; "Save as
+// full-screen one too), told to window managers as that window's transient
+// (xprop reads it), and is answered by clicks on its controls; "Save as
 // PDF" leaves one landscape page as DocPrint.pdf in the documents folder,
 // Cancel leaves nothing. While the dialog waits for its player it draws
 // nothing and sleeps; once it is gone the game shows its picture again where
@@ -33,6 +34,7 @@
 #include <cstdio>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -89,6 +91,31 @@ int shownOnScreen(const std::vector<uint32_t>& picture, int width, int height, i
     return same;
 }
 
+// The first line of what the command prints ("" when it printed nothing).
+std::string firstLine(const std::string& command) {
+    FILE* pipe = ::popen((command + " 2>/dev/null").c_str(), "r");
+    if (pipe == nullptr) return std::string();
+    char line[512] = {};
+    const bool read = std::fgets(line, sizeof line, pipe) != nullptr;
+    ::pclose(pipe);
+    return read ? line : "";
+}
+
+// The X window the window manager is told the window of that title belongs to (WM_TRANSIENT_FOR) and the X
+// window of the owner's title, as xprop and xwininfo read them: -1 each without those tools, 0 when none.
+void transientOf(const std::string& title, const std::string& ownerTitle, long& transient, long& owner) {
+    transient = owner = -1;
+    if (std::system("command -v xprop >/dev/null 2>&1 && command -v xwininfo >/dev/null 2>&1") != 0) return;
+    // "WM_TRANSIENT_FOR(WINDOW): window id # 0x200004"
+    const std::string hint = firstLine("xprop -name '" + title + "' WM_TRANSIENT_FOR");
+    const char* id = std::strstr(hint.c_str(), "# 0x");
+    transient = id != nullptr ? std::strtol(id + 2, nullptr, 16) : 0;
+    // "xwininfo: Window id: 0x200004 \"title\""
+    const std::string info = firstLine("xwininfo -name '" + ownerTitle + "' | grep 'Window id'");
+    id = std::strstr(info.c_str(), "id: 0x");
+    owner = id != nullptr ? std::strtol(id + 4, nullptr, 16) : 0;
+}
+
 void click(uint32_t window, const CPrintDialogView::Place& place) {
     const int x = (place.left + place.right) / 2, y = (place.top + place.bottom) / 2;
     pushMotion(window, x, y, 0, 0);
@@ -111,6 +138,7 @@ struct Player {
     double idleLoad = -1;    // CPU seconds per second while the dialog waited
     uint64_t idleFrames = 0; // frames drawn meanwhile
     int width = 0, height = 0, x = 0, y = 0;  // the dialog's window on the desktop
+    long transient = 0, owner = 0;            // the X window the dialog belongs to, the game's X window
     std::vector<uint32_t> picture;
     uint32_t window = 0;
     CPrintDialogView::Layout layout;
@@ -125,6 +153,7 @@ struct Player {
             SDL_Window* handle = SDL_GetWindowFromID(window);
             ASSERT_NE(handle, nullptr);
             SDL_GetWindowPosition(handle, &x, &y);
+            if (turns == 1) transientOf(CPrintDialog::title(), "Tandrel test game", transient, owner);
             ASSERT_TRUE(dialog.readBack(picture, width, height));
             // The screen shows the whole dialog at its place, not the game's window over it.
             if (shownOnScreen(picture, width, height, x, y) >= width * height - kCursorPixels) shownOnTop = true;
@@ -232,6 +261,11 @@ TEST(PrintDialogWindowTest, ThePlayerSavesOrCancelsInTheDrawnDialog) {
         EXPECT_EQ(launcher.run(c.switches), CLauncher::EXIT_OK);
         EXPECT_EQ(player.dialogs, 1);
         EXPECT_TRUE(player.shownOnTop);
+        // A window manager keeps the dialog above the game's window, a full-screen one too.
+        if (player.owner != -1) {
+            EXPECT_GT(player.owner, 0);
+            EXPECT_EQ(player.transient, player.owner);
+        }
         ASSERT_EQ(player.step, Player::Step::CONFIRMED);
         if (windowed) EXPECT_GE(restored, -kCursorPixels);
         EXPECT_LT(dialogLeft, player.width * player.height / 2);
