@@ -108,5 +108,6 @@ void CPrintDialogView::present(CPrintDialog& dialog) {
         if (dialog.getAnswer() == CPrintDialog::Answer::OPEN) window.wait(kIdleMs);
     }
     window.close();
+    window.passOnExposes();
     window.passOnQuit();
 }

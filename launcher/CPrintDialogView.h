@@ -15,8 +15,10 @@ class Window;
 // cut short with "..."), centred over the game's window and kept above it, a
 // full-screen one too (else at the desktop point (300, 200)). present() runs
 // it modally, the game waiting: it draws a frame only when an event asks for
-// one and sleeps until the next event; Enter confirms, Escape and the close box cancel, and the
-// program's quit request cancels it and is passed on to the program's loop.
+// one and sleeps until the next event. Enter confirms; Escape and the close
+// box cancel. The program's quit request cancels it and is passed on to the
+// program's loop, as is the uncovering of the game's window meanwhile (the
+// game then shows its picture again whole).
 class CPrintDialogView : public CPrintDialogPresenter {
 public:
     /// The dialog's smallest client width in pixels.

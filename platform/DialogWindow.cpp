@@ -14,6 +14,7 @@ bool DialogWindow::open(std::string_view titleCp1250, int width, int height, int
                         std::function<void()> build, bool shown) {
     close();
     m_sawQuit = false;
+    m_exposed.clear();
     // The layer becomes the event pumps' hook as it attaches; this window hands it its events itself.
     EventHook* pumpsHook = EventPump::hook();
     const bool made = m_window.create(titleCp1250, width, height, false) && m_display.open(&m_window, width, height) &&
@@ -75,6 +76,11 @@ bool DialogWindow::pump() {
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE &&
             event.window.windowID == m_window.id())
             keep = false;
+        if (event.type == SDL_WINDOWEVENT && event.window.windowID != m_window.id() &&
+            (event.window.event == SDL_WINDOWEVENT_EXPOSED || event.window.event == SDL_WINDOWEVENT_SHOWN ||
+             event.window.event == SDL_WINDOWEVENT_RESTORED) &&
+            std::find(m_exposed.begin(), m_exposed.end(), event.window.windowID) == m_exposed.end())
+            m_exposed.push_back(event.window.windowID);
         if (m_layer.isAttached()) m_layer.onEvent(event);
     }
     return keep;
@@ -86,6 +92,17 @@ void DialogWindow::passOnQuit() {
     SDL_Event quit{};
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
+}
+
+void DialogWindow::passOnExposes() {
+    for (uint32_t window : m_exposed) {
+        SDL_Event expose{};
+        expose.type = SDL_WINDOWEVENT;
+        expose.window.windowID = window;
+        expose.window.event = SDL_WINDOWEVENT_EXPOSED;
+        SDL_PushEvent(&expose);
+    }
+    m_exposed.clear();
 }
 
 void DialogWindow::present() {

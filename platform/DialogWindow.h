@@ -55,6 +55,9 @@ public:
     /// Puts a quit request a pump took back into the event queue, for the program's own loop after a dialog
     /// shown while it runs (nothing when none was taken).
     void passOnQuit();
+    /// Puts back into the event queue one expose of each other window whose expose, show or restore a pump
+    /// took, so that a window uncovered while the dialog held the events still shows its picture again.
+    void passOnExposes();
     /// Builds and shows one frame of the dialog (with frames on events: only when one is wanted).
     void present();
     /// Reads back what the window shows, as 0x00RRGGBB pixels; false without a window.
@@ -65,6 +68,7 @@ private:
     Display m_display;
     ImGuiLayer m_layer;
     bool m_sawQuit = false;
+    std::vector<uint32_t> m_exposed;  // other windows whose exposes a pump took
 };
 
 } // namespace platform

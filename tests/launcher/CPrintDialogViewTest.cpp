@@ -38,6 +38,33 @@ TEST(CPrintDialogViewTest, QuitCancelsTheDialogAndIsPassedOn) {
     EXPECT_TRUE(quit);
 }
 
+// The game's window uncovered while the dialog holds the events hears of it once the dialog is gone.
+TEST(CPrintDialogViewTest, TheGameWindowUncoveredMeanwhileHearsOfIt) {
+    platform::Window game;
+    ASSERT_TRUE(game.create("game", 64, 48, false)) << game.error();
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) {
+    }
+    CPrintDialog dialog({{"Office", "", true}});
+    CPrintDialogView view;
+    int turns = 0;
+    view.setTurnHook([&](platform::DialogWindow&, const CPrintDialogView::Layout&) {
+        if (++turns == 1) {
+            tandrel::test::pushWindowEvent(game.id(), SDL_WINDOWEVENT_EXPOSED);
+            tandrel::test::pushWindowEvent(game.id(), SDL_WINDOWEVENT_EXPOSED);
+        }
+        if (turns == 3) dialog.cancel();
+    });
+    view.present(dialog);
+    int exposes = 0;
+    while (SDL_PollEvent(&event) != 0)
+        exposes += event.type == SDL_WINDOWEVENT && event.window.windowID == game.id() &&
+                           event.window.event == SDL_WINDOWEVENT_EXPOSED
+                       ? 1
+                       : 0;
+    EXPECT_EQ(exposes, 1);
+}
+
 // The dialog drawn for two queues of the same name and saving: frames build without a choice or an answer
 // being taken by themselves, the window shows more than its background, and the layout measures a dialog no
 // narrower than the smallest width whose controls stand inside it, one choice below the other.
