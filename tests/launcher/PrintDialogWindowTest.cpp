@@ -6,7 +6,8 @@
 // PDF" leaves one landscape page as DocPrint.pdf in the documents folder,
 // Cancel leaves nothing. While the dialog waits for its player it draws
 // nothing and sleeps; once it is gone the game shows its picture again where
-// the dialog stood. TANDREL_PRINT_DIALOG_SHOT names a PPM file that receives
+// the dialog stood (a full-screen window covers the whole screen even without
+// a window manager to stretch it). TANDREL_PRINT_DIALOG_SHOT names a PPM file that receives
 // the dialog's window.
 #include "launcher/CLauncher.h"
 
@@ -224,7 +225,6 @@ TEST(PrintDialogWindowTest, ThePlayerSavesOrCancelsInTheDrawnDialog) {
             [&player](platform::DialogWindow& dialog, const CPrintDialogView::Layout& layout) {
                 player.turn(dialog, layout);
             });
-        const bool windowed = std::string(c.switches).find("-window") != std::string::npos;
         int framesAfter = 0;
         int restored = -1, dialogLeft = -1;
         platform::EventHook* hookBefore = nullptr;
@@ -238,9 +238,6 @@ TEST(PrintDialogWindowTest, ThePlayerSavesOrCancelsInTheDrawnDialog) {
             pushQuit();
             hookAfter = platform::EventPump::hook();
             dialogLeft = shownOnScreen(player.picture, player.width, player.height, player.x, player.y);
-            // Without a window manager a full-screen window keeps its first size on the X server (SDL believes it
-            // covers the screen): only the dialog's going is seen there.
-            if (!windowed) return;
             std::vector<uint32_t> shown;
             int w = 0, h = 0;
             auto* surface = dynamic_cast<CSurface*>(window.GetSurface());
@@ -267,7 +264,7 @@ TEST(PrintDialogWindowTest, ThePlayerSavesOrCancelsInTheDrawnDialog) {
             EXPECT_EQ(player.transient, player.owner);
         }
         ASSERT_EQ(player.step, Player::Step::CONFIRMED);
-        if (windowed) EXPECT_GE(restored, -kCursorPixels);
+        EXPECT_GE(restored, -kCursorPixels);
         EXPECT_LT(dialogLeft, player.width * player.height / 2);
         EXPECT_EQ(hookAfter, hookBefore);
         // Nothing is drawn and hardly any time is taken while the dialog waits.
