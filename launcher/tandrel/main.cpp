@@ -1,8 +1,14 @@
 // The tandrel program: runs the game named by the command line (or by the
 // launcher ini of the current folder) and ends with the launcher's exit code.
+// Built with TANDREL_DEVELOPMENT it is tandrel-dev, the development edition:
+// the same launcher with the script debugger attached to the game's window.
 #include "launcher/CLauncher.h"
 #include "platform/HeapPolicy.h"
 #include "platform/RegistryStore.h"
+
+#ifdef TANDREL_DEVELOPMENT
+#include "debugger/CMC_Debugger.h"
+#endif
 
 #include <string>
 
@@ -17,5 +23,25 @@ int main(int argc, char** argv) {
     }
     platform::RegistryStore registry;
     CLauncher launcher(registry);
+#ifdef TANDREL_DEVELOPMENT
+    // The development edition from the start (its version, no play statistics), the debugger on the window.
+    CMC_Debugger::install();
+    CLauncher::DebuggerHooks hooks;
+    hooks.start = [](CWindow& window) {
+        CMC_Debugger::initDebugger(&window);
+        if (CMC_Debugger* debugger = CMC_Debugger::get()) debugger->showDebugger();
+    };
+    hooks.command = [](CWindow&, int id) {
+        CMC_Debugger* debugger = CMC_Debugger::get();
+        return debugger != nullptr && debugger->onWindowCommand(id);
+    };
+    hooks.end = [](CWindow& window) { CMC_Debugger::doneDebugger(&window); };
+    launcher.setDebuggerHooks(std::move(hooks));
+    const int code = launcher.run(line.c_str());
+    // A run that made no window leaves the debugger to go here.
+    CMC_Debugger::doneDebugger(nullptr);
+    return code;
+#else
     return launcher.run(line.c_str());
+#endif
 }
