@@ -15,7 +15,9 @@
 #include "shell/CWindow.h"
 #include "shell/CXTimer.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <iterator>
 
 CMC_Debugger::CMC_Debugger(CWindow* window) : m_window(window) {}
 
@@ -206,16 +208,48 @@ void CMC_Debugger::resumeGame() {
 
 // --- Execution stack and profile --------------------------------------------------------------------
 
-void CMC_Debugger::onStatement(CMC_Behaviour* behaviour, CMC_Behaviour_Entry* statement) {
+void CMC_Debugger::onStatement(CMC_Behaviour* /*behaviour*/, CMC_Behaviour_Entry* statement) {
     if (m_stackPaused || statement == nullptr) return;
-    addExecStackLine(statement->getLine(), behaviour != nullptr ? behaviour->getName() : CXString());
+    pushStackLine(statement->getLineView());
 }
 
 void CMC_Debugger::addExecStackLine(const CXString& text, const CXString& /*behaviourName*/) {
     if (m_stackPaused) return;
-    const std::size_t limit = m_stackDepth > 0 ? static_cast<std::size_t>(m_stackDepth) : UNBOUNDED_STACK_LIMIT;
-    while (m_stack.size() >= limit) m_stack.pop_front();
-    m_stack.push_back(text.str());
+    pushStackLine(text.view());
+}
+
+std::size_t CMC_Debugger::stackLimit() const {
+    return m_stackDepth > 0 ? static_cast<std::size_t>(m_stackDepth) : UNBOUNDED_STACK_LIMIT;
+}
+
+void CMC_Debugger::pushStackLine(std::string_view text) {
+    // Until the ring is full its lines lie in order from the start; then the oldest line's storage takes the
+    // newest.
+    if (m_stackCount < stackLimit()) {
+        m_stack.emplace_back(text);
+        ++m_stackCount;
+        return;
+    }
+    m_stack[m_stackHead].assign(text);
+    m_stackHead = (m_stackHead + 1) % m_stack.size();
+}
+
+std::vector<std::string> CMC_Debugger::getExecStack() const {
+    std::vector<std::string> lines;
+    lines.reserve(m_stackCount);
+    for (std::size_t i = 0; i < m_stackCount; ++i) lines.push_back(m_stack[(m_stackHead + i) % m_stack.size()]);
+    return lines;
+}
+
+void CMC_Debugger::setExecStackDepth(int depth) {
+    m_stackDepth = depth;
+    // The ring is laid out again from its oldest line, keeping the newest ones the new limit allows.
+    std::vector<std::string> lines = getExecStack();
+    const std::size_t keep = std::min(lines.size(), stackLimit());
+    m_stack.assign(std::make_move_iterator(lines.end() - static_cast<std::ptrdiff_t>(keep)),
+                   std::make_move_iterator(lines.end()));
+    m_stackHead = 0;
+    m_stackCount = keep;
 }
 
 std::string CMC_Debugger::callsText(const CMC_Behaviour& behaviour) {

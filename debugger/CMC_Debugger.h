@@ -5,8 +5,8 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class CMC_Behaviour;
@@ -109,14 +109,16 @@ public:
     int getCallDepth() const { return m_depth; }
     /// The number of lines the execution stack keeps (0 or less: up to UNBOUNDED_STACK_LIMIT).
     int getExecStackDepth() const { return m_stackDepth; }
-    /// Sets it; lines above a smaller positive depth go at the next line.
-    void setExecStackDepth(int depth) { m_stackDepth = depth; }
+    /// Sets it; the oldest lines above the new limit go.
+    void setExecStackDepth(int depth);
     /// Whether the execution stack is paused (keeps its lines unchanged).
     bool isExecStackPaused() const { return m_stackPaused; }
     /// Pauses or resumes the execution stack.
     void setExecStackPaused(bool paused) { m_stackPaused = paused; }
     /// The execution stack, oldest line first.
-    const std::deque<std::string>& getExecStack() const { return m_stack; }
+    std::vector<std::string> getExecStack() const;
+    /// The number of lines in the execution stack.
+    std::size_t getExecStackSize() const { return m_stackCount; }
     /// Appends a statement's text to the execution stack (the name is not used).
     void addExecStackLine(const CXString& text, const CXString& behaviourName);
 
@@ -137,6 +139,10 @@ private:
     void pauseGame();
     // Lets it go on.
     void resumeGame();
+    // Appends a line to the execution stack, dropping the oldest at the limit (the lines' storage is reused).
+    void pushStackLine(std::string_view text);
+    // The most lines the stack keeps now.
+    std::size_t stackLimit() const;
     // Fills the stop texts for a stop at that statement.
     void onBreakpoint(CMC_Behaviour* behaviour, CMC_Behaviour_Entry* statement);
     // Writes one trace line to the log (only when a log listens).
@@ -155,7 +161,9 @@ private:
     int m_depth = 0;
     int m_stackDepth = DEFAULT_STACK_DEPTH;
     bool m_stackPaused = false;
-    std::deque<std::string> m_stack;
+    std::vector<std::string> m_stack;         // a ring of lines: m_stackCount of them from m_stackHead on
+    std::size_t m_stackHead = 0;
+    std::size_t m_stackCount = 0;
     std::string m_stopText = "Running...";
     std::string m_callsText = "0 times";
     std::string m_averageText = "0000 ms";

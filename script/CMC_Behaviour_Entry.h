@@ -105,6 +105,8 @@ public:
 
     /// The text the statement was built from.
     CXString getLine() const { return CXString(m_text); }
+    /// The same text, without a copy (valid while the statement exists).
+    std::string_view getLineView() const { return m_text; }
     /// The target kept from the latest lookup (at the parse or a run, "$" and indirect runs included) while it
     /// exists, or null.
     CMC_Object* getObject() const { return m_target.get(); }

@@ -236,7 +236,7 @@ TEST_F(DebuggerGameTest, TheExecutionStackKeepsTheLatestLines) {
                                 "N^INC();N^INC();N^INC();N^INC();N^INC();LOG^ADD(\"end|\");}\n");
     ASSERT_EQ(debugger().getExecStackDepth(), 8);
     game->run("L^RUN()");
-    std::vector<std::string> lines(debugger().getExecStack().begin(), debugger().getExecStack().end());
+    std::vector<std::string> lines = debugger().getExecStack();
     ASSERT_EQ(lines.size(), 8u);
     EXPECT_EQ(lines.back(), "LOG^ADD(\"end|\");");
     EXPECT_EQ(lines.front(), "N^INC();");
@@ -247,7 +247,7 @@ TEST_F(DebuggerGameTest, TheExecutionStackKeepsTheLatestLines) {
     debugger().setExecStackPaused(false);
     game->run("C^RUN()");
     EXPECT_EQ(debugger().getExecStack().back(), "LOG^ADD(\"c|\");");
-    EXPECT_EQ(debugger().getExecStack().size(), 8u);
+    EXPECT_EQ(debugger().getExecStackSize(), 8u);
 }
 
 TEST_F(DebuggerGameTest, TheStackSwitchSetsTheDepth) {
@@ -271,15 +271,19 @@ TEST_F(DebuggerGameTest, ADepthOfZeroKeepsEveryLineUpToTheLimit) {
     start(kScene, "-stack 0");
     game->run("B^RUN()");
     game->run("B^RUN()");
-    const std::size_t kept = debugger().getExecStack().size();
+    const std::size_t kept = debugger().getExecStackSize();
     EXPECT_GE(kept, 4u);
     for (std::size_t i = 0; i < CMC_Debugger::UNBOUNDED_STACK_LIMIT + 10; ++i)
         debugger().addExecStackLine(CXString("X"), CXString("B"));
-    EXPECT_EQ(debugger().getExecStack().size(), CMC_Debugger::UNBOUNDED_STACK_LIMIT);
+    EXPECT_EQ(debugger().getExecStackSize(), CMC_Debugger::UNBOUNDED_STACK_LIMIT);
     debugger().setExecStackDepth(-1);
     debugger().addExecStackLine(CXString("Y"), CXString("B"));
-    EXPECT_EQ(debugger().getExecStack().size(), CMC_Debugger::UNBOUNDED_STACK_LIMIT);
+    EXPECT_EQ(debugger().getExecStackSize(), CMC_Debugger::UNBOUNDED_STACK_LIMIT);
     EXPECT_EQ(debugger().getExecStack().back(), "Y");
+    // A smaller depth keeps the newest lines.
+    debugger().setExecStackDepth(3);
+    debugger().addExecStackLine(CXString("Z"), CXString("B"));
+    EXPECT_EQ(debugger().getExecStack(), (std::vector<std::string>{"X", "Y", "Z"}));
 }
 
 // --- Faults mended --------------------------------------------------------------------------------------
