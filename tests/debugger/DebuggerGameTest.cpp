@@ -161,6 +161,24 @@ TEST_F(DebuggerGameTest, RunRunsTheStoppedBehaviourAgainFromItsStart) {
     EXPECT_FALSE(debugger().isStopped());
 }
 
+TEST_F(DebuggerGameTest, TraceLinesComeInPairsAroundEachCallWithTheNestingDepth) {
+    start(std::string(kScene) + "OBJECT=_I_\n_I_:TYPE=INTEGER\n_I_:VALUE=3\n");
+    BreakAfter trace(debugger(), "nothing");  // records, never breaks
+    game->run("A^RUN()");
+    std::vector<std::string> lines;
+    for (const std::string& line : trace.lines)
+        if (line.find("<A>") != std::string::npos || line.find("<C>") != std::string::npos) lines.push_back(line);
+    const std::vector<std::string> expected = {
+        "L: 1| Running: <A> = LOG^ADD(\"a|\");| I: 3\n", "L: 1| Running: <A> = LOG^ADD(\"a|\");| I: 3\n",
+        "L: 1| Running: <A> = C^RUN();| I: 3\n",
+        "L: 2| Running: <C> = LOG^ADD(\"c|\");| I: 3\n", "L: 2| Running: <C> = LOG^ADD(\"c|\");| I: 3\n",
+        "L: 1| Running: <A> = C^RUN();| I: 3\n",
+        "L: 1| Running: <A> = LOG^ADD(\"a2|\");| I: 3\n", "L: 1| Running: <A> = LOG^ADD(\"a2|\");| I: 3\n",
+    };
+    EXPECT_EQ(lines, expected);
+    EXPECT_EQ(debugger().getCallDepth(), 0);
+}
+
 TEST_F(DebuggerGameTest, ABreakpointHitDuringRunStaysSuspended) {
     start();
     behaviour("A")->setBreakpoint(0);
