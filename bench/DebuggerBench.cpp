@@ -146,7 +146,9 @@ void BM_Memcpy64K(benchmark::State& state) {
     std::vector<char> from(65536, 'x');
     std::vector<char> to(65536);
     for (auto _ : state) {
+        benchmark::DoNotOptimize(from.data());
         std::memcpy(to.data(), from.data(), from.size());
+        benchmark::DoNotOptimize(to.data());
         benchmark::ClobberMemory();
     }
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 65536);
