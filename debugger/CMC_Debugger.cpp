@@ -4,6 +4,7 @@
 #include "core/CLog.h"
 #include "core/CXArray.h"
 #include "core/CXString.h"
+#include "debugger/CDebugTrace.h"
 #include "script/CMC_Behaviour.h"
 #include "script/CMC_Behaviour_Entry.h"
 #include "script/CMC_Behaviour_Runner.h"
@@ -113,19 +114,10 @@ void CMC_Debugger::onRunEnd(CMC_Behaviour* /*behaviour*/) { m_unwinding = false;
 
 void CMC_Debugger::dispInfo(CMC_ObjectsContainer* container, CMC_Behaviour* behaviour, CMC_Behaviour_Entry* statement,
                             int depth) {
-    // The text is built only when a log listens.
+    // The text is built only when a log listens. A statement of no behaviour shows an empty name.
     if (!CLog::hasSink()) return;
-    std::string line = "L: " + std::to_string(depth) + "| Running: <";
-    if (behaviour != nullptr) line += behaviour->getName().str();
-    line += "> = ";
-    if (statement != nullptr) line += statement->getLine().str();
-    if (container != nullptr) {
-        if (CMC_Object* temp = container->getObject(CXString("VARITEMP5")))
-            line += "| VariTemp5 value: " + temp->toString().str();
-        if (CMC_Object* index = container->getObject(CXString("_I_"))) line += "| I: " + index->toString().str();
-    }
-    line += "\n";
-    CLog::write(CXString(line.c_str()), false);
+    CDebugTrace::write(container, behaviour != nullptr ? behaviour->getName() : CXString(),
+                       statement != nullptr ? statement->getLine() : CXString(), depth);
 }
 
 void CMC_Debugger::onBreakpoint(CMC_Behaviour* behaviour, CMC_Behaviour_Entry* statement) {

@@ -7,7 +7,9 @@
 #include "platform/RegistryStore.h"
 
 #ifdef TANDREL_DEVELOPMENT
+#include "debugger/CDebugReports.h"
 #include "debugger/CMC_Debugger.h"
+#include "shell/CWindow.h"
 #endif
 
 #include <string>
@@ -24,18 +26,27 @@ int main(int argc, char** argv) {
     platform::RegistryStore registry;
     CLauncher launcher(registry);
 #ifdef TANDREL_DEVELOPMENT
-    // The development edition from the start (its version, no play statistics), the debugger on the window.
+    // The development edition from the start (its version, no play statistics), the debugger on the window,
+    // the script-error reports and the log ("log", "nomsgbox") from its command line.
     CMC_Debugger::install();
+    CDebugReports reports;
     CLauncher::DebuggerHooks hooks;
-    hooks.start = [](CWindow& window) {
+    hooks.start = [&reports](CWindow& window) {
         CMC_Debugger::initDebugger(&window);
         if (CMC_Debugger* debugger = CMC_Debugger::get()) debugger->showDebugger();
+        reports.install(window.getCommandLineIfc());
+        reports.useWindow(&window);
     };
-    hooks.command = [](CWindow&, int id) {
+    hooks.command = [&reports](CWindow&, int id) {
+        if (reports.onWindowCommand(id)) return true;
         CMC_Debugger* debugger = CMC_Debugger::get();
         return debugger != nullptr && debugger->onWindowCommand(id);
     };
-    hooks.end = [](CWindow& window) { CMC_Debugger::doneDebugger(&window); };
+    hooks.end = [&reports](CWindow& window) {
+        reports.useWindow(nullptr);
+        reports.uninstall();
+        CMC_Debugger::doneDebugger(&window);
+    };
     launcher.setDebuggerHooks(std::move(hooks));
     const int code = launcher.run(line.c_str());
     // A run that made no window leaves the debugger to go here.
