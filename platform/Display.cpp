@@ -1,6 +1,7 @@
 #include "platform/Display.h"
 
 #include "platform/FrameCapture.h"
+#include "platform/TextStamp.h"
 #include "platform/Window.h"
 
 #include <SDL.h>
@@ -100,6 +101,9 @@ void Display::close() {
     m_pixels.clear();
     m_queued.clear();
     m_lastUploads.clear();
+    m_note.clear();
+    m_notePixels.clear();
+    m_noteX = m_noteY = m_noteWidth = m_noteHeight = 0;
     m_width = m_height = 0;
     m_presents = 0;
     m_lost = false;
@@ -130,10 +134,47 @@ bool Display::present() {
     if (m_texture == nullptr) return true;
     for (size_t i = 0; i + 3 < m_lastUploads.size(); i += 4)
         upload(m_lastUploads[i], m_lastUploads[i + 1], m_lastUploads[i + 2], m_lastUploads[i + 3]);
+    stampNote();
     drawPicture();
     if (m_overlay != nullptr) m_overlay->draw();
     SDL_RenderPresent(m_renderer);
     return true;
+}
+
+void Display::setNote(int x, int y, const std::string& text) {
+    if (text == m_note && x == m_noteX && y == m_noteY) return;
+    queueNote();  // the picture comes back where the old note stood
+    m_note = text;
+    m_noteX = x;
+    m_noteY = y;
+    TextStamp::render(m_note, m_notePixels, m_noteWidth, m_noteHeight);
+    queueNote();
+}
+
+void Display::queueNote() {
+    if (!m_note.empty()) copyRect(m_noteX, m_noteY, m_noteX + m_noteWidth, m_noteY + m_noteHeight);
+}
+
+void Display::stampNote() {
+    if (m_note.empty()) return;
+    const int left = std::max(m_noteX, 0), top = std::max(m_noteY, 0);
+    const int right = std::min(m_noteX + m_noteWidth, m_width), bottom = std::min(m_noteY + m_noteHeight, m_height);
+    if (left >= right || top >= bottom) return;
+    bool reached = false;
+    for (size_t i = 0; i + 3 < m_lastUploads.size() && !reached; i += 4)
+        reached = m_lastUploads[i] < right && m_lastUploads[i + 2] > left && m_lastUploads[i + 1] < bottom &&
+                  m_lastUploads[i + 3] > top;
+    if (!reached) return;
+    const SDL_Rect rect{left, top, right - left, bottom - top};
+    void* out = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(m_texture, &rect, &out, &pitch) != 0) return;
+    for (int y = top; y < bottom; ++y) {
+        const uint32_t* from = m_notePixels.data() + static_cast<size_t>(y - m_noteY) * m_noteWidth + (left - m_noteX);
+        auto* to = reinterpret_cast<uint32_t*>(static_cast<uint8_t*>(out) + static_cast<size_t>(y - top) * pitch);
+        for (int x = 0; x < right - left; ++x) to[x] = 0xFF000000u | from[x];
+    }
+    SDL_UnlockTexture(m_texture);
 }
 
 void Display::upload(int left, int top, int right, int bottom) {

@@ -52,7 +52,10 @@ ScreenPlacement fitScreen(int windowWidth, int windowHeight, int gameWidth, int 
 // memory still works and uploads are only counted. An overlay, when set, is
 // drawn over the window at every present, and a present with nothing queued
 // still shows a frame when the overlay wants one (so it can follow the
-// mouse). Main thread only.
+// mouse). A note, when set, is a line of text written over the picture in
+// the window only (the screen memory keeps the game's picture): after the
+// present that follows setNote and after every present whose uploads reach
+// under it. Main thread only.
 class Display {
 public:
     Display() = default;
@@ -92,6 +95,12 @@ public:
     Overlay* overlay() const { return m_overlay; }
     /// The texture's content is gone (the renderer was reset): the next present uploads the whole screen.
     void contentLost() { m_lost = true; }
+    /// Writes the text over the picture with its top-left corner at (x, y) of the screen (TextStamp's font),
+    /// from the next present on, in place of the note before (whose place is uploaded again); an empty text
+    /// takes the note away. The same text at the same place changes nothing.
+    void setNote(int x, int y, const std::string& text);
+    /// The text written over the picture (empty: none).
+    const std::string& note() const { return m_note; }
 
     /// The rectangles (left, top, right, bottom) that the last present uploaded.
     const std::vector<int>& lastUploads() const { return m_lastUploads; }
@@ -113,6 +122,10 @@ private:
     void upload(int left, int top, int right, int bottom);
     // Draws the texture where the picture lands and the rest of the window black.
     void drawPicture();
+    // Queues the note's rectangle for upload.
+    void queueNote();
+    // Writes the note's pixels into the texture when an upload of the last present reached under it.
+    void stampNote();
 
     Window* m_window = nullptr;
     Overlay* m_overlay = nullptr;
@@ -123,6 +136,12 @@ private:
     std::vector<uint16_t> m_pixels;
     std::vector<int> m_queued;       // left, top, right, bottom of each queued rectangle
     std::vector<int> m_lastUploads;
+    std::string m_note;
+    int m_noteX = 0;
+    int m_noteY = 0;
+    int m_noteWidth = 0;
+    int m_noteHeight = 0;
+    std::vector<uint32_t> m_notePixels;  // 0x00RRGGBB, rows of m_noteWidth
     bool m_lost = false;
     bool m_vsync = false;
     uint64_t m_presents = 0;

@@ -1,11 +1,13 @@
 // The display on SDL's dummy video driver (software renderer): uploads of
 // dirty rectangles, the full-screen scaling and pixel-exact read-back.
 #include "platform/Display.h"
+#include "platform/TextStamp.h"
 #include "platform/Window.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace {
@@ -138,6 +140,96 @@ TEST_F(DisplayWindowTest, FlipUploadsTheWholeFrameAndALostTextureIsRefilled) {
     display.present();
     EXPECT_EQ(display.lastUploads(), (std::vector<int>{0, 0, 64, 48}));
     expectShown();
+}
+
+// A note is written over the window's picture, never into the screen memory; it stays over later uploads,
+// costs no frame when it does not change, and the picture comes back when it is taken away.
+TEST_F(DisplayWindowTest, ANoteStaysOverThePictureInTheWindowOnly) {
+    std::vector<uint32_t> stamp;
+    int stampW = 0, stampH = 0;
+    platform::TextStamp::render("8:", stamp, stampW, stampH);
+    const int noteX = 2, noteY = 3;
+    // What the window shows: the note where it stands, the screen memory elsewhere (unless only the note
+    // is looked at).
+    auto expectNoteShown = [&](bool noteOnly = false) {
+        std::vector<uint32_t> read;
+        int w = 0, h = 0;
+        ASSERT_TRUE(display.readWindow(read, w, h));
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const bool inNote = x >= noteX && x < noteX + stampW && y >= noteY && y < noteY + stampH;
+                const uint32_t shown = read[y * w + x] & 0xFFFFFFu;
+                if (inNote)
+                    ASSERT_EQ(shown, stamp[(y - noteY) * stampW + (x - noteX)]) << x << "," << y;
+                else if (!noteOnly)
+                    ASSERT_EQ(to565(shown), display.pixels()[y * w + x]) << x << "," << y;
+            }
+    };
+    paint(1);
+    display.flipFrame();
+    display.present();
+    const std::vector<uint16_t> memory(display.pixels(), display.pixels() + 64 * 48);
+
+    display.setNote(noteX, noteY, "8:");
+    EXPECT_EQ(display.note(), "8:");
+    EXPECT_TRUE(display.present());  // a new note is a change of the picture
+    expectNoteShown();
+    EXPECT_EQ(std::vector<uint16_t>(display.pixels(), display.pixels() + 64 * 48), memory);
+
+    display.setNote(noteX, noteY, "8:");  // the same note: nothing to show
+    EXPECT_FALSE(display.present());
+
+    paint(7);  // a frame over the note, then one beside it
+    display.copyRect(0, 0, 20, 20);
+    EXPECT_TRUE(display.present());
+    expectNoteShown(true);
+    display.copyRect(40, 30, 64, 48);
+    EXPECT_TRUE(display.present());
+    expectNoteShown(true);
+    display.copyRect(0, 0, 64, 48);
+    display.contentLost();
+    EXPECT_TRUE(display.present());
+    expectNoteShown();
+
+    display.setNote(noteX, noteY, "");  // taken away: the picture under it comes back
+    EXPECT_TRUE(display.present());
+    expectShown();
+}
+
+TEST(TextStampTest, EachCharacterHasACellOfInkOnPaperAndUnknownCharactersAreBlank) {
+    using platform::TextStamp;
+    std::vector<uint32_t> pixels;
+    int w = -1, h = -1;
+    TextStamp::render("", pixels, w, h);
+    EXPECT_EQ(w, 0);
+    EXPECT_TRUE(pixels.empty());
+
+    const std::string text = "0123456789:-.FPS x";
+    TextStamp::render(text, pixels, w, h);
+    ASSERT_EQ(w, static_cast<int>(text.size()) * TextStamp::CELL_WIDTH);
+    ASSERT_EQ(h, TextStamp::CELL_HEIGHT);
+    ASSERT_EQ(pixels.size(), static_cast<size_t>(w) * h);
+    std::vector<std::vector<uint32_t>> cells;
+    for (size_t i = 0; i < text.size(); ++i) {
+        SCOPED_TRACE(testing::Message() << "'" << text[i] << "'");
+        std::vector<uint32_t> cell;
+        int ink = 0;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < TextStamp::CELL_WIDTH; ++x) {
+                const uint32_t p = pixels[y * w + i * TextStamp::CELL_WIDTH + x];
+                ASSERT_TRUE(p == TextStamp::INK || p == TextStamp::PAPER);
+                // Letters keep off the cell's first column and row and its last row: neighbours never touch.
+                if (x == 0 || y == 0 || y == h - 1) ASSERT_EQ(p, TextStamp::PAPER) << x << "," << y;
+                ink += p == TextStamp::INK;
+                cell.push_back(p);
+            }
+        const bool blank = text[i] == ' ' || text[i] == 'x';
+        EXPECT_EQ(ink == 0, blank);
+        if (!blank) {
+            for (const std::vector<uint32_t>& other : cells) EXPECT_NE(cell, other);  // every letter its own
+            cells.push_back(cell);
+        }
+    }
 }
 
 } // namespace
