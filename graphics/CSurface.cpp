@@ -2,6 +2,9 @@
 
 #include "graphics/CDirectDrawSurface.h"
 #include "graphics/CSecondaryDisplay.h"
+#include "platform/Clock.h"
+
+#include <string>
 
 uint32_t* CSurface::bpp_cnv_table = nullptr;
 
@@ -11,6 +14,9 @@ namespace {
 constexpr int DISPLAY_ERROR = -998;
 // The bits per pixel the engine draws with.
 constexpr int SCREEN_BPP = 16;
+// Where the frame rate is written over the picture.
+constexpr int RATE_X = 10;
+constexpr int RATE_Y = 10;
 
 } // namespace
 
@@ -56,6 +62,20 @@ void CSurface::Blt(CDirectDrawSurface* source, int x, int y, CXRect* rect) {
         return;  // the screen object is the screen: a copy onto itself elsewhere is not a display copy
     }
     copyRect(CXRect(x, y, x + from.Width(), y + from.Height()));
+}
+
+void CSurface::showFrameRate() {
+    const platform::Clock& clock = platform::Clock::current();
+    if (m_rateFrames == 0) {
+        m_rateStart = clock.performanceCounter();
+    } else if (clock.performanceCounter() - m_rateStart >= clock.performanceFrequency()) {
+        // A whole second has gone by: the frames before this one are its rate; this one belongs to no
+        // second, the next starts counting again.
+        m_rateShown = m_rateFrames;
+        m_rateFrames = -1;
+    }
+    m_display.setNote(RATE_X, RATE_Y, "FPS: " + std::to_string(m_rateShown) + "   ");
+    ++m_rateFrames;
 }
 
 void CSurface::prepareBppConversionTable() {

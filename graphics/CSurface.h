@@ -76,6 +76,10 @@ public:
     void flipFrame() override { Flip(); }
     void copyRect(const CXRect& rect) override;
     void presentCopies() override { m_display.present(); }
+    /// Counts the frame and writes "FPS: n   " (n: the frames counted in the last whole second of the
+    /// performance counter, 0 during the first) at (10, 10) over the window's picture, not into the screen
+    /// object.
+    void showFrameRate() override;
 
 private:
     // Opens the display and makes the screen object; the result -998 when that fails.
@@ -89,5 +93,8 @@ private:
     platform::Display m_display;
     CDirectDrawSurface* m_screen = nullptr;
     CSecondaryDisplay* m_secondary = nullptr;  // not owned
+    int m_rateFrames = 0;        // frames counted since m_rateStart; 0: the next frame starts a second
+    uint64_t m_rateStart = 0;    // the performance counter when the counted second began
+    int m_rateShown = 0;         // the frames of the last whole second
     static uint32_t* bpp_cnv_table;
 };

@@ -52,6 +52,10 @@ public:
     virtual void copyRect(const CXRect& rect) = 0;
     /// Shows what copyRect copied since the last call (nothing when nothing was copied).
     virtual void presentCopies() = 0;
+    /// Counts a frame just repainted and writes "FPS: n" over the window's picture (n: the frames counted
+    /// in the last whole second), shown with that frame (the development edition's redraw calls it);
+    /// nothing by default.
+    virtual void showFrameRate() {}
 };
 
 /// The refresh screen: paints the graphics objects on screen into the screen object and keeps the dirty

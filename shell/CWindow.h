@@ -269,8 +269,9 @@ public:
     static constexpr uint32_t NOTHING_DUE = 0xFFFFFFFFu;
     /// Repaints the screen when forced or active: the refresh screen paints the dirty area into the screen
     /// object; when that changed it, the display shows the whole frame (page flipping) or copies each dirty
-    /// rectangle, clipped to the screen object, and the dirty list is emptied; a repaint-all request from the
-    /// refresh screen invalidates the whole screen for the next frame. Nothing without a display. 0.
+    /// rectangle, clipped to the screen object, and the dirty list is emptied, and in the development edition
+    /// the display writes the frame rate over that frame; a repaint-all request from the refresh screen
+    /// invalidates the whole screen for the next frame. Nothing without a display. 0.
     virtual int Redraw(bool force);
     /// Appends the poller (not owned) unless it is already listed; takes the window's lock.
     void addIPoller(CInputPoller* poller);

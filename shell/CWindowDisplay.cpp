@@ -5,6 +5,7 @@
 #include "shell/CScreenIfc.h"
 #include "shell/CWindow.h"
 
+#include "core/CEdition.h"
 #include "platform/Window.h"
 
 #include <algorithm>
@@ -104,6 +105,9 @@ int CWindow::Redraw(bool force) {
             }
             m_refreshScreen->clearDirty();
         }
+        // The development edition writes the frame rate over every frame it repaints; a still screen shows
+        // nothing new, and neither does the rate.
+        if (CEdition::isDevelopment()) m_display->showFrameRate();
         m_display->presentCopies();
     }
     if (repaintAll) m_refreshScreen->invalidateScreen();

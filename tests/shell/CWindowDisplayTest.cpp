@@ -1,5 +1,6 @@
 // The window's display set-up and redraw, with a fake display and refresh
 // screen standing for the graphics ones.
+#include "core/CEdition.h"
 #include "shell/CScreenIfc.h"
 #include "shell/CWindow.h"
 #include "shell/CWindowEvents.h"
@@ -34,6 +35,7 @@ public:
     void flipFrame() override { m_journal.add("flip"); }
     void copyRect(const CXRect& rect) override { m_journal.add("copy " + rectText(rect)); }
     void presentCopies() override { m_journal.add("present"); }
+    void showFrameRate() override { m_journal.add("frame rate"); }
 
 private:
     Journal& m_journal;
@@ -160,6 +162,40 @@ TEST_F(CWindowDisplayTest, InactiveWindowsRedrawOnlyWhenForced) {
     EXPECT_EQ(journal.calls.front(), "redraw");
     window.OnActivateApp(true);
     EXPECT_EQ(journal.calls.back(), "focus on");
+}
+
+// The development edition writes the frame rate over each frame it repaints, never over a still one;
+// the web edition never asks for it.
+TEST_F(CWindowDisplayTest, OnlyTheDevelopmentEditionWritesTheFrameRateAndOnlyOverRepaintedFrames) {
+    struct Case {
+        bool development;
+        bool flipping;
+        bool changed;
+        Calls calls;
+    };
+    const Case cases[] = {
+        {true, false, true, {"redraw", "copy 1,1,2,2", "clear", "frame rate", "present"}},
+        {true, true, true, {"redraw", "flip", "frame rate", "present"}},
+        {true, false, false, {"redraw"}},
+        {false, false, true, {"redraw", "copy 1,1,2,2", "clear", "present"}},
+        {false, true, true, {"redraw", "flip", "present"}},
+    };
+    struct WebEditionAfter {
+        ~WebEditionAfter() { CEdition::setDevelopment(false); }
+    } webAfter;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.development ? "development" : "web") << (c.flipping ? " flip" : "")
+                                        << (c.changed ? "" : " still"));
+        CEdition::setDevelopment(c.development);
+        CWindow window(nullptr, "");
+        factory.flipNext = c.flipping;
+        ASSERT_EQ(c.flipping ? window.SetDisplayMode(0, 0, 16) : window.CreateSurface(nullptr), 0);
+        factory.screen->dirty = {CXRect(1, 1, 2, 2)};
+        factory.screen->changed = c.changed;
+        journal.calls.clear();
+        window.Redraw(false);
+        EXPECT_EQ(journal.calls, c.calls);
+    }
 }
 
 TEST_F(CWindowDisplayTest, FullScreenTakesTheScreenSizeForZeroAndFlipsWholeFrames) {
