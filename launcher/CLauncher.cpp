@@ -190,6 +190,7 @@ int CLauncher::run(const char* commandLineText) {
         } else {
             CScenesMenu menu;
             menu.buildScenesMenu(game);
+            menu.setDialogs(m_debuggerHooks.dialogs);
             // The bar sits above the game's picture, in window mode without "noframe" only.
             if (commandLine->isWindowMode() && !commandLine->isNoFrame()) menu.attach(window.get());
             // The second window first, so that the main window is the one raised and given the focus.

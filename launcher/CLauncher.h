@@ -47,8 +47,10 @@ public:
         std::function<void(CWindow&)> start;
         /// A window-menu command before the engine's handler; true when taken (the engine then skips it).
         std::function<bool(CWindow&, int)> command;
-        /// After each frame, before the frame hook: the debugger's drawing and upkeep.
+        /// After each frame, before the frame hook: the debugger's upkeep.
         std::function<void(CWindow&)> draw;
+        /// Inside each frame of the menu bar (window width and height): the debugger's windows; whether any is open.
+        std::function<bool(int, int)> dialogs;
         /// Before the engine window goes.
         std::function<void(CWindow&)> end;
     };

@@ -1,0 +1,208 @@
+#include "debugger/CDebugDialogs.h"
+
+#include "core/CXString.h"
+#include "core/CXVector.h"
+#include "debugger/CMC_Debugger.h"
+#include "platform/Cp1250.h"
+#include "script/CMC_Application.h"
+#include "script/CMC_Behaviour.h"
+#include "script/CMC_ObjectTypes.h"
+#include "script/CMC_Scene.h"
+#include "shell/CApplication.h"
+#include "shell/CWindow.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+
+namespace {
+
+// The engine's text as the windows show it.
+std::string shown(const std::string& cp1250) { return platform::Cp1250::toUtf8(cp1250); }
+
+} // namespace
+
+bool CDebugDialogs::onWindowCommand(CWindow* window, int id) {
+    switch (id) {
+    case BEHAVIOURS_ID:
+        openBehaviours();
+        return true;
+    case VARIABLES_ID:
+    case ARRAYS_ID:
+    case ALL_ID:
+        return true;  // their windows are not drawn yet
+    default:
+        break;
+    }
+    // The scenes menu: ids are positions in an episode's list, so only the current episode's count them.
+    CMC_Scene* episode = currentEpisode(window);
+    CXVector* scenes = episode != nullptr ? episode->getSubScenes() : nullptr;
+    if (scenes == nullptr || id < 0 || id >= scenes->getSize()) return false;
+    m_pendingScene = id;
+    return true;
+}
+
+void CDebugDialogs::upkeep(CWindow* window) {
+    // Run re-runs a behaviour: between frames, not inside the drawing.
+    if (m_runRequested && CMC_Behaviour::getRunNesting() == 0) {
+        m_runRequested = false;
+        m_debugger.dbg_run();
+    }
+    CMC_Scene* episode = currentEpisode(window);
+    // A scene is entered only between frames: never from inside a behaviour's run (a box's loop included).
+    if (m_pendingScene >= 0 && CMC_Behaviour::getRunNesting() == 0) {
+        const int position = m_pendingScene;
+        m_pendingScene = -1;
+        CXVector* scenes = episode != nullptr ? episode->getSubScenes() : nullptr;
+        auto* target = scenes != nullptr ? dynamic_cast<CMC_Scene*>(scenes->at(position)) : nullptr;
+        if (target != nullptr) episode->_goto(target, episode->getCurrentScene());
+        episode = currentEpisode(window);
+    }
+    CMC_Scene* scene = episode != nullptr ? episode->getCurrentScene() : nullptr;
+    const bool sceneChanged = scene != m_listedScene.get() || (scene == nullptr && m_listedAny);
+    if (sceneChanged || m_behavioursDirty) {
+        m_listedScene.reset(scene);
+        m_listedAny = scene != nullptr;
+        fillBehaviours(m_behavioursOpen ? scene : nullptr);
+        if (sceneChanged) m_selectedBehaviour = -1;
+    }
+    // Objects destroyed meanwhile leave the list.
+    std::erase_if(m_behaviours, [](const ListItem& item) { return !item.object; });
+    if (m_selectedBehaviour >= static_cast<int>(m_behaviours.size())) m_selectedBehaviour = -1;
+}
+
+void CDebugDialogs::openBehaviours() {
+    if (m_behavioursOpen) return;
+    m_behavioursOpen = true;
+    m_behavioursDirty = true;
+    m_selectedBehaviour = -1;
+}
+
+void CDebugDialogs::toggleBreakpoint(std::size_t index) {
+    if (index >= m_behaviours.size()) return;
+    auto* behaviour = dynamic_cast<CMC_Behaviour*>(m_behaviours[index].object.get());
+    if (behaviour == nullptr) return;
+    behaviour->setBreakpoint(behaviour->getBreakpoint() == -1 ? 0 : -1);
+    m_behaviours[index].text = behaviourText(*behaviour);
+}
+
+std::string CDebugDialogs::behaviourText(const CMC_Object& object) {
+    std::string text = shown(object.getName().str());
+    const auto* behaviour = dynamic_cast<const CMC_Behaviour*>(&object);
+    if (behaviour != nullptr && behaviour->getBreakpoint() != -1) text.insert(0, "[B]");
+    return text;
+}
+
+void CDebugDialogs::clampPlace(int& left, int& top, int width, int height, int displayWidth, int displayHeight) {
+    left = std::max(0, std::min(left, displayWidth - width));
+    top = std::max(0, std::min(top, displayHeight - height));
+}
+
+CMC_Scene* CDebugDialogs::currentEpisode(CWindow* window) {
+    CApplication* engine = window != nullptr ? window->GetApplicationInterface() : nullptr;
+    CMC_Application* game = engine != nullptr ? engine->getMCApplicationIfc() : nullptr;
+    return game != nullptr ? game->getCurrentScene() : nullptr;
+}
+
+void CDebugDialogs::fillBehaviours(CMC_Scene* scene) {
+    m_behaviours.clear();
+    m_behavioursDirty = false;
+    if (scene == nullptr) return;
+    CXVector* found = scene->getObjectsOfType(CMC_ObjectTypes::BEHAVIOUR);
+    for (int i = 0; found != nullptr && i < found->getSize(); ++i) {
+        auto* object = dynamic_cast<CMC_Object*>(found->at(i));
+        if (object == nullptr) continue;
+        ListItem item;
+        item.object.reset(object);
+        item.text = behaviourText(*object);
+        m_behaviours.push_back(std::move(item));
+    }
+    delete found;
+}
+
+// --- Drawing ------------------------------------------------------------------------------------------
+
+bool CDebugDialogs::draw(int displayWidth, int displayHeight) {
+    if (m_behavioursOpen) drawBehaviours(displayWidth, displayHeight);
+    if (m_debugOpen) drawDebug(displayWidth, displayHeight);
+    return m_behavioursOpen || m_debugOpen;
+}
+
+void CDebugDialogs::drawBehaviours(int displayWidth, int displayHeight) {
+    int left = LIST_LEFT, top = LIST_TOP;
+    clampPlace(left, top, LIST_WIDTH, LIST_HEIGHT, displayWidth, displayHeight);
+    ImGui::SetNextWindowPos(ImVec2(static_cast<float>(left), static_cast<float>(top)), ImGuiCond_Appearing);
+    ImGui::SetNextWindowSize(ImVec2(LIST_WIDTH, LIST_HEIGHT), ImGuiCond_Appearing);
+    bool open = true;
+    if (ImGui::Begin("Behaviours...", &open, ImGuiWindowFlags_NoCollapse)) {
+        if (ImGui::BeginListBox("##behaviours", ImVec2(-FLT_MIN, ImGui::GetContentRegionAvail().y * 0.55f))) {
+            for (std::size_t i = 0; i < m_behaviours.size(); ++i) {
+                if (!m_behaviours[i].object) continue;
+                ImGui::PushID(static_cast<int>(i));
+                if (ImGui::SmallButton("BPt")) toggleBreakpoint(i);
+                ImGui::SameLine();
+                if (ImGui::Selectable(m_behaviours[i].text.c_str(), m_selectedBehaviour == static_cast<int>(i)))
+                    m_selectedBehaviour = static_cast<int>(i);
+                ImGui::PopID();
+            }
+            ImGui::EndListBox();
+        }
+        ImGui::TextUnformatted("Execution stack:");
+        ImGui::SameLine();
+        if (ImGui::SmallButton(m_debugger.isExecStackPaused() ? "|>" : "| |"))
+            m_debugger.setExecStackPaused(!m_debugger.isExecStackPaused());
+        if (ImGui::BeginListBox("##stack", ImVec2(-FLT_MIN, -FLT_MIN))) {
+            const std::vector<std::string> lines = m_debugger.getExecStack();
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                ImGui::PushID(static_cast<int>(i));
+                ImGui::Selectable(shown(lines[i]).c_str(), i + 1 == lines.size());
+                ImGui::PopID();
+            }
+            ImGui::EndListBox();
+        }
+        if (ImGui::Button("Dismiss")) open = false;
+    }
+    ImGui::End();
+    if (!open) closeBehaviours();
+}
+
+void CDebugDialogs::drawDebug(int displayWidth, int displayHeight) {
+    int left = DEBUG_LEFT, top = DEBUG_TOP;
+    clampPlace(left, top, DEBUG_WIDTH, DEBUG_HEIGHT, displayWidth, displayHeight);
+    ImGui::SetNextWindowPos(ImVec2(static_cast<float>(left), static_cast<float>(top)), ImGuiCond_Appearing);
+    ImGui::SetNextWindowSize(ImVec2(DEBUG_WIDTH, DEBUG_HEIGHT), ImGuiCond_Appearing);
+    if (ImGui::Begin("Debug", nullptr, ImGuiWindowFlags_NoCollapse)) {
+        ImGui::TextWrapped("%s", shown(m_debugger.getStopText()).c_str());
+        const bool stopped = m_debugger.isStopped();
+        ImGui::BeginDisabled(stopped || m_debugger.isBreakRequested());
+        if (ImGui::Button("Break")) m_debugger.dbg_break();
+        ImGui::EndDisabled();
+        ImGui::SameLine();
+        ImGui::BeginDisabled(!stopped);
+        if (ImGui::Button("Run")) m_runRequested = true;
+        ImGui::SameLine();
+        if (ImGui::Button("Step")) m_debugger.dbg_step();
+        ImGui::EndDisabled();
+        ImGui::Text("Called: %s", m_debugger.getCallsText().c_str());
+        ImGui::Text("Average execution time: %s", m_debugger.getAverageText().c_str());
+        ImGui::Text("Total execution time: %s", m_debugger.getTotalText().c_str());
+        if (stopped) {
+            const CMC_Object* object = m_debugger.getSuspendedObject();
+            ImGui::Text("Object: %s", object != nullptr ? shown(object->getName().str()).c_str() : "-");
+            const std::vector<std::string>& arguments = m_debugger.getSuspendedArguments();
+            for (std::size_t i = 0; i < arguments.size(); ++i)
+                ImGui::Text("$%zu = %s", i + 1, shown(arguments[i]).c_str());
+        }
+        ImGui::TextUnformatted("Execution stack:");
+        if (ImGui::BeginListBox("##debugstack", ImVec2(-FLT_MIN, -FLT_MIN))) {
+            const std::vector<std::string> lines = m_debugger.getExecStack();
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                ImGui::PushID(static_cast<int>(i));
+                ImGui::Selectable(shown(lines[i]).c_str(), false);
+                ImGui::PopID();
+            }
+            ImGui::EndListBox();
+        }
+    }
+    ImGui::End();
+}

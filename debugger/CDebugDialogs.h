@@ -1,0 +1,113 @@
+#pragma once
+#include "script/CMC_ObjectHandle.h"
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+class CMC_Debugger;
+class CMC_Scene;
+class CWindow;
+
+// The debugger's part of the window menu and its windows, drawn with Dear
+// ImGui inside the menu bar's frame (one context): the Behaviours window
+// (the current scene's behaviours, a breakpoint marked "[B]" and toggled
+// from the list) and the Debug window (where the game stopped, its
+// arguments and the execution stack, with Break and Run, Run taking effect
+// between frames). Windows are
+// movable and open at their usual places, moved in where the window is
+// smaller.
+//
+// Menu commands are taken between frames; a scene chosen from the scenes
+// menu (its id is its position in the current episode's list) is entered
+// at the next upkeep, never while a behaviour runs. The lists hold their
+// objects through handles: a destroyed object leaves them, and they are
+// refilled when another scene is entered (emptied while none is).
+// Texts are the engine's Windows-1250, shown as UTF-8. Main thread only.
+class CDebugDialogs {
+public:
+    /// One entry of a list: the object and the text shown for it (UTF-8).
+    struct ListItem {
+        CMC_ObjectHandle object;
+        std::string text;
+    };
+
+    /// The menu's command ids the debugger takes.
+    static constexpr int BEHAVIOURS_ID = 40002;
+    static constexpr int VARIABLES_ID = 40003;
+    static constexpr int ARRAYS_ID = 40005;
+    static constexpr int ALL_ID = 40006;
+    /// Where the list windows and the Debug window open (moved in to fit the window).
+    static constexpr int LIST_LEFT = 820;
+    static constexpr int LIST_TOP = 0;
+    static constexpr int DEBUG_LEFT = 0;
+    static constexpr int DEBUG_TOP = 660;
+    /// The size the windows open with.
+    static constexpr int LIST_WIDTH = 300;
+    static constexpr int LIST_HEIGHT = 360;
+    static constexpr int DEBUG_WIDTH = 420;
+    static constexpr int DEBUG_HEIGHT = 300;
+
+    /// Windows of that debugger (not owned), all closed.
+    explicit CDebugDialogs(CMC_Debugger& debugger) : m_debugger(debugger) {}
+    CDebugDialogs(const CDebugDialogs&) = delete;
+    CDebugDialogs& operator=(const CDebugDialogs&) = delete;
+
+    /// A command of the window menu over the game's window; true when the debugger took it (the windows'
+    /// ids, a scene position of the current episode), false for the host's own and unknown ids.
+    bool onWindowCommand(CWindow* window, int id);
+    /// Between frames: does a Run pressed in the Debug window, enters the scene chosen from the menu (both kept
+    /// while a behaviour runs), refills the lists
+    /// when the current scene changed and drops entries whose objects are gone.
+    void upkeep(CWindow* window);
+    /// Inside an ImGui frame of a display of that size: draws the open windows; whether any is open.
+    bool draw(int displayWidth, int displayHeight);
+
+    /// Opens the Behaviours window (filled at the next upkeep or draw).
+    void openBehaviours();
+    /// Closes it.
+    void closeBehaviours() { m_behavioursOpen = false; }
+    /// Whether it is open.
+    bool isBehavioursOpen() const { return m_behavioursOpen; }
+    /// The Behaviours list.
+    const std::vector<ListItem>& behaviours() const { return m_behaviours; }
+    /// Sets the breakpoint of the listed behaviour when it has none, clears it otherwise; its mark follows.
+    void toggleBreakpoint(std::size_t index);
+    /// Opens the Debug window.
+    void showDebug() { m_debugOpen = true; }
+    /// Whether the Debug window is open.
+    bool isDebugOpen() const { return m_debugOpen; }
+    /// Presses Run in the Debug window: the stopped behaviour runs again at the next upkeep.
+    void pressRun() { m_runRequested = true; }
+    /// Whether Run was pressed and not done yet.
+    bool isRunPending() const { return m_runRequested; }
+    /// The scene position chosen from the menu and not entered yet, or -1.
+    int pendingScene() const { return m_pendingScene; }
+
+    /// A behaviour's entry text: its name as UTF-8, "[B]" before it when it has a breakpoint.
+    static std::string behaviourText(const CMC_Object& behaviour);
+    /// The place a window opens at: the wanted one, moved left and up so that a window of that size fits
+    /// the display where it can (never above or left of its corner).
+    static void clampPlace(int& left, int& top, int width, int height, int displayWidth, int displayHeight);
+
+private:
+    // The current episode of the window's game, or null.
+    static CMC_Scene* currentEpisode(CWindow* window);
+    // Refills the Behaviours list from the scene (emptied when null).
+    void fillBehaviours(CMC_Scene* scene);
+    // Draws the Behaviours window.
+    void drawBehaviours(int displayWidth, int displayHeight);
+    // Draws the Debug window.
+    void drawDebug(int displayWidth, int displayHeight);
+
+    CMC_Debugger& m_debugger;
+    CMC_ObjectHandle m_listedScene;      // the scene the lists were filled from
+    bool m_listedAny = false;            // the lists were filled from a scene (gone when the handle is empty)
+    bool m_behavioursOpen = false;
+    bool m_behavioursDirty = false;      // the Behaviours list must be filled again
+    std::vector<ListItem> m_behaviours;
+    int m_selectedBehaviour = -1;
+    bool m_debugOpen = false;
+    int m_pendingScene = -1;
+    bool m_runRequested = false;         // Run was pressed: the stopped behaviour runs at the next upkeep
+};
