@@ -20,6 +20,19 @@ namespace {
 // The engine's text as the windows show it.
 std::string shown(const std::string& cp1250) { return platform::Cp1250::toUtf8(cp1250); }
 
+// The rectangle of the item ImGui drew last.
+CDebugDialogs::Place lastItemPlace() {
+    const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+    return {static_cast<int>(min.x), static_cast<int>(min.y), static_cast<int>(max.x), static_cast<int>(max.y)};
+}
+
+// The rectangle of the window being built.
+CDebugDialogs::Place windowPlace() {
+    const ImVec2 pos = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+    return {static_cast<int>(pos.x), static_cast<int>(pos.y), static_cast<int>(pos.x + size.x),
+            static_cast<int>(pos.y + size.y)};
+}
+
 } // namespace
 
 bool CDebugDialogs::onWindowCommand(CWindow* window, int id) {
@@ -123,6 +136,7 @@ void CDebugDialogs::fillBehaviours(CMC_Scene* scene) {
 // --- Drawing ------------------------------------------------------------------------------------------
 
 bool CDebugDialogs::draw(int displayWidth, int displayHeight) {
+    m_behavioursShown = m_debugShown = m_runShown = Place();
     if (m_behavioursOpen) drawBehaviours(displayWidth, displayHeight);
     if (m_debugOpen) drawDebug(displayWidth, displayHeight);
     return m_behavioursOpen || m_debugOpen;
@@ -135,11 +149,14 @@ void CDebugDialogs::drawBehaviours(int displayWidth, int displayHeight) {
     ImGui::SetNextWindowSize(ImVec2(LIST_WIDTH, LIST_HEIGHT), ImGuiCond_Appearing);
     bool open = true;
     if (ImGui::Begin("Behaviours...", &open, ImGuiWindowFlags_NoCollapse)) {
+        m_behavioursShown = windowPlace();
         if (ImGui::BeginListBox("##behaviours", ImVec2(-FLT_MIN, ImGui::GetContentRegionAvail().y * 0.55f))) {
             for (std::size_t i = 0; i < m_behaviours.size(); ++i) {
                 if (!m_behaviours[i].object) continue;
                 ImGui::PushID(static_cast<int>(i));
-                if (ImGui::SmallButton("BPt")) toggleBreakpoint(i);
+                const bool pressed = ImGui::SmallButton("BPt");
+                m_behaviours[i].button = lastItemPlace();
+                if (pressed) toggleBreakpoint(i);
                 ImGui::SameLine();
                 if (ImGui::Selectable(m_behaviours[i].text.c_str(), m_selectedBehaviour == static_cast<int>(i)))
                     m_selectedBehaviour = static_cast<int>(i);
@@ -156,6 +173,8 @@ void CDebugDialogs::drawBehaviours(int displayWidth, int displayHeight) {
             for (std::size_t i = 0; i < lines.size(); ++i) {
                 ImGui::PushID(static_cast<int>(i));
                 ImGui::Selectable(shown(lines[i]).c_str(), i + 1 == lines.size());
+                // The newest line, selected, stays in sight while the stack runs.
+                if (i + 1 == lines.size() && !m_debugger.isExecStackPaused()) ImGui::SetScrollHereY(1.0f);
                 ImGui::PopID();
             }
             ImGui::EndListBox();
@@ -172,6 +191,7 @@ void CDebugDialogs::drawDebug(int displayWidth, int displayHeight) {
     ImGui::SetNextWindowPos(ImVec2(static_cast<float>(left), static_cast<float>(top)), ImGuiCond_Appearing);
     ImGui::SetNextWindowSize(ImVec2(DEBUG_WIDTH, DEBUG_HEIGHT), ImGuiCond_Appearing);
     if (ImGui::Begin("Debug", nullptr, ImGuiWindowFlags_NoCollapse)) {
+        m_debugShown = windowPlace();
         ImGui::TextWrapped("%s", shown(m_debugger.getStopText()).c_str());
         const bool stopped = m_debugger.isStopped();
         ImGui::BeginDisabled(stopped || m_debugger.isBreakRequested());
@@ -180,6 +200,7 @@ void CDebugDialogs::drawDebug(int displayWidth, int displayHeight) {
         ImGui::SameLine();
         ImGui::BeginDisabled(!stopped);
         if (ImGui::Button("Run")) m_runRequested = true;
+        m_runShown = lastItemPlace();
         ImGui::SameLine();
         if (ImGui::Button("Step")) m_debugger.dbg_step();
         ImGui::EndDisabled();
@@ -199,6 +220,7 @@ void CDebugDialogs::drawDebug(int displayWidth, int displayHeight) {
             for (std::size_t i = 0; i < lines.size(); ++i) {
                 ImGui::PushID(static_cast<int>(i));
                 ImGui::Selectable(shown(lines[i]).c_str(), false);
+                if (i + 1 == lines.size() && !m_debugger.isExecStackPaused()) ImGui::SetScrollHereY(1.0f);
                 ImGui::PopID();
             }
             ImGui::EndListBox();

@@ -26,10 +26,19 @@ class CWindow;
 // Texts are the engine's Windows-1250, shown as UTF-8. Main thread only.
 class CDebugDialogs {
 public:
-    /// One entry of a list: the object and the text shown for it (UTF-8).
+    /// A rectangle in window pixels (right and bottom excluded).
+    struct Place {
+        int left = 0;
+        int top = 0;
+        int right = 0;
+        int bottom = 0;
+    };
+    /// One entry of a list: the object, the text shown for it (UTF-8) and where the last frame drew its
+    /// breakpoint button.
     struct ListItem {
         CMC_ObjectHandle object;
         std::string text;
+        Place button;
     };
 
     /// The menu's command ids the debugger takes.
@@ -81,6 +90,10 @@ public:
     void pressRun() { m_runRequested = true; }
     /// Whether Run was pressed and not done yet.
     bool isRunPending() const { return m_runRequested; }
+    /// Where the last frame drew the Debug window's Run button and the two windows (empty while closed).
+    Place runShown() const { return m_runShown; }
+    Place behavioursShown() const { return m_behavioursShown; }
+    Place debugShown() const { return m_debugShown; }
     /// The scene position chosen from the menu and not entered yet, or -1.
     int pendingScene() const { return m_pendingScene; }
 
@@ -109,5 +122,8 @@ private:
     int m_selectedBehaviour = -1;
     bool m_debugOpen = false;
     int m_pendingScene = -1;
+    Place m_runShown;
+    Place m_behavioursShown;
+    Place m_debugShown;
     bool m_runRequested = false;         // Run was pressed: the stopped behaviour runs at the next upkeep
 };
