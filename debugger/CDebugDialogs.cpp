@@ -8,6 +8,8 @@
 #include "script/CMC_Behaviour.h"
 #include "script/CMC_ObjectTypes.h"
 #include "script/CMC_Scene.h"
+#include "script/CMC_String.h"
+#include "script/CMC_Variable.h"
 #include "shell/CApplication.h"
 #include "shell/CWindow.h"
 
@@ -41,6 +43,8 @@ bool CDebugDialogs::onWindowCommand(CWindow* window, int id) {
         openBehaviours();
         return true;
     case VARIABLES_ID:
+        openVariables();
+        return true;
     case ARRAYS_ID:
     case ALL_ID:
         return true;  // their windows are not drawn yet
@@ -74,13 +78,32 @@ void CDebugDialogs::upkeep(CWindow* window) {
     CMC_Scene* scene = episode != nullptr ? episode->getCurrentScene() : nullptr;
     const bool sceneChanged = scene != m_listedScene.get() || (scene == nullptr && m_listedAny);
     if (sceneChanged || m_behavioursDirty) {
-        m_listedScene.reset(scene);
-        m_listedAny = scene != nullptr;
         fillBehaviours(m_behavioursOpen ? scene : nullptr);
         if (sceneChanged) m_selectedBehaviour = -1;
     }
-    // Objects destroyed meanwhile leave the list.
+    if (sceneChanged || m_variablesDirty) {
+        m_variablesDirty = false;
+        fillList(m_variables, m_variablesOpen ? scene : nullptr,
+                 {CMC_ObjectTypes::BOOL, CMC_ObjectTypes::DOUBLE, CMC_ObjectTypes::INTEGER, CMC_ObjectTypes::STRING});
+    }
+    m_listedScene.reset(scene);
+    m_listedAny = scene != nullptr;
+    // Objects destroyed meanwhile leave the lists and the choice.
     std::erase_if(m_behaviours, [](const ListItem& item) { return !item.object; });
+    std::erase_if(m_variables, [](const ListItem& item) { return !item.object; });
+    if (auto* variable = dynamic_cast<CMC_Variable*>(m_chosenVariable.get())) {
+        // The shown value follows the script's changes.
+        const std::string value = variable->toString().str();
+        if (value != m_shownValue) {
+            m_shownValue = value;
+            m_valueField = shown(value);
+        }
+    } else if (!m_chosenType.empty()) {
+        m_chosenVariable.reset();
+        m_chosenType.clear();
+        m_valueField.clear();
+        m_shownValue.clear();
+    }
     if (m_selectedBehaviour >= static_cast<int>(m_behaviours.size())) m_selectedBehaviour = -1;
 }
 
@@ -118,19 +141,52 @@ CMC_Scene* CDebugDialogs::currentEpisode(CWindow* window) {
 }
 
 void CDebugDialogs::fillBehaviours(CMC_Scene* scene) {
-    m_behaviours.clear();
     m_behavioursDirty = false;
+    fillList(m_behaviours, scene, {CMC_ObjectTypes::BEHAVIOUR});
+}
+
+void CDebugDialogs::fillList(std::vector<ListItem>& list, CMC_Scene* scene, const std::vector<int>& types) {
+    list.clear();
     if (scene == nullptr) return;
-    CXVector* found = scene->getObjectsOfType(CMC_ObjectTypes::BEHAVIOUR);
-    for (int i = 0; found != nullptr && i < found->getSize(); ++i) {
-        auto* object = dynamic_cast<CMC_Object*>(found->at(i));
-        if (object == nullptr) continue;
-        ListItem item;
-        item.object.reset(object);
-        item.text = behaviourText(*object);
-        m_behaviours.push_back(std::move(item));
+    for (int type : types) {
+        CXVector* found = scene->getObjectsOfType(type);
+        for (int i = 0; found != nullptr && i < found->getSize(); ++i) {
+            auto* object = dynamic_cast<CMC_Object*>(found->at(i));
+            if (object == nullptr) continue;
+            ListItem item;
+            item.object.reset(object);
+            item.text = behaviourText(*object);
+            list.push_back(std::move(item));
+        }
+        delete found;
     }
-    delete found;
+}
+
+void CDebugDialogs::openVariables() {
+    if (m_variablesOpen) return;
+    m_variablesOpen = true;
+    m_variablesDirty = true;
+}
+
+void CDebugDialogs::chooseVariable(std::size_t index) {
+    if (index >= m_variables.size()) return;
+    auto* variable = dynamic_cast<CMC_Variable*>(m_variables[index].object.get());
+    if (variable == nullptr) return;
+    m_chosenVariable.reset(variable);
+    m_chosenType = CMC_Object::typeToString(variable->getType()).str();
+    m_shownValue = variable->toString().str();
+    m_valueField = shown(m_shownValue);
+}
+
+void CDebugDialogs::setValueField(const std::string& text) {
+    m_valueField = text.substr(0, VALUE_FIELD_SIZE - 1);
+}
+
+void CDebugDialogs::assignValue() {
+    auto* variable = dynamic_cast<CMC_Variable*>(m_chosenVariable.get());
+    if (variable == nullptr) return;
+    CMC_String temp(CXString("temp"), CXString(platform::Cp1250::fromUtf8(m_valueField).c_str()));
+    variable->set(&temp);
 }
 
 // --- Drawing ------------------------------------------------------------------------------------------
@@ -138,8 +194,9 @@ void CDebugDialogs::fillBehaviours(CMC_Scene* scene) {
 bool CDebugDialogs::draw(int displayWidth, int displayHeight) {
     m_behavioursShown = m_debugShown = m_runShown = Place();
     if (m_behavioursOpen) drawBehaviours(displayWidth, displayHeight);
+    if (m_variablesOpen) drawVariables(displayWidth, displayHeight);
     if (m_debugOpen) drawDebug(displayWidth, displayHeight);
-    return m_behavioursOpen || m_debugOpen;
+    return m_behavioursOpen || m_variablesOpen || m_debugOpen;
 }
 
 void CDebugDialogs::drawBehaviours(int displayWidth, int displayHeight) {
@@ -183,6 +240,39 @@ void CDebugDialogs::drawBehaviours(int displayWidth, int displayHeight) {
     }
     ImGui::End();
     if (!open) closeBehaviours();
+}
+
+void CDebugDialogs::drawVariables(int displayWidth, int displayHeight) {
+    int left = LIST_LEFT, top = LIST_TOP;
+    clampPlace(left, top, LIST_WIDTH, LIST_HEIGHT, displayWidth, displayHeight);
+    // Beside the Behaviours window when both are open at the same place.
+    ImGui::SetNextWindowPos(ImVec2(static_cast<float>(left), static_cast<float>(top + 24)), ImGuiCond_Appearing);
+    ImGui::SetNextWindowSize(ImVec2(LIST_WIDTH, LIST_HEIGHT), ImGuiCond_Appearing);
+    bool open = true;
+    if (ImGui::Begin("Variables...", &open, ImGuiWindowFlags_NoCollapse)) {
+        if (ImGui::BeginListBox("##variables", ImVec2(-FLT_MIN, ImGui::GetContentRegionAvail().y * 0.6f))) {
+            for (std::size_t i = 0; i < m_variables.size(); ++i) {
+                if (!m_variables[i].object) continue;
+                ImGui::PushID(static_cast<int>(i));
+                if (ImGui::Selectable(m_variables[i].text.c_str(), m_variables[i].object.get() == m_chosenVariable.get()))
+                    chooseVariable(i);
+                ImGui::PopID();
+            }
+            ImGui::EndListBox();
+        }
+        ImGui::Text("Type: %s", m_chosenType.c_str());
+        char buffer[VALUE_FIELD_SIZE];
+        const std::size_t length = std::min(m_valueField.size(), sizeof buffer - 1);
+        m_valueField.copy(buffer, length);
+        buffer[length] = '\0';
+        ImGui::SetNextItemWidth(-40);
+        if (ImGui::InputText("Value", buffer, sizeof buffer)) m_valueField = buffer;
+        ImGui::SameLine();
+        if (ImGui::Button("!")) assignValue();
+        if (ImGui::Button("Dismiss")) open = false;
+    }
+    ImGui::End();
+    if (!open) closeVariables();
 }
 
 void CDebugDialogs::drawDebug(int displayWidth, int displayHeight) {

@@ -12,7 +12,10 @@ class CWindow;
 // The debugger's part of the window menu and its windows, drawn with Dear
 // ImGui inside the menu bar's frame (one context): the Behaviours window
 // (the current scene's behaviours, a breakpoint marked "[B]" and toggled
-// from the list) and the Debug window (where the game stopped, its
+// from the list), the Variables window (the scene's BOOL, DOUBLE, INTEGER
+// and STRING objects; the chosen one's type and value, which follows the
+// script; choosing assigns nothing, "!" assigns the edited text, converted
+// to the variable's type, with its change events) and the Debug window (where the game stopped, its
 // arguments and the execution stack, with Break and Run, Run taking effect
 // between frames). Windows are
 // movable and open at their usual places, moved in where the window is
@@ -51,6 +54,8 @@ public:
     static constexpr int LIST_TOP = 0;
     static constexpr int DEBUG_LEFT = 0;
     static constexpr int DEBUG_TOP = 660;
+    /// The value field's size, its end included.
+    static constexpr int VALUE_FIELD_SIZE = 1024;
     /// The size the windows open with.
     static constexpr int LIST_WIDTH = 300;
     static constexpr int LIST_HEIGHT = 360;
@@ -82,6 +87,26 @@ public:
     const std::vector<ListItem>& behaviours() const { return m_behaviours; }
     /// Sets the breakpoint of the listed behaviour when it has none, clears it otherwise; its mark follows.
     void toggleBreakpoint(std::size_t index);
+    /// Opens the Variables window (filled at the next upkeep).
+    void openVariables();
+    /// Closes it.
+    void closeVariables() { m_variablesOpen = false; }
+    /// Whether it is open.
+    bool isVariablesOpen() const { return m_variablesOpen; }
+    /// The Variables list.
+    const std::vector<ListItem>& variables() const { return m_variables; }
+    /// Chooses a listed variable: its type and value are shown in the field; nothing is assigned.
+    void chooseVariable(std::size_t index);
+    /// The chosen variable while it exists, or null.
+    CMC_Object* chosenVariable() const { return m_chosenVariable.get(); }
+    /// The chosen variable's type name ("" without one).
+    const std::string& chosenType() const { return m_chosenType; }
+    /// The value field (UTF-8).
+    const std::string& valueField() const { return m_valueField; }
+    /// Types into the value field (UTF-8, at most 1023 bytes kept).
+    void setValueField(const std::string& text);
+    /// "!": assigns the value field to the chosen variable (converted to its type, its change events fired).
+    void assignValue();
     /// Opens the Debug window.
     void showDebug() { m_debugOpen = true; }
     /// Whether the Debug window is open.
@@ -97,7 +122,7 @@ public:
     /// The scene position chosen from the menu and not entered yet, or -1.
     int pendingScene() const { return m_pendingScene; }
 
-    /// A behaviour's entry text: its name as UTF-8, "[B]" before it when it has a breakpoint.
+    /// An entry's text: the object's name as UTF-8, "[B]" before a behaviour's that has a breakpoint.
     static std::string behaviourText(const CMC_Object& behaviour);
     /// The place a window opens at: the wanted one, moved left and up so that a window of that size fits
     /// the display where it can (never above or left of its corner).
@@ -110,6 +135,10 @@ private:
     void fillBehaviours(CMC_Scene* scene);
     // Draws the Behaviours window.
     void drawBehaviours(int displayWidth, int displayHeight);
+    // Refills a list from the scene with its objects of the types, in that order (emptied when null).
+    static void fillList(std::vector<ListItem>& list, CMC_Scene* scene, const std::vector<int>& types);
+    // Draws the Variables window.
+    void drawVariables(int displayWidth, int displayHeight);
     // Draws the Debug window.
     void drawDebug(int displayWidth, int displayHeight);
 
@@ -120,6 +149,13 @@ private:
     bool m_behavioursDirty = false;      // the Behaviours list must be filled again
     std::vector<ListItem> m_behaviours;
     int m_selectedBehaviour = -1;
+    bool m_variablesOpen = false;
+    bool m_variablesDirty = false;
+    std::vector<ListItem> m_variables;
+    CMC_ObjectHandle m_chosenVariable;
+    std::string m_chosenType;
+    std::string m_valueField;            // UTF-8
+    std::string m_shownValue;            // the variable's text the field was last set from (Windows-1250)
     bool m_debugOpen = false;
     int m_pendingScene = -1;
     Place m_runShown;

@@ -34,7 +34,10 @@ const char kS1[] =
     "OBJECT=LOG\nLOG:TYPE=STRING\nOBJECT=N\nN:TYPE=INTEGER\nN:VALUE=0\n"
     "OBJECT=B\nB:TYPE=BEHAVIOUR\nB:CODE={N^INC();LOG^ADD(\"b|\");}\n"
     "OBJECT=\xa3\xf3" "d\x9f\n\xa3\xf3" "d\x9f:TYPE=BEHAVIOUR\n\xa3\xf3" "d\x9f:CODE={LOG^ADD(\"l|\");}\n"
-    "OBJECT=C\nC:TYPE=BEHAVIOUR\nC:CODE={LOG^ADD(\"c|\");}\n";
+    "OBJECT=C\nC:TYPE=BEHAVIOUR\nC:CODE={LOG^ADD(\"c|\");}\n"
+    "OBJECT=HEARD\nHEARD:TYPE=STRING\n"
+    "OBJECT=V\nV:TYPE=INTEGER\nV:VALUE=1\nV:ONCHANGED={HEARD^ADD(\"changed|\");}\n"
+    "OBJECT=F\nF:TYPE=BOOL\nF:VALUE=FALSE\n";
 const char kS2[] = "OBJECT=S2B\nS2B:TYPE=BEHAVIOUR\nS2B:CODE={LOG^ADD(\"s2|\");}\n";
 
 class DebugDialogsGameTest : public ::testing::Test {
@@ -129,8 +132,8 @@ TEST_F(DebugDialogsGameTest, TheBehavioursListFollowsTheSceneAndMarksBreakpoints
     EXPECT_TRUE(listed().empty());  // closed: nothing listed
     debugger().onWindowCommand(CDebugDialogs::BEHAVIOURS_ID);
     debugger().upkeep();
-    // Names in UTF-8.
-    EXPECT_EQ(listed(), (std::vector<std::string>{"B", "\xc5\x81\xc3\xb3" "d\xc5\xba", "C"}));
+    // Names in UTF-8; an event's inline code is a behaviour too.
+    EXPECT_EQ(listed(), (std::vector<std::string>{"B", "\xc5\x81\xc3\xb3" "d\xc5\xba", "C", "beh_V_ONCHANGED"}));
 
     dialogs().toggleBreakpoint(2);
     EXPECT_EQ(behaviour("C")->getBreakpoint(), 0);
@@ -152,8 +155,52 @@ TEST_F(DebugDialogsGameTest, TheBehavioursListFollowsTheSceneAndMarksBreakpoints
     EXPECT_FALSE(debugger().isStopped());
     debugger().onWindowCommand(0);
     debugger().upkeep();
-    EXPECT_EQ(listed().size(), 3u);
+    EXPECT_EQ(listed().size(), 4u);
     EXPECT_EQ(listed()[2], "C");  // a new scene's objects: no breakpoint
+}
+
+TEST_F(DebugDialogsGameTest, TheChosenVariableFollowsTheScriptAndOnlyBangAssigns) {
+    debugger().onWindowCommand(CDebugDialogs::VARIABLES_ID);
+    EXPECT_TRUE(dialogs().isVariablesOpen());
+    debugger().upkeep();
+    std::vector<std::string> names;
+    for (const CDebugDialogs::ListItem& item : dialogs().variables()) names.push_back(item.text);
+    // BOOL, DOUBLE, INTEGER, STRING, each in the scene's order.
+    EXPECT_EQ(names, (std::vector<std::string>{"F", "N", "V", "LOG", "HEARD"}));
+
+    dialogs().chooseVariable(2);
+    ASSERT_NE(dialogs().chosenVariable(), nullptr);
+    EXPECT_EQ(dialogs().chosenType(), "INTEGER");
+    EXPECT_EQ(dialogs().valueField(), "1");
+    debugger().upkeep();
+    EXPECT_EQ(game->text("HEARD"), "");  // choosing assigns nothing
+
+    // The script changes it: the field follows; another variable's change leaves it alone.
+    game->run("V^SET(5)");
+    game->run("N^SET(9)");
+    debugger().upkeep();
+    EXPECT_EQ(dialogs().valueField(), "5");
+    EXPECT_EQ(game->takeText("HEARD"), "changed|");
+
+    // "!": the edited text, converted to the variable's type, with its change events.
+    dialogs().setValueField("42");
+    debugger().upkeep();
+    EXPECT_EQ(game->text("V"), "5");  // typing alone assigns nothing
+    dialogs().assignValue();
+    EXPECT_EQ(game->text("V"), "42");
+    EXPECT_EQ(game->takeText("HEARD"), "changed|");
+    dialogs().chooseVariable(0);
+    dialogs().setValueField("TRUE");
+    dialogs().assignValue();
+    EXPECT_EQ(game->text("F"), "TRUE");
+
+    // Another scene: the chosen variable is gone, and so is the choice.
+    debugger().onWindowCommand(1);
+    debugger().upkeep();
+    EXPECT_EQ(dialogs().chosenVariable(), nullptr);
+    EXPECT_EQ(dialogs().chosenType(), "");
+    EXPECT_TRUE(dialogs().variables().empty());
+    dialogs().assignValue();  // nothing chosen: nothing
 }
 
 TEST_F(DebugDialogsGameTest, RunPressedInTheDebugWindowRunsTheBehaviourBetweenFrames) {
@@ -199,7 +246,9 @@ TEST_F(DebugDialogsGameTest, TheWindowsDrawInAnImGuiFrameAtTheirPlaces) {
     game->run("B^RUN()");
     debugger().showDebugger();
     debugger().onWindowCommand(CDebugDialogs::BEHAVIOURS_ID);
+    debugger().onWindowCommand(CDebugDialogs::VARIABLES_ID);
     debugger().upkeep();
+    dialogs().chooseVariable(1);
     ImVec2 behavioursPlace, debugPlace;
     for (int frame = 0; frame < 2; ++frame) {
         ImGui::NewFrame();
