@@ -5,6 +5,7 @@
 #include "debugger/CMC_Debugger.h"
 #include "platform/Cp1250.h"
 #include "script/CMC_Application.h"
+#include "script/CMC_Array.h"
 #include "script/CMC_Behaviour.h"
 #include "script/CMC_ObjectTypes.h"
 #include "script/CMC_Scene.h"
@@ -46,8 +47,11 @@ bool CDebugDialogs::onWindowCommand(CWindow* window, int id) {
         openVariables();
         return true;
     case ARRAYS_ID:
+        openArrays();
+        return true;
     case ALL_ID:
-        return true;  // their windows are not drawn yet
+        openObjects();
+        return true;
     default:
         break;
     }
@@ -86,8 +90,28 @@ void CDebugDialogs::upkeep(CWindow* window) {
         fillList(m_variables, m_variablesOpen ? scene : nullptr,
                  {CMC_ObjectTypes::BOOL, CMC_ObjectTypes::DOUBLE, CMC_ObjectTypes::INTEGER, CMC_ObjectTypes::STRING});
     }
+    if (sceneChanged || m_arraysDirty) {
+        m_arraysDirty = false;
+        fillList(m_arrays, m_arraysOpen ? scene : nullptr, {CMC_ObjectTypes::ARRAY});
+    }
+    if (sceneChanged || m_objectsDirty) {
+        m_objectsDirty = false;
+        m_objects.clear();
+        CXVector* all = m_objectsOpen && scene != nullptr ? scene->getObjects() : nullptr;  // the scene's own list
+        for (int i = 0; all != nullptr && i < all->getSize(); ++i) {
+            auto* object = dynamic_cast<CMC_Object*>(all->at(i));
+            if (object == nullptr) continue;
+            ListItem item;
+            item.object.reset(object);
+            item.text = shown(object->getName().str());
+            m_objects.push_back(std::move(item));
+        }
+    }
     m_listedScene.reset(scene);
     m_listedAny = scene != nullptr;
+    std::erase_if(m_arrays, [](const ListItem& item) { return !item.object; });
+    std::erase_if(m_objects, [](const ListItem& item) { return !item.object; });
+    readElements();
     // Objects destroyed meanwhile leave the lists and the choice.
     std::erase_if(m_behaviours, [](const ListItem& item) { return !item.object; });
     std::erase_if(m_variables, [](const ListItem& item) { return !item.object; });
@@ -162,6 +186,45 @@ void CDebugDialogs::fillList(std::vector<ListItem>& list, CMC_Scene* scene, cons
     }
 }
 
+void CDebugDialogs::openArrays() {
+    if (m_arraysOpen) return;
+    m_arraysOpen = true;
+    m_arraysDirty = true;
+}
+
+void CDebugDialogs::chooseArray(std::size_t index) {
+    if (index >= m_arrays.size()) return;
+    m_chosenArray.reset(m_arrays[index].object.get());
+    readElements();
+}
+
+void CDebugDialogs::readElements() {
+    m_elements.clear();
+    auto* array = dynamic_cast<CMC_Array*>(m_chosenArray.get());
+    if (array == nullptr) return;
+    const int size = array->getSize();
+    for (int i = 0; i < size; ++i) {
+        CMC_Variable* element = array->get(i);
+        m_elements.push_back(element != nullptr ? shown(element->toString().str()) : std::string());
+    }
+}
+
+void CDebugDialogs::openObjects() {
+    if (m_objectsOpen) return;
+    m_objectsOpen = true;
+    m_objectsDirty = true;
+}
+
+void CDebugDialogs::chooseObject(std::size_t index) {
+    if (index >= m_objects.size()) return;
+    m_chosenObject.reset(m_objects[index].object.get());
+}
+
+std::string CDebugDialogs::chosenObjectType() const {
+    const CMC_Object* object = m_chosenObject.get();
+    return object != nullptr ? shown(CMC_Object::typeToString(object->getType()).str()) : std::string();
+}
+
 void CDebugDialogs::openVariables() {
     if (m_variablesOpen) return;
     m_variablesOpen = true;
@@ -195,8 +258,10 @@ bool CDebugDialogs::draw(int displayWidth, int displayHeight) {
     m_behavioursShown = m_debugShown = m_runShown = Place();
     if (m_behavioursOpen) drawBehaviours(displayWidth, displayHeight);
     if (m_variablesOpen) drawVariables(displayWidth, displayHeight);
+    if (m_arraysOpen) drawArrays(displayWidth, displayHeight);
+    if (m_objectsOpen) drawObjects(displayWidth, displayHeight);
     if (m_debugOpen) drawDebug(displayWidth, displayHeight);
-    return m_behavioursOpen || m_variablesOpen || m_debugOpen;
+    return m_behavioursOpen || m_variablesOpen || m_arraysOpen || m_objectsOpen || m_debugOpen;
 }
 
 void CDebugDialogs::drawBehaviours(int displayWidth, int displayHeight) {
@@ -273,6 +338,61 @@ void CDebugDialogs::drawVariables(int displayWidth, int displayHeight) {
     }
     ImGui::End();
     if (!open) closeVariables();
+}
+
+void CDebugDialogs::drawArrays(int displayWidth, int displayHeight) {
+    int left = LIST_LEFT, top = LIST_TOP;
+    clampPlace(left, top, LIST_WIDTH, LIST_HEIGHT, displayWidth, displayHeight);
+    ImGui::SetNextWindowPos(ImVec2(static_cast<float>(left), static_cast<float>(top + 48)), ImGuiCond_Appearing);
+    ImGui::SetNextWindowSize(ImVec2(LIST_WIDTH, LIST_HEIGHT), ImGuiCond_Appearing);
+    bool open = true;
+    if (ImGui::Begin("Arrays...", &open, ImGuiWindowFlags_NoCollapse)) {
+        if (ImGui::BeginListBox("##arrays", ImVec2(-FLT_MIN, ImGui::GetContentRegionAvail().y * 0.4f))) {
+            for (std::size_t i = 0; i < m_arrays.size(); ++i) {
+                if (!m_arrays[i].object) continue;
+                ImGui::PushID(static_cast<int>(i));
+                if (ImGui::Selectable(m_arrays[i].text.c_str(), m_arrays[i].object.get() == m_chosenArray.get()))
+                    chooseArray(i);
+                ImGui::PopID();
+            }
+            ImGui::EndListBox();
+        }
+        if (ImGui::BeginListBox("##elements", ImVec2(-FLT_MIN, ImGui::GetContentRegionAvail().y - 30))) {
+            for (std::size_t i = 0; i < m_elements.size(); ++i) {
+                ImGui::PushID(static_cast<int>(i));
+                ImGui::Selectable(m_elements[i].c_str(), false);
+                ImGui::PopID();
+            }
+            ImGui::EndListBox();
+        }
+        if (ImGui::Button("OK")) open = false;
+    }
+    ImGui::End();
+    if (!open) closeArrays();
+}
+
+void CDebugDialogs::drawObjects(int displayWidth, int displayHeight) {
+    int left = LIST_LEFT, top = LIST_TOP;
+    clampPlace(left, top, LIST_WIDTH, LIST_HEIGHT, displayWidth, displayHeight);
+    ImGui::SetNextWindowPos(ImVec2(static_cast<float>(left), static_cast<float>(top + 72)), ImGuiCond_Appearing);
+    ImGui::SetNextWindowSize(ImVec2(LIST_WIDTH, LIST_HEIGHT), ImGuiCond_Appearing);
+    bool open = true;
+    if (ImGui::Begin("Objects", &open, ImGuiWindowFlags_NoCollapse)) {
+        if (ImGui::BeginListBox("##objects", ImVec2(-FLT_MIN, ImGui::GetContentRegionAvail().y - 60))) {
+            for (std::size_t i = 0; i < m_objects.size(); ++i) {
+                if (!m_objects[i].object) continue;
+                ImGui::PushID(static_cast<int>(i));
+                if (ImGui::Selectable(m_objects[i].text.c_str(), m_objects[i].object.get() == m_chosenObject.get()))
+                    chooseObject(i);
+                ImGui::PopID();
+            }
+            ImGui::EndListBox();
+        }
+        ImGui::Text("Type: %s", chosenObjectType().c_str());
+        if (ImGui::Button("Dismiss")) open = false;
+    }
+    ImGui::End();
+    if (!open) closeObjects();
 }
 
 void CDebugDialogs::drawDebug(int displayWidth, int displayHeight) {

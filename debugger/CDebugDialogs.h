@@ -15,7 +15,10 @@ class CWindow;
 // from the list), the Variables window (the scene's BOOL, DOUBLE, INTEGER
 // and STRING objects; the chosen one's type and value, which follows the
 // script; choosing assigns nothing, "!" assigns the edited text, converted
-// to the variable's type, with its change events) and the Debug window (where the game stopped, its
+// to the variable's type, with its change events), the Arrays window (the
+// scene's arrays; the chosen one's elements, following the script), the
+// Objects window (every object of the scene; the chosen one's type) and the
+// Debug window (where the game stopped, its
 // arguments and the execution stack, with Break and Run, Run taking effect
 // between frames). Windows are
 // movable and open at their usual places, moved in where the window is
@@ -107,6 +110,30 @@ public:
     void setValueField(const std::string& text);
     /// "!": assigns the value field to the chosen variable (converted to its type, its change events fired).
     void assignValue();
+    /// Opens the Arrays window (filled at the next upkeep).
+    void openArrays();
+    /// Closes it.
+    void closeArrays() { m_arraysOpen = false; }
+    /// Whether it is open.
+    bool isArraysOpen() const { return m_arraysOpen; }
+    /// The Arrays list.
+    const std::vector<ListItem>& arrays() const { return m_arrays; }
+    /// Chooses a listed array: its elements are shown.
+    void chooseArray(std::size_t index);
+    /// The chosen array's element texts (UTF-8), as of the last upkeep or choice.
+    const std::vector<std::string>& elements() const { return m_elements; }
+    /// Opens the Objects window (filled at the next upkeep).
+    void openObjects();
+    /// Closes it.
+    void closeObjects() { m_objectsOpen = false; }
+    /// Whether it is open.
+    bool isObjectsOpen() const { return m_objectsOpen; }
+    /// The Objects list.
+    const std::vector<ListItem>& objects() const { return m_objects; }
+    /// Chooses a listed object: its type name is shown.
+    void chooseObject(std::size_t index);
+    /// The chosen object's type name ("" without one).
+    std::string chosenObjectType() const;
     /// Opens the Debug window.
     void showDebug() { m_debugOpen = true; }
     /// Whether the Debug window is open.
@@ -139,6 +166,11 @@ private:
     static void fillList(std::vector<ListItem>& list, CMC_Scene* scene, const std::vector<int>& types);
     // Draws the Variables window.
     void drawVariables(int displayWidth, int displayHeight);
+    // Refills the chosen array's element texts (emptied without one).
+    void readElements();
+    // Draws the Arrays and Objects windows.
+    void drawArrays(int displayWidth, int displayHeight);
+    void drawObjects(int displayWidth, int displayHeight);
     // Draws the Debug window.
     void drawDebug(int displayWidth, int displayHeight);
 
@@ -156,6 +188,15 @@ private:
     std::string m_chosenType;
     std::string m_valueField;            // UTF-8
     std::string m_shownValue;            // the variable's text the field was last set from (Windows-1250)
+    bool m_arraysOpen = false;
+    bool m_arraysDirty = false;
+    std::vector<ListItem> m_arrays;
+    CMC_ObjectHandle m_chosenArray;
+    std::vector<std::string> m_elements;
+    bool m_objectsOpen = false;
+    bool m_objectsDirty = false;
+    std::vector<ListItem> m_objects;
+    CMC_ObjectHandle m_chosenObject;
     bool m_debugOpen = false;
     int m_pendingScene = -1;
     Place m_runShown;

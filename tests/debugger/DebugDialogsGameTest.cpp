@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 #include <imgui.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -37,7 +38,8 @@ const char kS1[] =
     "OBJECT=C\nC:TYPE=BEHAVIOUR\nC:CODE={LOG^ADD(\"c|\");}\n"
     "OBJECT=HEARD\nHEARD:TYPE=STRING\n"
     "OBJECT=V\nV:TYPE=INTEGER\nV:VALUE=1\nV:ONCHANGED={HEARD^ADD(\"changed|\");}\n"
-    "OBJECT=F\nF:TYPE=BOOL\nF:VALUE=FALSE\n";
+    "OBJECT=F\nF:TYPE=BOOL\nF:VALUE=FALSE\n"
+    "OBJECT=ARR\nARR:TYPE=ARRAY\n";
 const char kS2[] = "OBJECT=S2B\nS2B:TYPE=BEHAVIOUR\nS2B:CODE={LOG^ADD(\"s2|\");}\n";
 
 class DebugDialogsGameTest : public ::testing::Test {
@@ -203,6 +205,48 @@ TEST_F(DebugDialogsGameTest, TheChosenVariableFollowsTheScriptAndOnlyBangAssigns
     dialogs().assignValue();  // nothing chosen: nothing
 }
 
+TEST_F(DebugDialogsGameTest, ArraysShowTheChosenOnesElementsAndObjectsTheirTypes) {
+    debugger().onWindowCommand(CDebugDialogs::ARRAYS_ID);
+    debugger().onWindowCommand(CDebugDialogs::ALL_ID);
+    debugger().upkeep();
+    ASSERT_EQ(dialogs().arrays().size(), 1u);
+    EXPECT_EQ(dialogs().arrays()[0].text, "ARR");
+    dialogs().chooseArray(0);
+    EXPECT_TRUE(dialogs().elements().empty());
+    game->run("ARR^ADD(1,\"x\")");
+    debugger().upkeep();
+    EXPECT_EQ(dialogs().elements(), (std::vector<std::string>{"1", "x"}));
+
+    // Every object of the scene's container (the scene itself first), in its order.
+    std::vector<std::string> names;
+    for (const CDebugDialogs::ListItem& item : dialogs().objects()) names.push_back(item.text);
+    ASSERT_GE(names.size(), 3u);
+    EXPECT_EQ(names[0], "S1");
+    const auto log = std::find(names.begin(), names.end(), "LOG"), n = std::find(names.begin(), names.end(), "N");
+    ASSERT_NE(n, names.end());
+    EXPECT_LT(log, n);
+    const auto arr = std::find(names.begin(), names.end(), "ARR");
+    ASSERT_NE(arr, names.end());
+    dialogs().chooseObject(static_cast<std::size_t>(arr - names.begin()));
+    EXPECT_EQ(dialogs().chosenObjectType(), "ARRAY");
+
+    // Closing the Objects window lets it open again and leaves the Arrays window alone.
+    dialogs().closeObjects();
+    debugger().onWindowCommand(CDebugDialogs::ALL_ID);
+    EXPECT_TRUE(dialogs().isObjectsOpen());
+    debugger().upkeep();
+    EXPECT_TRUE(dialogs().isArraysOpen());
+    EXPECT_EQ(dialogs().elements().size(), 2u);
+
+    // Another scene: the old scene's objects leave every list and choice.
+    debugger().onWindowCommand(1);
+    debugger().upkeep();
+    EXPECT_TRUE(dialogs().arrays().empty());
+    EXPECT_TRUE(dialogs().elements().empty());
+    EXPECT_EQ(dialogs().chosenObjectType(), "");
+    for (const CDebugDialogs::ListItem& item : dialogs().objects()) EXPECT_NE(item.text, "ARR");
+}
+
 TEST_F(DebugDialogsGameTest, RunPressedInTheDebugWindowRunsTheBehaviourBetweenFrames) {
     behaviour("B")->setBreakpoint(0);
     EXPECT_TRUE(game->run("B^RUN()").isBreak());
@@ -247,8 +291,12 @@ TEST_F(DebugDialogsGameTest, TheWindowsDrawInAnImGuiFrameAtTheirPlaces) {
     debugger().showDebugger();
     debugger().onWindowCommand(CDebugDialogs::BEHAVIOURS_ID);
     debugger().onWindowCommand(CDebugDialogs::VARIABLES_ID);
+    debugger().onWindowCommand(CDebugDialogs::ARRAYS_ID);
+    debugger().onWindowCommand(CDebugDialogs::ALL_ID);
     debugger().upkeep();
     dialogs().chooseVariable(1);
+    dialogs().chooseArray(0);
+    dialogs().chooseObject(0);
     ImVec2 behavioursPlace, debugPlace;
     for (int frame = 0; frame < 2; ++frame) {
         ImGui::NewFrame();
