@@ -7,6 +7,7 @@
 #include "script/CMC_Application.h"
 #include "script/CMC_Array.h"
 #include "script/CMC_Behaviour.h"
+#include "script/CMC_Behaviour_Entry.h"
 #include "script/CMC_ObjectTypes.h"
 #include "script/CMC_Scene.h"
 #include "script/CMC_String.h"
@@ -17,6 +18,7 @@
 #include <imgui.h>
 
 #include <algorithm>
+#include <cstddef>
 
 namespace {
 
@@ -69,6 +71,13 @@ void CDebugDialogs::upkeep(CWindow* window) {
         m_runRequested = false;
         m_debugger.dbg_run();
     }
+    // "Run code" of the views, likewise.
+    for (std::size_t i = 0; i < m_views.size() && CMC_Behaviour::getRunNesting() == 0; ++i) {
+        if (!m_views[i].runRequested) continue;
+        m_views[i].runRequested = false;
+        CMC_ObjectHandle held(m_views[i].behaviour.get());
+        if (auto* behaviour = dynamic_cast<CMC_Behaviour*>(held.get())) behaviour->run(nullptr, nullptr, true);
+    }
     CMC_Scene* episode = currentEpisode(window);
     // A scene is entered only between frames: never from inside a behaviour's run (a box's loop included).
     if (m_pendingScene >= 0 && CMC_Behaviour::getRunNesting() == 0) {
@@ -109,6 +118,7 @@ void CDebugDialogs::upkeep(CWindow* window) {
     }
     m_listedScene.reset(scene);
     m_listedAny = scene != nullptr;
+    std::erase_if(m_views, [](const View& view) { return !view.behaviour; });
     std::erase_if(m_arrays, [](const ListItem& item) { return !item.object; });
     std::erase_if(m_objects, [](const ListItem& item) { return !item.object; });
     readElements();
@@ -186,6 +196,48 @@ void CDebugDialogs::fillList(std::vector<ListItem>& list, CMC_Scene* scene, cons
     }
 }
 
+void CDebugDialogs::chooseBehaviour(std::size_t index) {
+    if (index >= m_behaviours.size() || static_cast<int>(index) == m_selectedBehaviour) return;
+    m_selectedBehaviour = static_cast<int>(index);
+    CMC_Object* behaviour = m_behaviours[index].object.get();
+    if (dynamic_cast<CMC_Behaviour*>(behaviour) == nullptr) return;
+    View view;
+    view.behaviour.reset(behaviour);
+    view.id = m_nextViewId++;
+    m_views.push_back(std::move(view));
+}
+
+std::vector<CMC_Object*> CDebugDialogs::viewedBehaviours() const {
+    std::vector<CMC_Object*> viewed;
+    for (const View& view : m_views) viewed.push_back(view.behaviour.get());
+    return viewed;
+}
+
+void CDebugDialogs::closeView(std::size_t view) {
+    if (view < m_views.size()) m_views.erase(m_views.begin() + static_cast<std::ptrdiff_t>(view));
+}
+
+void CDebugDialogs::toggleEnabled(std::size_t view) {
+    auto* behaviour = view < m_views.size() ? dynamic_cast<CMC_Behaviour*>(m_views[view].behaviour.get()) : nullptr;
+    if (behaviour != nullptr) behaviour->enable(!behaviour->isEnabled());
+}
+
+void CDebugDialogs::toggleViewBreakpoint(std::size_t view) {
+    auto* behaviour = view < m_views.size() ? dynamic_cast<CMC_Behaviour*>(m_views[view].behaviour.get()) : nullptr;
+    if (behaviour == nullptr) return;
+    behaviour->setBreakpoint(behaviour->getBreakpoint() == -1 ? 0 : -1);
+    relabelBehaviours();
+}
+
+void CDebugDialogs::pressRunCode(std::size_t view) {
+    if (view < m_views.size()) m_views[view].runRequested = true;
+}
+
+void CDebugDialogs::relabelBehaviours() {
+    for (ListItem& item : m_behaviours)
+        if (CMC_Object* object = item.object.get()) item.text = behaviourText(*object);
+}
+
 void CDebugDialogs::openArrays() {
     if (m_arraysOpen) return;
     m_arraysOpen = true;
@@ -260,8 +312,9 @@ bool CDebugDialogs::draw(int displayWidth, int displayHeight) {
     if (m_variablesOpen) drawVariables(displayWidth, displayHeight);
     if (m_arraysOpen) drawArrays(displayWidth, displayHeight);
     if (m_objectsOpen) drawObjects(displayWidth, displayHeight);
+    drawViews(displayWidth, displayHeight);
     if (m_debugOpen) drawDebug(displayWidth, displayHeight);
-    return m_behavioursOpen || m_variablesOpen || m_arraysOpen || m_objectsOpen || m_debugOpen;
+    return m_behavioursOpen || m_variablesOpen || m_arraysOpen || m_objectsOpen || m_debugOpen || !m_views.empty();
 }
 
 void CDebugDialogs::drawBehaviours(int displayWidth, int displayHeight) {
@@ -281,7 +334,7 @@ void CDebugDialogs::drawBehaviours(int displayWidth, int displayHeight) {
                 if (pressed) toggleBreakpoint(i);
                 ImGui::SameLine();
                 if (ImGui::Selectable(m_behaviours[i].text.c_str(), m_selectedBehaviour == static_cast<int>(i)))
-                    m_selectedBehaviour = static_cast<int>(i);
+                    chooseBehaviour(i);
                 ImGui::PopID();
             }
             ImGui::EndListBox();
@@ -393,6 +446,45 @@ void CDebugDialogs::drawObjects(int displayWidth, int displayHeight) {
     }
     ImGui::End();
     if (!open) closeObjects();
+}
+
+void CDebugDialogs::drawViews(int displayWidth, int displayHeight) {
+    int left = VIEW_LEFT, top = VIEW_TOP;
+    clampPlace(left, top, LIST_WIDTH, LIST_HEIGHT, displayWidth, displayHeight);
+    for (std::size_t v = 0; v < m_views.size();) {
+        auto* behaviour = dynamic_cast<CMC_Behaviour*>(m_views[v].behaviour.get());
+        if (behaviour == nullptr) {
+            ++v;
+            continue;
+        }
+        const std::string title = "Behaviour##view" + std::to_string(m_views[v].id);
+        ImGui::SetNextWindowPos(ImVec2(static_cast<float>(left), static_cast<float>(top)), ImGuiCond_Appearing);
+        ImGui::SetNextWindowSize(ImVec2(LIST_WIDTH, LIST_HEIGHT), ImGuiCond_Appearing);
+        bool open = true;
+        if (ImGui::Begin(title.c_str(), &open, ImGuiWindowFlags_NoCollapse)) {
+            ImGui::Text("Name: %s", shown(behaviour->getName().str()).c_str());
+            ImGui::Text("Condition: %s", shown(behaviour->getCodition().str()).c_str());
+            if (ImGui::BeginListBox("##lines", ImVec2(-FLT_MIN, ImGui::GetContentRegionAvail().y - 60))) {
+                CMC_Behaviour_Entry** lines = behaviour->getLines();
+                for (int i = 0; lines != nullptr && lines[i] != nullptr; ++i) {
+                    ImGui::PushID(i);
+                    ImGui::Selectable(shown(lines[i]->getLine().str()).c_str(), false);
+                    ImGui::PopID();
+                }
+                ImGui::EndListBox();
+            }
+            if (ImGui::Button("Run code")) pressRunCode(v);
+            ImGui::SameLine();
+            if (ImGui::Button(behaviour->isEnabled() ? "Disable" : "Enable")) toggleEnabled(v);
+            ImGui::SameLine();
+            if (ImGui::Button("(Re)set BPt")) toggleViewBreakpoint(v);
+            ImGui::SameLine();
+            if (ImGui::Button("Dismiss")) open = false;
+        }
+        ImGui::End();
+        if (!open) closeView(v);
+        else ++v;
+    }
 }
 
 void CDebugDialogs::drawDebug(int displayWidth, int displayHeight) {

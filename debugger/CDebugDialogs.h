@@ -59,6 +59,9 @@ public:
     static constexpr int DEBUG_TOP = 660;
     /// The value field's size, its end included.
     static constexpr int VALUE_FIELD_SIZE = 1024;
+    /// Where the behaviour views open.
+    static constexpr int VIEW_LEFT = 830;
+    static constexpr int VIEW_TOP = 440;
     /// The size the windows open with.
     static constexpr int LIST_WIDTH = 300;
     static constexpr int LIST_HEIGHT = 360;
@@ -90,6 +93,19 @@ public:
     const std::vector<ListItem>& behaviours() const { return m_behaviours; }
     /// Sets the breakpoint of the listed behaviour when it has none, clears it otherwise; its mark follows.
     void toggleBreakpoint(std::size_t index);
+    /// Chooses a listed behaviour: a view of it opens unless that entry was the last one chosen.
+    void chooseBehaviour(std::size_t index);
+    /// The behaviours of the open views, in opening order (null where one is gone since the last upkeep).
+    std::vector<CMC_Object*> viewedBehaviours() const;
+    /// Closes the view at that position.
+    void closeView(std::size_t view);
+    /// A view's "Disable"/"Enable": switches the behaviour's runs off or on.
+    void toggleEnabled(std::size_t view);
+    /// A view's "(Re)set BPt": sets or clears the behaviour's breakpoint; the list's mark follows.
+    void toggleViewBreakpoint(std::size_t view);
+    /// A view's "Run code": the behaviour runs (no object, no arguments, its condition checked) at the next
+    /// upkeep.
+    void pressRunCode(std::size_t view);
     /// Opens the Variables window (filled at the next upkeep).
     void openVariables();
     /// Closes it.
@@ -171,6 +187,10 @@ private:
     // Draws the Arrays and Objects windows.
     void drawArrays(int displayWidth, int displayHeight);
     void drawObjects(int displayWidth, int displayHeight);
+    // Draws the open behaviour views.
+    void drawViews(int displayWidth, int displayHeight);
+    // Writes the Behaviours list's texts again (the marks).
+    void relabelBehaviours();
     // Draws the Debug window.
     void drawDebug(int displayWidth, int displayHeight);
 
@@ -181,6 +201,13 @@ private:
     bool m_behavioursDirty = false;      // the Behaviours list must be filled again
     std::vector<ListItem> m_behaviours;
     int m_selectedBehaviour = -1;
+    struct View {
+        CMC_ObjectHandle behaviour;
+        int id = 0;               // tells the views' windows apart
+        bool runRequested = false;
+    };
+    std::vector<View> m_views;
+    int m_nextViewId = 1;
     bool m_variablesOpen = false;
     bool m_variablesDirty = false;
     std::vector<ListItem> m_variables;

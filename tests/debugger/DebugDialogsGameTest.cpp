@@ -247,6 +247,49 @@ TEST_F(DebugDialogsGameTest, ArraysShowTheChosenOnesElementsAndObjectsTheirTypes
     for (const CDebugDialogs::ListItem& item : dialogs().objects()) EXPECT_NE(item.text, "ARR");
 }
 
+TEST_F(DebugDialogsGameTest, ChoosingABehaviourOpensItsViewWhoseButtonsActOnIt) {
+    debugger().onWindowCommand(CDebugDialogs::BEHAVIOURS_ID);
+    debugger().upkeep();
+    dialogs().chooseBehaviour(0);
+    ASSERT_EQ(dialogs().viewedBehaviours(), std::vector<CMC_Object*>{behaviour("B")});
+    dialogs().chooseBehaviour(0);  // the same entry again: nothing more
+    EXPECT_EQ(dialogs().viewedBehaviours().size(), 1u);
+    EXPECT_FALSE(debugger().isExecStackPaused());
+    dialogs().chooseBehaviour(2);
+    ASSERT_EQ(dialogs().viewedBehaviours().size(), 2u);  // several at once
+
+    // "(Re)set BPt" twice: no breakpoint again, no mark.
+    dialogs().toggleViewBreakpoint(0);
+    EXPECT_EQ(behaviour("B")->getBreakpoint(), 0);
+    EXPECT_EQ(listed()[0], "[B]B");
+    dialogs().toggleViewBreakpoint(0);
+    EXPECT_EQ(behaviour("B")->getBreakpoint(), -1);
+    EXPECT_EQ(listed()[0], "B");
+
+    // Disable, Run code (between frames), Enable.
+    dialogs().toggleEnabled(0);
+    EXPECT_FALSE(behaviour("B")->isEnabled());
+    dialogs().pressRunCode(0);
+    debugger().upkeep();
+    EXPECT_EQ(game->text("N"), "0");
+    dialogs().toggleEnabled(0);
+    dialogs().pressRunCode(0);
+    EXPECT_EQ(game->text("N"), "0");
+    debugger().upkeep();
+    EXPECT_EQ(game->text("N"), "1");
+
+    dialogs().closeView(1);
+    EXPECT_EQ(dialogs().viewedBehaviours().size(), 1u);
+    // Stopped, with views open, into another scene: the views of the old scene's behaviours close.
+    behaviour("B")->setBreakpoint(0);
+    EXPECT_TRUE(game->run("B^RUN()").isBreak());
+    debugger().onWindowCommand(1);
+    debugger().upkeep();
+    EXPECT_TRUE(dialogs().viewedBehaviours().empty());
+    debugger().dbg_run();
+    EXPECT_FALSE(debugger().isStopped());
+}
+
 TEST_F(DebugDialogsGameTest, RunPressedInTheDebugWindowRunsTheBehaviourBetweenFrames) {
     behaviour("B")->setBreakpoint(0);
     EXPECT_TRUE(game->run("B^RUN()").isBreak());
@@ -297,6 +340,7 @@ TEST_F(DebugDialogsGameTest, TheWindowsDrawInAnImGuiFrameAtTheirPlaces) {
     dialogs().chooseVariable(1);
     dialogs().chooseArray(0);
     dialogs().chooseObject(0);
+    dialogs().chooseBehaviour(0);
     ImVec2 behavioursPlace, debugPlace;
     for (int frame = 0; frame < 2; ++frame) {
         ImGui::NewFrame();
@@ -313,8 +357,17 @@ TEST_F(DebugDialogsGameTest, TheWindowsDrawInAnImGuiFrameAtTheirPlaces) {
     EXPECT_EQ(behavioursPlace.y, 0);
     EXPECT_EQ(debugPlace.x, 0);
     EXPECT_EQ(debugPlace.y, 600 - CDebugDialogs::DEBUG_HEIGHT);
+    // Stopped, every window open, into another scene: the next frames draw what is left.
+    debugger().onWindowCommand(1);
+    debugger().upkeep();
+    for (int frame = 0; frame < 2; ++frame) {
+        ImGui::NewFrame();
+        debugger().drawDialogs(800, 600);
+        ImGui::Render();
+    }
     ImGui::DestroyContext(context);
     EXPECT_TRUE(debugger().isStopped());
+    EXPECT_EQ(sceneName(), "S2");
 }
 
 } // namespace
