@@ -4,6 +4,7 @@
 #include "core/CLog.h"
 #include "core/CXArray.h"
 #include "core/CXString.h"
+#include "debugger/CDebugDialogs.h"
 #include "debugger/CDebugTrace.h"
 #include "script/CMC_Behaviour.h"
 #include "script/CMC_Behaviour_Entry.h"
@@ -20,7 +21,7 @@
 #include <cstdlib>
 #include <iterator>
 
-CMC_Debugger::CMC_Debugger(CWindow* window) : m_window(window) {}
+CMC_Debugger::CMC_Debugger(CWindow* window) : m_window(window), m_dialogs(std::make_unique<CDebugDialogs>(*this)) {}
 
 CMC_Debugger::~CMC_Debugger() {
     if (CMC_Behaviour_Entry::debugger == this) CMC_Behaviour_Entry::debugger = nullptr;
@@ -66,7 +67,15 @@ int CMC_Debugger::stackDepthFrom(const CXString& word) {
     return std::atoi(word.c_str());
 }
 
-bool CMC_Debugger::onWindowCommand(int /*id*/) { return false; }
+bool CMC_Debugger::onWindowCommand(int id) { return m_dialogs->onWindowCommand(window(), id); }
+
+void CMC_Debugger::showDebugger() { m_dialogs->showDebug(); }
+
+void CMC_Debugger::upkeep() { m_dialogs->upkeep(window()); }
+
+bool CMC_Debugger::drawDialogs(int displayWidth, int displayHeight) {
+    return m_dialogs->draw(displayWidth, displayHeight);
+}
 
 // --- The statement hook -----------------------------------------------------------------------------
 

@@ -5,10 +5,12 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+class CDebugDialogs;
 class CMC_Behaviour;
 class CWindow;
 class CXString;
@@ -62,10 +64,17 @@ public:
 
     /// Takes the window to pause at a break (null: the current window).
     void attach(CWindow* window) { m_window = window; }
-    /// The debugger's window is shown (there is none in this build: nothing happens).
-    void showDebugger() {}
-    /// A command of the host's window menu; true when the debugger took it (it takes none yet).
+    /// Opens the Debug window (drawn by drawDialogs).
+    void showDebugger();
+    /// A command of the host's window menu; true when the debugger took it (its windows' ids, a scene
+    /// position of the current episode; see CDebugDialogs).
     bool onWindowCommand(int id);
+    /// Between frames: the windows' upkeep (a pressed Run, a scene chosen from the menu, the lists).
+    void upkeep();
+    /// Inside an ImGui frame of a display of that size: draws the open windows; whether any is open.
+    bool drawDialogs(int displayWidth, int displayHeight);
+    /// The debugger's windows.
+    CDebugDialogs& dialogs() { return *m_dialogs; }
 
     /// The statement hook: the call with its trace lines, or a stop (BREAK, no call) when a break was
     /// asked for or the behaviour has a breakpoint.
@@ -150,6 +159,7 @@ private:
                   int depth);
 
     CWindow* m_window;
+    std::unique_ptr<CDebugDialogs> m_dialogs;
     CMC_ObjectHandle m_suspendedBehaviour;
     CMC_ObjectHandle m_suspendedObject;
     bool m_hadObject = false;                 // the stopped run had an object (gone when the handle is empty)

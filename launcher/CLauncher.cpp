@@ -190,6 +190,12 @@ int CLauncher::run(const char* commandLineText) {
         } else {
             CScenesMenu menu;
             menu.buildScenesMenu(game);
+            menu.setDialogs(m_debuggerHooks.dialogs);
+            struct Shown {
+                Shown(const CScenesMenu*& slot, const CScenesMenu& menu) : m_slot(slot) { slot = &menu; }
+                ~Shown() { m_slot = nullptr; }
+                const CScenesMenu*& m_slot;
+            } shown(m_menu, menu);
             // The bar sits above the game's picture, in window mode without "noframe" only.
             if (commandLine->isWindowMode() && !commandLine->isNoFrame()) menu.attach(window.get());
             // The second window first, so that the main window is the one raised and given the focus.

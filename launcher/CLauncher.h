@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+class CScenesMenu;
+
 class CCommandLine6;
 class CWindow;
 
@@ -47,8 +49,10 @@ public:
         std::function<void(CWindow&)> start;
         /// A window-menu command before the engine's handler; true when taken (the engine then skips it).
         std::function<bool(CWindow&, int)> command;
-        /// After each frame, before the frame hook: the debugger's drawing and upkeep.
+        /// After each frame, before the frame hook: the debugger's upkeep.
         std::function<void(CWindow&)> draw;
+        /// Inside each frame of the menu bar (window width and height): the debugger's windows; whether any is open.
+        std::function<bool(int, int)> dialogs;
         /// Before the engine window goes.
         std::function<void(CWindow&)> end;
     };
@@ -70,6 +74,8 @@ public:
     void setPrintPresenter(CPrintDialogPresenter* presenter) { m_printer.setPresenter(presenter); }
     /// The drawn print dialog (tests drive it through its turn hook).
     CPrintDialogView& printView() { return m_printView; }
+    /// The running game's menu bar, or null (tests find its items' places there).
+    const CScenesMenu* scenesMenu() const { return m_menu; }
     /// Replaces the download dialog of a web install (default: the drawn dialog).
     void setDownloadView(CDownloadManager::View view) { m_downloadView = std::move(view); }
 
@@ -96,4 +102,5 @@ private:
     CPrintDialogView m_printView;
     CPrintService m_printer;  // the printer of APPLICATION's PRINT while a game runs
     bool m_pacing = true;
+    const CScenesMenu* m_menu = nullptr;  // the menu bar while a game runs
 };

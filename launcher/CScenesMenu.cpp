@@ -139,6 +139,15 @@ const std::vector<CScenesMenu::Item>& CScenesMenu::items() const {
 }
 
 void CScenesMenu::drawBar() {
+    drawMenus();
+    if (!m_dialogs) return;
+    const ImVec2 size = ImGui::GetIO().DisplaySize;
+    const bool open = m_dialogs(static_cast<int>(size.x), static_cast<int>(size.y));
+    // Open windows show the game's state, which changes without events.
+    if (m_layer != nullptr) m_layer->setFramesOnEvents(!open);
+}
+
+void CScenesMenu::drawMenus() {
     if (!ImGui::BeginMainMenuBar()) return;
     const ImVec2 origin = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
     m_barShown = {static_cast<int>(origin.x), static_cast<int>(origin.y), static_cast<int>(origin.x + size.x),

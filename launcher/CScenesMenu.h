@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -75,6 +76,9 @@ public:
     /// Draws the bar in rows the window adds above the game's picture, at every present from now on; false
     /// (nothing drawn) without a system window or display, in full screen or with "noframe".
     bool attach(CWindow* window);
+    /// Windows drawn in the bar's frames after the bar (display width and height; whether any is open, then
+    /// the frames come all the time rather than on events only); empty: none.
+    void setDialogs(std::function<bool(int, int)> dialogs) { m_dialogs = std::move(dialogs); }
     /// Whether the bar is drawn over a window.
     bool isAttached() const;
     /// The ids of the items chosen since the last call, in order.
@@ -95,12 +99,15 @@ public:
     static std::string menuText(const std::string& cp1250);
 
 private:
-    // Builds one frame of the bar with ImGui (the layer's context is current).
+    // Builds one frame of the bar and the windows with ImGui (the layer's context is current).
     void drawBar();
+    // The bar's menus.
+    void drawMenus();
 
     std::vector<Menu> m_menus;
     bool m_hasScenes = false;  // the first pop-up is the scenes pop-up
     Place m_barShown;
     std::vector<int> m_commands;
+    std::function<bool(int, int)> m_dialogs;
     std::unique_ptr<platform::ImGuiLayer> m_layer;
 };

@@ -42,6 +42,13 @@ int main(int argc, char** argv) {
         CMC_Debugger* debugger = CMC_Debugger::get();
         return debugger != nullptr && debugger->onWindowCommand(id);
     };
+    hooks.draw = [](CWindow&) {
+        if (CMC_Debugger* debugger = CMC_Debugger::get()) debugger->upkeep();
+    };
+    hooks.dialogs = [](int width, int height) {
+        CMC_Debugger* debugger = CMC_Debugger::get();
+        return debugger != nullptr && debugger->drawDialogs(width, height);
+    };
     hooks.end = [&reports](CWindow& window) {
         reports.useWindow(nullptr);
         reports.uninstall();

@@ -1,0 +1,532 @@
+#include "debugger/CDebugDialogs.h"
+
+#include "core/CXString.h"
+#include "core/CXVector.h"
+#include "debugger/CMC_Debugger.h"
+#include "platform/Cp1250.h"
+#include "script/CMC_Application.h"
+#include "script/CMC_Array.h"
+#include "script/CMC_Behaviour.h"
+#include "script/CMC_Behaviour_Entry.h"
+#include "script/CMC_ObjectTypes.h"
+#include "script/CMC_Scene.h"
+#include "script/CMC_String.h"
+#include "script/CMC_Variable.h"
+#include "shell/CApplication.h"
+#include "shell/CWindow.h"
+
+#include <imgui.h>
+
+#include <algorithm>
+#include <cstddef>
+
+namespace {
+
+// The engine's text as the windows show it.
+std::string shown(const std::string& cp1250) { return platform::Cp1250::toUtf8(cp1250); }
+
+// The rectangle of the item ImGui drew last.
+CDebugDialogs::Place lastItemPlace() {
+    const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+    return {static_cast<int>(min.x), static_cast<int>(min.y), static_cast<int>(max.x), static_cast<int>(max.y)};
+}
+
+// The rectangle of the window being built.
+CDebugDialogs::Place windowPlace() {
+    const ImVec2 pos = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+    return {static_cast<int>(pos.x), static_cast<int>(pos.y), static_cast<int>(pos.x + size.x),
+            static_cast<int>(pos.y + size.y)};
+}
+
+} // namespace
+
+bool CDebugDialogs::onWindowCommand(CWindow* window, int id) {
+    switch (id) {
+    case BEHAVIOURS_ID:
+        openBehaviours();
+        return true;
+    case VARIABLES_ID:
+        openVariables();
+        return true;
+    case ARRAYS_ID:
+        openArrays();
+        return true;
+    case ALL_ID:
+        openObjects();
+        return true;
+    default:
+        break;
+    }
+    // The scenes menu: ids are positions in an episode's list, so only the current episode's count them.
+    CMC_Scene* episode = currentEpisode(window);
+    CXVector* scenes = episode != nullptr ? episode->getSubScenes() : nullptr;
+    if (scenes == nullptr || id < 0 || id >= scenes->getSize()) return false;
+    m_pendingScene = id;
+    return true;
+}
+
+void CDebugDialogs::upkeep(CWindow* window) {
+    // Run re-runs a behaviour: between frames, not inside the drawing.
+    if (m_runRequested && CMC_Behaviour::getRunNesting() == 0) {
+        m_runRequested = false;
+        m_debugger.dbg_run();
+    }
+    // "Run code" of the views, likewise.
+    for (std::size_t i = 0; i < m_views.size() && CMC_Behaviour::getRunNesting() == 0; ++i) {
+        if (!m_views[i].runRequested) continue;
+        m_views[i].runRequested = false;
+        CMC_ObjectHandle held(m_views[i].behaviour.get());
+        if (auto* behaviour = dynamic_cast<CMC_Behaviour*>(held.get())) behaviour->run(nullptr, nullptr, true);
+    }
+    CMC_Scene* episode = currentEpisode(window);
+    // A scene is entered only between frames: never from inside a behaviour's run (a box's loop included).
+    if (m_pendingScene >= 0 && CMC_Behaviour::getRunNesting() == 0) {
+        const int position = m_pendingScene;
+        m_pendingScene = -1;
+        CXVector* scenes = episode != nullptr ? episode->getSubScenes() : nullptr;
+        auto* target = scenes != nullptr ? dynamic_cast<CMC_Scene*>(scenes->at(position)) : nullptr;
+        if (target != nullptr) episode->_goto(target, episode->getCurrentScene());
+        episode = currentEpisode(window);
+    }
+    CMC_Scene* scene = episode != nullptr ? episode->getCurrentScene() : nullptr;
+    const bool sceneChanged = scene != m_listedScene.get() || (scene == nullptr && m_listedAny);
+    if (sceneChanged || m_behavioursDirty) {
+        fillBehaviours(m_behavioursOpen ? scene : nullptr);
+        if (sceneChanged) m_selectedBehaviour = -1;
+    }
+    if (sceneChanged || m_variablesDirty) {
+        m_variablesDirty = false;
+        fillList(m_variables, m_variablesOpen ? scene : nullptr,
+                 {CMC_ObjectTypes::BOOL, CMC_ObjectTypes::DOUBLE, CMC_ObjectTypes::INTEGER, CMC_ObjectTypes::STRING});
+    }
+    if (sceneChanged || m_arraysDirty) {
+        m_arraysDirty = false;
+        fillList(m_arrays, m_arraysOpen ? scene : nullptr, {CMC_ObjectTypes::ARRAY});
+    }
+    if (sceneChanged || m_objectsDirty) {
+        m_objectsDirty = false;
+        m_objects.clear();
+        CXVector* all = m_objectsOpen && scene != nullptr ? scene->getObjects() : nullptr;  // the scene's own list
+        for (int i = 0; all != nullptr && i < all->getSize(); ++i) {
+            auto* object = dynamic_cast<CMC_Object*>(all->at(i));
+            if (object == nullptr) continue;
+            ListItem item;
+            item.object.reset(object);
+            item.text = shown(object->getName().str());
+            m_objects.push_back(std::move(item));
+        }
+    }
+    m_listedScene.reset(scene);
+    m_listedAny = scene != nullptr;
+    std::erase_if(m_views, [](const View& view) { return !view.behaviour; });
+    std::erase_if(m_arrays, [](const ListItem& item) { return !item.object; });
+    std::erase_if(m_objects, [](const ListItem& item) { return !item.object; });
+    readElements();
+    // Objects destroyed meanwhile leave the lists and the choice.
+    std::erase_if(m_behaviours, [](const ListItem& item) { return !item.object; });
+    std::erase_if(m_variables, [](const ListItem& item) { return !item.object; });
+    if (auto* variable = dynamic_cast<CMC_Variable*>(m_chosenVariable.get())) {
+        // The shown value follows the script's changes.
+        const std::string value = variable->toString().str();
+        if (value != m_shownValue) {
+            m_shownValue = value;
+            m_valueField = shown(value);
+        }
+    } else if (!m_chosenType.empty()) {
+        m_chosenVariable.reset();
+        m_chosenType.clear();
+        m_valueField.clear();
+        m_shownValue.clear();
+    }
+    if (m_selectedBehaviour >= static_cast<int>(m_behaviours.size())) m_selectedBehaviour = -1;
+}
+
+void CDebugDialogs::openBehaviours() {
+    if (m_behavioursOpen) return;
+    m_behavioursOpen = true;
+    m_behavioursDirty = true;
+    m_selectedBehaviour = -1;
+}
+
+void CDebugDialogs::toggleBreakpoint(std::size_t index) {
+    if (index >= m_behaviours.size()) return;
+    auto* behaviour = dynamic_cast<CMC_Behaviour*>(m_behaviours[index].object.get());
+    if (behaviour == nullptr) return;
+    behaviour->setBreakpoint(behaviour->getBreakpoint() == -1 ? 0 : -1);
+    m_behaviours[index].text = behaviourText(*behaviour);
+}
+
+std::string CDebugDialogs::behaviourText(const CMC_Object& object) {
+    std::string text = shown(object.getName().str());
+    const auto* behaviour = dynamic_cast<const CMC_Behaviour*>(&object);
+    if (behaviour != nullptr && behaviour->getBreakpoint() != -1) text.insert(0, "[B]");
+    return text;
+}
+
+void CDebugDialogs::clampPlace(int& left, int& top, int width, int height, int displayWidth, int displayHeight) {
+    left = std::max(0, std::min(left, displayWidth - width));
+    top = std::max(0, std::min(top, displayHeight - height));
+}
+
+CMC_Scene* CDebugDialogs::currentEpisode(CWindow* window) {
+    CApplication* engine = window != nullptr ? window->GetApplicationInterface() : nullptr;
+    CMC_Application* game = engine != nullptr ? engine->getMCApplicationIfc() : nullptr;
+    return game != nullptr ? game->getCurrentScene() : nullptr;
+}
+
+void CDebugDialogs::fillBehaviours(CMC_Scene* scene) {
+    m_behavioursDirty = false;
+    fillList(m_behaviours, scene, {CMC_ObjectTypes::BEHAVIOUR});
+}
+
+void CDebugDialogs::fillList(std::vector<ListItem>& list, CMC_Scene* scene, const std::vector<int>& types) {
+    list.clear();
+    if (scene == nullptr) return;
+    for (int type : types) {
+        CXVector* found = scene->getObjectsOfType(type);
+        for (int i = 0; found != nullptr && i < found->getSize(); ++i) {
+            auto* object = dynamic_cast<CMC_Object*>(found->at(i));
+            if (object == nullptr) continue;
+            ListItem item;
+            item.object.reset(object);
+            item.text = behaviourText(*object);
+            list.push_back(std::move(item));
+        }
+        delete found;
+    }
+}
+
+void CDebugDialogs::chooseBehaviour(std::size_t index) {
+    if (index >= m_behaviours.size() || static_cast<int>(index) == m_selectedBehaviour) return;
+    m_selectedBehaviour = static_cast<int>(index);
+    CMC_Object* behaviour = m_behaviours[index].object.get();
+    if (dynamic_cast<CMC_Behaviour*>(behaviour) == nullptr) return;
+    View view;
+    view.behaviour.reset(behaviour);
+    view.id = m_nextViewId++;
+    m_views.push_back(std::move(view));
+}
+
+std::vector<CMC_Object*> CDebugDialogs::viewedBehaviours() const {
+    std::vector<CMC_Object*> viewed;
+    for (const View& view : m_views) viewed.push_back(view.behaviour.get());
+    return viewed;
+}
+
+void CDebugDialogs::closeView(std::size_t view) {
+    if (view < m_views.size()) m_views.erase(m_views.begin() + static_cast<std::ptrdiff_t>(view));
+}
+
+void CDebugDialogs::toggleEnabled(std::size_t view) {
+    auto* behaviour = view < m_views.size() ? dynamic_cast<CMC_Behaviour*>(m_views[view].behaviour.get()) : nullptr;
+    if (behaviour != nullptr) behaviour->enable(!behaviour->isEnabled());
+}
+
+void CDebugDialogs::toggleViewBreakpoint(std::size_t view) {
+    auto* behaviour = view < m_views.size() ? dynamic_cast<CMC_Behaviour*>(m_views[view].behaviour.get()) : nullptr;
+    if (behaviour == nullptr) return;
+    behaviour->setBreakpoint(behaviour->getBreakpoint() == -1 ? 0 : -1);
+    relabelBehaviours();
+}
+
+void CDebugDialogs::pressRunCode(std::size_t view) {
+    if (view < m_views.size()) m_views[view].runRequested = true;
+}
+
+void CDebugDialogs::relabelBehaviours() {
+    for (ListItem& item : m_behaviours)
+        if (CMC_Object* object = item.object.get()) item.text = behaviourText(*object);
+}
+
+void CDebugDialogs::openArrays() {
+    if (m_arraysOpen) return;
+    m_arraysOpen = true;
+    m_arraysDirty = true;
+}
+
+void CDebugDialogs::chooseArray(std::size_t index) {
+    if (index >= m_arrays.size()) return;
+    m_chosenArray.reset(m_arrays[index].object.get());
+    readElements();
+}
+
+void CDebugDialogs::readElements() {
+    m_elements.clear();
+    auto* array = dynamic_cast<CMC_Array*>(m_chosenArray.get());
+    if (array == nullptr) return;
+    const int size = array->getSize();
+    for (int i = 0; i < size; ++i) {
+        CMC_Variable* element = array->get(i);
+        m_elements.push_back(element != nullptr ? shown(element->toString().str()) : std::string());
+    }
+}
+
+void CDebugDialogs::openObjects() {
+    if (m_objectsOpen) return;
+    m_objectsOpen = true;
+    m_objectsDirty = true;
+}
+
+void CDebugDialogs::chooseObject(std::size_t index) {
+    if (index >= m_objects.size()) return;
+    m_chosenObject.reset(m_objects[index].object.get());
+}
+
+std::string CDebugDialogs::chosenObjectType() const {
+    const CMC_Object* object = m_chosenObject.get();
+    return object != nullptr ? shown(CMC_Object::typeToString(object->getType()).str()) : std::string();
+}
+
+void CDebugDialogs::openVariables() {
+    if (m_variablesOpen) return;
+    m_variablesOpen = true;
+    m_variablesDirty = true;
+}
+
+void CDebugDialogs::chooseVariable(std::size_t index) {
+    if (index >= m_variables.size()) return;
+    auto* variable = dynamic_cast<CMC_Variable*>(m_variables[index].object.get());
+    if (variable == nullptr) return;
+    m_chosenVariable.reset(variable);
+    m_chosenType = CMC_Object::typeToString(variable->getType()).str();
+    m_shownValue = variable->toString().str();
+    m_valueField = shown(m_shownValue);
+}
+
+void CDebugDialogs::setValueField(const std::string& text) {
+    m_valueField = text.substr(0, VALUE_FIELD_SIZE - 1);
+}
+
+void CDebugDialogs::assignValue() {
+    auto* variable = dynamic_cast<CMC_Variable*>(m_chosenVariable.get());
+    if (variable == nullptr) return;
+    CMC_String temp(CXString("temp"), CXString(platform::Cp1250::fromUtf8(m_valueField).c_str()));
+    variable->set(&temp);
+}
+
+// --- Drawing ------------------------------------------------------------------------------------------
+
+bool CDebugDialogs::draw(int displayWidth, int displayHeight) {
+    m_behavioursShown = m_debugShown = m_runShown = Place();
+    if (m_behavioursOpen) drawBehaviours(displayWidth, displayHeight);
+    if (m_variablesOpen) drawVariables(displayWidth, displayHeight);
+    if (m_arraysOpen) drawArrays(displayWidth, displayHeight);
+    if (m_objectsOpen) drawObjects(displayWidth, displayHeight);
+    drawViews(displayWidth, displayHeight);
+    if (m_debugOpen) drawDebug(displayWidth, displayHeight);
+    return m_behavioursOpen || m_variablesOpen || m_arraysOpen || m_objectsOpen || m_debugOpen || !m_views.empty();
+}
+
+void CDebugDialogs::drawBehaviours(int displayWidth, int displayHeight) {
+    int left = LIST_LEFT, top = LIST_TOP;
+    clampPlace(left, top, LIST_WIDTH, LIST_HEIGHT, displayWidth, displayHeight);
+    ImGui::SetNextWindowPos(ImVec2(static_cast<float>(left), static_cast<float>(top)), ImGuiCond_Appearing);
+    ImGui::SetNextWindowSize(ImVec2(LIST_WIDTH, LIST_HEIGHT), ImGuiCond_Appearing);
+    bool open = true;
+    if (ImGui::Begin("Behaviours...", &open, ImGuiWindowFlags_NoCollapse)) {
+        m_behavioursShown = windowPlace();
+        if (ImGui::BeginListBox("##behaviours", ImVec2(-FLT_MIN, ImGui::GetContentRegionAvail().y * 0.55f))) {
+            for (std::size_t i = 0; i < m_behaviours.size(); ++i) {
+                if (!m_behaviours[i].object) continue;
+                ImGui::PushID(static_cast<int>(i));
+                const bool pressed = ImGui::SmallButton("BPt");
+                m_behaviours[i].button = lastItemPlace();
+                if (pressed) toggleBreakpoint(i);
+                ImGui::SameLine();
+                if (ImGui::Selectable(m_behaviours[i].text.c_str(), m_selectedBehaviour == static_cast<int>(i)))
+                    chooseBehaviour(i);
+                ImGui::PopID();
+            }
+            ImGui::EndListBox();
+        }
+        ImGui::TextUnformatted("Execution stack:");
+        ImGui::SameLine();
+        if (ImGui::SmallButton(m_debugger.isExecStackPaused() ? "|>" : "| |"))
+            m_debugger.setExecStackPaused(!m_debugger.isExecStackPaused());
+        if (ImGui::BeginListBox("##stack", ImVec2(-FLT_MIN, -FLT_MIN))) {
+            const std::vector<std::string> lines = m_debugger.getExecStack();
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                ImGui::PushID(static_cast<int>(i));
+                ImGui::Selectable(shown(lines[i]).c_str(), i + 1 == lines.size());
+                // The newest line, selected, stays in sight while the stack runs.
+                if (i + 1 == lines.size() && !m_debugger.isExecStackPaused()) ImGui::SetScrollHereY(1.0f);
+                ImGui::PopID();
+            }
+            ImGui::EndListBox();
+        }
+        if (ImGui::Button("Dismiss")) open = false;
+    }
+    ImGui::End();
+    if (!open) closeBehaviours();
+}
+
+void CDebugDialogs::drawVariables(int displayWidth, int displayHeight) {
+    int left = LIST_LEFT, top = LIST_TOP;
+    clampPlace(left, top, LIST_WIDTH, LIST_HEIGHT, displayWidth, displayHeight);
+    // Beside the Behaviours window when both are open at the same place.
+    ImGui::SetNextWindowPos(ImVec2(static_cast<float>(left), static_cast<float>(top + 24)), ImGuiCond_Appearing);
+    ImGui::SetNextWindowSize(ImVec2(LIST_WIDTH, LIST_HEIGHT), ImGuiCond_Appearing);
+    bool open = true;
+    if (ImGui::Begin("Variables...", &open, ImGuiWindowFlags_NoCollapse)) {
+        if (ImGui::BeginListBox("##variables", ImVec2(-FLT_MIN, ImGui::GetContentRegionAvail().y * 0.6f))) {
+            for (std::size_t i = 0; i < m_variables.size(); ++i) {
+                if (!m_variables[i].object) continue;
+                ImGui::PushID(static_cast<int>(i));
+                if (ImGui::Selectable(m_variables[i].text.c_str(), m_variables[i].object.get() == m_chosenVariable.get()))
+                    chooseVariable(i);
+                ImGui::PopID();
+            }
+            ImGui::EndListBox();
+        }
+        ImGui::Text("Type: %s", m_chosenType.c_str());
+        char buffer[VALUE_FIELD_SIZE];
+        const std::size_t length = std::min(m_valueField.size(), sizeof buffer - 1);
+        m_valueField.copy(buffer, length);
+        buffer[length] = '\0';
+        ImGui::SetNextItemWidth(-40);
+        if (ImGui::InputText("Value", buffer, sizeof buffer)) m_valueField = buffer;
+        ImGui::SameLine();
+        if (ImGui::Button("!")) assignValue();
+        if (ImGui::Button("Dismiss")) open = false;
+    }
+    ImGui::End();
+    if (!open) closeVariables();
+}
+
+void CDebugDialogs::drawArrays(int displayWidth, int displayHeight) {
+    int left = LIST_LEFT, top = LIST_TOP;
+    clampPlace(left, top, LIST_WIDTH, LIST_HEIGHT, displayWidth, displayHeight);
+    ImGui::SetNextWindowPos(ImVec2(static_cast<float>(left), static_cast<float>(top + 48)), ImGuiCond_Appearing);
+    ImGui::SetNextWindowSize(ImVec2(LIST_WIDTH, LIST_HEIGHT), ImGuiCond_Appearing);
+    bool open = true;
+    if (ImGui::Begin("Arrays...", &open, ImGuiWindowFlags_NoCollapse)) {
+        if (ImGui::BeginListBox("##arrays", ImVec2(-FLT_MIN, ImGui::GetContentRegionAvail().y * 0.4f))) {
+            for (std::size_t i = 0; i < m_arrays.size(); ++i) {
+                if (!m_arrays[i].object) continue;
+                ImGui::PushID(static_cast<int>(i));
+                if (ImGui::Selectable(m_arrays[i].text.c_str(), m_arrays[i].object.get() == m_chosenArray.get()))
+                    chooseArray(i);
+                ImGui::PopID();
+            }
+            ImGui::EndListBox();
+        }
+        if (ImGui::BeginListBox("##elements", ImVec2(-FLT_MIN, ImGui::GetContentRegionAvail().y - 30))) {
+            for (std::size_t i = 0; i < m_elements.size(); ++i) {
+                ImGui::PushID(static_cast<int>(i));
+                ImGui::Selectable(m_elements[i].c_str(), false);
+                ImGui::PopID();
+            }
+            ImGui::EndListBox();
+        }
+        if (ImGui::Button("OK")) open = false;
+    }
+    ImGui::End();
+    if (!open) closeArrays();
+}
+
+void CDebugDialogs::drawObjects(int displayWidth, int displayHeight) {
+    int left = LIST_LEFT, top = LIST_TOP;
+    clampPlace(left, top, LIST_WIDTH, LIST_HEIGHT, displayWidth, displayHeight);
+    ImGui::SetNextWindowPos(ImVec2(static_cast<float>(left), static_cast<float>(top + 72)), ImGuiCond_Appearing);
+    ImGui::SetNextWindowSize(ImVec2(LIST_WIDTH, LIST_HEIGHT), ImGuiCond_Appearing);
+    bool open = true;
+    if (ImGui::Begin("Objects", &open, ImGuiWindowFlags_NoCollapse)) {
+        if (ImGui::BeginListBox("##objects", ImVec2(-FLT_MIN, ImGui::GetContentRegionAvail().y - 60))) {
+            for (std::size_t i = 0; i < m_objects.size(); ++i) {
+                if (!m_objects[i].object) continue;
+                ImGui::PushID(static_cast<int>(i));
+                if (ImGui::Selectable(m_objects[i].text.c_str(), m_objects[i].object.get() == m_chosenObject.get()))
+                    chooseObject(i);
+                ImGui::PopID();
+            }
+            ImGui::EndListBox();
+        }
+        ImGui::Text("Type: %s", chosenObjectType().c_str());
+        if (ImGui::Button("Dismiss")) open = false;
+    }
+    ImGui::End();
+    if (!open) closeObjects();
+}
+
+void CDebugDialogs::drawViews(int displayWidth, int displayHeight) {
+    int left = VIEW_LEFT, top = VIEW_TOP;
+    clampPlace(left, top, LIST_WIDTH, LIST_HEIGHT, displayWidth, displayHeight);
+    for (std::size_t v = 0; v < m_views.size();) {
+        auto* behaviour = dynamic_cast<CMC_Behaviour*>(m_views[v].behaviour.get());
+        if (behaviour == nullptr) {
+            ++v;
+            continue;
+        }
+        const std::string title = "Behaviour##view" + std::to_string(m_views[v].id);
+        ImGui::SetNextWindowPos(ImVec2(static_cast<float>(left), static_cast<float>(top)), ImGuiCond_Appearing);
+        ImGui::SetNextWindowSize(ImVec2(LIST_WIDTH, LIST_HEIGHT), ImGuiCond_Appearing);
+        bool open = true;
+        if (ImGui::Begin(title.c_str(), &open, ImGuiWindowFlags_NoCollapse)) {
+            ImGui::Text("Name: %s", shown(behaviour->getName().str()).c_str());
+            ImGui::Text("Condition: %s", shown(behaviour->getCodition().str()).c_str());
+            if (ImGui::BeginListBox("##lines", ImVec2(-FLT_MIN, ImGui::GetContentRegionAvail().y - 60))) {
+                CMC_Behaviour_Entry** lines = behaviour->getLines();
+                for (int i = 0; lines != nullptr && lines[i] != nullptr; ++i) {
+                    ImGui::PushID(i);
+                    ImGui::Selectable(shown(lines[i]->getLine().str()).c_str(), false);
+                    ImGui::PopID();
+                }
+                ImGui::EndListBox();
+            }
+            if (ImGui::Button("Run code")) pressRunCode(v);
+            ImGui::SameLine();
+            if (ImGui::Button(behaviour->isEnabled() ? "Disable" : "Enable")) toggleEnabled(v);
+            ImGui::SameLine();
+            if (ImGui::Button("(Re)set BPt")) toggleViewBreakpoint(v);
+            ImGui::SameLine();
+            if (ImGui::Button("Dismiss")) open = false;
+        }
+        ImGui::End();
+        if (!open) closeView(v);
+        else ++v;
+    }
+}
+
+void CDebugDialogs::drawDebug(int displayWidth, int displayHeight) {
+    int left = DEBUG_LEFT, top = DEBUG_TOP;
+    clampPlace(left, top, DEBUG_WIDTH, DEBUG_HEIGHT, displayWidth, displayHeight);
+    ImGui::SetNextWindowPos(ImVec2(static_cast<float>(left), static_cast<float>(top)), ImGuiCond_Appearing);
+    ImGui::SetNextWindowSize(ImVec2(DEBUG_WIDTH, DEBUG_HEIGHT), ImGuiCond_Appearing);
+    if (ImGui::Begin("Debug", nullptr, ImGuiWindowFlags_NoCollapse)) {
+        m_debugShown = windowPlace();
+        ImGui::TextWrapped("%s", shown(m_debugger.getStopText()).c_str());
+        const bool stopped = m_debugger.isStopped();
+        ImGui::BeginDisabled(stopped || m_debugger.isBreakRequested());
+        if (ImGui::Button("Break")) m_debugger.dbg_break();
+        ImGui::EndDisabled();
+        ImGui::SameLine();
+        ImGui::BeginDisabled(!stopped);
+        if (ImGui::Button("Run")) m_runRequested = true;
+        m_runShown = lastItemPlace();
+        ImGui::SameLine();
+        if (ImGui::Button("Step")) m_debugger.dbg_step();
+        ImGui::EndDisabled();
+        ImGui::Text("Called: %s", m_debugger.getCallsText().c_str());
+        ImGui::Text("Average execution time: %s", m_debugger.getAverageText().c_str());
+        ImGui::Text("Total execution time: %s", m_debugger.getTotalText().c_str());
+        if (stopped) {
+            const CMC_Object* object = m_debugger.getSuspendedObject();
+            ImGui::Text("Object: %s", object != nullptr ? shown(object->getName().str()).c_str() : "-");
+            const std::vector<std::string>& arguments = m_debugger.getSuspendedArguments();
+            for (std::size_t i = 0; i < arguments.size(); ++i)
+                ImGui::Text("$%zu = %s", i + 1, shown(arguments[i]).c_str());
+        }
+        ImGui::TextUnformatted("Execution stack:");
+        if (ImGui::BeginListBox("##debugstack", ImVec2(-FLT_MIN, -FLT_MIN))) {
+            const std::vector<std::string> lines = m_debugger.getExecStack();
+            for (std::size_t i = 0; i < lines.size(); ++i) {
+                ImGui::PushID(static_cast<int>(i));
+                ImGui::Selectable(shown(lines[i]).c_str(), false);
+                if (i + 1 == lines.size() && !m_debugger.isExecStackPaused()) ImGui::SetScrollHereY(1.0f);
+                ImGui::PopID();
+            }
+            ImGui::EndListBox();
+        }
+    }
+    ImGui::End();
+}
