@@ -40,6 +40,8 @@ expect 'WAVES=2'
 expect 'HELLOS=1'
 expect 'CHESTS=1'
 expect 'CHIMES=1'
+# The cave's rune board: the click at its third column, second row flipped that tile from dark to lit.
+expect 'BOARD=2x1-LIT-'
 # The walker's greeting, a SEQUENCE: it talks (mouth events picked at random play while the voice sounds),
 # then waves. An element's end starts the next one before the SEQUENCE hears of it, and the whole sequence's
 # end comes before its last element's. A second click greets again; mid-speech (a timer started with the

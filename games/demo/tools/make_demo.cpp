@@ -394,6 +394,34 @@ Canvas lidShape(bool open) {
     return c;
 }
 
+// The cave's rune board: a stone slab (drawn at (590, 160)) that holds 4 × 2 tiles of 40 × 40 pixels, which
+// the scene lays on it as the cells of a grid.
+Canvas runeSlab() {
+    Canvas c(180, 100, rgb(70, 62, 66));
+    c.frame(0, 0, 180, 100, 3, rgb(112, 100, 98));
+    c.rect(8, 8, 172, 92, rgb(30, 25, 28));
+    return c;
+}
+
+// A tile of the rune board: dark, a carved rune in grey stone; lit, a glowing crystal in a golden rim.
+Canvas runeTile(bool lit) {
+    Canvas c(40, 40, 0, false);
+    c.rect(2, 2, 38, 38, lit ? rgb(70, 52, 28) : rgb(84, 76, 80));
+    c.frame(2, 2, 38, 38, 2, lit ? rgb(255, 210, 90) : rgb(124, 114, 116));
+    if (lit) {
+        c.disc(20, 20, 12, rgb(200, 110, 20));
+        c.disc(20, 20, 9, rgb(255, 180, 50));
+        c.disc(20, 20, 5, rgb(255, 236, 150));
+        c.disc(16, 16, 2, rgb(255, 255, 235));
+    } else {
+        const uint16_t groove = rgb(48, 42, 46);
+        c.line(20, 9, 20, 31, 2, groove);
+        c.line(13, 13, 27, 27, 2, groove);
+        c.line(27, 13, 13, 27, 2, groove);
+    }
+    return c;
+}
+
 // ------------------------------------------------------------------ fonts
 
 // The demo's fonts, DejaVu Sans rasterised with FreeType: the title's capitals (Polish ones included) at
@@ -544,7 +572,10 @@ bool makeDemo(const fs::path& source, const fs::path& folder, const fs::path& tt
            saveImage(cave, "lidwood.img", lidWood(), 0, 0, false) &&
            saveImage(cave, "lidshut.img", lidShape(false), 0, 0, true) &&
            saveImage(cave, "lidopen.img", lidShape(true), 0, 28, true) &&
-           saveButton(cave, "btnback.ann", 590, 530) && writeSounds(game / "Wavs");
+           saveButton(cave, "btnback.ann", 590, 530) &&
+           saveImage(cave, "runeslab.img", runeSlab(), 590, 160, false) &&
+           saveImage(cave, "runedark.img", runeTile(false), 0, 0, true) &&
+           saveImage(cave, "runelit.img", runeTile(true), 0, 0, true) && writeSounds(game / "Wavs");
 }
 
 } // namespace
