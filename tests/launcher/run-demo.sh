@@ -42,6 +42,13 @@ expect 'CHESTS=1'
 expect 'CHIMES=1'
 # The cave's rune board: the click at its third column, second row flipped that tile from dark to lit.
 expect 'BOARD=2x1-LIT-'
+# The menu's name field: a click gave it the focus (its caret shows), the name was added to it a letter at a
+# time (ADDTEXT, scripts cannot type), a click beside it took the focus away; PLAY kept the name, which the
+# cave's note shows. Scripts cannot move the pointer with events (a MOUSE's SETPOSITION fires no move), so
+# the autoplay grabs the note by its strip and lets go where it stands: it stays put.
+expect 'PLAYERNAME=Ada'
+expect 'NAMEFOCUS=ON-OFF-'
+expect 'NOTE=16x12-'
 # The walker's greeting, a SEQUENCE: it talks (mouth events picked at random play while the voice sounds),
 # then waves. An element's end starts the next one before the SEQUENCE hears of it, and the whole sequence's
 # end comes before its last element's. A second click greets again; mid-speech (a timer started with the

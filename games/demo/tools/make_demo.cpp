@@ -160,6 +160,18 @@ bool saveButton(const fs::path& folder, const char* name, int x, int y) {
                          {{"ONNOEVENT", {0}, false}, {"ONFOCUSON", {1}, false}, {"ONFOCUSOFF", {0}, false}, {"ONCLICK", {2}, false}});
 }
 
+// The menu's name field (drawn at (300, 232)): a dark inset box in a light frame, which the scene's edit box
+// writes into, and the edit box's caret, a thin bar.
+Canvas nameField() {
+    Canvas c(196, 44, 0, false);
+    c.rect(0, 0, 196, 44, rgb(200, 240, 240));
+    c.rect(3, 3, 193, 41, rgb(14, 18, 40));
+    c.rect(3, 3, 193, 6, rgb(6, 8, 22));  // the inset's shadow
+    return c;
+}
+
+Canvas caret() { return Canvas(3, 26, rgb(255, 240, 160)); }
+
 std::vector<Canvas> fireflyFrames() {
     std::vector<Canvas> frames;
     for (int i = 0; i < 4; ++i) {
@@ -422,6 +434,27 @@ Canvas runeTile(bool lit) {
     return c;
 }
 
+// The cave's note (drawn at (16, 12)): a parchment card the player drags by its top strip (a darker band
+// with a grip), and its close button (drawn at (208, 80)), a small round seal with a cross.
+Canvas notePanel() {
+    Canvas c(220, 96, 0, false);
+    c.rect(0, 0, 220, 96, rgb(90, 60, 30));
+    c.rect(2, 2, 218, 94, rgb(236, 222, 180));
+    c.rect(2, 2, 218, 30, rgb(150, 104, 56));
+    for (int x : {96, 104, 112, 120}) c.rect(x, 10, x + 3, 23, rgb(210, 170, 110));  // the grip
+    c.rect(2, 30, 218, 32, rgb(90, 60, 30));
+    return c;
+}
+
+Canvas noteClose() {
+    Canvas c(22, 22, 0, false);
+    c.disc(11, 11, 10, rgb(150, 30, 30));
+    c.line(6, 6, 15, 15, 2, rgb(255, 230, 220));
+    c.line(15, 6, 6, 15, 2, rgb(255, 230, 220));
+    c.soften(rgb(150, 30, 30), 110);
+    return c;
+}
+
 // ------------------------------------------------------------------ fonts
 
 // The demo's fonts, DejaVu Sans rasterised with FreeType: the title's capitals (Polish ones included) at
@@ -556,6 +589,8 @@ bool makeDemo(const fs::path& source, const fs::path& folder, const fs::path& tt
     const fs::path menu = data / "MENU", meadow = data / "MEADOW", cave = data / "CAVE";
     return saveFonts(data / "DEMOGAME", ttf) && saveImage(menu, "menu.img", menuBackground(), 0, 0, false) &&
            saveButtonImages(menu, "btnplay", 300, 302) && saveButtonImages(menu, "btnquit", 300, 402) &&
+           saveImage(menu, "namefield.img", nameField(), 300, 232, true) &&
+           saveImage(menu, "caret.img", caret(), 0, 0, false) &&
            saveAnimation(menu, "firefly.ann", fireflyFrames(), 600, 150, {{"GLOW", {0, 1, 2, 3, 2, 1}, false}}) &&
            saveImage(meadow, "meadow.img", meadowBackground(), 0, 0, false) &&
            saveImage(meadow, "sign.img", sign(), 615, 345, true) &&
@@ -575,7 +610,9 @@ bool makeDemo(const fs::path& source, const fs::path& folder, const fs::path& tt
            saveButton(cave, "btnback.ann", 590, 530) &&
            saveImage(cave, "runeslab.img", runeSlab(), 590, 160, false) &&
            saveImage(cave, "runedark.img", runeTile(false), 0, 0, true) &&
-           saveImage(cave, "runelit.img", runeTile(true), 0, 0, true) && writeSounds(game / "Wavs");
+           saveImage(cave, "runelit.img", runeTile(true), 0, 0, true) &&
+           saveImage(cave, "notepanel.img", notePanel(), 16, 12, true) &&
+           saveImage(cave, "noteclose.img", noteClose(), 208, 80, true) && writeSounds(game / "Wavs");
 }
 
 } // namespace
