@@ -3,17 +3,21 @@
 // fails, never more entries than the bytes can hold, and the scene must then
 // unload its objects without a fault or a leak. The bytes are read from
 // memory; nothing touches the disk. Besides the script layer's types, the
-// BUTTON, DIALOG, EDITBOX, TIMER, PATH, SCROLL, PATTERN, FONT, TEXT, FILTER,
-// STATICFILTER and SEQUENCE are read (their forms hold names, numbers and
-// texts and load no file: a DIALOG's form is its head alone and it starts
-// with an empty panel, a FONT's fonts stay empty, a SEQUENCE's file is read
-// only at an initialisation, which never comes here, a TEXT lays its text out
-// with the FONT read before it, a PATTERN's grid starts empty); a TIMER and a
-// FILTER's effect register with the window's timers, which a pass of the
-// timer list after the unload clears again. An EDITBOX builds its box in the shared scene unit with the FONT
-// read before it; after the unload the unit must list no box.
+// BUTTON, DIALOG, EDITBOX, TIMER, PATH, SCROLL, PATTERN, CANVAS,
+// CANVASOBSERVER, FONT, TEXT, FILTER, STATICFILTER and SEQUENCE are read
+// (their forms hold names, numbers and texts and load no file: a DIALOG's
+// form is its head alone and it starts with an empty panel, a CANVAS makes a
+// canvas of the size read, held to what a canvas can be, a FONT's fonts stay
+// empty, a SEQUENCE's file is read only at an initialisation, which never
+// comes here, a TEXT lays its text out with the FONT read before it, a
+// PATTERN's grid starts empty); a TIMER and a FILTER's effect register with
+// the window's timers, which a pass of the timer list after the unload
+// clears again. An EDITBOX builds its box in the shared scene unit with the
+// FONT read before it; after the unload the unit must list no box.
 #include "core/CFile_Stream.h"
 #include "core/CXArchive.h"
+#include "objects/graphic/CMC_Canvas.h"
+#include "objects/graphic/CMC_CanvasObserver.h"
 #include "objects/graphic/CMC_Filter.h"
 #include "objects/graphic/CMC_Font.h"
 #include "objects/graphic/CMC_Path.h"
@@ -75,6 +79,13 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     CMC_ObjectMakers::registerMaker(CMC_EditBox::TYPE,
                                     [](CMC_ObjectsContainer* owner) -> CMC_Object* { return new CMC_EditBox(owner); });
     CApplication::setEditBoxMaker(&CEditBox6Maker::instance());
+    CMC_ObjectMakers::registerMaker(CMC_Canvas::TYPE, [](CMC_ObjectsContainer* owner) -> CMC_Object* {
+        auto* canvas = new CMC_Canvas(owner, static_cast<CCanvas*>(nullptr));
+        canvas->setScene(owner);
+        return canvas;
+    });
+    CMC_ObjectMakers::registerMaker(CMC_CanvasObserver::TYPE,
+                                    [](CMC_ObjectsContainer* owner) -> CMC_Object* { return new CMC_CanvasObserver(owner); });
     g_window = new CWindow(nullptr, CXString("."));
     std::atexit([] { delete g_window; });
     return 0;

@@ -35,8 +35,11 @@ void Manager::SetBackground(CGraphicsObject* object) {
     if (m_background->GetDataPtr() != nullptr) {
         std::memset(m_background->GetDataPtr(), 0, static_cast<std::size_t>(m_background->GetDataSize()));
     }
+    // The object is drawn into the copy once and keeps drawing where it drew before.
+    CGraphicsObject* destiny = object->GetDestiny();
     object->SetDestiny(m_background);
     object->Redraw();
+    object->SetDestiny(destiny);
     m_scrollMode = 0;
     checkScrollMode();
 }

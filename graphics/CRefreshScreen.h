@@ -109,6 +109,10 @@ public:
     /// True for the first call in each repaint and false for the others until the next one: the masked
     /// objects drawn in one repaint let only the first of them make its source recompose.
     bool takeRecomposeTurn();
+    /// What the last repaint drew into (null before the first one).
+    CGraphicsObject* getLastDestination() const { return m_currentDestination; }
+    /// Whether a repaint is under way (its observers are being told, or the queue drawn).
+    bool isRepainting() const { return m_repainting; }
     /// The back buffer of its own (null when not local).
     CGraphicsObject* GetLocalDestiny() { return m_localBack; }
     /// The screen flags (value 2: the destination is turned grey after each repaint).
@@ -169,6 +173,7 @@ private:
     std::vector<CCanvasObserver*>* m_observers = nullptr;
     CImageFile* m_backgroundImage = nullptr;      // holds the picture loaded by SetBackground(CXString)
     bool m_notify = false;
+    bool m_repainting = false;                    // inside __redraw
     CBackgroundManager* m_background = nullptr;
     CValidationQuene* m_queue = nullptr;
 

@@ -30,6 +30,14 @@ void CRefreshScreen::Redraw() {
 
 bool CRefreshScreen::__redraw(CGraphicsObject* destination) {
     if (destination == nullptr) return false;
+    // A repaint asked for from inside this one (an observer's script) would draw into a frame half made:
+    // the caller sees the flag and only invalidates.
+    struct Repainting {
+        bool& flag;
+        bool before;
+        explicit Repainting(bool& f) : flag(f), before(f) { flag = true; }
+        ~Repainting() { flag = before; }
+    } repainting(m_repainting);
     const bool hadRects = m_region->getSize() > 0;
     const bool whole = m_region->isWholeScreen();
     ++m_refreshCounter;

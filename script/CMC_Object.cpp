@@ -269,6 +269,9 @@ void CMC_Object::initializeBehaviours(CMC_ObjectsContainer* container, CMElement
                 static_cast<CMC_Binding*>(binding)->setBehaviour(found);
                 // The same events as the definition's key flags (below), so a stored scene fires alike.
                 flagEveryMatch(text);
+                // And the same registration a definition's binding makes (a pointer event joins the
+                // window's mouse listeners); the stored binding is kept whatever the answer.
+                verifyBehaviour(text);
             }
         }
         delete keys;

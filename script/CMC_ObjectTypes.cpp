@@ -69,6 +69,9 @@ constexpr Entry kTypes[] = {
 
 constexpr int kCount = static_cast<int>(std::size(kTypes));
 
+// The second definition keyword of the screen observer, beside "CANVAS_OBSERVER".
+constexpr const char* kCanvasObserverAlias = "CANVASOBSERVER";
+
 // Whether the keyword column holds exactly the text (a null column matches nothing).
 bool matches(const char* column, const CXString& text) {
     return column != nullptr && std::strlen(column) == static_cast<std::size_t>(text.GetLength()) &&
@@ -95,6 +98,8 @@ const CMC_ObjectTypes::Entry* CMC_ObjectTypes::byDefinitionKeyword(const CXStrin
     for (const Entry& entry : kTypes) {
         if (matches(entry.definitionKeyword, keyword)) return &entry;
     }
+    // Definition files write the screen observer either way; both make the same type.
+    if (matches(kCanvasObserverAlias, keyword)) return byId(CANVASOBSERVER);
     return nullptr;
 }
 

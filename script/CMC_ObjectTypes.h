@@ -20,6 +20,7 @@ public:
         DOUBLE = 4,
         EXPRESSION = 12,
         BEHAVIOUR = 13,
+        CANVASOBSERVER = 103,
         APPLICATION = 1000,
         EPISODE = 1001,
         SCENE = 1002,
@@ -49,7 +50,8 @@ public:
     static const Entry* byId(int id);
     /// The entry whose type keyword equals the text exactly, or null.
     static const Entry* byTypeKeyword(const CXString& keyword);
-    /// The entry whose definition keyword equals the text exactly, or null.
+    /// The entry whose definition keyword equals the text exactly ("CANVASOBSERVER" also makes the screen
+    /// observer, beside its "CANVAS_OBSERVER"), or null.
     static const Entry* byDefinitionKeyword(const CXString& keyword);
     /// The number of entries.
     static int count();

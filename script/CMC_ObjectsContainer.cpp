@@ -267,7 +267,8 @@ bool CMC_ObjectsContainer::membersShow(CMC_ObjectsContainer* instance, CGraphics
         pending.pop_back();
         for (int i = 0; i < scope->m_objects->getSize(); ++i) {
             auto* member = static_cast<CMC_Object*>(scope->m_objects->at(i));
-            if (member == nullptr || scope->isLink(member)) continue;
+            if (member == nullptr || scope->isLink(member) || member->getType() == CMC_ObjectTypes::CANVASOBSERVER)
+                continue;
             if (member->graphicsObject() == object) return true;
             if (member->getType() != CMC_ObjectTypes::CLASS) continue;
             auto* inner = dynamic_cast<CMC_ObjectsContainer*>(member);
@@ -282,7 +283,10 @@ CXString CMC_ObjectsContainer::getGraphicsObjectName(CGraphicsObject* object, bo
         for (CMC_ObjectsContainer* scope = this; scope != nullptr; scope = withParents ? scope->m_parent : nullptr) {
             for (int i = 0; i < scope->m_objects->getSize(); ++i) {
                 auto* candidate = static_cast<CMC_Object*>(scope->m_objects->at(i));
-                if (candidate == nullptr || scope->isLink(candidate)) continue;
+                // A screen observer's graphic is the screen, which no object owns.
+                if (candidate == nullptr || scope->isLink(candidate) ||
+                    candidate->getType() == CMC_ObjectTypes::CANVASOBSERVER)
+                    continue;
                 if (candidate->graphicsObject() == object) return candidate->getName();
                 // A script-class instance answers for what its members show, with its own name.
                 if (candidate->getType() != CMC_ObjectTypes::CLASS) continue;

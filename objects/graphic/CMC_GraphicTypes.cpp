@@ -2,6 +2,10 @@
 
 #include "objects/graphic/CMC_Animo.h"
 #include "objects/graphic/CMC_Animo_Runner.h"
+#include "objects/graphic/CMC_Canvas.h"
+#include "objects/graphic/CMC_CanvasObserver.h"
+#include "objects/graphic/CMC_CanvasObserver_Runner.h"
+#include "objects/graphic/CMC_Canvas_Runner.h"
 #include "objects/graphic/CMC_Filter.h"
 #include "objects/graphic/CMC_Filter_Runner.h"
 #include "objects/graphic/CMC_Font.h"
@@ -129,6 +133,21 @@ CMC_Object* makePattern(CMC_ObjectsContainer* owner, CMElement* element) { retur
 
 // An empty PATTERN that its stored form then fills.
 CMC_Object* makeStoredPattern(CMC_ObjectsContainer* owner) { return new CMC_Pattern(owner); }
+CMC_Object* makeCanvas(CMC_ObjectsContainer* owner, CMElement* element) { return new CMC_Canvas(owner, element); }
+
+// A CANVAS without a canvas that its stored form then makes.
+CMC_Object* makeStoredCanvas(CMC_ObjectsContainer* owner) {
+    auto* canvas = new CMC_Canvas(owner, static_cast<CCanvas*>(nullptr));
+    canvas->setScene(owner);
+    return canvas;
+}
+
+CMC_Object* makeCanvasObserver(CMC_ObjectsContainer* owner, CMElement* element) {
+    return new CMC_CanvasObserver(owner, element);
+}
+
+// A screen observer registered with the screen; its stored form is the common head.
+CMC_Object* makeStoredCanvasObserver(CMC_ObjectsContainer* owner) { return new CMC_CanvasObserver(owner); }
 
 } // namespace
 
@@ -178,4 +197,10 @@ void CMC_GraphicTypes::registerAll() {
     CMC_ObjectsContainer::registerCreator(CXString("PATTERN"), makePattern);
     CMC_Pattern_Runner::registerWithFactory();
     CMC_ObjectMakers::registerMaker(CMC_Pattern::TYPE, makeStoredPattern);
+    CMC_ObjectsContainer::registerCreator(CXString("CANVAS"), makeCanvas);
+    CMC_Canvas_Runner::registerWithFactory();
+    CMC_ObjectMakers::registerMaker(CMC_Canvas::TYPE, makeStoredCanvas);
+    CMC_ObjectsContainer::registerCreator(CXString("CANVAS_OBSERVER"), makeCanvasObserver);
+    CMC_CanvasObserver_Runner::registerWithFactory();
+    CMC_ObjectMakers::registerMaker(CMC_CanvasObserver::TYPE, makeStoredCanvasObserver);
 }

@@ -85,13 +85,6 @@ bool CMC_Pattern::verifyBehaviour(const CXString& key) {
     return true;
 }
 
-void CMC_Pattern::initializeBehaviours(CMC_ObjectsContainer* container, CMElement* element) {
-    CMC_Object::initializeBehaviours(container, element);
-    // The stored bindings come back without being offered one by one: their flags tell which are bound.
-    if (element == nullptr && (getEventFlag(FOCUSON) || getEventFlag(FOCUSOFF) || getEventFlag(CLICK) || getEventFlag(RELEASE)))
-        CMC_GraphicMethods::listenForPointer(CXString("ONCLICK"), this, m_window, 0, m_listening, m_pointerInside);
-}
-
 void CMC_Pattern::serialize(CXArchive* archive) {
     if (archive == nullptr) return;
     CMC_Object::serialize(archive);

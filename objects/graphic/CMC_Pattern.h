@@ -44,9 +44,6 @@ public:
     bool done(bool flag) override;
     /// "ONINIT", "ONDONE", "ONSIGNAL", "ONFOCUSON", "ONFOCUSOFF", "ONCLICK", "ONRELEASE".
     CXString** getBehavioursList() override;
-    /// The common binding; after a binary load, a pointer event bound makes the object join the window's
-    /// mouse listeners at priority 0 as a definition's binding does.
-    void initializeBehaviours(CMC_ObjectsContainer* container, CMElement* element) override;
     /// Always true; binding a pointer event makes the object join the window's mouse listeners at priority 0.
     bool verifyBehaviour(const CXString& key) override;
     /// The eight fields of the stored form, written or read by the archive's direction.

@@ -12,6 +12,8 @@
 #include "objects/interactive/CMC_Mouse.h"
 #include "objects/interactive/CMC_MouseClipper.h"
 #include "objects/interactive/CMC_Mouse_Runner.h"
+#include "objects/interactive/CMC_Movie.h"
+#include "objects/interactive/CMC_Movie_Runner.h"
 #include "objects/interactive/CMC_NetClient.h"
 #include "objects/interactive/CMC_NetClient_Runner.h"
 #include "objects/interactive/CMC_NetServer.h"
@@ -94,6 +96,9 @@ void resumePausedSequence(CMC_Object* object) {
     if (tree != nullptr && tree->isPaused()) tree->resume();
 }
 
+// MOVIE has no stored form: scenes holding one are not stored in binary.
+CMC_Object* makeMovie(CMC_ObjectsContainer* owner, CMElement* element) { return new CMC_Movie(owner, element); }
+
 } // namespace
 
 void CMC_InteractiveTypes::registerAll() {
@@ -127,5 +132,7 @@ void CMC_InteractiveTypes::registerAll() {
     CMC_ObjectMakers::registerMaker(CMC_Sequence::TYPE, makeStoredSequence);
     CMC_Scene::setPlayingTest(CMC_Sequence::TYPE, isSequencePlaying);
     CMC_Scene::setResumeHook(CMC_Sequence::TYPE, resumePausedSequence);
+    CMC_ObjectsContainer::registerCreator(CXString("MOVIE"), makeMovie);
+    CMC_Movie_Runner::registerWithFactory();
     CMC_System::setWebInstaller(&CTandrelWEBInstaller::instance());
 }

@@ -208,3 +208,25 @@ TEST(BackgroundTest, SurfaceGivenIsTakenOverAndDecidesTheMode) {
 }
 
 }  // namespace
+
+namespace {
+
+// Fault of old: the object a background was copied from was left with the copy as its destiny, so it went on
+// drawing into the background and never again where it drew before.
+TEST(BackgroundTest, AnObjectCopiedAsBackgroundKeepsItsDestiny) {
+    Screen s(8, 6);
+    auto source = picture(8, 6);
+    CGraphicsObject elsewhere(nullptr, CXSize(8, 6), 16);
+    source->SetDestiny(&elsewhere);
+    s.screen.SetBackground(source.get());
+    ASSERT_NE(s.screen.getBackgroundIfc(), nullptr);
+    EXPECT_EQ(pixelAt(*s.screen.getBackgroundIfc(), 3, 2), pattern(3, 2));
+    EXPECT_EQ(source->GetDestiny(), &elsewhere);
+    // Replaced by another: the first object is not reached again.
+    auto second = picture(8, 6);
+    s.screen.SetBackground(second.get());
+    source.reset();
+    s.screen.SetBackground(static_cast<CGraphicsObject*>(nullptr));
+}
+
+} // namespace

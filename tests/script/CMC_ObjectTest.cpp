@@ -7,6 +7,7 @@
 #include "core/CXTriple.h"
 #include "core/CXVector.h"
 #include "platform/PathResolver.h"
+#include "script/CMC_ObjectTypes.h"
 #include "script/CMElement.h"
 #include "script/CMElements.h"
 #include "tests/script/ScriptTestObjects.h"
@@ -513,3 +514,15 @@ TEST_F(CMC_ObjectTest, DamagedHeadsStopWithoutHarm) {
 }
 
 } // namespace
+
+// Definition files write the screen observer as "CANVAS_OBSERVER" or "CANVASOBSERVER": both make type 103
+// (merging alike); the type keyword stays "CANVASOBSERVER" alone.
+TEST(CMC_ObjectTypeTest, TheScreenObserverHasTwoDefinitionKeywords) {
+    for (const char* keyword : {"CANVAS_OBSERVER", "CANVASOBSERVER"}) {
+        const CMC_ObjectTypes::Entry* entry = CMC_ObjectTypes::byDefinitionKeyword(CXString(keyword));
+        ASSERT_NE(entry, nullptr) << keyword;
+        EXPECT_EQ(entry->id, 103) << keyword;
+    }
+    EXPECT_EQ(CMC_ObjectTypes::byDefinitionKeyword(CXString("CANVAS OBSERVER")), nullptr);
+    EXPECT_EQ(CMC_ObjectTypes::byDefinitionKeyword(CXString("canvasobserver")), nullptr);
+}
