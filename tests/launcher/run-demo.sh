@@ -49,6 +49,8 @@ expect 'BOARD=2x1-LIT-'
 expect 'PLAYERNAME=Ada'
 expect 'NAMEFOCUS=ON-OFF-'
 expect 'NOTE=16x12-'
+# The chest's treasure stamped onto the inventory CANVAS as the chest opened: its pixels show there.
+expect 'LOOT=1055'
 # The walker's greeting, a SEQUENCE: it talks (mouth events picked at random play while the voice sounds),
 # then waves. An element's end starts the next one before the SEQUENCE hears of it, and the whole sequence's
 # end comes before its last element's. A second click greets again; mid-speech (a timer started with the

@@ -434,6 +434,31 @@ Canvas runeTile(bool lit) {
     return c;
 }
 
+// The cave's inventory strip (drawn at (590, 98)): a dark bar with three slots, and the chest's treasure,
+// a pile of gold coins with a red gem, which the scene stamps into the first slot.
+Canvas inventoryStrip() {
+    Canvas c(180, 52, 0, false);
+    c.rect(0, 0, 180, 52, rgb(40, 30, 26));
+    c.frame(0, 0, 180, 52, 2, rgb(150, 120, 70));
+    for (int slot = 0; slot < 3; ++slot) c.frame(6 + slot * 58, 4, 56 + slot * 58, 48, 1, rgb(96, 80, 60));
+    return c;
+}
+
+Canvas treasure() {
+    Canvas c(44, 44, 0, false);
+    for (int row = 0; row < 4; ++row)  // the coins, stacked from the bottom
+        for (int coin = 0; coin < 3 - row % 2; ++coin) {
+            const int x = 10 + coin * 12 + (row % 2) * 6, y = 38 - row * 6;
+            c.ellipse(x, y + 1, 7, 3, rgb(170, 120, 20));
+            c.ellipse(x, y, 7, 3, rgb(255, 210, 50));
+        }
+    c.disc(22, 11, 7, rgb(150, 10, 30));
+    c.disc(22, 11, 5, rgb(230, 40, 60));
+    c.disc(20, 9, 2, rgb(255, 200, 210));
+    c.soften(rgb(120, 90, 20), 100);
+    return c;
+}
+
 // The cave's note (drawn at (16, 12)): a parchment card the player drags by its top strip (a darker band
 // with a grip), and its close button (drawn at (208, 80)), a small round seal with a cross.
 Canvas notePanel() {
@@ -612,6 +637,8 @@ bool makeDemo(const fs::path& source, const fs::path& folder, const fs::path& tt
            saveImage(cave, "runedark.img", runeTile(false), 0, 0, true) &&
            saveImage(cave, "runelit.img", runeTile(true), 0, 0, true) &&
            saveImage(cave, "notepanel.img", notePanel(), 16, 12, true) &&
+           saveImage(cave, "invstrip.img", inventoryStrip(), 590, 98, true) &&
+           saveImage(cave, "treasure.img", treasure(), 0, 0, true) &&
            saveImage(cave, "noteclose.img", noteClose(), 208, 80, true) && writeSounds(game / "Wavs");
 }
 
