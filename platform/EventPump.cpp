@@ -44,6 +44,8 @@ bool EventPump::pump() {
         if (s_hook != nullptr && s_hook->onEvent(event)) continue;
         handle(event);
     }
+    // The game controllers' state as the system has it after these events, for the polling thread.
+    m_input.joysticks().update();
     if (s_hook != nullptr) s_hook->onPumped();
     return true;
 }

@@ -35,6 +35,8 @@ public:
 // - The window uncovered, shown or restored is an expose; a move tells the
 //   picture's new place on the desktop.
 // - Closing the window (or the system's quit) is a close request.
+// - After the waiting events, the open game controllers' state is copied
+//   into their snapshot (Joysticks::update).
 // - The event hook, when one is set, sees every event but the quit message
 //   first; what it takes is not handled. The system's event queue is one
 //   per process, and so is the hook.

@@ -1,15 +1,17 @@
 #pragma once
 #include "platform/InputDevice.h"
+#include "platform/Joysticks.h"
 
 #include <atomic>
 #include <cstdint>
 
 namespace platform {
 
-// The window's input: its buffered mouse and keyboard, the cursor point in
-// the window's client coordinates and the system's modifier-key state (what
-// the engine asked of the system cursor and key-state calls). The platform's
-// event pump fills it on the main thread; tests fill it directly. Thread-safe.
+// The window's input: its buffered mouse and keyboard, its game controllers,
+// the cursor point in the window's client coordinates and the system's
+// modifier-key state (what the engine asked of the system cursor and
+// key-state calls). The platform's event pump fills it on the main thread;
+// tests fill it directly. Thread-safe.
 class InputSystem {
 public:
     InputSystem();
@@ -18,6 +20,8 @@ public:
     InputDevice& mouse() { return m_mouse; }
     /// The buffered keyboard (offsets are DirectInput key codes).
     InputDevice& keyboard() { return m_keyboard; }
+    /// The game controllers (the event pump updates their snapshot after each pump).
+    Joysticks& joysticks() { return m_joysticks; }
 
     /// Sets the cursor point in client coordinates (may lie outside the client area).
     void setCursor(int x, int y);
@@ -37,6 +41,7 @@ public:
 private:
     InputDevice m_mouse;
     InputDevice m_keyboard;
+    Joysticks m_joysticks;
     std::atomic<uint64_t> m_cursor{0};  // x in the high half, y in the low half, so both change at once
     std::atomic<bool> m_shift{false};
     std::atomic<bool> m_alt{false};

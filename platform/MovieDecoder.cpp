@@ -330,7 +330,12 @@ struct MovieDecoder::Impl {
     }
 };
 
-MovieDecoder::MovieDecoder() : m_impl(std::make_unique<Impl>()) {}
+MovieDecoder::MovieDecoder() : m_impl(std::make_unique<Impl>()) {
+    // FFmpeg's warnings (a scaler's note on every RGB movie, a damaged packet) would go to the player's
+    // terminal; only its errors are kept. Tools and the fuzz target silence it completely.
+    static const bool errorsOnly = (av_log_get_level() > AV_LOG_ERROR ? av_log_set_level(AV_LOG_ERROR) : void(), true);
+    (void)errorsOnly;
+}
 
 MovieDecoder::~MovieDecoder() = default;
 

@@ -91,7 +91,7 @@ public:
     /// Whether the sound is decoded (on when a movie opens; a movie played without a mixer turns it off).
     void decodeAudio(bool on);
 
-    /// Silences FFmpeg's own messages for the rest of the process (tools and fuzzing).
+    /// Silences FFmpeg's own messages for the rest of the process (tools and fuzzing); decoders keep its errors only.
     static void quietLibraryMessages();
 
 private:

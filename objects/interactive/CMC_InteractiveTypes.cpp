@@ -7,6 +7,8 @@
 #include "objects/interactive/CMC_EditBox.h"
 #include "objects/interactive/CMC_EditBox_Runner.h"
 #include "objects/interactive/CMC_Internet_Runner.h"
+#include "objects/interactive/CMC_Joystick.h"
+#include "objects/interactive/CMC_Joystick_Runner.h"
 #include "objects/interactive/CMC_Keyboard.h"
 #include "objects/interactive/CMC_Keyboard_Runner.h"
 #include "objects/interactive/CMC_Mouse.h"
@@ -37,6 +39,9 @@ CMC_Object* makeKeyboard(CMC_ObjectsContainer* owner, CMElement* element) { retu
 
 // An empty KEYBOARD that its stored form then fills.
 CMC_Object* makeStoredKeyboard(CMC_ObjectsContainer* owner) { return new CMC_Keyboard(owner); }
+
+// A JOYSTICK has no stored form: the binary scene reader never makes one, and a scene holding one is not stored.
+CMC_Object* makeJoystick(CMC_ObjectsContainer* owner, CMElement* element) { return new CMC_Joystick(owner, element); }
 
 CMC_Object* makeMouse(CMC_ObjectsContainer* owner, CMElement* element) { return new CMC_Mouse(owner, element); }
 
@@ -134,5 +139,7 @@ void CMC_InteractiveTypes::registerAll() {
     CMC_Scene::setResumeHook(CMC_Sequence::TYPE, resumePausedSequence);
     CMC_ObjectsContainer::registerCreator(CXString("MOVIE"), makeMovie);
     CMC_Movie_Runner::registerWithFactory();
+    CMC_ObjectsContainer::registerCreator(CXString("JOYSTICK"), makeJoystick);
+    CMC_Joystick_Runner::registerWithFactory();
     CMC_System::setWebInstaller(&CTandrelWEBInstaller::instance());
 }

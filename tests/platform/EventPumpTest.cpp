@@ -7,6 +7,7 @@
 #include "platform/Window.h"
 #include "platform/WindowEvents.h"
 #include "tests/support/SdlEvents.h"
+#include "tests/support/VirtualJoysticks.h"
 
 #include <gtest/gtest.h>
 
@@ -230,6 +231,30 @@ TEST_F(EventPumpTest, ExposesAndMovesReachTheOwner) {
     pushWindowEvent(window.id(), SDL_WINDOWEVENT_EXPOSED);
     pump.pump();
     EXPECT_TRUE(events.lines.empty());
+}
+
+// After the waiting events the pump copies the open controllers' state into their snapshot.
+TEST_F(EventPumpTest, EachPumpRefreshesTheGameControllersSnapshot) {
+    // The dummy window never has the focus, and SDL drops a controller's moves made without it.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    {
+        VirtualJoysticks sticks;
+        if (!sticks.usable()) GTEST_SKIP() << "no virtual joysticks here, or the machine has controllers of its own";
+        ASSERT_EQ(sticks.attach(), 0);
+        const int id = input.joysticks().open(0);
+        ASSERT_GT(id, 0);
+        sticks.axis(0, 0, 700);
+        sticks.button(0, 5, true);
+        JoystickState state;
+        ASSERT_TRUE(input.joysticks().read(id, state));
+        EXPECT_EQ(state.axes[0], 0);
+        EXPECT_TRUE(pump.pump());
+        ASSERT_TRUE(input.joysticks().read(id, state));
+        EXPECT_EQ(state.axes[0], 700);
+        EXPECT_EQ(state.buttons[5], 0x80);
+        input.joysticks().close(id);
+    }
+    SDL_ResetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS);
 }
 
 } // namespace
