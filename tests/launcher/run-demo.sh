@@ -32,9 +32,11 @@ expect() {
     exit 1
   fi
 }
-# The route through the scenes, the clicks that reached the walker and the chest, and their sounds' ends.
+# The route through the scenes (the intro movie first), the clicks that reached the walker and the chest, and their sounds' ends.
 expect '\[DEMOGAME\]'
-expect 'ROUTE=MENU-MEADOW-CAVE-MENU-EXIT'
+expect 'ROUTE=INTRO-MENU-MEADOW-CAVE-MENU-EXIT'
+# The intro movie played to its end (the autoplay does not click it away), which led on to the menu.
+expect 'OPENING=STARTED-FINISHED-'
 expect 'MENUVISITS=2'
 expect 'WAVES=2'
 expect 'HELLOS=1'

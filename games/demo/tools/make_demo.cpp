@@ -2,7 +2,8 @@
 // definition files into <folder>/demo (their UTF-8 text turned into the
 // engine's CP1250) and draws, animates and synthesises every picture,
 // animation and sound of it there with the engine's own writers (IMG and ANN)
-// and a WAV writer, so the repository holds the source of every asset. Its
+// and a WAV writer, and encodes its intro movie with FFmpeg (the platform's
+// movie writer), so the repository holds the source of every asset. Its
 // fonts are DejaVu Sans (from the TrueType folder, by default
 // /usr/share/fonts/truetype/dejavu) rasterised with FreeType and made into
 // font files by the engine's font maker.
@@ -14,6 +15,7 @@
 #include "graphics/CGraphicsObject.h"
 #include "media/CAnimo.h"
 #include "media/_annEventInfo3.h"
+#include "platform/MovieEncoder.h"
 #include "tools/fontraster/FontFile.h"
 #include "tools/fontraster/LetterRaster.h"
 
@@ -480,6 +482,63 @@ Canvas noteClose() {
     return c;
 }
 
+// The intro movie (intro.avi, shown at (240, 180)): two seconds at 25 frames a second of 320 × 240 lossless
+// pictures, the night over the menu's hills turning to dawn as the sun rises (it stands still for the last
+// 0.6 seconds, so the picture at the end is the same whichever of those frames shows last), with a rising
+// arpeggio as its sound.
+bool saveIntroMovie(const fs::path& folder) {
+    constexpr int width = 320, height = 240, frames = 50, risen = 35;
+    platform::MovieEncoder::Clip clip;
+    clip.kind = platform::MovieEncoder::Kind::Lossless;
+    clip.width = width;
+    clip.height = height;
+    clip.framesPerSecond = 25;
+    for (int frame = 0; frame < frames; ++frame) {
+        const int t = std::min(frame, risen);
+        Canvas c(width, height);
+        c.gradient(0, height, mix(rgb(8, 12, 48), rgb(250, 170, 110), t, risen),
+                   mix(rgb(88, 40, 120), rgb(255, 226, 170), t, risen));
+        Dice dice{7};
+        for (int i = 0; i < 40; ++i) {  // the stars fade into the morning sky
+            const int x = dice.next(width), y = dice.next(150);
+            if (t < risen / 2) c.put(x, y, mix(rgb(255, 255, 220), rgb(250, 170, 110), t, risen / 2));
+        }
+        const int sunY = 250 - t * 150 / risen;
+        c.disc(160, sunY, 30, mix(rgb(240, 90, 30), rgb(255, 220, 80), t, risen));
+        c.ellipse(60, 270, 140, 70, rgb(24, 60, 48));
+        c.ellipse(250, 285, 160, 75, rgb(16, 44, 36));
+        std::vector<uint8_t> rgbBytes;
+        rgbBytes.reserve(static_cast<size_t>(width * height * 3));
+        for (uint16_t pixel : c.pixels()) {  // 5-6-5 widened to 8 bits a channel
+            const int r = (pixel >> 11) & 31, g = (pixel >> 5) & 63, b = pixel & 31;
+            rgbBytes.push_back(static_cast<uint8_t>((r << 3) | (r >> 2)));
+            rgbBytes.push_back(static_cast<uint8_t>((g << 2) | (g >> 4)));
+            rgbBytes.push_back(static_cast<uint8_t>((b << 3) | (b >> 2)));
+        }
+        clip.frames.push_back(std::move(rgbBytes));
+    }
+    Tune dawn(2.0);
+    const double c4 = 261.63;
+    const int steps[] = {0, 4, 7, 12, 16, 19};
+    for (int i = 0; i < 6; ++i) dawn.note(c4 * std::pow(2.0, steps[i] / 12.0), i * 0.2, 2.0 - i * 0.2, 0.08, 1.5);
+    clip.samples = dawn.samples();
+    clip.sampleRate = tandrel::demo::kSampleRate;
+    clip.channels = 1;
+    std::error_code error;
+    fs::create_directories(folder, error);
+    std::string why;
+    if (platform::MovieEncoder::write((folder / "intro.avi").string(), clip, &why)) return true;
+    std::fprintf(stderr, "make-demo: cannot write the intro movie: %s\n", why.c_str());
+    return false;
+}
+
+// The intro scene's backdrop: black, with a thin frame around the movie's place.
+Canvas introBackground() {
+    Canvas c(kWidth, kHeight, rgb(0, 0, 0));
+    c.frame(236, 176, 564, 424, 2, rgb(90, 80, 120));
+    return c;
+}
+
 // ------------------------------------------------------------------ fonts
 
 // The demo's fonts, DejaVu Sans rasterised with FreeType: the title's capitals (Polish ones included) at
@@ -611,8 +670,9 @@ bool makeDemo(const fs::path& source, const fs::path& folder, const fs::path& tt
     fs::create_directories(game, error);
     if (error || !copyDefinitions(source / "Dane", game / "Dane")) return false;
     const fs::path data = game / "Dane";
-    const fs::path menu = data / "MENU", meadow = data / "MEADOW", cave = data / "CAVE";
-    return saveFonts(data / "DEMOGAME", ttf) && saveImage(menu, "menu.img", menuBackground(), 0, 0, false) &&
+    const fs::path intro = data / "INTRO", menu = data / "MENU", meadow = data / "MEADOW", cave = data / "CAVE";
+    return saveFonts(data / "DEMOGAME", ttf) && saveIntroMovie(intro) &&
+           saveImage(intro, "intro.img", introBackground(), 0, 0, false) && saveImage(menu, "menu.img", menuBackground(), 0, 0, false) &&
            saveButtonImages(menu, "btnplay", 300, 302) && saveButtonImages(menu, "btnquit", 300, 402) &&
            saveImage(menu, "namefield.img", nameField(), 300, 232, true) &&
            saveImage(menu, "caret.img", caret(), 0, 0, false) &&
