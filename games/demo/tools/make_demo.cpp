@@ -19,6 +19,7 @@
 #include "tools/fontraster/FontFile.h"
 #include "tools/fontraster/LetterRaster.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
