@@ -25,6 +25,7 @@
 #include "platform/RegistryStore.h"
 #include "platform/Window.h"
 #include "script/CMC_Application.h"
+#include "script/CMC_Application_Runner.h"
 #include "script/CMC_Scene.h"
 #include "shell/CApplication.h"
 #include "shell/CCommandLine6.h"
@@ -45,7 +46,9 @@ const char kBigFile[] = "data.bf";
 } // namespace
 
 CLauncher::CLauncher(platform::RegistryStore& registry)
-    : m_registry(registry), m_handOver(&platform::Process::replaceWithSibling) {}
+    : m_registry(registry), m_handOver(&platform::Process::replaceWithSibling) {
+    m_printer.setPresenter(&m_printView);
+}
 
 void CLauncher::registerEngine() {
     CMC_InteractiveTypes::registerAll();
@@ -97,6 +100,11 @@ int CLauncher::run(const char* commandLineText) {
     if (commandLine->isParameter(CXString("uninstall"))) return uninstall(*commandLine);
 
     registerEngine();
+    // APPLICATION's PRINT prints through the launcher's dialog for this run.
+    struct Printer {
+        explicit Printer(CMC_PrintIfc* printer) { CMC_Application_Runner::setPrintIfc(printer); }
+        ~Printer() { CMC_Application_Runner::setPrintIfc(nullptr); }
+    } printer(&m_printer);
     CLanguageOSVer language;
     const CXString startFolder = CFile::getCurrentDirectory();
 

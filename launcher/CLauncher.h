@@ -1,6 +1,8 @@
 #pragma once
+#include "graphics/CPrintService.h"
 #include "launcher/CDownloadManager.h"
 #include "launcher/CMessageLoop.h"
+#include "launcher/CPrintDialogView.h"
 
 #include <functional>
 #include <string>
@@ -51,6 +53,8 @@ public:
     void setPacing(bool on) { m_pacing = on; }
     /// Sets what runs after each frame besides the scenes menu's commands.
     void setFrameHook(FrameHook hook) { m_frameHook = std::move(hook); }
+    /// Replaces the print dialog's presenter for APPLICATION's PRINT (not owned; default: the drawn dialog).
+    void setPrintPresenter(CPrintDialogPresenter* presenter) { m_printer.setPresenter(presenter); }
     /// Replaces the download dialog of a web install (default: the drawn dialog).
     void setDownloadView(CDownloadManager::View view) { m_downloadView = std::move(view); }
 
@@ -73,5 +77,7 @@ private:
     CMessageLoop::Sleep m_sleep;
     FrameHook m_frameHook;
     CDownloadManager::View m_downloadView;
+    CPrintDialogView m_printView;
+    CPrintService m_printer;  // the printer of APPLICATION's PRINT while a game runs
     bool m_pacing = true;
 };

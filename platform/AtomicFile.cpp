@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <string>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -21,7 +22,66 @@ void syncFolder(const std::string& folder) {
     close(fd);
 }
 
+constexpr int kMaxNumberedNames = 9999;
+
+std::string numberedName(const std::string& folder, const std::string& stem, const std::string& extension, int n) {
+    std::string name = folder + "/" + stem;
+    if (n > 1) name += " (" + std::to_string(n) + ")";
+    return name + extension;
+}
+
+// The same without hard links (file systems that have none): each name made with O_EXCL and written in place.
+std::string createNewInPlace(const std::string& folder, const std::string& stem, const std::string& extension,
+                             std::string_view data) {
+    for (int n = 1; n <= kMaxNumberedNames; ++n) {
+        const std::string path = numberedName(folder, stem, extension, n);
+        const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST) continue;
+            return std::string();
+        }
+        const bool written = TemporaryFile::writeAll(fd, data) && fsync(fd) == 0;
+        if (close(fd) != 0 || !written) {
+            unlink(path.c_str());
+            return std::string();
+        }
+        return path;
+    }
+    return std::string();
+}
+
 } // namespace
+
+std::string AtomicFile::createNew(const std::string& folder, const std::string& stem, const std::string& extension,
+                                  std::string_view data) {
+    // Written in full under a temporary name first, then linked to the first free name: link() never replaces
+    // a file, so a name taken meanwhile is skipped, and no half-written document ever carries the name.
+    std::string temporary;
+    const int fd = TemporaryFile::create(folder + "/" + stem + extension, "tmp", temporary);
+    if (fd < 0) return std::string();
+    const bool written = TemporaryFile::writeAll(fd, data) && fsync(fd) == 0;
+    if (close(fd) != 0 || !written) {
+        unlink(temporary.c_str());
+        return std::string();
+    }
+    std::string made;
+    for (int n = 1; n <= kMaxNumberedNames; ++n) {
+        const std::string path = numberedName(folder, stem, extension, n);
+        if (link(temporary.c_str(), path.c_str()) == 0) {
+            made = path;
+            break;
+        }
+        if (errno == EEXIST) continue;
+        if (errno == EPERM || errno == EOPNOTSUPP || errno == EXDEV) {
+            unlink(temporary.c_str());
+            return createNewInPlace(folder, stem, extension, data);
+        }
+        break;
+    }
+    unlink(temporary.c_str());
+    if (!made.empty()) syncFolder(folder);
+    return made;
+}
 
 bool AtomicFile::replace(const std::string& path, std::string_view data) {
     return replaceBy(path, [data](int fd) { return TemporaryFile::writeAll(fd, data); });

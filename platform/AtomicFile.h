@@ -19,6 +19,12 @@ public:
     /// to its end or the new file cannot be written.
     static bool replaceWithCopy(const std::string& path, const std::string& source);
 
+    /// Writes data whole as a new file in the folder (a Linux path), never over an existing one: the first free
+    /// name of "<stem><extension>", "<stem> (2)<extension>", "<stem> (3)<extension>", ... (up to 9999); its
+    /// path, or "" (nothing left behind) when no file could be written.
+    static std::string createNew(const std::string& folder, const std::string& stem, const std::string& extension,
+                                 std::string_view data);
+
     /// For tests: while set, replace() stops after writing the temporary file, as a crash before the rename would.
     static void stopBeforeRenameForTesting(bool stop) { s_stopBeforeRename = stop; }
 

@@ -9,6 +9,7 @@ DialogWindow::~DialogWindow() { close(); }
 bool DialogWindow::open(std::string_view titleCp1250, int width, int height, int x, int y,
                         std::function<void()> build) {
     close();
+    m_sawQuit = false;
     if (!m_window.create(titleCp1250, width, height, false) || !m_display.open(&m_window, width, height) ||
         !m_layer.attach(m_window, m_display, std::move(build))) {
         close();
@@ -29,13 +30,24 @@ bool DialogWindow::pump() {
     bool keep = true;
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) {
-        if (event.type == SDL_QUIT) keep = false;
+        if (event.type == SDL_QUIT) {
+            keep = false;
+            m_sawQuit = true;
+        }
         if (event.type == SDL_WINDOWEVENT && event.window.event == SDL_WINDOWEVENT_CLOSE &&
             event.window.windowID == m_window.id())
             keep = false;
         if (m_layer.isAttached()) m_layer.onEvent(event);
     }
     return keep;
+}
+
+void DialogWindow::passOnQuit() {
+    if (!m_sawQuit) return;
+    m_sawQuit = false;
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
 }
 
 void DialogWindow::present() {

@@ -31,6 +31,11 @@ public:
     /// Hands the waiting events to the interface; false when the window's close box (or the system's quit)
     /// asked to close it.
     bool pump();
+    /// Whether a pump took the system's quit request (closing the program) since the window was opened.
+    bool sawQuit() const { return m_sawQuit; }
+    /// Puts a quit request a pump took back into the event queue, for the program's own loop after a dialog
+    /// shown while it runs (nothing when none was taken).
+    void passOnQuit();
     /// Builds and shows one frame of the dialog.
     void present();
     /// Reads back what the window shows, as 0x00RRGGBB pixels; false without a window.
@@ -40,6 +45,7 @@ private:
     Window m_window;
     Display m_display;
     ImGuiLayer m_layer;
+    bool m_sawQuit = false;
 };
 
 } // namespace platform

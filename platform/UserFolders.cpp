@@ -2,7 +2,9 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <fstream>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -30,6 +32,29 @@ std::string databaseHome() {
     }
 }
 
+bool isFolder(const std::string& path) {
+    struct stat info {};
+    return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+// The documents folder named by the user-dirs.dirs file: a line XDG_DOCUMENTS_DIR="$HOME/..." or
+// XDG_DOCUMENTS_DIR="/..." (the shell-quoted form xdg-user-dirs writes); "" when the file names none.
+std::string namedDocuments(const std::string& configFolder, const std::string& home) {
+    if (configFolder.empty()) return std::string();
+    std::ifstream file(configFolder + "/user-dirs.dirs");
+    const std::string key = "XDG_DOCUMENTS_DIR=";
+    std::string line;
+    while (std::getline(file, line)) {
+        if (line.compare(0, key.size(), key) != 0) continue;
+        std::string value = line.substr(key.size());
+        if (value.size() >= 2 && value.front() == '"' && value.back() == '"') value = value.substr(1, value.size() - 2);
+        if (value.compare(0, 5, "$HOME") == 0 && (value.size() == 5 || value[5] == '/'))
+            value = home.empty() ? std::string() : home + value.substr(5);
+        return isAbsolute(value.c_str()) ? value : std::string();
+    }
+    return std::string();
+}
+
 } // namespace
 
 std::string UserFolders::home() {
@@ -41,6 +66,13 @@ std::string UserFolders::base(const char* variable, const std::string& underHome
     if (const char* value = std::getenv(variable); isAbsolute(value)) return value;
     const std::string folder = home();
     return folder.empty() ? std::string() : folder + "/" + underHome;
+}
+
+std::string UserFolders::documents() {
+    const std::string folder = home();
+    if (const char* value = std::getenv("XDG_DOCUMENTS_DIR"); isAbsolute(value) && isFolder(value)) return value;
+    const std::string named = namedDocuments(base("XDG_CONFIG_HOME", ".config"), folder);
+    return isFolder(named) ? named : folder;
 }
 
 } // namespace platform

@@ -14,6 +14,9 @@ public:
     /// An XDG base folder: the variable's value when it is an absolute path, else the home folder with
     /// the relative path underHome appended ("" when the home folder is unknown).
     static std::string base(const char* variable, const std::string& underHome);
+    /// The user's documents folder: $XDG_DOCUMENTS_DIR, else the one named in the user-dirs.dirs file of the
+    /// XDG configuration folder, when that is an existing folder; else the home folder ("" when unknown).
+    static std::string documents();
 };
 
 } // namespace platform

@@ -8,10 +8,12 @@
 #include "script/CMC_Behaviour_Runner.h"
 #include "script/CMC_ObjectTypes.h"
 #include "script/CMC_ObjectsContainer.h"
+#include "script/CMC_PrintIfc.h"
 #include "script/CMC_RunnerFactory.h"
 #include "script/CMC_VariableFactory.h"
 #include "shell/CCommandLine6.h"
 #include "shell/CLanguageOSVer.h"
+#include "shell/CScreenIfc.h"
 #include "shell/CWindow.h"
 #include "script/CMC_Bool.h"
 #include "script/CMC_Integer.h"
@@ -49,6 +51,8 @@ constexpr int kScreenHeight = 600;
 constexpr float kListGrowth = 0.75f;
 
 } // namespace
+
+CMC_PrintIfc* CMC_Application_Runner::s_printer = nullptr;
 
 CMC_Application_Runner::CMC_Application_Runner() = default;
 
@@ -147,23 +151,34 @@ CMC_Variable* CMC_Application_Runner::getLanguage(CMC_Application* application, 
     return CMC_VariableFactory::pooledText(folder);
 }
 
-CXRect CMC_Application_Runner::printArea(CWindow*, CMC_ObjectsContainer*, CXVector* parameters) {
+CXRect CMC_Application_Runner::printArea(CWindow* window, CMC_ObjectsContainer* container, CXVector* parameters) {
     CXRect area(0, 0, kScreenWidth, kScreenHeight);
+    if (window != nullptr && window->GetSurface() != nullptr) {
+        const CXSize size = window->GetSurface()->getDisplaySize();
+        area = CXRect(0, 0, size.width, size.height);
+    }
     const int count = parameterCount(parameters);
     if (count == 4) {
         area = CXRect(integer(parameters, 0), integer(parameters, 1), integer(parameters, 2), integer(parameters, 3));
+    } else if (count == 1 && container != nullptr && s_printer != nullptr) {
+        // The box of what the named object shows; a name that shows nothing keeps the whole screen.
+        if (CGraphicsObject* object = container->getGraphicsObject(text(parameters, 0)))
+            area = s_printer->getBox(object);
     }
-    // One parameter names an object whose graphics object gives the box. No script type has a graphics
-    // object yet, so every name keeps the whole screen, as a name of nothing always will.
     return area;
 }
 
 CMC_Variable* CMC_Application_Runner::print(CMC_Application* application, CMC_ObjectsContainer* container,
                                             CXVector* parameters) {
+    if (s_printer == nullptr) return nullptr;
     CWindow* window = windowOf(application, container);
     const CXRect area = printArea(window, container, parameters);
-    // The printer and the refresh screen come with the graphics; until then the area goes nowhere.
-    static_cast<void>(area);
+    s_printer->print(window, area);
+    // The dialog covered the window: show the whole picture again at once.
+    if (window != nullptr) {
+        window->Invalidate();
+        window->Redraw(false);
+    }
     return nullptr;
 }
 

@@ -3,6 +3,7 @@
 #include "script/CMC_Runner.h"
 
 class CMC_Application;
+class CMC_PrintIfc;
 class CWindow;
 
 // The methods a script calls on the APPLICATION object (type 1000), as in
@@ -48,13 +49,18 @@ public:
     CMC_Result run(int method, CMC_Object* target, CMC_ObjectsContainer* container,
                    CXVector* parameters) override;
 
-    /// The part of the screen PRINT prints: the whole screen, the bounding box of the graphics object one
-    /// parameter names (the whole screen while it names none), or four integer parameters (left, top,
-    /// right, bottom); any other count keeps the whole screen.
+    /// The part of the screen PRINT prints: the whole screen (the window's display, 800 × 600 without one), the
+    /// bounding box of the graphics object one parameter names (through the registered printer; the whole
+    /// screen when it names none or no printer is registered), or four integer parameters (left, top, right,
+    /// bottom); any other count keeps the whole screen.
     CXRect printArea(CWindow* window, CMC_ObjectsContainer* container, CXVector* parameters);
 
     /// Gives the runner factory the maker of this runner for the slot of type 1000 (pAppRunner).
     static bool registerWithFactory();
+    /// Registers the printer PRINT uses (not owned; null: none, PRINT prints nothing).
+    static void setPrintIfc(CMC_PrintIfc* printer) { s_printer = printer; }
+    /// The registered printer, or null.
+    static CMC_PrintIfc* getPrintIfc() { return s_printer; }
 
 private:
     // One member per method, each with the application, the statement's container and the parameters.
@@ -83,4 +89,6 @@ private:
     int integer(CXVector* parameters, int index);
     // The engine window of the application, else of the statement's container; may be null.
     static CWindow* windowOf(CMC_Application* application, CMC_ObjectsContainer* container);
+
+    static CMC_PrintIfc* s_printer;
 };

@@ -2,10 +2,12 @@
 
 #include "platform/DesktopEntry.h"
 #include "platform/RegistryStore.h"
+#include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <pwd.h>
 #include <string>
@@ -95,4 +97,35 @@ TEST(UserFoldersTest, StoreWithoutAFolderHoldsNothingAndRefusesWrites) {
     EXPECT_FALSE(store.setDword("Software\\Test", "n", 1));
     EXPECT_FALSE(store.getString("Software\\Test", "v").has_value());
     EXPECT_FALSE(store.keyExists("Software\\Test"));
+}
+
+// The documents folder: the variable, else the user-dirs.dirs line, else home; only an existing folder counts.
+TEST(UserFoldersTest, DocumentsFolderFollowsTheUserDirsSetting) {
+    tandrel::test::TempDir dir;
+    const std::string home = dir.makeFolder("home").string();
+    const std::string papers = dir.makeFolder("home/Papers").string();
+    const std::string other = dir.makeFolder("other").string();
+    struct Case {
+        std::optional<std::string> variable;
+        std::optional<std::string> line;  // the user-dirs.dirs file's line, none when nullopt
+        std::string expected;
+    };
+    const Case cases[] = {
+        {other, "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"", other},
+        {std::nullopt, "XDG_DOCUMENTS_DIR=\"$HOME/Papers\"", papers},
+        {std::nullopt, "XDG_DOCUMENTS_DIR=\"" + other + "\"", other},
+        {std::nullopt, "XDG_DOCUMENTS_DIR=\"$HOME/Missing\"", home},
+        {std::nullopt, "XDG_DOCUMENTS_DIR=\"relative\"", home},
+        {std::nullopt, "XDG_MUSIC_DIR=\"$HOME/Papers\"", home},
+        {std::nullopt, std::nullopt, home},
+        {dir.path().string() + "/nowhere", std::nullopt, home},
+    };
+    ScopedEnv homeVariable("HOME", home);
+    ScopedEnv config("XDG_CONFIG_HOME", (dir / "config").string());
+    for (const Case& c : cases) {
+        std::filesystem::remove(dir / "config/user-dirs.dirs");
+        if (c.line) dir.write("config/user-dirs.dirs", "# written by a test\n" + *c.line + "\n");
+        ScopedEnv variable("XDG_DOCUMENTS_DIR", c.variable);
+        EXPECT_EQ(UserFolders::documents(), c.expected) << (c.line ? *c.line : "(no file)");
+    }
 }

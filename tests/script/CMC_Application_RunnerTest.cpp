@@ -134,7 +134,7 @@ TEST_F(CMC_Application_RunnerTest, LanguageMusicDraggingAndPlayer) {
 }
 
 // PRINT prints the whole screen unless it gets exactly four numbers; a name that gives no graphics object
-// (every name, so far) keeps the whole screen too.
+// (every name here, where no printer is registered) keeps the whole screen too.
 TEST_F(CMC_Application_RunnerTest, PrintArea) {
     ASSERT_TRUE(game.start("G"));
     auto* runner = static_cast<CMC_Application_Runner*>(CMC_RunnerFactory::getRunner(1000));
