@@ -47,10 +47,11 @@ expect 'BOARD=2x1-LIT-'
 # The menu's name field: a click gave it the focus (its caret shows), the name was added to it a letter at a
 # time (ADDTEXT, scripts cannot type), a click beside it took the focus away; PLAY kept the name, which the
 # cave's note shows. Scripts cannot move the pointer with events (a MOUSE's SETPOSITION fires no move), so
-# the autoplay grabs the note by its strip and lets go where it stands: it stays put.
+# the autoplay grabs the note by its strip and lets go where it stands: it stays put (the note's place at
+# the last release; the launcher's tests drag it with the mouse).
 expect 'PLAYERNAME=Ada'
 expect 'NAMEFOCUS=ON-OFF-'
-expect 'NOTE=16x12-'
+expect 'NOTE=16x12'
 # The chest's treasure stamped onto the inventory CANVAS as the chest opened: its pixels show there.
 expect 'LOOT=1055'
 # The walker's greeting, a SEQUENCE: it talks (mouth events picked at random play while the voice sounds),
