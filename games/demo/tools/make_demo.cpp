@@ -673,7 +673,8 @@ bool makeDemo(const fs::path& source, const fs::path& folder, const fs::path& tt
     const fs::path data = game / "Dane";
     const fs::path intro = data / "INTRO", menu = data / "MENU", meadow = data / "MEADOW", cave = data / "CAVE";
     return saveFonts(data / "DEMOGAME", ttf) && saveIntroMovie(intro) &&
-           saveImage(intro, "intro.img", introBackground(), 0, 0, false) && saveImage(menu, "menu.img", menuBackground(), 0, 0, false) &&
+           saveImage(intro, "intro.img", introBackground(), 0, 0, false) &&
+           saveImage(menu, "menu.img", menuBackground(), 0, 0, false) &&
            saveButtonImages(menu, "btnplay", 300, 302) && saveButtonImages(menu, "btnquit", 300, 402) &&
            saveImage(menu, "namefield.img", nameField(), 300, 232, true) &&
            saveImage(menu, "caret.img", caret(), 0, 0, false) &&
