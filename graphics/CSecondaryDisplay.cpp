@@ -58,6 +58,8 @@ void CSecondaryDisplay::redraw() {
     m_view.present();
 }
 
+void CSecondaryDisplay::restore() { m_view.presentIfLost(); }
+
 uint32_t CSecondaryDisplay::msUntilDue() const {
     if (m_first && !m_copies.empty()) return 0;
     const uint32_t now = platform::Clock::ticks();

@@ -26,8 +26,9 @@ class Window;
 // first delay runs. The last copy shown stays kept (it is the walk's
 // starting point) but is not shown twice, and the second window is presented
 // only when something new was shown in it. The copies kept are capped at
-// MAX_KEPT_BYTES: past it the oldest are shown early and dropped. Main thread
-// only.
+// MAX_KEPT_BYTES: past it the oldest are shown early and dropped. While the
+// game stands still (restore) no copy is shown, but the second window shows
+// its picture again when the system says it was uncovered. Main thread only.
 class CSecondaryDisplay : public CSecondaryDisplayIfc {
 public:
     /// The most memory the kept copies may take; a copy that would pass it pushes the oldest out (shown).
@@ -50,6 +51,7 @@ public:
 
     // CSecondaryDisplayIfc
     void redraw() override;
+    void restore() override;
     uint32_t msUntilDue() const override;
 
     /// How many copies are kept.

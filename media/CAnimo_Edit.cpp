@@ -2,6 +2,8 @@
 // adding, removing and exchanging frames and events.
 #include "media/CAnimo.h"
 
+#include "core/CReport.h"
+
 #include "media/CFrame.h"
 #include "media/CSound4.h"
 
@@ -48,7 +50,9 @@ int CAnimo::getFrameNo(CXString name) {
 }
 
 CXString CAnimo::GetEventName(int e) {
-    Event* ev = event(e == -1 ? m_currentEvent : e);
+    const int index = e == -1 ? m_currentEvent : e;
+    if (index >= static_cast<int>(m_events.size())) CReport::show(CXString("Event indef out of bounds."));
+    Event* ev = event(index);
     return ev != nullptr ? ev->info.getName() : CXString();
 }
 

@@ -44,6 +44,7 @@ bool EventPump::pump() {
         if (s_hook != nullptr && s_hook->onEvent(event)) continue;
         handle(event);
     }
+    settleFocus();
     // The game controllers' state as the system has it after these events, for the polling thread.
     m_input.joysticks().update();
     if (s_hook != nullptr) s_hook->onPumped();
@@ -63,6 +64,45 @@ void EventPump::postQuit() {
 }
 
 bool EventPump::isMine(uint32_t windowId) const { return windowId == 0 || windowId == m_window.id(); }
+
+bool EventPump::isOurs(uint32_t windowId) const {
+    return isMine(windowId) || SDL_GetWindowFromID(windowId) != nullptr;
+}
+
+void EventPump::focusEvent(uint32_t windowId, bool gained) {
+    if (!isOurs(windowId)) return;
+    if (!gained) {
+        // The game window's devices stop at once (their keys now go elsewhere); whether the program lost
+        // the focus is only known by what follows.
+        if (isMine(windowId)) m_input.loseInput();
+        m_focusLeaving = true;
+        m_leavingFrom = windowId;
+        return;
+    }
+    // A window that gets back the focus it lost in this pump had it taken by something else meanwhile; a
+    // gain by another window of ours is the focus moving between them.
+    if (m_focusLeaving && windowId == m_leavingFrom) tellLoss();
+    m_focusLeaving = false;
+    // The game window tells every gain; another window of ours only one that ends an absence.
+    if (!isMine(windowId) && !m_focusAway) return;
+    m_focusAway = false;
+    m_events.onActivate(true);
+}
+
+void EventPump::settleFocus() {
+    if (!m_focusLeaving) return;
+    m_focusLeaving = false;
+    // Another window of ours that holds the keyboard keeps the program active (the one that lost the
+    // focus cannot hold it: the system's word on the loss is taken).
+    SDL_Window* holder = SDL_GetKeyboardFocus();
+    if (holder == nullptr || SDL_GetWindowID(holder) == m_leavingFrom) tellLoss();
+}
+
+void EventPump::tellLoss() {
+    if (m_focusAway) return;
+    m_focusAway = true;
+    m_events.onActivate(false);
+}
 
 void EventPump::handle(const SDL_Event& event) {
     const uint32_t now = Clock::ticks();
@@ -110,13 +150,12 @@ void EventPump::handle(const SDL_Event& event) {
         return;
     }
     case SDL_WINDOWEVENT:
+        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST || event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+            focusEvent(event.window.windowID, event.window.event == SDL_WINDOWEVENT_FOCUS_GAINED);
+            return;
+        }
         if (!isMine(event.window.windowID)) return;
         switch (event.window.event) {
-        case SDL_WINDOWEVENT_FOCUS_LOST:
-            m_input.loseInput();
-            m_events.onActivate(false);
-            return;
-        case SDL_WINDOWEVENT_FOCUS_GAINED: m_events.onActivate(true); return;
         case SDL_WINDOWEVENT_CLOSE: m_events.onCloseRequest(); return;
         case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_SHOWN:

@@ -29,9 +29,16 @@ public:
 // - Keys post records of their DirectInput key codes (DikTable), down 0x80,
 //   up 0; the system's key repeat posts nothing. Every key event updates the
 //   Shift and Alt state (Alt counts AltGr too).
-// - Losing the focus makes the devices lose their input (they acquire again
-//   at their next read, as DirectInput devices do), then tells the owner;
-//   gaining it tells the owner.
+// - The focus belongs to the program, not to the game window alone: moving
+//   it between the program's own windows (the game window and a second
+//   window showing its picture) changes nothing for the owner. The game
+//   window losing the focus makes the devices lose their input at once (they
+//   acquire again at their next read, as DirectInput devices do). The owner
+//   is told of the loss, once, when no other window of the program holds
+//   the keyboard after the waiting events, or when the window that lost the
+//   focus gains it again in the same pump (it was elsewhere meanwhile). The
+//   game window gaining the focus always tells the owner; another window of
+//   the program gaining it tells the owner only after a loss was told.
 // - The window uncovered, shown or restored is an expose; a move tells the
 //   picture's new place on the desktop.
 // - Closing the window (or the system's quit) is a close request.
@@ -63,10 +70,21 @@ private:
     void handle(const SDL_Event& event);
     // Whether the event's window number is the window's (0 names no window and counts as the window's).
     bool isMine(uint32_t windowId) const;
+    // Whether the event's window number is the window's or another window of this program's.
+    bool isOurs(uint32_t windowId) const;
+    // A window of the program gained or lost the focus.
+    void focusEvent(uint32_t windowId, bool gained);
+    // After the waiting events: tells the owner of a loss when the focus left every window of the program.
+    void settleFocus();
+    // Tells the owner the program lost the focus, unless it was told already.
+    void tellLoss();
 
     Window& m_window;
     InputSystem& m_input;
     WindowEvents& m_events;
+    bool m_focusLeaving = false;  // a window of the program lost the focus in this pump, none gained it since
+    uint32_t m_leavingFrom = 0;   // the window that lost it
+    bool m_focusAway = false;     // the owner was told of a loss and of no gain since
 
     static uint32_t s_quitType;  // the event type of the quit message, 0 until first registered
     static EventHook* s_hook;    // sees every event first, or null

@@ -99,6 +99,12 @@ bool MirrorDisplay::present() {
     return true;
 }
 
+bool MirrorDisplay::presentIfLost() {
+    if (!m_exposed.exchange(false)) return false;
+    contentLost();
+    return present();
+}
+
 void MirrorDisplay::drawPicture() {
     int w = 0, h = 0;
     SDL_GetRendererOutputSize(m_renderer, &w, &h);

@@ -55,6 +55,9 @@ public:
     bool present();
     /// The window lost what it showed: the next present shows the whole picture again.
     void contentLost();
+    /// Presents the whole picture again when the system said the window was uncovered, shown or restored
+    /// since the last present; nothing otherwise. True when a frame was shown.
+    bool presentIfLost();
     /// How many presents have shown something since open.
     uint64_t presentCount() const { return m_presents; }
     /// Reads back what the window shows, as 0x00RRGGBB pixels of the window's output size; false when there

@@ -1,5 +1,6 @@
 #include "script/CMC_Application_Runner.h"
 
+#include "core/CReport.h"
 #include "core/CXArray.h"
 #include "core/CXPoint.h"
 #include "core/CXVector.h"
@@ -230,15 +231,40 @@ CMC_Variable* CMC_Application_Runner::storeBinary(CMC_Application* application, 
     return nullptr;
 }
 
+namespace {
+
+// "name="value"" of a RUNENV parameter, as the development edition reports it.
+CXString describeParameter(CXVector* parameters, int index) {
+    CXString text;
+    auto* object = parameters != nullptr && index < parameters->getSize()
+                       ? static_cast<CMC_Object*>(parameters->at(index))
+                       : nullptr;
+    if (object != nullptr) text += object->getName();
+    text += "=\"";
+    if (object != nullptr) text += object->toString();
+    text += "\"";
+    return text;
+}
+
+// The report of a RUNENV that found nothing to run.
+CXString runEnvReport(CXVector* parameters) {
+    return CXString("Error running runEnv( ") + describeParameter(parameters, 0) + ", " +
+           describeParameter(parameters, 1) + " )";
+}
+
+} // namespace
+
 CMC_Variable* CMC_Application_Runner::runEnv(CMC_Application* application, CMC_ObjectsContainer*,
                                              CXVector* parameters) {
     const CXString scopeName = text(parameters, 0);
     const CXString behaviourName = text(parameters, 1);
     auto* scope = dynamic_cast<CMC_ObjectsContainer*>(application->getObject(scopeName));
-    if (scope == nullptr) return nullptr;
     // A name that is no behaviour runs nothing.
-    auto* behaviour = dynamic_cast<CMC_Behaviour*>(scope->getObject(behaviourName));
-    if (behaviour == nullptr) return nullptr;
+    auto* behaviour = scope != nullptr ? dynamic_cast<CMC_Behaviour*>(scope->getObject(behaviourName)) : nullptr;
+    if (behaviour == nullptr) {
+        if (CReport::isOn()) CReport::show(runEnvReport(parameters));
+        return nullptr;
+    }
     CMC_ObjectsContainer* former = behaviour->getScene();
     behaviour->setScene(scope);
     behaviour->run(scope, nullptr, true);

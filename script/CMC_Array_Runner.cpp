@@ -2,6 +2,7 @@
 
 #include "core/CFile.h"
 #include "core/CFolder.h"
+#include "core/CReport.h"
 #include "core/CXArray.h"
 #include "core/CXRandom.h"
 #include "core/CXVector.h"
@@ -267,25 +268,42 @@ CMC_Variable* CMC_Array_Runner::getSize(CMC_Array* array, Container, Parameters)
     return CMC_VariableFactory::pooledInteger(array->getSize());
 }
 
+namespace {
+
+// Whether the index names an element; when it does not, the development edition reports the write.
+bool writableIndex(CMC_Array* array, int index) {
+    if (index >= 0 && index < array->getSize()) return true;
+    if (CReport::isOn()) {
+        CXString text("Attempting to set element at index (out of bounds) ");
+        text += index;
+        text += " from array ";
+        text += array->getName();
+        CReport::show(text);
+    }
+    return false;
+}
+
+} // namespace
+
 CMC_Variable* CMC_Array_Runner::insertAt(CMC_Array* array, Container, Parameters parameters) {
     int index = 0;
     CMC_Variable* value = nullptr;
     if (!readIndexAndValue(parameters, &index, &value)) return nullptr;
     // Only before an existing element: INSERTAT never appends.
-    if (index >= 0 && index < array->getSize()) array->insertAt(index, value);
+    if (writableIndex(array, index)) array->insertAt(index, value);
     return nullptr;
 }
 
 CMC_Variable* CMC_Array_Runner::removeAt(CMC_Array* array, Container, Parameters parameters) {
     int index = 0;
-    if (readInteger(parameters, 0, &index, true)) array->removeAt(index);
+    if (readInteger(parameters, 0, &index, true) && writableIndex(array, index)) array->removeAt(index);
     return nullptr;
 }
 
 CMC_Variable* CMC_Array_Runner::changeAt(CMC_Array* array, Container, Parameters parameters) {
     int index = 0;
     CMC_Variable* value = nullptr;
-    if (readIndexAndValue(parameters, &index, &value)) array->changeAt(index, value);
+    if (readIndexAndValue(parameters, &index, &value) && writableIndex(array, index)) array->changeAt(index, value);
     return nullptr;
 }
 
@@ -297,7 +315,16 @@ CMC_Variable* CMC_Array_Runner::removeAll(CMC_Array* array, Container, Parameter
 CMC_Variable* CMC_Array_Runner::get(CMC_Array* array, Container, Parameters parameters) {
     int index = 0;
     if (!readInteger(parameters, 0, &index, true)) return nullptr;
-    if (index < 0 || index >= array->getSize()) return CMC_VariableFactory::pooledText(CXString("NULL"));
+    if (index < 0 || index >= array->getSize()) {
+        if (CReport::isOn()) {
+            CXString text("Attempting to access element at index ");
+            text += index;
+            text += " from array ";
+            text += array->getName();
+            CReport::show(text);
+        }
+        return CMC_VariableFactory::pooledText(CXString("NULL"));
+    }
     return CMC_VariableFactory::copyVariable(array->get(index));
 }
 
@@ -343,7 +370,11 @@ CMC_Variable* CMC_Array_Runner::swap(CMC_Array* array, Container, Parameters par
 
 CMC_Variable* CMC_Array_Runner::fill(CMC_Array* array, Container, Parameters parameters) {
     int count = 0;
-    CMC_Variable* value = parameterCount(parameters) >= 2 ? getParameter(parameters, 1) : nullptr;
+    if (parameterCount(parameters) < 2) {
+        CReport::show(CXString("Insuficient args in call to CMC_Array::fill"));
+        return nullptr;
+    }
+    CMC_Variable* value = getParameter(parameters, 1);
     if (value == nullptr || !readInteger(parameters, 0, &count, false)) return nullptr;
     std::unique_ptr<CMC_Variable> own = privateCopy(value);
     if (own != nullptr) value = own.get();

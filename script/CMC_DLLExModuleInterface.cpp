@@ -1,5 +1,6 @@
 #include "script/CMC_DLLExModuleInterface.h"
 
+#include "core/CReport.h"
 #include "platform/EngineFiles.h"
 #include "platform/SharedLibrary.h"
 #include "script/CMC_ExternObject.h"
@@ -50,9 +51,18 @@ CMC_DLLExModuleInterface::CMC_DLLExModuleInterface(const CXString& name, CMC_Obj
     : m_name(name), m_library(std::make_unique<platform::SharedLibrary>()) {
     const std::string file = fileNameOf(name);
     const std::string folder = modulesFolder();
-    if (file.empty() || folder.empty()) return;
-    const std::string found = platform::SharedLibrary::findFile(folder, file);
-    if (found.empty() || !m_library->open(folder + "/" + found)) return;
+    const std::string found = file.empty() || folder.empty() ? std::string() : platform::SharedLibrary::findFile(folder, file);
+    if (found.empty() || !m_library->open(folder + "/" + found)) {
+        if (CReport::isOn()) {
+            // Games know their modules by their Windows names.
+            CXString text("Error while loading dll: ");
+            text += name;
+            if (name.view().find('.') == std::string_view::npos) text += ".dll";
+            text += ".\n";
+            CReport::show(text);
+        }
+        return;
+    }
     const auto create = reinterpret_cast<CreateEntry>(m_library->symbol("create"));
     const auto release = reinterpret_cast<ReleaseEntry>(m_library->symbol("release"));
     const auto interfaceEntry = reinterpret_cast<InterfaceEntry>(m_library->symbol("getModuleInterface"));

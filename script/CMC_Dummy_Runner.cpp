@@ -1,5 +1,6 @@
 #include "script/CMC_Dummy_Runner.h"
 
+#include "core/CReport.h"
 #include "core/CXArray.h"
 #include "core/CXVector.h"
 #include "script/CMC_Behaviour.h"
@@ -166,7 +167,17 @@ CMC_Result CMC_Dummy_Runner::run(int method, CMC_Object* subject, CMC_ObjectsCon
         case BREAK: return CMC_Result::control(CMC_Result::Code::BREAK);
         case ONEBREAK: return CMC_Result::control(CMC_Result::Code::ONE_BREAK);
         case CONTINUE: return CMC_Result::control(CMC_Result::Code::CONTINUE);
-        case MSGBOX: return nullptr;
+        case MSGBOX:
+            // The development edition shows the values, joined with ", " ("()" an empty box).
+            if (CReport::isOn()) {
+                CXString text;
+                for (int i = 0; i < parameterCount(parameters); ++i) {
+                    if (i > 0) text += ", ";
+                    if (CMC_Variable* value = getParameter(parameters, i)) text += value->toString();
+                }
+                CReport::show(text);
+            }
+            return nullptr;
         default: break;
     }
     if (method < IF || method > FOR) return nullptr;

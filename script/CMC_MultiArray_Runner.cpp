@@ -1,5 +1,6 @@
 #include "script/CMC_MultiArray_Runner.h"
 
+#include "core/CReport.h"
 #include "script/CMC_Integer.h"
 #include "script/CMC_MultiArray.h"
 #include "script/CMC_RunnerFactory.h"
@@ -93,6 +94,17 @@ CMC_Variable* CMC_MultiArray_Runner::get(CMC_MultiArray* grid, CXVector* paramet
     CMC_Variable* copy = cell != nullptr ? CMC_VariableFactory::copyVariable(cell) : nullptr;
     if (copy != nullptr) return copy;
     if (safe) return CMC_VariableFactory::pooledInteger(0);
+    if (CReport::isOn()) {
+        CXString text("Attempting to access NULL element at position ( ");
+        for (int i = 0; i < parameterCount(parameters); ++i) {
+            CMC_Integer* index = getParameterInteger(parameters, i);
+            text += index != nullptr ? static_cast<int>(index->getValue()) : 0;
+            text += ' ';
+        }
+        text += " ) from array ";
+        text += grid->getName();
+        CReport::show(text, true);
+    }
     CMC_String* nothing = CMC_VariableFactory::allocString();
     if (nothing != nullptr) nothing->setValue(CXString("NULL"));
     return nothing;

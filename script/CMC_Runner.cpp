@@ -2,6 +2,7 @@
 
 #include "core/CHashtable.h"
 #include "core/CInteger.h"
+#include "core/CReport.h"
 #include "core/CStringHashCode.h"
 #include "core/CXArray.h"
 #include "core/CXVector.h"
@@ -199,6 +200,15 @@ CMC_Result CMC_Runner::run(int method, CMC_Object* target, CMC_ObjectsContainer*
         case GETCLONEINDEX:
             return newInteger(target->getCloneIdx());
         case MSGBOX:
+            if (CReport::isOn()) {
+                CXString text = target->toString();
+                text += " : ";
+                text += target->getName();
+                text += " (";
+                text += CMC_Object::typeToString(target->getType());
+                text += ")";
+                CReport::show(text);
+            }
             return nullptr;
         case RESETCLONES:
             target->resetClones();
@@ -307,6 +317,10 @@ CMC_Variable* CMC_Runner::runRemoveBehaviour(CMC_Object* target, CMC_ObjectsCont
 }
 
 CMC_Variable* CMC_Runner::runOverideSignals(CMC_Object* target, CXVector* parameters) {
+    if (parameters == nullptr && CReport::isOn()) {
+        CReport::show(target->getName() + " : " + "induficient parameters passed to overideSignals, expecting one bool");
+        return nullptr;
+    }
     CMC_Bool* value = getParameterBool(parameters, 0);
     if (value != nullptr) target->overideSignals(value->getValue());
     return nullptr;

@@ -1,7 +1,7 @@
 #include "script/CMC_SceneBinary.h"
 
 #include "core/CFile.h"
-#include "core/CLog.h"
+#include "core/CReport.h"
 #include "core/CSafeName.h"
 #include "core/CWholeFileSet.h"
 #include "core/CWholeFileWriter.h"
@@ -169,7 +169,7 @@ int CMC_SceneBinary::readObjects(CMC_Scene* scene, CXArchive* archive) {
                                                 : maker(scene);
             if (object == nullptr) {
                 // Entries carry no length: nothing after an entry that nothing builds can be found.
-                CLog::write(CXString("Unknown type: ") + CMC_Object::typeToString(type), false);
+                if (CReport::isOn()) CReport::show(CXString("Unknown type: ") + CMC_Object::typeToString(type));
                 break;
             }
             object->setScene(scene);

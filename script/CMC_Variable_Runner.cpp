@@ -1,5 +1,6 @@
 #include "script/CMC_Variable_Runner.h"
 
+#include "core/CReport.h"
 #include "core/CXRandom.h"
 #include "core/CXVector.h"
 #include "core/WrapInt.h"
@@ -235,6 +236,8 @@ bool CMC_Variable_Runner::readText(CXVector* parameters, int index, CXString* va
 CMC_Variable* CMC_Variable_Runner::set(CMC_Object* target, CMC_ObjectsContainer*, CXVector* parameters) {
     CMC_Variable* value = valueOf(target);
     CMC_Variable* source = getParameter(parameters, 0);
+    if (source == nullptr && CReport::isOn())
+        CReport::show(CXString("Null parameter to set method called on ") + target->getName());
     if (value != nullptr && source != nullptr) value->set(source);
     return nullptr;
 }

@@ -105,6 +105,9 @@ public:
     /// Once per frame: shows in the second window the copies that have become due, oldest first; presents
     /// the second window only when it shows something new.
     virtual void redraw() = 0;
+    /// In place of redraw while the game stands still: shows the second window's picture again when the system
+    /// says the window lost it (uncovered, shown, restored), and nothing else.
+    virtual void restore() = 0;
     /// Milliseconds from now until a kept copy falls due (0: one is due now); NOTHING_DUE when only newer
     /// copies can make one due.
     virtual uint32_t msUntilDue() const = 0;

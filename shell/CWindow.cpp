@@ -149,7 +149,11 @@ void CWindow::HideCursor() {
 // ---------------------------------------------------------------- the frame
 
 int CWindow::Tick() {
-    if (!isActive()) return 0;
+    if (!isActive()) {
+        // The paused game draws nothing, but a second window uncovered meanwhile shows its picture again.
+        if (m_secondary != nullptr) m_secondary->restore();
+        return 0;
+    }
     Redraw(false);
     if (m_secondary != nullptr) m_secondary->redraw();
     const bool threaded = hasInputThread();

@@ -165,6 +165,14 @@ public:
     /// Whether the cursor is to be seen: not hidden by HideCursor and the mouse enabled.
     bool isCursorVisible() const { return m_cursorShown && m_mouseEnabled; }
 
+    // --- Reports of the development edition (CWindowLog.cpp)
+    /// Hands the text to the log (the development edition's log file; nothing in the web edition); flag also
+    /// sends it to the debugger output.
+    static void toLog(const CXString& text, bool debugOutput);
+    /// When the object's error code is CFile::OPEN_FAILED, tells the player in a box with the title that the
+    /// file was not found (development edition only; the program goes on); otherwise nothing.
+    void QuitOnError(CXObject* object, const CXString& fileName, const CXString& title);
+
     // --- The display (CWindowDisplay.cpp)
     /// Registers the maker of displays and refresh screens (not owned; null takes it out).
     static void setScreenFactory(CScreenFactory* factory);
@@ -245,8 +253,8 @@ public:
     int getMusicStarts() const { return m_musicStarts; }
 
     // --- The frame, the input pollers and the polling thread
-    /// One frame, nothing at all while the window is inactive: the repaint (Redraw) and the secondary
-    /// display's redraw; without a polling thread the pollers' tick;
+    /// One frame, while the window is inactive only the secondary display's restore: the repaint (Redraw)
+    /// and the secondary display's redraw; without a polling thread the pollers' tick;
     /// the software timers; the engine application's animation and sound managers (through the media
     /// maker); the collision inspector's step; then under the window's lock every poller's flushSignals(true) and every script
     /// listener's per-frame hook. 0.

@@ -1,6 +1,7 @@
 #include "objects/interactive/CMC_NetPeer.h"
 
 #include "core/CConfig.h"
+#include "core/CReport.h"
 #include "net/CNetGameMessages.h"
 #include "net/CNetworkPeer.h"
 #include "script/CMC_Application.h"
@@ -78,6 +79,7 @@ void CMC_NetPeer::onMessage(CNetMessage* message) {
             line += "' from ";
             line += message->getSenderName();
             line += ".\n";
+            CReport::show(line);
             m_latestText = line;
             onSignal(CXString("ONTEXT"));
             break;

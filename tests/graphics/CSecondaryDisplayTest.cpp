@@ -14,6 +14,7 @@
 #include "shell/CCommandLine6.h"
 #include "shell/CScreenIfc.h"
 #include "shell/CWindow.h"
+#include "tests/support/SdlEvents.h"
 
 #include <gtest/gtest.h>
 
@@ -214,4 +215,51 @@ TEST(CSecondaryDisplayTest, TheWindowFeedsItsSecondaryDisplayAndWakesForItsCopie
         ASSERT_EQ(w, 320);
         EXPECT_EQ(read[0] & 0xF8FCF8, 0x00FC00u);
     }
+}
+
+// A paused game (its window inactive) draws no frame, yet its second window, uncovered meanwhile, shows its
+// last picture again at the next pass of the frame loop; without such an event nothing is presented, and no
+// copy made before the pause becomes due while it lasts.
+TEST(CSecondaryDisplayTest, APausedGamesSecondWindowIsShownAgainWhenUncovered) {
+    platform::FakeClock clock(50);
+    CWindow::setScreenFactory(&CScreenSetup::instance());
+    struct Unset {
+        ~Unset() { CWindow::setScreenFactory(nullptr); }
+    } unset;
+    platform::Window second;
+    ASSERT_TRUE(second.create("second", 320, 240, false)) << second.error();
+    CCommandLine6 commandLine("-window -delay 500 -res 320 240");
+    CWindow window(nullptr, &commandLine, nullptr, CXSize(320, 240), nullptr, CXString(""), true);
+    window.OnActivateApp(true);
+    ASSERT_EQ(window.CreateSurface(&second), 0);
+    auto* secondary = dynamic_cast<CSecondaryDisplay*>(window.getSecondaryDisplay());
+    auto* refresh = dynamic_cast<CRefreshScreen*>(window.GetRefreshScreenInterface());
+    ASSERT_NE(secondary, nullptr);
+    ASSERT_NE(refresh, nullptr);
+    CColor red(0xF8, 0, 0), green(0, 0xFC, 0);
+    refresh->SetBackground(&red);
+    window.Invalidate();
+    window.Tick();  // the first copy: shown at once
+    clock.advance(100);
+    refresh->SetBackground(&green);
+    window.Invalidate();
+    window.Tick();  // kept for later
+    const uint64_t presents = secondary->getView().presentCount();
+
+    window.OnActivateApp(false);
+    clock.advance(1000);
+    window.Tick();
+    EXPECT_EQ(secondary->getView().presentCount(), presents);
+    tandrel::test::pushWindowEvent(second.id(), SDL_WINDOWEVENT_EXPOSED);
+    window.Tick();
+    EXPECT_EQ(secondary->getView().presentCount(), presents + 1);
+    EXPECT_EQ(secondary->getView().pixels()[0], 0xF800);  // the last picture, not a later copy
+    std::vector<uint32_t> read;
+    int w = 0, h = 0;
+    ASSERT_TRUE(secondary->getView().readWindow(read, w, h));
+    ASSERT_EQ(w, 320);
+    EXPECT_EQ(read[0] & 0xF8FCF8, 0xF80000u);
+    window.Tick();  // nothing lost since: no present
+    EXPECT_EQ(secondary->getView().presentCount(), presents + 1);
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }

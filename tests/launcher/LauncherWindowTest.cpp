@@ -2,7 +2,9 @@
 // display (ctest's test_launcher_xvfb): what the window shows is the
 // engine's frame, which is the game's background picture, whole, below the
 // menu bar where there is one; closing the window ends the run with status
-// 0. Skipped where there is no display.
+// 0; the second window of the delay switch shows the picture too, takes the
+// focus without pausing the game and is shown again when uncovered while the
+// game is paused. Skipped where there is no display.
 #include "launcher/CLauncher.h"
 
 #include "graphics/CDirectDrawSurface.h"
@@ -23,6 +25,11 @@
 #include <fstream>
 #include <string>
 #include <vector>
+
+// Last: its names (None, True, Window, ...) stay out of the headers above.
+#ifdef TANDREL_TEST_XLIB
+#include <X11/Xlib.h>
+#endif
 
 namespace {
 
@@ -165,3 +172,133 @@ TEST(LauncherWindowTest, TheSecondWindowShowsTheGamesPictureToo) {
 }
 
 } // namespace
+
+#ifdef TANDREL_TEST_XLIB
+namespace {
+
+// The second window of a launcher run: the system window that is not the game's.
+SDL_Window* secondWindowOf(CWindow& window) {
+    for (uint32_t id = 1; id < 64; ++id) {
+        SDL_Window* found = SDL_GetWindowFromID(id);
+        if (found != nullptr && id != window.GetHwnd()->id()) return found;
+    }
+    return nullptr;
+}
+
+// Another program on the same X display: a window of its own that it lays over a part of the screen and
+// gives the focus, then takes away again.
+class OtherProgram {
+public:
+    OtherProgram() : m_display(XOpenDisplay(nullptr)) {}
+    ~OtherProgram() {
+        if (m_display == nullptr) return;
+        if (m_window != 0) XDestroyWindow(m_display, m_window);
+        XCloseDisplay(m_display);
+    }
+    OtherProgram(const OtherProgram&) = delete;
+    OtherProgram& operator=(const OtherProgram&) = delete;
+
+    bool connected() const { return m_display != nullptr; }
+    // Maps a window over the rectangle and gives it the focus.
+    void coverAndFocus(int x, int y, int w, int h) {
+        m_window = XCreateSimpleWindow(m_display, DefaultRootWindow(m_display), x, y, unsigned(w), unsigned(h), 0, 0,
+                                       0x00FF00FF);
+        XMapRaised(m_display, m_window);
+        XSync(m_display, False);
+        XSetInputFocus(m_display, m_window, RevertToNone, CurrentTime);
+        XSync(m_display, False);
+    }
+    // Takes the window away: what it covered is uncovered, and the focus goes nowhere.
+    void uncover() {
+        XUnmapWindow(m_display, m_window);
+        XSync(m_display, False);
+    }
+
+private:
+    Display* m_display;
+    Window m_window = 0;
+};
+
+} // namespace
+
+// The player clicks into the second window: the focus moves there, yet the game plays on, for the focus is
+// still the program's. Once another program takes it the game pauses, and the second window, uncovered while
+// the game stands still, shows its picture again.
+TEST(LauncherWindowTest, TheSecondWindowTakesTheFocusWithoutPausingTheGame) {
+    const char* display = std::getenv("DISPLAY");
+    const char* driver = std::getenv("SDL_VIDEODRIVER");
+    if (display == nullptr || *display == '\0' || (driver != nullptr && std::string(driver) == "dummy"))
+        GTEST_SKIP() << "no display";
+    OtherProgram other;
+    ASSERT_TRUE(other.connected());
+    TempDir folder;
+    CurrentFolderGuard here(folder.path());
+    ASSERT_TRUE(tandrel::test::makeTestGame(TANDREL_TESTGAME_SOURCE, folder.path()));
+    folder.write("Tandrel.ini", "[MAIN]\r\nTITLE=Tandrel test game\r\n[ROOM]\r\nKEEPOPEN=1\r\n");
+    platform::RegistryStore registry(folder.path().string() + "/config");
+    CLauncher launcher(registry);
+    enum class Stage { Start, InSecond, Away, Uncovered, Done } stage = Stage::Start;
+    int frames = 0, stageFrames = 0;
+    bool focusedSecond = false, pausedInSecond = false, shownAgain = false;
+    uint64_t presentsBefore = 0;
+    launcher.setFrameHook([&](CWindow& window) {
+        ++frames;
+        ++stageFrames;
+        auto next = [&](Stage s) {
+            stage = s;
+            stageFrames = 0;
+        };
+        auto quit = [&] {
+            next(Stage::Done);
+            SDL_Event event{};
+            event.type = SDL_QUIT;
+            SDL_PushEvent(&event);
+        };
+        auto* secondary = dynamic_cast<CSecondaryDisplay*>(window.getSecondaryDisplay());
+        SDL_Window* second = secondWindowOf(window);
+        if (stage == Stage::Done) return;
+        if (secondary == nullptr || second == nullptr || frames > 400) return quit();
+        switch (stage) {
+        case Stage::Start:
+            if (stageFrames < 5) return;
+            SDL_SetWindowInputFocus(second);  // as a click into it does
+            return next(Stage::InSecond);
+        case Stage::InSecond: {
+            if (!window.isActive()) pausedInSecond = true;
+            if (SDL_GetKeyboardFocus() == second) focusedSecond = true;
+            if (stageFrames < 20) return;
+            int x = 0, y = 0, w = 0, h = 0;
+            SDL_GetWindowPosition(second, &x, &y);
+            SDL_GetWindowSize(second, &w, &h);
+            other.coverAndFocus(x, y, w, h);
+            return next(Stage::Away);
+        }
+        case Stage::Away:
+            if (window.isActive()) return;
+            presentsBefore = secondary->getView().presentCount();
+            other.uncover();
+            return next(Stage::Uncovered);
+        case Stage::Uncovered:
+            if (window.isActive() || secondary->getView().presentCount() == presentsBefore) {
+                if (stageFrames > 30) quit();
+                return;
+            }
+            {
+                std::vector<uint32_t> shown;
+                int w = 0, h = 0;
+                shownAgain = secondary->getView().readWindow(shown, w, h) && w == tandrel::test::kPictureWidth;
+                for (int y = 0; shownAgain && y < h; y += 3)
+                    for (int x = 0; shownAgain && x < w; x += 3)
+                        shownAgain = to565(shown[size_t(y) * w + x]) == tandrel::test::testGamePixel(x, y);
+            }
+            return quit();
+        case Stage::Done: return;
+        }
+    });
+    EXPECT_EQ(launcher.run("-window -noframe -delay 500 -path testgame"), CLauncher::EXIT_OK);
+    EXPECT_TRUE(focusedSecond);
+    EXPECT_FALSE(pausedInSecond);
+    EXPECT_EQ(stage, Stage::Done);
+    EXPECT_TRUE(shownAgain);
+}
+#endif

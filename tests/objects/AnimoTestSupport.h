@@ -79,24 +79,12 @@ protected:
 
     // Starts the game with the display made, then enters S1 of that text; false when anything failed.
     bool enter(const std::string& sceneText) {
-        m_game->writeCnv("GAME", "S1", "S1", "OBJECT=S1\nOBJECT=LOG\nLOG:TYPE=STRING\n" + sceneText);
-        if (!m_game->start("GAME")) return false;
-        if (m_game->window()->CreateSurface(nullptr) != 0) return false;
-        m_game->run("E1^GOTO(\"S1\")");
-        m_game->frame();
-        return m_game->scene() != nullptr && m_game->scene()->getName().equals(CXString("S1"));
+        return m_game->enterScene("OBJECT=LOG\nLOG:TYPE=STRING\n" + sceneText);
     }
     // The text of a script line's result ("" without one).
-    std::string value(const std::string& line) {
-        CMC_Result result = m_game->run(line);
-        return result.value() != nullptr ? result.value()->toString().str() : std::string();
-    }
+    std::string value(const std::string& line) { return m_game->value(line); }
     // The log, emptied.
-    std::string log() {
-        std::string text = m_game->text("LOG");
-        m_game->run("LOG^SET(\"\")");
-        return text;
-    }
+    std::string log() { return m_game->takeText("LOG"); }
     TestGame& game() { return *m_game; }
 
 private:

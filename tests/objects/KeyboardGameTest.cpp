@@ -60,15 +60,8 @@ protected:
         key(code, false);
         game.frame();
     }
-    std::string value(const std::string& line) {
-        CMC_Result result = game.run(line);
-        return result.value() != nullptr ? result.value()->toString().str() : std::string();
-    }
-    std::string log() {
-        std::string text = game.text("LOG");
-        game.run("LOG^SET(\"\")");
-        return text;
-    }
+    std::string value(const std::string& line) { return game.value(line); }
+    std::string log() { return game.takeText("LOG"); }
     CMC_Keyboard* keyboard() {
         return dynamic_cast<CMC_Keyboard*>(game.scene()->CMC_ObjectsContainer::getObject(CXString("KEYBOARD")));
     }

@@ -55,15 +55,8 @@ protected:
         input().setCursor(x, y);
         game.window()->OnMouseMove(CXPoint(x, y), 0);
     }
-    std::string value(const std::string& line) {
-        CMC_Result result = game.run(line);
-        return result.value() != nullptr ? result.value()->toString().str() : std::string();
-    }
-    std::string log() {
-        std::string text = game.text("LOG");
-        game.run("LOG^SET(\"\")");
-        return text;
-    }
+    std::string value(const std::string& line) { return game.value(line); }
+    std::string log() { return game.takeText("LOG"); }
     CMC_Mouse* mouse() {
         return dynamic_cast<CMC_Mouse*>(game.scene()->CMC_ObjectsContainer::getObject(CXString("M")));
     }

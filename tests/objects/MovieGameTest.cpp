@@ -60,23 +60,10 @@ protected:
         CWindow::setScreenFactory(nullptr);
     }
     bool enter(const std::string& sceneText) {
-        m_game->writeCnv("GAME", "GAME", "GAME", "OBJECT=GAME\nOBJECT=LOG\nLOG:TYPE=STRING\n");
-        m_game->writeCnv("GAME", "S1", "S1", "OBJECT=S1\n" + sceneText);
-        if (!m_game->start("GAME")) return false;
-        if (m_game->window()->CreateSurface(nullptr) != 0) return false;
-        m_game->run("E1^GOTO(\"S1\")");
-        m_game->frame();
-        return m_game->scene() != nullptr && m_game->scene()->getName().equals(CXString("S1"));
+        return m_game->enterScene(sceneText, "OBJECT=LOG\nLOG:TYPE=STRING\n");
     }
-    std::string value(const std::string& line) {
-        CMC_Result result = m_game->run(line);
-        return result.value() != nullptr ? result.value()->toString().str() : std::string();
-    }
-    std::string log() {
-        std::string text = m_game->text("LOG");
-        m_game->run("LOG^SET(\"\")");
-        return text;
-    }
+    std::string value(const std::string& line) { return m_game->value(line); }
+    std::string log() { return m_game->takeText("LOG"); }
     CMC_Movie* movie(const char* name) {
         return dynamic_cast<CMC_Movie*>(m_game->scene()->CMC_ObjectsContainer::getObject(CXString(name)));
     }

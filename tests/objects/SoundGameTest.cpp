@@ -86,15 +86,8 @@ protected:
         m_game->frame();
         return m_game->scene() != nullptr && m_game->scene()->getName().equals(CXString("S1"));
     }
-    std::string value(const std::string& line) {
-        CMC_Result result = m_game->run(line);
-        return result.value() != nullptr ? result.value()->toString().str() : std::string();
-    }
-    std::string log() {
-        std::string text = m_game->text("LOG");
-        m_game->run("LOG^SET(\"\")");
-        return text;
-    }
+    std::string value(const std::string& line) { return m_game->value(line); }
+    std::string log() { return m_game->takeText("LOG"); }
     CMC_Sound* sound(const char* name) {
         return dynamic_cast<CMC_Sound*>(m_game->scene()->CMC_ObjectsContainer::getObject(CXString(name)));
     }

@@ -162,6 +162,48 @@ TEST_F(EventPumpTest, LosingTheFocusLosesTheInputBeforeTheOwnerHears) {
     EXPECT_EQ(records(input.keyboard()), (std::vector<std::string>{"18:128"}));
 }
 
+// The focus moving between the program's own windows (the game window and a second one) is no loss: the owner
+// hears of one only when the focus leaves them all (the dummy driver never gives a window the keyboard, so a
+// loss not followed by a gain of another of our windows in the same pump is one), and of a gain by the second
+// window only when it ends such a loss.
+TEST_F(EventPumpTest, TheFocusMovingBetweenTheProgramsWindowsIsNoLoss) {
+    Window second;
+    ASSERT_TRUE(second.create("second", 160, 100, false)) << second.error();
+    pump.pump();
+    events.lines.clear();
+    const uint32_t game = window.id(), other = second.id(), foreign = second.id() + 1000;
+    struct Step {
+        std::vector<std::pair<uint32_t, SDL_WindowEventID>> pushed;  // pumped at once
+        std::vector<std::string> heard;
+    };
+    const auto lost = SDL_WINDOWEVENT_FOCUS_LOST, gained = SDL_WINDOWEVENT_FOCUS_GAINED;
+    const std::vector<Step> steps = {
+        {{{game, lost}, {other, gained}}, {}},                                   // clicked into the second
+        {{{other, lost}, {game, gained}}, {"activate 1"}},                       // and back: a game gain
+        {{{game, lost}, {foreign, gained}}, {"activate 0"}},                     // to another program
+        {{{other, gained}}, {"activate 1"}},                                     // back through the second
+        {{{other, lost}}, {"activate 0"}},                                       // and away from it
+        {{{game, gained}}, {"activate 1"}},
+        {{{game, lost}, {other, gained}, {other, lost}, {game, gained}}, {"activate 1"}},  // there and back
+        {{{game, lost}, {game, gained}}, {"activate 0", "activate 1"}},          // elsewhere meanwhile
+    };
+    for (size_t i = 0; i < steps.size(); ++i) {
+        SCOPED_TRACE(i);
+        for (const auto& [id, what] : steps[i].pushed) pushWindowEvent(id, what);
+        pump.pump();
+        EXPECT_EQ(events.lines, steps[i].heard);
+        events.lines.clear();
+    }
+    // The game window's devices lose their input as it loses the focus, wherever the focus goes.
+    input.keyboard().acquire();
+    pushWindowEvent(game, lost);
+    pushWindowEvent(other, gained);
+    pump.pump();
+    std::vector<DeviceRecord> out;
+    EXPECT_EQ(input.keyboard().read(out, 10), DeviceResult::InputLost);
+    EXPECT_TRUE(events.lines.empty());
+}
+
 TEST_F(EventPumpTest, ClosingTheWindowAndTheSystemsQuitAreCloseRequests) {
     pushWindowEvent(window.id(), SDL_WINDOWEVENT_CLOSE);
     pushQuit();

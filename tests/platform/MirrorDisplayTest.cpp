@@ -103,3 +103,30 @@ TEST(MirrorDisplayTest, AnUncoveredWindowIsShownAgainWhole) {
     pushWindowEvent(window.id(), SDL_WINDOWEVENT_EXPOSED);  // no longer watched
     SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
+
+// A present only when the window was uncovered, shown or restored, for a game that draws nothing: the whole
+// picture again, what was written meanwhile included; nothing without such an event.
+TEST(MirrorDisplayTest, PresentIfLostShowsThePictureAgainOnlyAfterAnExpose) {
+    Window window;
+    ASSERT_TRUE(window.create("mirror", 40, 30, false)) << window.error();
+    MirrorDisplay mirror;
+    ASSERT_TRUE(mirror.open(&window, 40, 30)) << mirror.error();
+    const std::vector<uint16_t> pixels = block(40, 30, 3);
+    mirror.copyIn(0, 0, 40, 30, pixels.data(), 40);
+    EXPECT_TRUE(mirror.present());
+    EXPECT_FALSE(mirror.presentIfLost());
+    pushWindowEvent(window.id() + 1, SDL_WINDOWEVENT_EXPOSED);  // another window's
+    EXPECT_FALSE(mirror.presentIfLost());
+    for (SDL_WindowEventID id : {SDL_WINDOWEVENT_EXPOSED, SDL_WINDOWEVENT_SHOWN, SDL_WINDOWEVENT_RESTORED}) {
+        pushWindowEvent(window.id(), id);
+        EXPECT_TRUE(mirror.presentIfLost());
+        EXPECT_FALSE(mirror.presentIfLost());
+    }
+    EXPECT_EQ(mirror.presentCount(), 4u);
+    std::vector<uint32_t> shown;
+    int w = 0, h = 0;
+    ASSERT_TRUE(mirror.readWindow(shown, w, h));
+    ASSERT_EQ(shown.size(), pixels.size());
+    for (size_t i = 0; i < shown.size(); ++i) ASSERT_EQ(to565(shown[i]), pixels[i]) << i;
+    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+}

@@ -145,11 +145,7 @@ protected:
         return result.value() != nullptr ? result.value()->toString().str() : std::string("-");
     }
     // The log, emptied.
-    std::string log() {
-        std::string text = game.text("LOG");
-        game.run("LOG^SET(\"\")");
-        return text;
-    }
+    std::string log() { return game.takeText("LOG"); }
     bool exists(const char* name) { return game.scene()->getObject(CXString(name)) != nullptr; }
 
     // The maker outlives the game, which hands its managers back to it.

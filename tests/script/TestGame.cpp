@@ -91,6 +91,27 @@ std::string TestGame::text(const std::string& name) {
     return object != nullptr ? object->toString().str() : std::string();
 }
 
+std::string TestGame::value(const std::string& line) {
+    CMC_Result result = run(line);
+    return result.value() != nullptr ? result.value()->toString().str() : std::string();
+}
+
+std::string TestGame::takeText(const std::string& name) {
+    std::string taken = text(name);
+    run(name + "^SET(\"\")");
+    return taken;
+}
+
+bool TestGame::enterScene(const std::string& sceneText, const std::string& appText, bool display) {
+    if (!appText.empty()) writeCnv("GAME", "GAME", "GAME", "OBJECT=GAME\n" + appText);
+    writeCnv("GAME", "S1", "S1", "OBJECT=S1\n" + sceneText);
+    if (!start("GAME")) return false;
+    if (display && window()->CreateSurface(nullptr) != 0) return false;
+    run("E1^GOTO(\"S1\")");
+    frame();
+    return scene() != nullptr && scene()->getName().equals(CXString("S1"));
+}
+
 std::vector<std::string> TestGame::history(CMC_Scene* container) {
     std::vector<std::string> names;
     if (container == nullptr) return names;

@@ -61,6 +61,13 @@ public:
     CMC_Result run(const std::string& line);
     /// The text of the script object of that name as the innermost current scene finds it ("" when none).
     std::string text(const std::string& name);
+    /// The text of a script line's result ("" without one).
+    std::string value(const std::string& line);
+    /// The text of the STRING of that name, which is then emptied (a test's log of events).
+    std::string takeText(const std::string& name);
+    /// Writes the game "GAME" (its own objects from appText, when given) and its scene S1 from sceneText,
+    /// starts it, makes the display when asked, enters S1 and runs a frame; true when S1 is entered.
+    bool enterScene(const std::string& sceneText, const std::string& appText = std::string(), bool display = true);
 
     /// The window, the engine application and the script application (null before start).
     CWindow* window() const { return m_window.get(); }

@@ -1,0 +1,186 @@
+// The report box drawn over the game in a real window (under a virtual X
+// display): its loop takes every event while the game waits, "Anuluj" ends
+// it, the check box is answered, and the quit message ends it too.
+#include "debugger/CMsgBoxImGui.h"
+
+#include "core/CReport.h"
+#include "debugger/CDebugReports.h"
+#include "platform/MessageBox.h"
+
+#include "core/CXString.h"
+#include "graphics/CDirectDrawSurface.h"
+#include "graphics/CScreenSetup.h"
+#include "platform/Clock.h"
+#include "platform/Display.h"
+#include "platform/EventPump.h"
+#include "platform/InputSystem.h"
+#include "platform/Window.h"
+#include "platform/WindowEvents.h"
+#include "shell/CCommandLine6.h"
+#include "shell/CScreenIfc.h"
+#include "shell/CWindow.h"
+#include "tests/support/SdlEvents.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <memory>
+#include <vector>
+
+namespace tandrel::test {
+namespace {
+
+class MsgBoxDrawTest : public testing::Test {
+protected:
+    void SetUp() override {
+        CWindow::setScreenFactory(&CScreenSetup::instance());
+        ASSERT_TRUE(system.create("Tandrel box", kWidth, kHeight, false)) << system.error();
+        system.show();
+        window = std::make_unique<CWindow>(&system, &commandLine, nullptr, CXSize(kWidth, kHeight), nullptr,
+                                           CXString("C:\\"), true);
+        ASSERT_EQ(window->CreateSurface(nullptr), 0);
+        auto* screen = dynamic_cast<CDirectDrawSurface*>(window->GetSurface()->getScreenObject());
+        ASSERT_NE(screen, nullptr);
+        display = screen->GetDirectDrawSurfaceInterface();
+        ASSERT_NE(display, nullptr);
+        pump = std::make_unique<platform::EventPump>(system, *window->getDIIfc(), events);
+        window->getDIIfc()->mouse().setBufferSize(256);
+        window->getDIIfc()->mouse().acquire();
+        pump->pump();
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                display->pixels()[y * display->pitch() + x] = static_cast<uint16_t>((y * 63 / kHeight) << 5);
+        window->GetSurface()->flipFrame();
+        window->GetSurface()->presentCopies();
+    }
+    void TearDown() override {
+        box.reset();
+        pump.reset();
+        window.reset();
+        CWindow::setScreenFactory(nullptr);
+    }
+
+    // The mouse button records the game has waiting.
+    std::size_t gameRecords() {
+        std::vector<platform::DeviceRecord> records;
+        window->getDIIfc()->mouse().read(records, 1000);
+        std::size_t buttons = 0;
+        for (const platform::DeviceRecord& r : records) buttons += r.offset >= 12 ? 1 : 0;
+        return buttons;
+    }
+    void savePicture(const char* path) {
+        std::vector<uint32_t> pixels;
+        int w = 0, h = 0;
+        ASSERT_TRUE(display->readWindow(pixels, w, h));
+        std::ofstream out(path, std::ios::binary);
+        out << "P6\n" << w << " " << h << "\n255\n";
+        for (uint32_t p : pixels) {
+            const char rgb[3] = {static_cast<char>(p >> 16), static_cast<char>(p >> 8), static_cast<char>(p)};
+            out.write(rgb, 3);
+        }
+    }
+    static int midX(const CMsgBoxImGui::Place& p) { return (p.left + p.right) / 2; }
+    static int midY(const CMsgBoxImGui::Place& p) { return (p.top + p.bottom) / 2; }
+
+    class NoEvents : public platform::WindowEvents {
+    public:
+        void onActivate(bool) override {}
+        void onDoubleClick(int, int) override {}
+        void onCloseRequest() override {}
+    };
+
+    static constexpr int kWidth = 640;
+    static constexpr int kHeight = 480;
+    platform::FakeClock clock{5000};
+    CCommandLine6 commandLine{"-window"};
+    platform::Window system;
+    std::unique_ptr<CWindow> window;
+    platform::Display* display = nullptr;
+    NoEvents events;
+    std::unique_ptr<platform::EventPump> pump;
+    std::unique_ptr<CMsgBoxImGui> box = std::make_unique<CMsgBoxImGui>(window.get());
+};
+
+TEST_F(MsgBoxDrawTest, AnulujEndsTheBoxAndTheGameSeesNoneOfItsClicks) {
+    box = std::make_unique<CMsgBoxImGui>(window.get());
+    ASSERT_TRUE(box->canShow());
+    gameRecords();
+    int pass = 0;
+    const uint32_t id = system.id();
+    box->setLoopObserver([&] {
+        ++pass;
+        const CMsgBoxImGui::Place check = box->checkShown();
+        const CMsgBoxImGui::Place cancel = box->cancelShown();
+        switch (pass) {
+            case 3:
+                if (const char* path = std::getenv("TANDREL_MSGBOX_SHOT")) savePicture(path);
+                pushMotion(id, midX(check), midY(check), 1, 1);
+                break;
+            case 4: pushButton(id, SDL_BUTTON_LEFT, true, midX(check), midY(check)); break;
+            case 5: pushButton(id, SDL_BUTTON_LEFT, false, midX(check), midY(check)); break;
+            case 6: pushMotion(id, midX(cancel), midY(cancel), 1, 1); break;
+            case 7: pushButton(id, SDL_BUTTON_LEFT, true, midX(cancel), midY(cancel)); break;
+            case 8: pushButton(id, SDL_BUTTON_LEFT, false, midX(cancel), midY(cancel)); break;
+            case 200: platform::EventPump::postQuit(); break;  // a safety net: the test then fails below
+            default: break;
+        }
+    });
+    const bool checked = box->show(CXString("Attempting to access element at index -1 from array A"));
+    EXPECT_LT(pass, 200);
+    EXPECT_TRUE(checked);
+    EXPECT_FALSE(box->isOpen());
+    // The box stood right of the picture's middle, wholly inside the window, near its top.
+    const CMsgBoxImGui::Place shown = box->boxShown();
+    EXPECT_GT(shown.left, 0);
+    EXPECT_NEAR(shown.right, kWidth, 1);
+    EXPECT_EQ(shown.top, 0);
+    EXPECT_GT(shown.bottom - shown.top, 20);
+    EXPECT_EQ(gameRecords(), 0u);
+    // The frame loop's pump is the game's again.
+    pushButton(id, SDL_BUTTON_LEFT, true, 10, 10);
+    pushButton(id, SDL_BUTTON_LEFT, false, 10, 10);
+    EXPECT_TRUE(pump->pump());
+    EXPECT_EQ(gameRecords(), 2u);
+}
+
+TEST_F(MsgBoxDrawTest, TheQuitMessageEndsTheBoxAndReachesTheFrameLoop) {
+    box = std::make_unique<CMsgBoxImGui>(window.get());
+    int pass = 0;
+    box->setLoopObserver([&] {
+        if (++pass == 2) platform::EventPump::postQuit();
+    });
+    EXPECT_FALSE(box->show(CXString("quit")));
+    EXPECT_EQ(pass, 2);
+    // The frame loop meets the quit message at its next pump or the one after (SDL may end a poll before
+    // an event pushed meanwhile).
+    const bool first = pump->pump();
+    EXPECT_FALSE(first && pump->pump());
+}
+
+TEST_F(MsgBoxDrawTest, ReportsInAFramedWindowAreDrawnOverTheGame) {
+    CDebugReports reports;
+    reports.install(&commandLine);
+    reports.useWindow(window.get());
+    ASSERT_NE(reports.drawnBox(), nullptr);
+    platform::RecordingMessageBox system;
+    int pass = 0;
+    reports.drawnBox()->setLoopObserver([&] {
+        if (++pass == 2) platform::EventPump::postQuit();
+    });
+    CReport::show(CXString("drawn"));
+    EXPECT_EQ(pass, 2);
+    EXPECT_TRUE(system.shown().empty());
+    const bool first = pump->pump();
+    EXPECT_FALSE(first && pump->pump());
+}
+
+TEST_F(MsgBoxDrawTest, NoBoxWithoutASystemWindow) {
+    CWindow headless(nullptr, CXString("C:\\"));
+    CMsgBoxImGui none(&headless);
+    EXPECT_FALSE(none.canShow());
+    EXPECT_FALSE(none.show(CXString("nothing")));
+}
+
+} // namespace
+} // namespace tandrel::test
