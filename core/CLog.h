@@ -17,6 +17,8 @@ class CLog {
 public:
     /// Puts a sink in place (null drops every text); returns the previous one.
     static CLogSink* setSink(CLogSink* sink);
+    /// Whether a sink is in place (writers may skip building texts when there is none).
+    static bool hasSink() { return s_sink.load(std::memory_order_relaxed) != nullptr; }
     /// Hands the text to the sink, if there is one.
     static void write(const CXString& text, bool flag);
 

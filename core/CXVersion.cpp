@@ -6,9 +6,14 @@
 
 namespace {
 CXVersion s_engineVersion(CXVersion::kWeb, 1, 0, 5);
+CXVersion s_developmentVersion(CXVersion::kWeb, 1, 0, 4);
 }
 
 CXVersion* CXVersion::current_version = &s_engineVersion;
+
+void CXVersion::selectEdition(bool development) {
+    current_version = development ? &s_developmentVersion : &s_engineVersion;
+}
 
 CXVersion::CXVersion(int type, int major, int minor, int build)
     : m_type(type), m_major(major), m_minor(minor), m_build(build) {}

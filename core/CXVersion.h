@@ -32,8 +32,10 @@ public:
     /// The engine's own version.
     static CXVersion* getCurrentVersion();
 
-    /// The engine's own version (the web edition 1.0.5).
+    /// The engine's own version (the web edition 1.0.5, the development edition 1.0.4).
     static CXVersion* current_version;
+    /// Makes the engine's own version the development edition's (1.0.4) or the web edition's (1.0.5).
+    static void selectEdition(bool development);
 
 private:
     int m_type;

@@ -1,5 +1,6 @@
 #include "debugger/CDebugReports.h"
 
+#include "core/CEdition.h"
 #include "core/CLog.h"
 #include "core/CXString.h"
 #include "debugger/CMsgBoxImGui.h"
@@ -29,8 +30,8 @@ void CDebugReports::install(const CCommandLine6* commandLine) {
     m_noMsgBox = commandLine != nullptr && commandLine->isParameter(CXString("nomsgbox"));
     m_msgBoxFlag = !m_noMsgBox;
     m_showMsgBox = true;
-    m_formerVersion = CXVersion::current_version;
-    CXVersion::current_version = &m_version;
+    m_formerDevelopment = CEdition::isDevelopment();
+    CEdition::setDevelopment(true);
     m_formerReports = CReport::setSink(this);
     m_formerLog = CLog::setSink(&m_log);
     m_installed = true;
@@ -43,7 +44,7 @@ void CDebugReports::uninstall() {
     m_log.stop();
     CLog::setSink(m_formerLog);
     CReport::setSink(m_formerReports);
-    CXVersion::current_version = m_formerVersion;
+    CEdition::setDevelopment(m_formerDevelopment);
 }
 
 bool CDebugReports::onMessageBoxCommand() {

@@ -1,6 +1,5 @@
 #pragma once
 #include "core/CReport.h"
-#include "core/CXVersion.h"
 #include "debugger/CDebugLog.h"
 #include "debugger/CMsgBoxPlatform.h"
 
@@ -34,9 +33,9 @@ public:
     CDebugReports& operator=(const CDebugReports&) = delete;
 
     /// Takes "log" and "nomsgbox" from the command line (null: neither), registers as the report and log
-    /// sink, puts the development edition's version in force and, with "log", starts the log file.
+    /// sink, switches the development edition on (its version, 1.0.4) and, with "log", starts the log file.
     void install(const CCommandLine6* commandLine);
-    /// Takes the sinks and the version back to what they were before install and closes the log.
+    /// Takes the sinks and the edition back to what they were before install and closes the log.
     void uninstall();
     /// Whether installed.
     bool isInstalled() const { return m_installed; }
@@ -83,8 +82,7 @@ private:
     CMsgBoxPlatform m_platformBox{nullptr};
     std::unique_ptr<CMsgBoxImGui> m_drawnBox;
     CMsgBoxSink* m_box = nullptr;
-    CXVersion m_version{CXVersion::kWeb, 1, 0, 4};
-    CXVersion* m_formerVersion = nullptr;
+    bool m_formerDevelopment = false;  // the edition before install(), given back by uninstall()
     CReportSink* m_formerReports = nullptr;
     CLogSink* m_formerLog = nullptr;
     bool m_installed = false;

@@ -145,6 +145,12 @@ int CLauncher::run(const char* commandLineText) {
         endSession();
         return EXIT_OK;
     }
+    // The print dialog is the game window's own, above it in full screen too.
+    struct PrintOwner {
+        PrintOwner(CPrintDialogView& view, const platform::Window& owner) : m_view(view) { view.setOwner(&owner); }
+        ~PrintOwner() { m_view.setOwner(nullptr); }
+        CPrintDialogView& m_view;
+    } printOwner(m_printView, systemWindow);
     // The second window, when the delay switch asks for one, shows the picture again later (window mode).
     platform::Window secondWindow;
     CMainWindow::createSecond(secondWindow, systemWindow, *commandLine, ini.getTitle());
@@ -154,6 +160,7 @@ int CLauncher::run(const char* commandLineText) {
                                             commandLine->getResolution(), cursors.get(CLauncherCursors::Kind::MAIN),
                                             startFolder, false);
     set(window.get(), nullptr);
+    if (m_debuggerHooks.start) m_debuggerHooks.start(*window);
     language.setWindowIfc(window.get());
     window->OnActivateApp(true);
     window->SetActiveCursor(cursors.get(CLauncherCursors::Kind::ACTIVE));
@@ -193,7 +200,11 @@ int CLauncher::run(const char* commandLineText) {
             CMessageLoop loop(*window, [&pump] { return pump.pump(); }, m_sleep);
             CWindow* engineWindow = window.get();
             loop.setAfterFrame([&, engineWindow] {
-                for (int id : menu.takeCommands()) OnWindowCommand(engineWindow, nullptr, id);
+                for (int id : menu.takeCommands()) {
+                    if (m_debuggerHooks.command && m_debuggerHooks.command(*engineWindow, id)) continue;
+                    OnWindowCommand(engineWindow, nullptr, id);
+                }
+                if (m_debuggerHooks.draw) m_debuggerHooks.draw(*engineWindow);
                 if (m_frameHook) m_frameHook(*engineWindow);
             });
             // A turn waits for the display's next refresh or the engine's next timer or animation frame.
@@ -204,6 +215,7 @@ int CLauncher::run(const char* commandLineText) {
     }
 
     application.reset();
+    if (m_debuggerHooks.end) m_debuggerHooks.end(*window);
     language.setWindowIfc(nullptr);
     set(nullptr, nullptr);
     window.reset();

@@ -41,6 +41,17 @@ public:
     using HandOver = std::function<void(const std::string& name, const std::vector<std::string>& arguments)>;
     /// Called after each frame with the engine window.
     using FrameHook = std::function<void(CWindow&)>;
+    /// What a program hosting the development edition's debugger adds to a run (each part may be empty).
+    struct DebuggerHooks {
+        /// After the engine window is made and recorded, before any script runs.
+        std::function<void(CWindow&)> start;
+        /// A window-menu command before the engine's handler; true when taken (the engine then skips it).
+        std::function<bool(CWindow&, int)> command;
+        /// After each frame, before the frame hook: the debugger's drawing and upkeep.
+        std::function<void(CWindow&)> draw;
+        /// Before the engine window goes.
+        std::function<void(CWindow&)> end;
+    };
 
     /// A launcher writing to the registry store (not owned).
     explicit CLauncher(platform::RegistryStore& registry);
@@ -53,8 +64,12 @@ public:
     void setPacing(bool on) { m_pacing = on; }
     /// Sets what runs after each frame besides the scenes menu's commands.
     void setFrameHook(FrameHook hook) { m_frameHook = std::move(hook); }
+    /// Sets the development edition's debugger calls (default: none, the web edition).
+    void setDebuggerHooks(DebuggerHooks hooks) { m_debuggerHooks = std::move(hooks); }
     /// Replaces the print dialog's presenter for APPLICATION's PRINT (not owned; default: the drawn dialog).
     void setPrintPresenter(CPrintDialogPresenter* presenter) { m_printer.setPresenter(presenter); }
+    /// The drawn print dialog (tests drive it through its turn hook).
+    CPrintDialogView& printView() { return m_printView; }
     /// Replaces the download dialog of a web install (default: the drawn dialog).
     void setDownloadView(CDownloadManager::View view) { m_downloadView = std::move(view); }
 
@@ -76,6 +91,7 @@ private:
     HandOver m_handOver;
     CMessageLoop::Sleep m_sleep;
     FrameHook m_frameHook;
+    DebuggerHooks m_debuggerHooks;
     CDownloadManager::View m_downloadView;
     CPrintDialogView m_printView;
     CPrintService m_printer;  // the printer of APPLICATION's PRINT while a game runs

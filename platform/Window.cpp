@@ -26,7 +26,12 @@ bool Window::create(std::string_view titleCp1250, int width, int height, bool fu
     }
     const std::string title = Cp1250::toUtf8(titleCp1250);
     const Uint32 flags = SDL_WINDOW_HIDDEN | (fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0u);
-    m_window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height, flags);
+    // A full-screen window is made over its whole display: without a window manager to stretch it, X keeps
+    // the place and size it was made with, and a window of the game's size would show only part of the frame.
+    SDL_Rect made{static_cast<int>(SDL_WINDOWPOS_CENTERED), static_cast<int>(SDL_WINDOWPOS_CENTERED), width, height};
+    SDL_Rect bounds{};
+    if (fullScreen && SDL_GetDisplayBounds(0, &bounds) == 0 && bounds.w > 0 && bounds.h > 0) made = bounds;
+    m_window = SDL_CreateWindow(title.c_str(), made.x, made.y, made.w, made.h, flags);
     if (m_window == nullptr) {
         m_error = SDL_GetError();
         SDL_QuitSubSystem(SDL_INIT_VIDEO);

@@ -9,6 +9,8 @@
 #include "script/CMC_Behaviour_Runner.h"
 #include "script/CMC_Expression.h"
 #include "script/CMC_ObjectTypes.h"
+#include "script/CMC_StatementHook.h"
+#include "platform/Clock.h"
 #include "script/CMC_ObjectsContainer.h"
 #include "script/CMC_Runner.h"
 #include "script/CMC_RunnerFactory.h"
@@ -185,13 +187,17 @@ bool CMC_Behaviour::run(CMC_Object* object, CXArray* arguments, bool useConditio
     std::size_t firstTemp = m_runDepth > 0 ? m_tempObjects.size() : 0;
     ++m_runDepth;
     ++s_runNesting;
-    for (CMC_Behaviour_Entry** line = m_lines; *line != nullptr; ++line) {
-        CMC_Result result = (*line)->run(object, arguments);
-        if (result.isControl()) {
-            broken = result.isBreak();
-            break;
+    if (CMC_StatementHook* hook = CMC_Behaviour_Entry::debugger) [[unlikely]] {
+        broken = runTraced(hook, object, arguments);
+    } else {
+        for (CMC_Behaviour_Entry** line = m_lines; *line != nullptr; ++line) {
+            CMC_Result result = (*line)->run(object, arguments);
+            if (result.isControl()) {
+                broken = result.isBreak();
+                break;
+            }
+            CMC_Behaviour_Entry::releaseResult(result);
         }
-        CMC_Behaviour_Entry::releaseResult(result);
     }
     --s_runNesting;
     --m_runDepth;
@@ -199,6 +205,32 @@ bool CMC_Behaviour::run(CMC_Object* object, CXArray* arguments, bool useConditio
     if (m_runDepth == 0) finishOutermostRun();
     return broken;
 }
+
+[[gnu::noinline]] bool CMC_Behaviour::runTraced(CMC_StatementHook* hook, CMC_Object* object, CXArray* arguments) {
+    // The development edition counts and times the run, and tells the debugger of each statement.
+    ++m_calls;
+    const uint32_t start = platform::Clock::ticks();
+    bool broken = false;
+    // The statements stay while the run lasts (a re-parse keeps them aside until the run ends).
+    for (CMC_Behaviour_Entry** line = m_lines; *line != nullptr; ++line) {
+        hook->onStatement(this, *line);
+        CMC_Result result = (*line)->run(object, arguments);
+        if (result.isControl()) {
+            broken = result.isBreak();
+            break;
+        }
+        CMC_Behaviour_Entry::releaseResult(result);
+    }
+    m_totalTime += platform::Clock::ticks() - start;
+    if (CMC_StatementHook* still = CMC_Behaviour_Entry::debugger) still->onRunEnd(this);
+    return broken;
+}
+
+unsigned long CMC_Behaviour::getAvgBehTime() const {
+    return m_calls > 0 ? m_totalTime / static_cast<uint32_t>(m_calls) : 0;
+}
+
+unsigned long CMC_Behaviour::getTotalBehTime() const { return m_calls > 0 ? m_totalTime : 0; }
 
 void CMC_Behaviour::finishOutermostRun() {
     for (CMC_Behaviour_Entry** lines : m_retiredLines) CMC_Behaviour_Entry::deleteCodeLines(lines);

@@ -3,10 +3,12 @@
 #include "script/CMC_Result.h"
 #include "shell/CTimerNotificator.h"
 
+#include <cstdint>
 #include <vector>
 
 class CMC_Behaviour_Entry;
 class CMC_BasicCondition;
+class CMC_StatementHook;
 class CXArray;
 class CXTimer;
 class CXVector;
@@ -103,10 +105,19 @@ public:
     bool isEnabled() const { return m_enabled; }
     /// Switches runs on or off.
     void enable(bool on) { m_enabled = on; }
-    /// The debugger's breakpoint line (-1 none); the engine never reads it.
+    /// The debugger's breakpoint (-1 none; any other value stops the behaviour at its first method call
+    /// while a debugger is registered).
     int getBreakpoint() const { return m_breakpoint; }
+    /// Sets the breakpoint (-1: none).
     void setBreakpoint(int line) { m_breakpoint = line; }
+    /// Clears the breakpoint.
     void resetBreakpoint() { m_breakpoint = -1; }
+    /// The number of runs that did anything while a debugger was registered.
+    int getCalls() const { return m_calls; }
+    /// The average time of those runs in milliseconds (total / count, whole), 0 without runs.
+    unsigned long getAvgBehTime() const;
+    /// The total time of those runs in milliseconds, 0 without runs.
+    unsigned long getTotalBehTime() const;
     /// The id of the behaviour's window timer (a counter value; 0 before runOnTimer).
     int getTimerId() const { return m_timerId; }
     /// The end behaviour of the timer run while it exists and the run has not ended, or null.
@@ -153,6 +164,8 @@ protected:
     void onDiscard() override;
 
 private:
+    // The statements run with the development edition's debugger told of each (counted and timed).
+    bool runTraced(CMC_StatementHook* hook, CMC_Object* object, CXArray* arguments);
     // Releases the temporary objects from that position on, in order (see addTempObject).
     void flushTempObjects(std::size_t from);
     // Releases the statements (see done); kept aside while a run of this behaviour is in progress.
@@ -182,6 +195,8 @@ private:
     std::vector<CMC_ObjectHandle> m_tempObjects;  // the current run's objects (addTempObject)
     bool m_enabled = true;
     int m_breakpoint = -1;
+    int m_calls = 0;                   // runs counted while a debugger was registered
+    uint32_t m_totalTime = 0;          // their milliseconds, added up
     int m_timerId = 0;                 // a CXTimer::newId value, 0 before runOnTimer
     CXTimer* m_timers = nullptr;       // the window's timers that runOnTimer registered with
     CPublicTrash* m_windowTrash = nullptr;  // the window's trash that runOnTimer handed it to

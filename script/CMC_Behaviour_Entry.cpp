@@ -9,6 +9,7 @@
 #include "script/CMC_ObjectsContainer.h"
 #include "script/CMC_Runner.h"
 #include "script/CMC_RunnerFactory.h"
+#include "script/CMC_StatementHook.h"
 #include "script/CMC_Variable.h"
 #include "script/CMC_VariableFactory.h"
 #include "script/CMC_String.h"
@@ -109,6 +110,7 @@ CXString filled(View text, CXArray* args) {
 
 } // namespace
 
+CMC_StatementHook* CMC_Behaviour_Entry::debugger = nullptr;
 int CMC_Behaviour_Entry::s_tempCounter = 0;
 int CMC_Behaviour_Entry::s_substitutedDepth = 0;
 int CMC_Behaviour_Entry::s_substitutedBudget = 0;
@@ -697,6 +699,17 @@ CMC_Result CMC_Behaviour_Entry::runFilledMethod(CMC_Runner* runner, CMC_Object* 
     return runner->run(fillParams(m_methodName, args), target, getScene(), values);
 }
 
+[[gnu::noinline]] CMC_Result CMC_Behaviour_Entry::callThroughDebugger(CMC_StatementHook* hook, CMC_Runner* runner,
+                                                                      CMC_Object* target, CXVector* values,
+                                                                      CMC_Object* obj, CXArray* args) {
+    CMC_ObjectsContainer* container = getScene();
+    if (m_form == DYNAMIC && m_methodHasDollar)
+        return hook->call(m_owner, this, container, values, target, obj, runner, -1, fillParams(m_methodName, args),
+                          args);
+    const int method = runner == m_runner ? m_method : cachedMethod(runner);
+    return hook->call(m_owner, this, container, values, target, obj, runner, method, m_methodName, args);
+}
+
 CMC_Result CMC_Behaviour_Entry::run(CMC_Object* obj, CXArray* args) {
     // 1-2. Value statements and inline expressions.
     if (m_form == VALUE || m_form == EXPRESSION) {
@@ -775,7 +788,12 @@ CMC_Result CMC_Behaviour_Entry::run(CMC_Object* obj, CXArray* args) {
     }
 
     CMC_Result result;
-    if (runner != nullptr) {
+    if (CMC_StatementHook* hook = debugger; hook != nullptr && runner != nullptr) [[unlikely]] {
+        // The development edition: the debugger makes the call (or stops the behaviour here). It may keep
+        // or change what it is given, so lent literals are copied first.
+        if (lent) copyLentLiterals(values, made);
+        result = callThroughDebugger(hook, runner, target, values, obj, args);
+    } else if (runner != nullptr) {
         if (m_form == DYNAMIC && m_methodHasDollar) {
             if (lent) copyLentLiterals(values, made);
             result = runFilledMethod(runner, target, values, args);

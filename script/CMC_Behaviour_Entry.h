@@ -9,6 +9,7 @@
 
 class CMC_Behaviour;
 class CMC_Runner;
+class CMC_StatementHook;
 class CMC_Variable;
 class CXArray;
 class CXVector;
@@ -104,6 +105,8 @@ public:
 
     /// The text the statement was built from.
     CXString getLine() const { return CXString(m_text); }
+    /// The same text, without a copy (valid while the statement exists).
+    std::string_view getLineView() const { return m_text; }
     /// The target kept from the latest lookup (at the parse or a run, "$" and indirect runs included) while it
     /// exists, or null.
     CMC_Object* getObject() const { return m_target.get(); }
@@ -127,6 +130,14 @@ public:
     bool hasFixedParameters() const { return m_fixedParams; }
     /// Whether the destructor deletes the temporary behaviours of the statement's code blocks.
     void releaseTempBeh(bool release) { m_releaseTempBeh = release; }
+    /// The behaviour the statement belongs to (null for a statement of no behaviour).
+    CMC_Behaviour* getOwner() const { return m_owner; }
+
+    /// The development edition's debugger: while set, every method call of a statement goes through it
+    /// (tested once per call). Null in the web edition. Set by the debugger itself.
+    static CMC_StatementHook* debugger;
+    /// The debugger, or null when none is registered.
+    static CMC_StatementHook* getDebuggerIfc() { return debugger; }
 
 private:
     // What the statement made for a parameter value, so that it knows what to release.
@@ -175,6 +186,9 @@ private:
     CMC_Object* indirectTarget();
     // Calls the method whose name has "$", by its name filled with the run's arguments.
     CMC_Result runFilledMethod(CMC_Runner* runner, CMC_Object* target, CXVector* values, CXArray* args);
+    // The call of a run made through the development edition's debugger.
+    CMC_Result callThroughDebugger(CMC_StatementHook* hook, CMC_Runner* runner, CMC_Object* target, CXVector* values,
+                                   CMC_Object* obj, CXArray* args);
     // The result of a value statement or of an inline expression with "$".
     CMC_Variable* runValue(CXArray* args);
     // A new temporary behaviour of a code block registered in the container; its name in name.

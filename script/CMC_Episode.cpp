@@ -1,5 +1,6 @@
 #include "script/CMC_Episode.h"
 
+#include "core/CEdition.h"
 #include "core/CStringTokenizer.h"
 #include "core/CXVector.h"
 #include "core/CXArchive.h"
@@ -92,8 +93,9 @@ void CMC_Episode::serialize(CXArchive* archive) {
 
 bool CMC_Episode::initialize(CMC_Scene* /*previous*/) {
     enterDataFolder(CWindow::getCDPath());
-    // The episode's extension modules (DLLS); they go when the episode is destroyed.
-    loadModules();
+    // The episode's extension modules (DLLS); they go when the episode is destroyed. The development
+    // edition loads none for an episode (its scenes still load theirs).
+    if (!CEdition::isDevelopment()) loadModules();
     loadCnv();
     onInit();
     // getObject answers null for every name, so an episode runs no "__INIT__".

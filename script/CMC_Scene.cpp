@@ -1,6 +1,7 @@
 #include "script/CMC_Scene.h"
 
 #include "core/CConfig.h"
+#include "core/CEdition.h"
 #include "core/CFile.h"
 #include "core/CFolder.h"
 #include "core/CSafeName.h"
@@ -178,7 +179,8 @@ void CMC_Scene::saveStats() {
     CWindow* window = getWindow();
     CApplication* application = window != nullptr ? window->GetApplicationInterface() : nullptr;
     CConfig* config = application != nullptr ? application->GetConfigInterface() : nullptr;
-    if (config != nullptr) {
+    // The development edition keeps no play statistics.
+    if (config != nullptr && !CEdition::isDevelopment()) {
         CXString section = getName();
         // Counted wide and kept in range: a counter at the top of the range stays there.
         int64_t played = config->GetInt(section, CXString("Played"));

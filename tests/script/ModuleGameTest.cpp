@@ -5,6 +5,7 @@
 // and C (no release entry, so no module).
 #include "tests/script/TestGame.h"
 
+#include "core/CEdition.h"
 #include "platform/Process.h"
 #include "platform/SharedLibrary.h"
 #include "script/CMC_DLLExModuleInterface.h"
@@ -178,6 +179,25 @@ TEST_F(ModuleGameTest, AnEpisodeLoadsItsOwnModulesForItsLife) {
     ASSERT_TRUE(other.start("G"));
     EXPECT_EQ(logB(), "B.create|B.release|B.create|");
     EXPECT_EQ(logA(), "");
+}
+
+TEST_F(ModuleGameTest, InTheDevelopmentEditionAnEpisodeLoadsNoModulesOfItsOwn) {
+    struct DevelopmentEdition {
+        DevelopmentEdition() { CEdition::setDevelopment(true); }
+        ~DevelopmentEdition() { CEdition::setDevelopment(false); }
+    } edition;
+    TestGame other;
+    other.writeDefinition("G", "OBJECT=GAME\nGAME:TYPE=APPLICATION\nGAME:PATH=GAME\nGAME:EPISODES=E1\n"
+                               "OBJECT=E1\nE1:TYPE=EPISODE\nE1:PATH=E1\nE1:SCENES=S1\nE1:DLLS=MODB\n"
+                               "OBJECT=S1\nS1:TYPE=SCENE\nS1:PATH=S1\nS1:DLLS=MODA\n");
+    other.writeCnv("G", "GAME", "GAME", "OBJECT=L\nL:TYPE=STRING\n");
+    other.writeCnv("G", "E1", "E1", "OBJECT=EV\nEV:TYPE=INTEGER\n");
+    other.writeCnv("G", "S1", "S1", "OBJECT=Z\nZ:TYPE=INTEGER\n");
+    ASSERT_TRUE(other.start("G"));
+    other.frames(2);
+    EXPECT_EQ(logB(), "");
+    // The scene's own modules still load.
+    EXPECT_NE(logA(), "");
 }
 
 } // namespace

@@ -1,0 +1,161 @@
+// What the development edition's debugger costs the interpreter. The same
+// two workloads as InterpreterBench (one call of a fixed target with no
+// parameters) and BehaviourLoopBench (one million RUNLOOPED rounds of
+// "I^ADD(1);@IF(...)") run in this program, which links the debugger:
+// /0 with no debugger registered (the web edition's path: one null test per
+// call), /1 with the debugger registered (counts, times, execution stack,
+// no log listening). memcpy of 64 KiB runs beside them as the machine's
+// peer. Compare /0 with InterpreterBench's BM_CallFixedTargetNoParameters
+// and BehaviourLoopBench's BM_RunLoopedAddAndIf of the same run (the engine
+// alone, without the debugger linked).
+#include "debugger/CMC_Debugger.h"
+
+#include "core/CXArray.h"
+#include "script/CMC_Behaviour.h"
+#include "script/CMC_Behaviour_Runner.h"
+#include "script/CMC_Dummy_Runner.h"
+#include "script/CMC_Integer.h"
+#include "script/CMC_ObjectTypes.h"
+#include "script/CMC_ObjectsContainer.h"
+#include "script/CMC_Runner.h"
+#include "script/CMC_RunnerFactory.h"
+#include "script/CMC_VariableFactory.h"
+#include "script/CMC_Variable_Runner.h"
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kRounds = 1000000;
+
+// A runner whose one method, NOP, does nothing.
+class NopRunner : public CMC_Runner {
+public:
+    NopRunner() {
+        CMC_Runner::prepareMthHashSet();
+        registerMethod("NOP", 1);
+    }
+    using CMC_Runner::run;
+    CMC_Result run(int method, CMC_Object* target, CMC_ObjectsContainer* container, CXVector* parameters) override {
+        return method == 1 ? nullptr : CMC_Runner::run(method, target, container, parameters);
+    }
+};
+
+class Target : public CMC_Object {
+public:
+    explicit Target(NopRunner* runner) : CMC_Object(CXString("OBJ"), 20001), m_runner(runner) {}
+    CMC_Runner* getRunner() override { return m_runner; }
+
+private:
+    NopRunner* m_runner;
+};
+
+// Registers the debugger for the life of the object when asked to.
+struct Attached {
+    explicit Attached(bool on) : on(on) {
+        if (on) CMC_Debugger::install();
+    }
+    ~Attached() {
+        if (on) CMC_Debugger::uninstall();
+    }
+    bool on;
+};
+
+void BM_Call(benchmark::State& state) {
+    Attached attached(state.range(0) != 0);
+    CMC_VariableFactory::initialize();
+    NopRunner runner;
+    {
+        CMC_ObjectsContainer scene(nullptr, nullptr, CXString("S"), CMC_ObjectTypes::SCENE);
+        scene.setScene(&scene);
+        auto* target = new Target(&runner);
+        target->setScene(&scene);
+        scene.addObject(target);
+        auto* behaviour = new CMC_Behaviour(&scene, CXString("B"), CXString("OBJ^NOP();"));
+        scene.addObject(behaviour);
+        behaviour->init();
+        int frame = 0;
+        for (auto _ : state) {
+            benchmark::DoNotOptimize(behaviour->run(nullptr, nullptr, false));
+            if (++frame == 100) {
+                CMC_VariableFactory::clearPool();
+                frame = 0;
+            }
+        }
+        scene.unload();
+    }
+    CMC_VariableFactory::done();
+    state.SetItemsProcessed(state.iterations());
+}
+
+void BM_Loop(benchmark::State& state) {
+    Attached attached(state.range(0) != 0);
+    CMC_VariableFactory::initialize();
+    CMC_Variable_Runner::registerWithFactory();
+    CMC_Behaviour_Runner::registerWithFactory();
+    CMC_Dummy_Runner::registerWithFactory();
+    CMC_RunnerFactory::initialize();
+    CMC_Behaviour::initTrash();
+    {
+        CMC_ObjectsContainer scene(nullptr, nullptr, CXString("S"), CMC_ObjectTypes::SCENE);
+        scene.setScene(&scene);
+        auto add = [&](CMC_Object* object) {
+            object->setScene(&scene);
+            scene.addObject(object);
+            return object;
+        };
+        auto* counter = static_cast<CMC_Integer*>(add(new CMC_Integer(CXString("I"))));
+        auto* hits = static_cast<CMC_Integer*>(add(new CMC_Integer(CXString("HITS"))));
+        auto behaviour = [&](const char* name, const std::string& code) {
+            auto* made = static_cast<CMC_Behaviour*>(add(new CMC_Behaviour(&scene, CXString(name), CXString(code.c_str()))));
+            made->init();
+            return made;
+        };
+        behaviour("DONE", "HITS^ADD(1);");
+        behaviour("BODY", "I^ADD(1);@IF(I'" + std::to_string(kRounds) + ",\"DONE\",\"\");");
+        CMC_Behaviour* main = behaviour("MAIN", "BODY^RUNLOOPED(0," + std::to_string(kRounds) + ");");
+        main->run(nullptr, nullptr, false);
+        CMC_VariableFactory::clearPool();
+        CMC_Behaviour::flushTrash();
+        for (auto _ : state) {
+            counter->setValue(0);
+            hits->setValue(0);
+            benchmark::DoNotOptimize(main->run(nullptr, nullptr, false));
+            CMC_VariableFactory::clearPool();
+            CMC_Behaviour::flushTrash();
+            if (counter->getValue() != kRounds || hits->getValue() != 1) {
+                state.SkipWithError("the loop did not run its rounds");
+                break;
+            }
+        }
+        scene.unload();
+    }
+    CMC_Behaviour::doneTrash();
+    CMC_RunnerFactory::done();
+    CMC_VariableFactory::done();
+    state.counters["rounds/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * kRounds,
+                                                    benchmark::Counter::kIsRate);
+}
+
+// The peer: memcpy of 64 KiB.
+void BM_Memcpy64K(benchmark::State& state) {
+    std::vector<char> from(65536, 'x');
+    std::vector<char> to(65536);
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(from.data());
+        std::memcpy(to.data(), from.data(), from.size());
+        benchmark::DoNotOptimize(to.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * 65536);
+}
+
+} // namespace
+
+BENCHMARK(BM_Memcpy64K);
+BENCHMARK(BM_Call)->Arg(0)->Arg(1);
+BENCHMARK(BM_Loop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

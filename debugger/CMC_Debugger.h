@@ -1,0 +1,171 @@
+#pragma once
+#include "core/CXObject.h"
+#include "script/CMC_ObjectHandle.h"
+#include "script/CMC_StatementHook.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+class CMC_Behaviour;
+class CWindow;
+class CXString;
+
+// The development edition's script debugger. Registered as the
+// interpreter's statement hook (CMC_Behaviour_Entry::debugger), it sees
+// every method call of a statement: it writes a trace line to the log
+// before and after the call, and it stops the script when a break was
+// asked for or the running behaviour carries a breakpoint. A stop freezes
+// the game (window paused, animations and sounds paused, software timers
+// off) and keeps the stopped behaviour, its object and a copy of its
+// argument texts; Run resumes the game and runs that behaviour once more
+// from its start. Nothing blocks: the frame loop goes on with the game
+// frozen.
+//
+// The stopped behaviour and object are held through handles: one destroyed
+// meanwhile leaves the suspension. Behaviours count their runs and time
+// them while the debugger is registered; it also keeps the latest statement
+// lines (the execution stack), as many as the command line's "stack N"
+// asks for (8 by default; 0 or less: up to 100,000).
+//
+// The state a debugger window shows is readable here: whether the game is
+// stopped, where, the stopped behaviour's counts and times as texts, the
+// execution stack and its settings.
+class CMC_Debugger : public CXObject, public CMC_StatementHook {
+public:
+    /// The lines the execution stack keeps by default.
+    static constexpr int DEFAULT_STACK_DEPTH = 8;
+    /// The most lines it keeps when its depth is 0 or less.
+    static constexpr std::size_t UNBOUNDED_STACK_LIMIT = 100000;
+
+    /// A running debugger (no break asked for, nothing stopped) for the window (may be null: the current
+    /// window is paused at a break).
+    explicit CMC_Debugger(CWindow* window);
+    /// Unregisters itself when it is the interpreter's hook.
+    ~CMC_Debugger() override;
+    CMC_Debugger(const CMC_Debugger&) = delete;
+    CMC_Debugger& operator=(const CMC_Debugger&) = delete;
+
+    /// Switches the development edition on and registers the one debugger (made without a window when
+    /// there is none yet); returns it.
+    static CMC_Debugger* install();
+    /// Unregisters and deletes the debugger and switches the development edition off.
+    static void uninstall();
+    /// The registered debugger, or null.
+    static CMC_Debugger* get();
+    /// The host's start: installs, attaches the window and reads "stack N" from its command line.
+    static void initDebugger(CWindow* window);
+    /// The host's end: unregisters and deletes the debugger (the edition stays).
+    static void doneDebugger(CWindow* window);
+
+    /// Takes the window to pause at a break (null: the current window).
+    void attach(CWindow* window) { m_window = window; }
+    /// The debugger's window is shown (there is none in this build: nothing happens).
+    void showDebugger() {}
+    /// A command of the host's window menu; true when the debugger took it (it takes none yet).
+    bool onWindowCommand(int id);
+
+    /// The statement hook: the call with its trace lines, or a stop (BREAK, no call) when a break was
+    /// asked for or the behaviour has a breakpoint.
+    CMC_Result call(CMC_Behaviour* behaviour, CMC_Behaviour_Entry* statement, CMC_ObjectsContainer* container,
+                    CXVector* parameters, CMC_Object* target, CMC_Object* self, CMC_Runner* runner, int method,
+                    const CXString& methodName, CXArray* arguments) override;
+    /// Adds the statement's line to the execution stack (unless paused).
+    void onStatement(CMC_Behaviour* behaviour, CMC_Behaviour_Entry* statement) override;
+    /// Ends the stop's unwinding when the stopped run ends.
+    void onRunEnd(CMC_Behaviour* behaviour) override;
+
+    /// Asks for a break: the next statement that calls a method, in any behaviour, stops.
+    void dbg_break() { m_breakRequest = true; }
+    /// Resumes the stopped game and runs the stopped behaviour once more from its start (its breakpoint off
+    /// for that run, then back). Only resumes when that behaviour or its object is gone; nothing while
+    /// running.
+    void dbg_run();
+    /// Stepping: does nothing.
+    void dbg_step() {}
+
+    /// Whether a break has been asked for and no statement has reached the debugger since.
+    bool isBreakRequested() const { return m_breakRequest; }
+    /// Whether the game is stopped at a break.
+    bool isStopped() const { return m_stopped; }
+    /// The stopped behaviour while it exists (null when running or gone).
+    CMC_Behaviour* getSuspendedBehaviour() const;
+    /// The object the stopped behaviour was running for, while it exists.
+    CMC_Object* getSuspendedObject() const { return m_suspendedObject.get(); }
+    /// The copied argument texts of the stopped run.
+    const std::vector<std::string>& getSuspendedArguments() const { return m_arguments; }
+    /// "Running..." or, at a stop, "[" + behaviour + "] -> " + statement.
+    const std::string& getStopText() const { return m_stopText; }
+    /// The stopped behaviour's run count + " times" ("0 times" before a stop).
+    const std::string& getCallsText() const { return m_callsText; }
+    /// Its average run time + " ms" ("0000 ms" before a stop).
+    const std::string& getAverageText() const { return m_averageText; }
+    /// Its total run time + " ms" ("0000 ms" before a stop).
+    const std::string& getTotalText() const { return m_totalText; }
+
+    /// The nesting depth of the method calls in progress.
+    int getCallDepth() const { return m_depth; }
+    /// The number of lines the execution stack keeps (0 or less: up to UNBOUNDED_STACK_LIMIT).
+    int getExecStackDepth() const { return m_stackDepth; }
+    /// Sets it; the oldest lines above the new limit go.
+    void setExecStackDepth(int depth);
+    /// Whether the execution stack is paused (keeps its lines unchanged).
+    bool isExecStackPaused() const { return m_stackPaused; }
+    /// Pauses or resumes the execution stack.
+    void setExecStackPaused(bool paused) { m_stackPaused = paused; }
+    /// The execution stack, oldest line first.
+    std::vector<std::string> getExecStack() const;
+    /// The number of lines in the execution stack.
+    std::size_t getExecStackSize() const { return m_stackCount; }
+    /// Appends a statement's text to the execution stack (the name is not used).
+    void addExecStackLine(const CXString& text, const CXString& behaviourName);
+
+    /// A behaviour's profile as a debugger window shows it: runs + " times".
+    static std::string callsText(const CMC_Behaviour& behaviour);
+    /// Average run time + " ms".
+    static std::string averageText(const CMC_Behaviour& behaviour);
+    /// Total run time + " ms".
+    static std::string totalText(const CMC_Behaviour& behaviour);
+    /// The depth "stack N" asks for: N's leading number as atoi reads it (0 without one); the default when
+    /// the switch is missing or has no word after it.
+    static int stackDepthFrom(const CXString& word);
+
+private:
+    // The window that pauses (the attached one, else the current one).
+    CWindow* window() const;
+    // Freezes the game: animations and sounds, the window, the software timers.
+    void pauseGame();
+    // Lets it go on.
+    void resumeGame();
+    // Appends a line to the execution stack, dropping the oldest at the limit (the lines' storage is reused).
+    void pushStackLine(std::string_view text);
+    // The most lines the stack keeps now.
+    std::size_t stackLimit() const;
+    // Fills the stop texts for a stop at that statement.
+    void onBreakpoint(CMC_Behaviour* behaviour, CMC_Behaviour_Entry* statement);
+    // Writes one trace line to the log (only when a log listens).
+    void dispInfo(CMC_ObjectsContainer* container, CMC_Behaviour* behaviour, CMC_Behaviour_Entry* statement,
+                  int depth);
+
+    CWindow* m_window;
+    CMC_ObjectHandle m_suspendedBehaviour;
+    CMC_ObjectHandle m_suspendedObject;
+    bool m_hadObject = false;                 // the stopped run had an object (gone when the handle is empty)
+    std::vector<std::string> m_arguments;     // copies of the stopped run's argument texts
+    bool m_hadArguments = false;              // the stopped run had an argument list
+    bool m_breakRequest = false;
+    bool m_stopped = false;
+    bool m_unwinding = false;                 // a stop is leaving its run: calls return BREAK until it ends
+    int m_depth = 0;
+    int m_stackDepth = DEFAULT_STACK_DEPTH;
+    bool m_stackPaused = false;
+    std::vector<std::string> m_stack;         // a ring of lines: m_stackCount of them from m_stackHead on
+    std::size_t m_stackHead = 0;
+    std::size_t m_stackCount = 0;
+    std::string m_stopText = "Running...";
+    std::string m_callsText = "0 times";
+    std::string m_averageText = "0000 ms";
+    std::string m_totalText = "0000 ms";
+};
