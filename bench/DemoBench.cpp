@@ -63,8 +63,8 @@ const fs::path& demoFolder() {
         text << in.rdbuf();
         in.close();
         std::string s = text.str();
-        const std::string menu = "EPISODE1:STARTWITH=MENU";
-        s.replace(s.find(menu), menu.size(), "EPISODE1:STARTWITH=MEADOW");
+        const std::string first = "EPISODE1:STARTWITH=INTRO";
+        s.replace(s.find(first), first.size(), "EPISODE1:STARTWITH=MEADOW");
         std::ofstream(def, std::ios::binary) << s;
         std::atexit([] { std::error_code e; fs::remove_all(demoFolder(), e); });
         return made;

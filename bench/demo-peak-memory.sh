@@ -19,6 +19,6 @@ printf '[DEMOGAME]\r\nAUTOPLAY=1\r\n' >"$folder/Tandrel.ini"
   /usr/bin/time -v -o "$folder/time.txt" timeout 60 "$tandrel" -path demo)
 kb=$(sed -n 's/^[[:space:]]*Maximum resident set size (kbytes): //p' "$folder/time.txt")
 wall=$(sed -n 's/^[[:space:]]*Elapsed (wall clock) time (h:mm:ss or m:ss): //p' "$folder/time.txt")
-tr -d '\r' <"$folder/Tandrel.ini" | grep -qx 'ROUTE=MENU-MEADOW-CAVE-MENU-EXIT' ||
+tr -d '\r' <"$folder/Tandrel.ini" | grep -qx 'ROUTE=INTRO-MENU-MEADOW-CAVE-MENU-EXIT' ||
   { echo "demo-peak-memory: the demo did not play through" >&2; exit 1; }
-echo "demo-peak-memory: the whole launcher run of the demo (menu, meadow, cave, menu, exit): peak $((kb / 1024)) MiB ($kb KiB resident), wall $wall"
+echo "demo-peak-memory: the whole launcher run of the demo (intro, menu, meadow, cave, menu, exit): peak $((kb / 1024)) MiB ($kb KiB resident), wall $wall"

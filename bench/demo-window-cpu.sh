@@ -40,11 +40,12 @@ measure() {
   local mode=$1 state=$2 game driver
   game="$folder/$mode-$state"
   "$make" games/demo "$game" >/dev/null
-  if [ "$state" = meadow ]; then
-    sed -i 's/^EPISODE1:STARTWITH=MENU/EPISODE1:STARTWITH=MEADOW/' "$game/demo/Dane/application.def"
-    grep -q '^EPISODE1:STARTWITH=MEADOW' "$game/demo/Dane/application.def" ||
-      { echo "demo-window-cpu: cannot start the demo on its meadow" >&2; exit 1; }
-  fi
+  # The game starts on the state's scene (past the intro movie).
+  local scene=MENU
+  [ "$state" = meadow ] && scene=MEADOW
+  sed -i "s/^EPISODE1:STARTWITH=INTRO/EPISODE1:STARTWITH=$scene/" "$game/demo/Dane/application.def"
+  grep -q "^EPISODE1:STARTWITH=$scene" "$game/demo/Dane/application.def" ||
+    { echo "demo-window-cpu: cannot start the demo on its $state" >&2; exit 1; }
   driver=x11
   [ "$mode" = headless ] && driver=dummy
   (cd "$game" && exec env SDL_VIDEODRIVER=$driver SDL_AUDIODRIVER=dummy XDG_CONFIG_HOME="$game/config" \

@@ -36,7 +36,8 @@ TEST(DemoCloseTest, ClosingTheWindowEndsTheRunWithTheGamesIniWritten) {
     EXPECT_EQ(launcher.run("-path demo"), CLauncher::EXIT_OK);
     EXPECT_GE(frames, 20);
     const std::string ini = folder.read("Tandrel.ini");
-    for (const char* line : {"[DEMOGAME]\r\n", "ROUTE=MENU-\r\n", "MENUVISITS=1\r\n", "[MENU]\r\n", "Played=1\r\n"})
+    // The close comes while the intro movie plays (or, on a slow machine, just after it led to the menu).
+    for (const char* line : {"[DEMOGAME]\r\n", "ROUTE=INTRO-", "OPENING=STARTED-", "[INTRO]\r\n", "Played=1\r\n"})
         EXPECT_NE(ini.find(line), std::string::npos) << line << " is not in:\n" << ini;
 }
 

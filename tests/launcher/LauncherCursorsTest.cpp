@@ -109,6 +109,12 @@ TEST(LauncherCursorsTest, TheDemoShowsEachCursorWhereItBelongs) {
     CurrentFolderGuard here(folder.path());
     const std::string make = std::string(TANDREL_MAKE_DEMO) + " " + TANDREL_DEMO_SOURCE + " " + folder.path().string();
     ASSERT_EQ(std::system(make.c_str()), 0);
+    // The game starts on its menu, past the intro movie.
+    std::string definition = folder.read("demo/Dane/application.def");
+    const std::string first = "EPISODE1:STARTWITH=INTRO";
+    ASSERT_NE(definition.find(first), std::string::npos);
+    definition.replace(definition.find(first), first.size(), "EPISODE1:STARTWITH=MENU");
+    folder.write("demo/Dane/application.def", definition);
     platform::RegistryStore registry(folder.path().string() + "/config");
     CLauncher launcher(registry);
     const char* shotPrefix = std::getenv("TANDREL_CURSOR_SHOT");

@@ -23,7 +23,7 @@ run() {
   shift
   (cd "$where" && env XDG_CONFIG_HOME="$where/config" "$@" timeout 60 "$tandrel" -path demo) 2>"$where/err" || status=$?
   [ "$status" -eq 0 ] || { cat "$where/err" >&2; fail "tandrel ended with status $status"; }
-  tr -d '\r' <"$where/Tandrel.ini" | grep -qx 'ROUTE=MENU-MEADOW-CAVE-MENU-EXIT' ||
+  tr -d '\r' <"$where/Tandrel.ini" | grep -qx 'ROUTE=INTRO-MENU-MEADOW-CAVE-MENU-EXIT' ||
     { cat "$where/Tandrel.ini" >&2; fail "the game did not play through to its EXIT"; }
 }
 # $1: the file with the text; $2: the fixed text; $3: how many lines must hold it.

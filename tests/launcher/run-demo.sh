@@ -32,14 +32,28 @@ expect() {
     exit 1
   fi
 }
-# The route through the scenes, the clicks that reached the walker and the chest, and their sounds' ends.
+# The route through the scenes (the intro movie first), the clicks that reached the walker and the chest, and their sounds' ends.
 expect '\[DEMOGAME\]'
-expect 'ROUTE=MENU-MEADOW-CAVE-MENU-EXIT'
+expect 'ROUTE=INTRO-MENU-MEADOW-CAVE-MENU-EXIT'
+# The intro movie played to its end (the autoplay does not click it away), which led on to the menu.
+expect 'OPENING=STARTED-FINISHED-'
 expect 'MENUVISITS=2'
 expect 'WAVES=2'
 expect 'HELLOS=1'
 expect 'CHESTS=1'
 expect 'CHIMES=1'
+# The cave's rune board: the click at its third column, second row flipped that tile from dark to lit.
+expect 'BOARD=2x1-LIT-'
+# The menu's name field: a click gave it the focus (its caret shows), the name was added to it a letter at a
+# time (ADDTEXT, scripts cannot type), a click beside it took the focus away; PLAY kept the name, which the
+# cave's note shows. Scripts cannot move the pointer with events (a MOUSE's SETPOSITION fires no move), so
+# the autoplay grabs the note by its strip and lets go where it stands: it stays put (the note's place at
+# the last release; the launcher's tests drag it with the mouse).
+expect 'PLAYERNAME=Ada'
+expect 'NAMEFOCUS=ON-OFF-'
+expect 'NOTE=16x12'
+# The chest's treasure stamped onto the inventory CANVAS as the chest opened: its pixels show there.
+expect 'LOOT=1055'
 # The walker's greeting, a SEQUENCE: it talks (mouth events picked at random play while the voice sounds),
 # then waves. An element's end starts the next one before the SEQUENCE hears of it, and the whole sequence's
 # end comes before its last element's. A second click greets again; mid-speech (a timer started with the

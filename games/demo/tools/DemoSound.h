@@ -43,11 +43,18 @@ public:
             m_samples[first + i] += volume * envelope * std::sin(phase);
         }
     }
+    /// The tune as 16-bit samples.
+    std::vector<int16_t> samples() const {
+        std::vector<int16_t> out;
+        out.reserve(m_samples.size());
+        for (double s : m_samples)
+            out.push_back(static_cast<int16_t>(std::lround(std::max(-1.0, std::min(1.0, s)) * 32000)));
+        return out;
+    }
     /// Writes the tune as a 16-bit mono PCM WAV file; true when written.
     bool write(const std::string& path) const {
         std::string data;
-        for (double s : m_samples) {
-            const auto v = static_cast<int16_t>(std::lround(std::max(-1.0, std::min(1.0, s)) * 32000));
+        for (int16_t v : samples()) {
             data += static_cast<char>(v & 0xFF);
             data += static_cast<char>((v >> 8) & 0xFF);
         }

@@ -2,7 +2,8 @@
 // definition files into <folder>/demo (their UTF-8 text turned into the
 // engine's CP1250) and draws, animates and synthesises every picture,
 // animation and sound of it there with the engine's own writers (IMG and ANN)
-// and a WAV writer, so the repository holds the source of every asset. Its
+// and a WAV writer, and encodes its intro movie with FFmpeg (the platform's
+// movie writer), so the repository holds the source of every asset. Its
 // fonts are DejaVu Sans (from the TrueType folder, by default
 // /usr/share/fonts/truetype/dejavu) rasterised with FreeType and made into
 // font files by the engine's font maker.
@@ -14,9 +15,11 @@
 #include "graphics/CGraphicsObject.h"
 #include "media/CAnimo.h"
 #include "media/_annEventInfo3.h"
+#include "platform/MovieEncoder.h"
 #include "tools/fontraster/FontFile.h"
 #include "tools/fontraster/LetterRaster.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -159,6 +162,18 @@ bool saveButton(const fs::path& folder, const char* name, int x, int y) {
     return saveAnimation(folder, name, {button(0), button(1), button(2)}, x, y,
                          {{"ONNOEVENT", {0}, false}, {"ONFOCUSON", {1}, false}, {"ONFOCUSOFF", {0}, false}, {"ONCLICK", {2}, false}});
 }
+
+// The menu's name field (drawn at (300, 232)): a dark inset box in a light frame, which the scene's edit box
+// writes into, and the edit box's caret, a thin bar.
+Canvas nameField() {
+    Canvas c(196, 44, 0, false);
+    c.rect(0, 0, 196, 44, rgb(200, 240, 240));
+    c.rect(3, 3, 193, 41, rgb(14, 18, 40));
+    c.rect(3, 3, 193, 6, rgb(6, 8, 22));  // the inset's shadow
+    return c;
+}
+
+Canvas caret() { return Canvas(3, 26, rgb(255, 240, 160)); }
 
 std::vector<Canvas> fireflyFrames() {
     std::vector<Canvas> frames;
@@ -394,6 +409,137 @@ Canvas lidShape(bool open) {
     return c;
 }
 
+// The cave's rune board: a stone slab (drawn at (590, 160)) that holds 4 × 2 tiles of 40 × 40 pixels, which
+// the scene lays on it as the cells of a grid.
+Canvas runeSlab() {
+    Canvas c(180, 100, rgb(70, 62, 66));
+    c.frame(0, 0, 180, 100, 3, rgb(112, 100, 98));
+    c.rect(8, 8, 172, 92, rgb(30, 25, 28));
+    return c;
+}
+
+// A tile of the rune board: dark, a carved rune in grey stone; lit, a glowing crystal in a golden rim.
+Canvas runeTile(bool lit) {
+    Canvas c(40, 40, 0, false);
+    c.rect(2, 2, 38, 38, lit ? rgb(70, 52, 28) : rgb(84, 76, 80));
+    c.frame(2, 2, 38, 38, 2, lit ? rgb(255, 210, 90) : rgb(124, 114, 116));
+    if (lit) {
+        c.disc(20, 20, 12, rgb(200, 110, 20));
+        c.disc(20, 20, 9, rgb(255, 180, 50));
+        c.disc(20, 20, 5, rgb(255, 236, 150));
+        c.disc(16, 16, 2, rgb(255, 255, 235));
+    } else {
+        const uint16_t groove = rgb(48, 42, 46);
+        c.line(20, 9, 20, 31, 2, groove);
+        c.line(13, 13, 27, 27, 2, groove);
+        c.line(27, 13, 13, 27, 2, groove);
+    }
+    return c;
+}
+
+// The cave's inventory strip (drawn at (590, 98)): a dark bar with three slots, and the chest's treasure,
+// a pile of gold coins with a red gem, which the scene stamps into the first slot.
+Canvas inventoryStrip() {
+    Canvas c(180, 52, 0, false);
+    c.rect(0, 0, 180, 52, rgb(40, 30, 26));
+    c.frame(0, 0, 180, 52, 2, rgb(150, 120, 70));
+    for (int slot = 0; slot < 3; ++slot) c.frame(6 + slot * 58, 4, 56 + slot * 58, 48, 1, rgb(96, 80, 60));
+    return c;
+}
+
+Canvas treasure() {
+    Canvas c(44, 44, 0, false);
+    for (int row = 0; row < 4; ++row)  // the coins, stacked from the bottom
+        for (int coin = 0; coin < 3 - row % 2; ++coin) {
+            const int x = 10 + coin * 12 + (row % 2) * 6, y = 38 - row * 6;
+            c.ellipse(x, y + 1, 7, 3, rgb(170, 120, 20));
+            c.ellipse(x, y, 7, 3, rgb(255, 210, 50));
+        }
+    c.disc(22, 11, 7, rgb(150, 10, 30));
+    c.disc(22, 11, 5, rgb(230, 40, 60));
+    c.disc(20, 9, 2, rgb(255, 200, 210));
+    c.soften(rgb(120, 90, 20), 100);
+    return c;
+}
+
+// The cave's note (drawn at (16, 12)): a parchment card the player drags by its top strip (a darker band
+// with a grip), and its close button (drawn at (208, 80)), a small round seal with a cross.
+Canvas notePanel() {
+    Canvas c(220, 96, 0, false);
+    c.rect(0, 0, 220, 96, rgb(90, 60, 30));
+    c.rect(2, 2, 218, 94, rgb(236, 222, 180));
+    c.rect(2, 2, 218, 30, rgb(150, 104, 56));
+    for (int x : {96, 104, 112, 120}) c.rect(x, 10, x + 3, 23, rgb(210, 170, 110));  // the grip
+    c.rect(2, 30, 218, 32, rgb(90, 60, 30));
+    return c;
+}
+
+Canvas noteClose() {
+    Canvas c(22, 22, 0, false);
+    c.disc(11, 11, 10, rgb(150, 30, 30));
+    c.line(6, 6, 15, 15, 2, rgb(255, 230, 220));
+    c.line(15, 6, 6, 15, 2, rgb(255, 230, 220));
+    c.soften(rgb(150, 30, 30), 110);
+    return c;
+}
+
+// The intro movie (intro.avi, shown at (240, 180)): two seconds at 25 frames a second of 320 × 240 lossless
+// pictures, the night over the menu's hills turning to dawn as the sun rises (it stands still for the last
+// 0.6 seconds, so the picture at the end is the same whichever of those frames shows last), with a rising
+// arpeggio as its sound.
+bool saveIntroMovie(const fs::path& folder) {
+    constexpr int width = 320, height = 240, frames = 50, risen = 35;
+    platform::MovieEncoder::Clip clip;
+    clip.kind = platform::MovieEncoder::Kind::Lossless;
+    clip.width = width;
+    clip.height = height;
+    clip.framesPerSecond = 25;
+    for (int frame = 0; frame < frames; ++frame) {
+        const int t = std::min(frame, risen);
+        Canvas c(width, height);
+        c.gradient(0, height, mix(rgb(8, 12, 48), rgb(250, 170, 110), t, risen),
+                   mix(rgb(88, 40, 120), rgb(255, 226, 170), t, risen));
+        Dice dice{7};
+        for (int i = 0; i < 40; ++i) {  // the stars fade into the morning sky
+            const int x = dice.next(width), y = dice.next(150);
+            if (t < risen / 2) c.put(x, y, mix(rgb(255, 255, 220), rgb(250, 170, 110), t, risen / 2));
+        }
+        const int sunY = 250 - t * 150 / risen;
+        c.disc(160, sunY, 30, mix(rgb(240, 90, 30), rgb(255, 220, 80), t, risen));
+        c.ellipse(60, 270, 140, 70, rgb(24, 60, 48));
+        c.ellipse(250, 285, 160, 75, rgb(16, 44, 36));
+        std::vector<uint8_t> rgbBytes;
+        rgbBytes.reserve(static_cast<size_t>(width * height * 3));
+        for (uint16_t pixel : c.pixels()) {  // 5-6-5 widened to 8 bits a channel
+            const int r = (pixel >> 11) & 31, g = (pixel >> 5) & 63, b = pixel & 31;
+            rgbBytes.push_back(static_cast<uint8_t>((r << 3) | (r >> 2)));
+            rgbBytes.push_back(static_cast<uint8_t>((g << 2) | (g >> 4)));
+            rgbBytes.push_back(static_cast<uint8_t>((b << 3) | (b >> 2)));
+        }
+        clip.frames.push_back(std::move(rgbBytes));
+    }
+    Tune dawn(2.0);
+    const double c4 = 261.63;
+    const int steps[] = {0, 4, 7, 12, 16, 19};
+    for (int i = 0; i < 6; ++i) dawn.note(c4 * std::pow(2.0, steps[i] / 12.0), i * 0.2, 2.0 - i * 0.2, 0.08, 1.5);
+    clip.samples = dawn.samples();
+    clip.sampleRate = tandrel::demo::kSampleRate;
+    clip.channels = 1;
+    std::error_code error;
+    fs::create_directories(folder, error);
+    std::string why;
+    if (platform::MovieEncoder::write((folder / "intro.avi").string(), clip, &why)) return true;
+    std::fprintf(stderr, "make-demo: cannot write the intro movie: %s\n", why.c_str());
+    return false;
+}
+
+// The intro scene's backdrop: black, with a thin frame around the movie's place.
+Canvas introBackground() {
+    Canvas c(kWidth, kHeight, rgb(0, 0, 0));
+    c.frame(236, 176, 564, 424, 2, rgb(90, 80, 120));
+    return c;
+}
+
 // ------------------------------------------------------------------ fonts
 
 // The demo's fonts, DejaVu Sans rasterised with FreeType: the title's capitals (Polish ones included) at
@@ -525,9 +671,13 @@ bool makeDemo(const fs::path& source, const fs::path& folder, const fs::path& tt
     fs::create_directories(game, error);
     if (error || !copyDefinitions(source / "Dane", game / "Dane")) return false;
     const fs::path data = game / "Dane";
-    const fs::path menu = data / "MENU", meadow = data / "MEADOW", cave = data / "CAVE";
-    return saveFonts(data / "DEMOGAME", ttf) && saveImage(menu, "menu.img", menuBackground(), 0, 0, false) &&
+    const fs::path intro = data / "INTRO", menu = data / "MENU", meadow = data / "MEADOW", cave = data / "CAVE";
+    return saveFonts(data / "DEMOGAME", ttf) && saveIntroMovie(intro) &&
+           saveImage(intro, "intro.img", introBackground(), 0, 0, false) &&
+           saveImage(menu, "menu.img", menuBackground(), 0, 0, false) &&
            saveButtonImages(menu, "btnplay", 300, 302) && saveButtonImages(menu, "btnquit", 300, 402) &&
+           saveImage(menu, "namefield.img", nameField(), 300, 232, true) &&
+           saveImage(menu, "caret.img", caret(), 0, 0, false) &&
            saveAnimation(menu, "firefly.ann", fireflyFrames(), 600, 150, {{"GLOW", {0, 1, 2, 3, 2, 1}, false}}) &&
            saveImage(meadow, "meadow.img", meadowBackground(), 0, 0, false) &&
            saveImage(meadow, "sign.img", sign(), 615, 345, true) &&
@@ -544,7 +694,14 @@ bool makeDemo(const fs::path& source, const fs::path& folder, const fs::path& tt
            saveImage(cave, "lidwood.img", lidWood(), 0, 0, false) &&
            saveImage(cave, "lidshut.img", lidShape(false), 0, 0, true) &&
            saveImage(cave, "lidopen.img", lidShape(true), 0, 28, true) &&
-           saveButton(cave, "btnback.ann", 590, 530) && writeSounds(game / "Wavs");
+           saveButton(cave, "btnback.ann", 590, 530) &&
+           saveImage(cave, "runeslab.img", runeSlab(), 590, 160, false) &&
+           saveImage(cave, "runedark.img", runeTile(false), 0, 0, true) &&
+           saveImage(cave, "runelit.img", runeTile(true), 0, 0, true) &&
+           saveImage(cave, "notepanel.img", notePanel(), 16, 12, true) &&
+           saveImage(cave, "invstrip.img", inventoryStrip(), 590, 98, true) &&
+           saveImage(cave, "treasure.img", treasure(), 0, 0, true) &&
+           saveImage(cave, "noteclose.img", noteClose(), 208, 80, true) && writeSounds(game / "Wavs");
 }
 
 } // namespace

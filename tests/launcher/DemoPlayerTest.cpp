@@ -1,0 +1,138 @@
+// The demo game played by hand, in the launcher's own run: the mouse's moves
+// and presses and the keys come through SDL's queue as the system delivers
+// them, which the game's autoplay cannot do (a script that puts the pointer
+// somewhere makes no move, and none types). The game starts in the scene a
+// test names; what its scripts stored lands in its ini file once the run
+// ends.
+#include "launcher/CLauncher.h"
+#include "platform/RegistryStore.h"
+#include "platform/Window.h"
+#include "shell/CWindow.h"
+#include "tests/support/SdlEvents.h"
+#include "tests/support/TempDir.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tandrel::test {
+namespace {
+
+// Frames between two of the player's events: the input is polled on a thread of its own and delivered once
+// a frame, a pass keeping only the latest move, so events close together could arrive merged or reordered
+// against a press.
+constexpr int GAP = 6;
+
+// One step of the player's hands at a frame of the run.
+struct Step {
+    int frame;
+    std::function<void(CWindow&)> run;
+};
+
+// Writes the demo into the folder, starting in the scene, and runs it there without AUTOPLAY, doing the steps
+// at their frames and closing the window after the last; the ini file's text is returned.
+std::string play(const TempDir& folder, const std::string& scene, const std::vector<Step>& steps) {
+    const std::string make = std::string(TANDREL_MAKE_DEMO) + " " + TANDREL_DEMO_SOURCE + " " + folder.path().string();
+    if (std::system(make.c_str()) != 0) return "make-demo failed";
+    std::string definition = folder.read("demo/Dane/application.def");
+    const std::string first = "EPISODE1:STARTWITH=INTRO";
+    if (definition.find(first) == std::string::npos) return "no first scene in the game's definition";
+    definition.replace(definition.find(first), first.size(), "EPISODE1:STARTWITH=" + scene);
+    folder.write("demo/Dane/application.def", definition);
+    platform::RegistryStore registry(folder.path().string() + "/config");
+    CLauncher launcher(registry);
+    int frames = 0;
+    launcher.setFrameHook([&](CWindow& window) {
+        ++frames;
+        for (const Step& step : steps)
+            if (step.frame == frames) step.run(window);
+        if (frames == steps.back().frame + 5) {
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+        }
+    });
+    if (launcher.run("-window -path demo") != CLauncher::EXIT_OK) return "the run failed";
+    return folder.read("Tandrel.ini");
+}
+
+// The mouse moved to the game's point (the pointer goes there and the system reports a motion).
+void moveTo(CWindow& window, int x, int y) {
+    platform::Window* system = window.GetHwnd();
+    system->warpCursor(x, y);
+    pushMotion(system->id(), x, y + system->topInset(), 1, 1);
+}
+
+// The left button pressed or released at the game's point.
+void button(CWindow& window, bool down, int x, int y) {
+    platform::Window* system = window.GetHwnd();
+    pushButton(system->id(), SDL_BUTTON_LEFT, down, x, y + system->topInset());
+}
+
+// A key pressed and released (with Shift held around it when asked), each event GAP frames after the last.
+std::vector<Step> typed(int frame, SDL_Scancode key, bool shift) {
+    const uint16_t mod = shift ? KMOD_LSHIFT : KMOD_NONE;
+    const auto press = [](SDL_Scancode which, bool down, uint16_t held) {
+        return [=](CWindow& w) { pushKey(w.GetHwnd()->id(), which, down, held); };
+    };
+    std::vector<Step> steps;
+    if (shift) steps.push_back({frame, press(SDL_SCANCODE_LSHIFT, true, KMOD_LSHIFT)});
+    steps.push_back({frame + GAP, press(key, true, mod)});
+    steps.push_back({frame + 2 * GAP, press(key, false, mod)});
+    if (shift) steps.push_back({frame + 3 * GAP, press(SDL_SCANCODE_LSHIFT, false, KMOD_NONE)});
+    return steps;
+}
+
+TEST(DemoPlayerTest, TheNameTypedIntoTheMenusBoxIsKeptByPlay) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    TempDir folder;
+    CurrentFolderGuard here(folder.path());
+    // A click into the box gives it the focus, "Ola" is typed, Enter takes the focus away, PLAY goes on.
+    std::vector<Step> steps = {
+        {20, [](CWindow& w) { moveTo(w, 400, 254); }},
+        {20 + GAP, [](CWindow& w) { button(w, true, 400, 254); }},
+        {20 + 2 * GAP, [](CWindow& w) { button(w, false, 400, 254); }},
+    };
+    int frame = 20 + 3 * GAP;
+    for (const auto& [key, shift] : {std::pair{SDL_SCANCODE_O, true}, std::pair{SDL_SCANCODE_L, false},
+                                     std::pair{SDL_SCANCODE_A, false}, std::pair{SDL_SCANCODE_RETURN, false}}) {
+        const std::vector<Step> keys = typed(frame, key, shift);
+        steps.insert(steps.end(), keys.begin(), keys.end());
+        frame += 4 * GAP;
+    }
+    steps.push_back({frame, [](CWindow& w) { moveTo(w, 400, 330); }});
+    steps.push_back({frame + GAP, [](CWindow& w) { button(w, true, 400, 330); }});
+    steps.push_back({frame + 2 * GAP, [](CWindow& w) { button(w, false, 400, 330); }});
+    const std::string ini = play(folder, "MENU", steps);
+    for (const char* line : {"PLAYERNAME=Ola\r\n", "NAMEFOCUS=ON-OFF-\r\n", "ROUTE=MENU-MEADOW-"})
+        EXPECT_NE(ini.find(line), std::string::npos) << line << " is not in:\n" << ini;
+}
+
+TEST(DemoPlayerTest, TheCavesNoteIsDraggedByItsStripAndStaysWhereItIsDropped) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    TempDir folder;
+    CurrentFolderGuard here(folder.path());
+    // The note's card stands at (16, 12); its strip is its top 30 pixels. A press on its text drags nothing.
+    const std::string ini = play(folder, "CAVE", {
+        {20, [](CWindow& w) { moveTo(w, 80, 26); }},
+        {28, [](CWindow& w) { button(w, true, 80, 26); }},
+        {36, [](CWindow& w) { moveTo(w, 130, 56); }},
+        {44, [](CWindow& w) { moveTo(w, 180, 86); }},
+        {52, [](CWindow& w) { button(w, false, 180, 86); }},
+        {60, [](CWindow& w) { moveTo(w, 150, 150); }},
+        {68, [](CWindow& w) { button(w, true, 150, 150); }},
+        {76, [](CWindow& w) { moveTo(w, 250, 250); }},
+        {84, [](CWindow& w) { button(w, false, 250, 250); }},
+    });
+    EXPECT_NE(ini.find("NOTE=116x72\r\n"), std::string::npos) << ini;
+}
+
+} // namespace
+} // namespace tandrel::test
