@@ -10,6 +10,7 @@
 #include "shell/CWindow.h"
 #include "tests/support/SdlEvents.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/VirtualJoysticks.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -132,6 +133,28 @@ TEST(DemoPlayerTest, TheCavesNoteIsDraggedByItsStripAndStaysWhereItIsDropped) {
         {84, [](CWindow& w) { button(w, false, 250, 250); }},
     });
     EXPECT_NE(ini.find("NOTE=116x72\r\n"), std::string::npos) << ini;
+}
+
+TEST(DemoPlayerTest, AControllersFirstButtonClicksWhereThePointerIs) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    // The dummy driver's window never has the keyboard focus, without which SDL drops a controller's input.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    VirtualJoysticks sticks;
+    if (!sticks.usable()) GTEST_SKIP() << "no virtual controllers (or a real one is attached)";
+    const int pad = sticks.attach(4);
+    ASSERT_EQ(pad, 0);
+    TempDir folder;
+    CurrentFolderGuard here(folder.path());
+    // The pointer rests over the chest; button 0 down and up there opens it as a click would.
+    const std::string ini = play(folder, "CAVE", {
+        {20, [](CWindow& w) { moveTo(w, 400, 460); }},
+        {28, [&](CWindow&) { sticks.button(pad, 0, true); }},
+        {36, [&](CWindow&) { sticks.button(pad, 0, false); }},
+        {60, [](CWindow&) {}},
+    });
+    SDL_ResetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS);
+    EXPECT_NE(ini.find("CHESTS=1\r\n"), std::string::npos) << ini;
 }
 
 } // namespace
