@@ -71,10 +71,17 @@ bool CMC_Debugger::onWindowCommand(int id) { return m_dialogs->onWindowCommand(w
 
 void CMC_Debugger::showDebugger() { m_dialogs->showDebug(); }
 
-void CMC_Debugger::upkeep() { m_dialogs->upkeep(window()); }
+bool CMC_Debugger::upkeep() {
+    m_dialogs->upkeep(window());
+    const bool changed = m_statements != m_statementsShown || m_stopped != m_stoppedShown;
+    m_statementsShown = m_statements;
+    m_stoppedShown = m_stopped;
+    return changed && m_windowsOpen;
+}
 
 bool CMC_Debugger::drawDialogs(int displayWidth, int displayHeight) {
-    return m_dialogs->draw(displayWidth, displayHeight);
+    m_windowsOpen = m_dialogs->draw(displayWidth, displayHeight);
+    return m_windowsOpen;
 }
 
 // --- The statement hook -----------------------------------------------------------------------------
@@ -83,6 +90,7 @@ CMC_Result CMC_Debugger::call(CMC_Behaviour* behaviour, CMC_Behaviour_Entry* sta
                               CMC_ObjectsContainer* container, CXVector* parameters, CMC_Object* target,
                               CMC_Object* self, CMC_Runner* runner, int method, const CXString& methodName,
                               CXArray* arguments) {
+    ++m_statements;
     // A stop is leaving its run: what the stopped statement still evaluates calls nothing.
     if (m_unwinding) {
         if (CMC_Behaviour::getRunNesting() > 0) return CMC_Result::control(CMC_Result::Code::BREAK);

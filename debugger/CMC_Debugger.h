@@ -69,8 +69,10 @@ public:
     /// A command of the host's window menu; true when the debugger took it (its windows' ids, a scene
     /// position of the current episode; see CDebugDialogs).
     bool onWindowCommand(int id);
-    /// Between frames: the windows' upkeep (a pressed Run, a scene chosen from the menu, the lists).
-    void upkeep();
+    /// Between frames: the windows' upkeep (a pressed Run, a scene chosen from the menu, the lists); true
+    /// when a window is open and what it shows may have changed since the last upkeep (a statement ran, a
+    /// stop came or went), so that it is drawn again — a still game asks for no frames.
+    bool upkeep();
     /// Inside an ImGui frame of a display of that size: draws the open windows; whether any is open.
     bool drawDialogs(int displayWidth, int displayHeight);
     /// The debugger's windows.
@@ -167,6 +169,10 @@ private:
     bool m_hadArguments = false;              // the stopped run had an argument list
     bool m_breakRequest = false;
     bool m_stopped = false;
+    uint64_t m_statements = 0;        // method calls the hook has seen
+    uint64_t m_statementsShown = 0;   // ... as of the last upkeep
+    bool m_stoppedShown = false;      // the stop as of the last upkeep
+    bool m_windowsOpen = false;       // whether the last drawing had a window open
     bool m_unwinding = false;                 // a stop is leaving its run: calls return BREAK until it ends
     int m_depth = 0;
     int m_stackDepth = DEFAULT_STACK_DEPTH;

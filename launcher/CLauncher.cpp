@@ -210,7 +210,7 @@ int CLauncher::run(const char* commandLineText) {
                     if (m_debuggerHooks.command && m_debuggerHooks.command(*engineWindow, id)) continue;
                     OnWindowCommand(engineWindow, nullptr, id);
                 }
-                if (m_debuggerHooks.draw) m_debuggerHooks.draw(*engineWindow);
+                if (m_debuggerHooks.draw && m_debuggerHooks.draw(*engineWindow)) menu.askFrames();
                 if (m_frameHook) m_frameHook(*engineWindow);
             });
             // A turn waits for the display's next refresh or the engine's next timer or animation frame.

@@ -49,8 +49,9 @@ public:
         std::function<void(CWindow&)> start;
         /// A window-menu command before the engine's handler; true when taken (the engine then skips it).
         std::function<bool(CWindow&, int)> command;
-        /// After each frame, before the frame hook: the debugger's upkeep.
-        std::function<void(CWindow&)> draw;
+        /// After each frame, before the frame hook: the debugger's upkeep; true when its windows show
+        /// something new (the bar then draws a frame).
+        std::function<bool(CWindow&)> draw;
         /// Inside each frame of the menu bar (window width and height): the debugger's windows; whether any is open.
         std::function<bool(int, int)> dialogs;
         /// Before the engine window goes.

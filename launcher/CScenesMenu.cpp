@@ -114,6 +114,8 @@ bool CScenesMenu::attach(CWindow* window) {
 
 bool CScenesMenu::isAttached() const { return m_layer != nullptr && m_layer->isAttached(); }
 
+uint64_t CScenesMenu::framesBuilt() const { return isAttached() ? m_layer->frameCount() : 0; }
+
 std::vector<int> CScenesMenu::takeCommands() {
     std::vector<int> taken;
     taken.swap(m_commands);
@@ -142,9 +144,13 @@ void CScenesMenu::drawBar() {
     drawMenus();
     if (!m_dialogs) return;
     const ImVec2 size = ImGui::GetIO().DisplaySize;
-    const bool open = m_dialogs(static_cast<int>(size.x), static_cast<int>(size.y));
-    // Open windows show the game's state, which changes without events.
-    if (m_layer != nullptr) m_layer->setFramesOnEvents(!open);
+    // Open windows show the game's state, which changes without events: their owner asks for frames when
+    // it did (askFrames), so a still game costs no frames of the bar.
+    m_dialogs(static_cast<int>(size.x), static_cast<int>(size.y));
+}
+
+void CScenesMenu::askFrames() {
+    if (m_layer != nullptr) m_layer->askFrames();
 }
 
 void CScenesMenu::drawMenus() {

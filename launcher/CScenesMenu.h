@@ -1,5 +1,6 @@
 #pragma once
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -76,11 +77,15 @@ public:
     /// Draws the bar in rows the window adds above the game's picture, at every present from now on; false
     /// (nothing drawn) without a system window or display, in full screen or with "noframe".
     bool attach(CWindow* window);
-    /// Windows drawn in the bar's frames after the bar (display width and height; whether any is open, then
-    /// the frames come all the time rather than on events only); empty: none.
+    /// Windows drawn in the bar's frames after the bar (display width and height; whether any is open);
+    /// empty: none. Their frames come with the events and when askFrames says they changed.
     void setDialogs(std::function<bool(int, int)> dialogs) { m_dialogs = std::move(dialogs); }
+    /// Asks the bar for frames: what its windows show changed (nothing when the bar is not drawn).
+    void askFrames();
     /// Whether the bar is drawn over a window.
     bool isAttached() const;
+    /// How many frames the bar has built since it was attached (0 when it is not).
+    uint64_t framesBuilt() const;
     /// The ids of the items chosen since the last call, in order.
     std::vector<int> takeCommands();
     /// Chooses item i of pop-up m as a click does (separators and bad positions do nothing).

@@ -51,6 +51,8 @@ public:
     /// Whether the interface changes only with the events (true: frames only when an event asks for them)
     /// or also by itself (false, the default: a frame whenever the display shows one or a pump ends).
     void setFramesOnEvents(bool on) { m_framesOnEvents = on; }
+    /// Asks for frames as an event does: something the interface shows changed without one.
+    void askFrames() { m_framesWanted = FRAMES_PER_EVENT; }
 
     // Overlay
     /// Builds a new frame of the interface and draws it with the display's renderer.

@@ -43,7 +43,8 @@ int main(int argc, char** argv) {
         return debugger != nullptr && debugger->onWindowCommand(id);
     };
     hooks.draw = [](CWindow&) {
-        if (CMC_Debugger* debugger = CMC_Debugger::get()) debugger->upkeep();
+        CMC_Debugger* debugger = CMC_Debugger::get();
+        return debugger != nullptr && debugger->upkeep();
     };
     hooks.dialogs = [](int width, int height) {
         CMC_Debugger* debugger = CMC_Debugger::get();

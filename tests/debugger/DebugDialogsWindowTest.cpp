@@ -93,7 +93,7 @@ TEST(DebugDialogsWindowTest, MenuBehavioursBreakpointStopAndRun) {
     hooks.command = [&reports](CWindow&, int id) {
         return reports.onWindowCommand(id) || CMC_Debugger::get()->onWindowCommand(id);
     };
-    hooks.draw = [](CWindow&) { CMC_Debugger::get()->upkeep(); };
+    hooks.draw = [](CWindow&) { return CMC_Debugger::get()->upkeep(); };
     hooks.dialogs = [](int width, int height) { return CMC_Debugger::get()->drawDialogs(width, height); };
     hooks.end = [&reports](CWindow& window) {
         reports.useWindow(nullptr);
@@ -116,6 +116,8 @@ TEST(DebugDialogsWindowTest, MenuBehavioursBreakpointStopAndRun) {
     int ticksAtStop = -1;
     int stoppedAt = 0;
     int ranAt = 0;
+    uint64_t barFramesAtRest = 0;
+    uint64_t barFramesWhileStill = 0;
     std::string stopText;
     std::vector<std::string> listed;
     launcher.setFrameHook([&](CWindow& window) {
@@ -175,7 +177,10 @@ TEST(DebugDialogsWindowTest, MenuBehavioursBreakpointStopAndRun) {
                 ticksAtStop = std::atoi(CMC_Debugger::get()->getCallsText().c_str());
                 stoppedAt = frames;
             }
-            if (frames < stoppedAt + 5) return;
+            // While the game stands still nothing the windows show changes: the bar builds no frames.
+            if (frames == stoppedAt + 10) barFramesAtRest = menu->framesBuilt();
+            if (frames < stoppedAt + 30) return;
+            barFramesWhileStill = menu->framesBuilt() - barFramesAtRest;
             stopText = CMC_Debugger::get()->getStopText();
             saveShown(window, "04-stopped");
             auto [x, y] = middle(dialogs.runShown());
@@ -204,6 +209,7 @@ TEST(DebugDialogsWindowTest, MenuBehavioursBreakpointStopAndRun) {
     EXPECT_LE(frames, 1500);
     EXPECT_NE(std::find(listed.begin(), listed.end(), "TICKB"), listed.end());
     EXPECT_EQ(stopText, "[TICKB] -> TICKS^INC();");
+    EXPECT_EQ(barFramesWhileStill, 0u);
     EXPECT_GT(ticksAtStop, 0);
     CMC_Debugger::uninstall();
 }
