@@ -19,6 +19,7 @@
 #include "shell/CCommandLine6.h"
 #include "shell/CScreenIfc.h"
 #include "shell/CWindow.h"
+#include "tests/support/RealWindowTest.h"
 #include "tests/support/SdlEvents.h"
 
 #include <gtest/gtest.h>
@@ -31,34 +32,14 @@
 namespace tandrel::test {
 namespace {
 
-class MsgBoxDrawTest : public testing::Test {
+class MsgBoxDrawTest : public RealWindowTest {
 protected:
     void SetUp() override {
-        CWindow::setScreenFactory(&CScreenSetup::instance());
-        ASSERT_TRUE(system.create("Tandrel box", kWidth, kHeight, false)) << system.error();
-        system.show();
-        window = std::make_unique<CWindow>(&system, &commandLine, nullptr, CXSize(kWidth, kHeight), nullptr,
-                                           CXString("C:\\"), true);
-        ASSERT_EQ(window->CreateSurface(nullptr), 0);
-        auto* screen = dynamic_cast<CDirectDrawSurface*>(window->GetSurface()->getScreenObject());
-        ASSERT_NE(screen, nullptr);
-        display = screen->GetDirectDrawSurfaceInterface();
-        ASSERT_NE(display, nullptr);
-        pump = std::make_unique<platform::EventPump>(system, *window->getDIIfc(), events);
-        window->getDIIfc()->mouse().setBufferSize(256);
-        window->getDIIfc()->mouse().acquire();
-        pump->pump();
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
-                display->pixels()[y * display->pitch() + x] = static_cast<uint16_t>((y * 63 / kHeight) << 5);
-        window->GetSurface()->flipFrame();
-        window->GetSurface()->presentCopies();
+        openWindow("Tandrel box", kWidth, kHeight, [](int, int y) { return static_cast<uint16_t>((y * 63 / kHeight) << 5); });
     }
     void TearDown() override {
         box.reset();
-        pump.reset();
-        window.reset();
-        CWindow::setScreenFactory(nullptr);
+        closeWindow();
     }
 
     // The mouse button records the game has waiting.
@@ -83,22 +64,10 @@ protected:
     static int midX(const CMsgBoxImGui::Place& p) { return (p.left + p.right) / 2; }
     static int midY(const CMsgBoxImGui::Place& p) { return (p.top + p.bottom) / 2; }
 
-    class NoEvents : public platform::WindowEvents {
-    public:
-        void onActivate(bool) override {}
-        void onDoubleClick(int, int) override {}
-        void onCloseRequest() override {}
-    };
 
     static constexpr int kWidth = 640;
     static constexpr int kHeight = 480;
     platform::FakeClock clock{5000};
-    CCommandLine6 commandLine{"-window"};
-    platform::Window system;
-    std::unique_ptr<CWindow> window;
-    platform::Display* display = nullptr;
-    NoEvents events;
-    std::unique_ptr<platform::EventPump> pump;
     std::unique_ptr<CMsgBoxImGui> box = std::make_unique<CMsgBoxImGui>(window.get());
 };
 

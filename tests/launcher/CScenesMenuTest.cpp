@@ -16,6 +16,7 @@
 #include "shell/CCommandLine6.h"
 #include "shell/CScreenIfc.h"
 #include "shell/CWindow.h"
+#include "tests/support/RealWindowTest.h"
 #include "tests/support/SdlEvents.h"
 #include "tests/support/TempDir.h"
 
@@ -180,36 +181,18 @@ TEST_F(ScenesMenuModelTest, AttachNeedsASystemWindowWithADisplay) {
 
 // The engine's window on a real system window in window mode, with its display, a pump and a game frame of
 // strong colours (never the grey of the menu bar).
-class ScenesMenuDrawTest : public testing::Test {
+class ScenesMenuDrawTest : public RealWindowTest {
 protected:
     void SetUp() override {
-        CWindow::setScreenFactory(&CScreenSetup::instance());
-        ASSERT_TRUE(system.create("Tandrel menu", kWidth, kHeight, false)) << system.error();
-        system.show();
-        window = std::make_unique<CWindow>(&system, &commandLine, nullptr, CXSize(kWidth, kHeight), nullptr,
-                                           CXString("C:\\"), true);
-        ASSERT_EQ(window->CreateSurface(nullptr), 0);
-        auto* screen = dynamic_cast<CDirectDrawSurface*>(window->GetSurface()->getScreenObject());
-        ASSERT_NE(screen, nullptr);
-        display = screen->GetDirectDrawSurfaceInterface();
-        ASSERT_NE(display, nullptr);
-        pump = std::make_unique<platform::EventPump>(system, *window->getDIIfc(), events);
-        window->getDIIfc()->mouse().setBufferSize(256);
-        window->getDIIfc()->mouse().acquire();
-        pump->pump();
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
-                display->pixels()[y * display->pitch() + x] = static_cast<uint16_t>((x * 31 / kWidth) << 11 | 31);
-        window->GetSurface()->flipFrame();
-        window->GetSurface()->presentCopies();
+        openWindow("Tandrel menu", kWidth, kHeight,
+                   [](int x, int) { return static_cast<uint16_t>((x * 31 / kWidth) << 11 | 31); });
+        if (HasFatalFailure()) return;
         tree = std::make_unique<GameTree>(window.get());
     }
     void TearDown() override {
         menu.reset();
         tree.reset();
-        pump.reset();
-        window.reset();
-        CWindow::setScreenFactory(nullptr);
+        closeWindow();
     }
 
     // What the window shows now: the game's picture below the rows the window keeps for the bar.
@@ -262,23 +245,11 @@ protected:
         }
     }
 
-    class NoEvents : public platform::WindowEvents {
-    public:
-        void onActivate(bool) override {}
-        void onDoubleClick(int, int) override {}
-        void onCloseRequest() override {}
-    };
 
     static constexpr int kWidth = 320;
     static constexpr int kHeight = 240;
     int shownHeight = 0;
     platform::FakeClock clock{5000};
-    CCommandLine6 commandLine{"-window"};
-    platform::Window system;
-    std::unique_ptr<CWindow> window;
-    platform::Display* display = nullptr;
-    NoEvents events;
-    std::unique_ptr<platform::EventPump> pump;
     std::unique_ptr<GameTree> tree;
     std::unique_ptr<CScenesMenu> menu = std::make_unique<CScenesMenu>();
 };
