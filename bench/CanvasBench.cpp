@@ -36,11 +36,7 @@ struct CanvasScene {
         std::copy(pictures().background.begin(), pictures().background.end(), pixels(background));
         canvas.add(&background, -1);
         for (int i = 0; i < kSprites; ++i) {
-            auto sprite = std::make_unique<CGraphicsObject>(nullptr, CXSize(kSide, kSide), 16);
-            std::copy(pictures().sprite[i].begin(), pictures().sprite[i].end(), pixels(*sprite));
-            sprite->AlphaChannel(reinterpret_cast<char*>(alpha.data()));
-            sprite->GetChannelSize(3) = kSide * kSide;
-            sprite->SetPosition(motion.position[i]);
+            auto sprite = makeSprite(i, alpha, motion);
             canvas.add(sprite.get(), motion.priority[i]);
             sprites.push_back(std::move(sprite));
         }
@@ -123,16 +119,7 @@ void CanvasRecomposePixman(benchmark::State& state) {
     reportScreens(state, kPixels);
 }
 
-void FrameMemcpy(benchmark::State& state) {
-    std::vector<uint16_t> from(pictures().background), to(kPixels);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(from.data());
-        std::memcpy(to.data(), from.data(), kPixels * 2);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    reportScreens(state, kPixels);
-}
+void FrameMemcpy(benchmark::State& state) { memcpyScreens(state, kPixels); }
 
 // Not timed: the canvas's frame against pixman's after 100 frames (pixels whose channels differ by more
 // than a step of rounding).

@@ -39,11 +39,7 @@ struct EngineScene {
         std::copy(pictures().background.begin(), pictures().background.end(), pixels(background));
         screen.SetBackground(&background);
         for (int i = 0; i < kSprites; ++i) {
-            auto sprite = std::make_unique<CGraphicsObject>(nullptr, CXSize(kSide, kSide), 16);
-            std::copy(pictures().sprite[i].begin(), pictures().sprite[i].end(), pixels(*sprite));
-            sprite->AlphaChannel(reinterpret_cast<char*>(alpha.data()));
-            sprite->GetChannelSize(3) = kSide * kSide;
-            sprite->SetPosition(motion.position[i]);
+            auto sprite = makeSprite(i, alpha, motion);
             screen.put(sprite.get(), motion.priority[i]);
             sprites.push_back(std::move(sprite));
         }

@@ -5,8 +5,10 @@
 #include "core/CXPoint.h"
 #include "graphics/CGraphicsObject.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <vector>
 
@@ -77,6 +79,17 @@ struct Pictures {
 inline const Pictures& pictures() {
     static const Pictures p;
     return p;
+}
+
+// Sprite i of the scene at its starting position, in its colours, over the alpha plane (the caller's: it
+// outlives the sprite, which must let go of it before it goes).
+inline std::unique_ptr<CGraphicsObject> makeSprite(int i, std::vector<uint8_t>& alpha, const Motion& motion) {
+    auto sprite = std::make_unique<CGraphicsObject>(nullptr, CXSize(kSide, kSide), 16);
+    std::copy(pictures().sprite[i].begin(), pictures().sprite[i].end(), pixels(*sprite));
+    sprite->AlphaChannel(reinterpret_cast<char*>(alpha.data()));
+    sprite->GetChannelSize(3) = kSide * kSide;
+    sprite->SetPosition(motion.position[i]);
+    return sprite;
 }
 
 } // namespace tandrel::bench

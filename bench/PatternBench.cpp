@@ -176,16 +176,7 @@ void PatternAlphaPixman(benchmark::State& state) {
     reportScreens(state, kPixels);
 }
 
-void FrameMemcpy(benchmark::State& state) {
-    std::vector<uint16_t> from(kPixels, 0x1234), to(kPixels);
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(from.data());
-        std::memcpy(to.data(), from.data(), kPixels * 2);
-        benchmark::DoNotOptimize(to.data());
-        benchmark::ClobberMemory();
-    }
-    reportScreens(state, kPixels);
-}
+void FrameMemcpy(benchmark::State& state) { memcpyScreens(state, kPixels); }
 
 // Pixels whose channels differ by more than one step of rounding.
 int64_t differing(const uint16_t* a, const uint16_t* b) {

@@ -25,19 +25,6 @@ namespace {
 // The engine's text as the windows show it.
 std::string shown(const std::string& cp1250) { return platform::Cp1250::toUtf8(cp1250); }
 
-// The rectangle of the item ImGui drew last.
-CDebugDialogs::Place lastItemPlace() {
-    const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
-    return {static_cast<int>(min.x), static_cast<int>(min.y), static_cast<int>(max.x), static_cast<int>(max.y)};
-}
-
-// The rectangle of the window being built.
-CDebugDialogs::Place windowPlace() {
-    const ImVec2 pos = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
-    return {static_cast<int>(pos.x), static_cast<int>(pos.y), static_cast<int>(pos.x + size.x),
-            static_cast<int>(pos.y + size.y)};
-}
-
 } // namespace
 
 bool CDebugDialogs::onWindowCommand(CWindow* window, int id) {
@@ -324,13 +311,13 @@ void CDebugDialogs::drawBehaviours(int displayWidth, int displayHeight) {
     ImGui::SetNextWindowSize(ImVec2(LIST_WIDTH, LIST_HEIGHT), ImGuiCond_Appearing);
     bool open = true;
     if (ImGui::Begin("Behaviours...", &open, ImGuiWindowFlags_NoCollapse)) {
-        m_behavioursShown = windowPlace();
+        m_behavioursShown = platform::ImGuiLayer::windowPlace();
         if (ImGui::BeginListBox("##behaviours", ImVec2(-FLT_MIN, ImGui::GetContentRegionAvail().y * 0.55f))) {
             for (std::size_t i = 0; i < m_behaviours.size(); ++i) {
                 if (!m_behaviours[i].object) continue;
                 ImGui::PushID(static_cast<int>(i));
                 const bool pressed = ImGui::SmallButton("BPt");
-                m_behaviours[i].button = lastItemPlace();
+                m_behaviours[i].button = platform::ImGuiLayer::lastItemPlace();
                 if (pressed) toggleBreakpoint(i);
                 ImGui::SameLine();
                 if (ImGui::Selectable(m_behaviours[i].text.c_str(), m_selectedBehaviour == static_cast<int>(i)))
@@ -493,7 +480,7 @@ void CDebugDialogs::drawDebug(int displayWidth, int displayHeight) {
     ImGui::SetNextWindowPos(ImVec2(static_cast<float>(left), static_cast<float>(top)), ImGuiCond_Appearing);
     ImGui::SetNextWindowSize(ImVec2(DEBUG_WIDTH, DEBUG_HEIGHT), ImGuiCond_Appearing);
     if (ImGui::Begin("Debug", nullptr, ImGuiWindowFlags_NoCollapse)) {
-        m_debugShown = windowPlace();
+        m_debugShown = platform::ImGuiLayer::windowPlace();
         ImGui::TextWrapped("%s", shown(m_debugger.getStopText()).c_str());
         const bool stopped = m_debugger.isStopped();
         ImGui::BeginDisabled(stopped || m_debugger.isBreakRequested());
@@ -502,7 +489,7 @@ void CDebugDialogs::drawDebug(int displayWidth, int displayHeight) {
         ImGui::SameLine();
         ImGui::BeginDisabled(!stopped);
         if (ImGui::Button("Run")) m_runRequested = true;
-        m_runShown = lastItemPlace();
+        m_runShown = platform::ImGuiLayer::lastItemPlace();
         ImGui::SameLine();
         if (ImGui::Button("Step")) m_debugger.dbg_step();
         ImGui::EndDisabled();

@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/ImGuiLayer.h"
 #include "script/CMC_ObjectHandle.h"
 
 #include <cstddef>
@@ -33,12 +34,7 @@ class CWindow;
 class CDebugDialogs {
 public:
     /// A rectangle in window pixels (right and bottom excluded).
-    struct Place {
-        int left = 0;
-        int top = 0;
-        int right = 0;
-        int bottom = 0;
-    };
+    using Place = platform::ImGuiLayer::Place;
     /// One entry of a list: the object, the text shown for it (UTF-8) and where the last frame drew its
     /// breakpoint button.
     struct ListItem {

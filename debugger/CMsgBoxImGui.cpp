@@ -33,10 +33,6 @@ platform::Display* displayOf(CWindow* window) {
     return screen != nullptr ? screen->GetDirectDrawSurfaceInterface() : nullptr;
 }
 
-CMsgBoxImGui::Place placeOf(const ImVec2& min, const ImVec2& max) {
-    return {static_cast<int>(min.x), static_cast<int>(min.y), static_cast<int>(max.x), static_cast<int>(max.y)};
-}
-
 // The box's place on the screen: right of the game's picture, as far as it fits.
 constexpr float kBoxX = 730;
 constexpr float kBoxY = 0;
@@ -124,14 +120,13 @@ void CMsgBoxImGui::build() {
     ImGui::TextUnformatted(m_text.c_str());
     ImGui::Separator();
     ImGui::Checkbox(m_checkText.c_str(), &m_checked);
-    m_check = placeOf(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
+    m_check = platform::ImGuiLayer::lastItemPlace();
     if (ImGui::Button(m_cancelText.c_str())) {
         m_open = false;
         ImGui::CloseCurrentPopup();
     }
-    m_cancel = placeOf(ImGui::GetItemRectMin(), ImGui::GetItemRectMax());
-    const ImVec2 origin = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
-    m_box = placeOf(origin, ImVec2(origin.x + size.x, origin.y + size.y));
+    m_cancel = platform::ImGuiLayer::lastItemPlace();
+    m_box = platform::ImGuiLayer::windowPlace();
     ImGui::EndPopup();
     ImGui::PopStyleVar();
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "debugger/CMsgBoxSink.h"
+#include "platform/ImGuiLayer.h"
 #include "platform/Display.h"
 #include "platform/EventPump.h"
 
@@ -22,12 +23,7 @@ class ImGuiLayer;
 class CMsgBoxImGui : public CMsgBoxSink, private platform::EventHook, private platform::Overlay {
 public:
     /// A rectangle in window pixels (right and bottom excluded).
-    struct Place {
-        int left = 0;
-        int top = 0;
-        int right = 0;
-        int bottom = 0;
-    };
+    using Place = platform::ImGuiLayer::Place;
 
     /// Boxes over the window (not owned).
     explicit CMsgBoxImGui(CWindow* window) : m_window(window) {}

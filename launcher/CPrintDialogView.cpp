@@ -19,12 +19,6 @@ constexpr float kButtonHeight = 26.0f;
 // The dialog's height before its first frame measured it.
 constexpr int kFirstHeight = 160;
 
-CPrintDialogView::Place placeOfItem() {
-    const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
-    return {static_cast<int>(std::floor(min.x)), static_cast<int>(std::floor(min.y)),
-            static_cast<int>(std::ceil(max.x)), static_cast<int>(std::ceil(max.y))};
-}
-
 // The text cut short with "..." at a whole character so that it is no wider than width pixels.
 std::string fitted(const std::string& text, float width) {
     if (ImGui::CalcTextSize(text.c_str()).x <= width) return text;
@@ -60,17 +54,17 @@ CPrintDialogView::Layout CPrintDialogView::draw(CPrintDialog& dialog) {
         content = std::max(content, radio + ImGui::CalcTextSize(text.c_str()).x);
         const std::string label = text + "##choice" + std::to_string(i);
         if (ImGui::RadioButton(label.c_str(), dialog.getSelected() == i)) dialog.select(i);
-        layout.choices.push_back(placeOfItem());
+        layout.choices.push_back(platform::ImGuiLayer::lastItemPlace());
     }
     ImGui::Spacing();
     // The buttons stand at the right edge.
     ImGui::SetCursorPosX(viewport->Size.x - style.WindowPadding.x - 2 * kButtonWidth - style.ItemSpacing.x);
     const bool confirmed =
         ImGui::Button((std::string(dialog.getConfirmText()) + "##confirm").c_str(), ImVec2(kButtonWidth, kButtonHeight));
-    layout.confirm = placeOfItem();
+    layout.confirm = platform::ImGuiLayer::lastItemPlace();
     ImGui::SameLine();
     const bool cancelled = ImGui::Button("Cancel##cancel", ImVec2(kButtonWidth, kButtonHeight));
-    layout.cancel = placeOfItem();
+    layout.cancel = platform::ImGuiLayer::lastItemPlace();
     layout.width = std::clamp(static_cast<int>(std::ceil(content + 2 * style.WindowPadding.x)), WIDTH, MAX_WIDTH);
     layout.height = static_cast<int>(std::ceil(ImGui::GetItemRectMax().y - viewport->Pos.y + style.WindowPadding.y));
     ImGui::End();

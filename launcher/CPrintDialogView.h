@@ -1,5 +1,6 @@
 #pragma once
 #include "graphics/CPrintDialog.h"
+#include "platform/ImGuiLayer.h"
 
 #include <functional>
 #include <vector>
@@ -26,13 +27,8 @@ public:
     /// The dialog's largest client width in pixels.
     static constexpr int MAX_WIDTH = 640;
 
-    /// A rectangle in the dialog's window pixels (right and bottom excluded).
-    struct Place {
-        int left = 0;
-        int top = 0;
-        int right = 0;
-        int bottom = 0;
-    };
+    /// A rectangle in window pixels (right and bottom excluded).
+    using Place = platform::ImGuiLayer::Place;
     /// What a frame of the dialog laid out: the client size its content needs and where its controls are.
     struct Layout {
         int width = 0;

@@ -24,12 +24,6 @@ CScenesMenu::Item entry(int id, const char* text, bool checked = false) {
     return item;
 }
 
-// The rectangle of the item ImGui drew last.
-CScenesMenu::Place lastItemPlace() {
-    const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
-    return {static_cast<int>(min.x), static_cast<int>(min.y), static_cast<int>(max.x), static_cast<int>(max.y)};
-}
-
 } // namespace
 
 CScenesMenu::CScenesMenu() {
@@ -163,7 +157,7 @@ void CScenesMenu::drawMenus() {
         // Positions make the ids: names may repeat, and scene ids do.
         ImGui::PushID(static_cast<int>(m));
         const bool open = ImGui::BeginMenu(menu.title.c_str());
-        menu.shown = lastItemPlace();
+        menu.shown = platform::ImGuiLayer::lastItemPlace();
         for (Item& item : menu.items) item.shown = Place();
         if (open) {
             for (size_t i = 0; i < menu.items.size(); ++i) {
@@ -173,7 +167,7 @@ void CScenesMenu::drawMenus() {
                     ImGui::Separator();
                 } else {
                     const bool clicked = ImGui::MenuItem(item.text.c_str(), nullptr, item.checked);
-                    item.shown = lastItemPlace();
+                    item.shown = platform::ImGuiLayer::lastItemPlace();
                     if (clicked) choose(m, i);
                 }
                 ImGui::PopID();

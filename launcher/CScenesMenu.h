@@ -1,4 +1,5 @@
 #pragma once
+#include "platform/ImGuiLayer.h"
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -8,9 +9,6 @@
 
 class CMC_Application;
 class CWindow;
-namespace platform {
-class ImGuiLayer;
-}
 
 // The game window's menu bar, drawn above the game's picture: first the
 // scenes pop-up (titled with the game's name: every scene of every episode
@@ -31,12 +29,7 @@ class ImGuiLayer;
 class CScenesMenu {
 public:
     /// A rectangle in window pixels (right and bottom excluded).
-    struct Place {
-        int left = 0;
-        int top = 0;
-        int right = 0;
-        int bottom = 0;
-    };
+    using Place = platform::ImGuiLayer::Place;
     /// One entry of a pop-up.
     struct Item {
         int id = 0;               // the command id (0 for a separator)

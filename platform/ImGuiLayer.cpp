@@ -64,6 +64,17 @@ private:
 
 } // namespace
 
+ImGuiLayer::Place ImGuiLayer::lastItemPlace() {
+    const ImVec2 min = ImGui::GetItemRectMin(), max = ImGui::GetItemRectMax();
+    return {static_cast<int>(min.x), static_cast<int>(min.y), static_cast<int>(max.x), static_cast<int>(max.y)};
+}
+
+ImGuiLayer::Place ImGuiLayer::windowPlace() {
+    const ImVec2 pos = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
+    return {static_cast<int>(pos.x), static_cast<int>(pos.y), static_cast<int>(pos.x + size.x),
+            static_cast<int>(pos.y + size.y)};
+}
+
 ImGuiLayer::~ImGuiLayer() { detach(); }
 
 bool ImGuiLayer::attach(Window& window, Display& display, std::function<void()> build) {

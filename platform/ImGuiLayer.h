@@ -25,6 +25,18 @@ namespace platform {
 // is current while it runs. Main thread only.
 class ImGuiLayer : public Overlay, public EventHook {
 public:
+    /// A rectangle in window pixels (right and bottom excluded): where a frame drew a control or a window.
+    struct Place {
+        int left = 0;
+        int top = 0;
+        int right = 0;
+        int bottom = 0;
+    };
+    /// Where the item just built was drawn (inside a frame's build, the layer's context current).
+    static Place lastItemPlace();
+    /// Where the window being built stands (inside a frame's build, the layer's context current).
+    static Place windowPlace();
+
     /// Not attached.
     ImGuiLayer() = default;
     /// Detaches.
