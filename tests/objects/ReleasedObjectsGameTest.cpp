@@ -98,7 +98,7 @@ TEST_F(ReleasedObjectsGameTest, AReleasedButtonNeitherAnswersNorPlaysItsReleased
 }
 
 // Every object that listens to the player leaves the window's lists when it is released: a released MOUSE,
-// KEYBOARD, BUTTON, IMAGE or ANIMO runs none of its bindings any more (here to a behaviour of the scene, which
+// KEYBOARD, BUTTON, IMAGE, ANIMO, CANVAS or PATTERN runs none of its bindings any more (here to a behaviour of the scene, which
 // outlives the release), in the frame of its release or later.
 TEST_F(ReleasedObjectsGameTest, ReleasedListenersHearNoInput) {
     struct Case {
@@ -130,6 +130,12 @@ TEST_F(ReleasedObjectsGameTest, ReleasedListenersHearNoInput) {
          "OBJECT=X\nX:TYPE=ANIMO\nX:FILENAME=walk.ann\nX:TOCANVAS=TRUE\nX:VISIBLE=TRUE\nX:PRIORITY=40\n"
          "X:ASBUTTON=TRUE\nX:ONCLICK=XLOG\nX:ONFOCUSON=XLOG\n",
          click},
+        {"CANVAS", "OBJECT=X\nX:TYPE=CANVAS\nX:WIDTH=200\nX:HEIGHT=200\nX:PRIORITY=40\nX:ONCLICK=XLOG\nX:ONFOCUSON=XLOG\n",
+         click},
+        {"PATTERN",
+         "OBJECT=X\nX:TYPE=PATTERN\nX:TOCANVAS=TRUE\nX:VISIBLE=TRUE\nX:PRIORITY=40\nX:WIDTH=200\nX:HEIGHT=200\n"
+         "X:GRIDX=20\nX:GRIDY=20\nX:ONCLICK=XLOG\nX:ONFOCUSON=XLOG\n",
+         click},
     };
     auto away = [this] { game().window()->OnMouseMove(CXPoint(300, 300), 0); };
     auto poke = [this](const Case& c) {
@@ -142,6 +148,7 @@ TEST_F(ReleasedObjectsGameTest, ReleasedListenersHearNoInput) {
         writePart(c.definition);
         game().run("CNVLOADER^LOAD(\"part.cnv\")");
         if (std::string(c.what) == "ANIMO") game().run("X^SETFRAME(\"WALK\", 0)");
+        if (std::string(c.what) == "CANVAS") game().run("X^SHOW()");
         game().run("X^SETPOSITION(0,0)");
         game().frame();
         away();
