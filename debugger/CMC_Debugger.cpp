@@ -73,6 +73,14 @@ void CMC_Debugger::showDebugger() { m_dialogs->showDebug(); }
 
 bool CMC_Debugger::upkeep() {
     m_dialogs->upkeep(window());
+    if (m_repaintWanted) {
+        // What the closed window covered is shown again from the game's own picture.
+        m_repaintWanted = false;
+        if (CWindow* engineWindow = window()) {
+            engineWindow->Invalidate();
+            engineWindow->Redraw(true);
+        }
+    }
     const bool changed = m_statements != m_statementsShown || m_stopped != m_stoppedShown;
     m_statementsShown = m_statements;
     m_stoppedShown = m_stopped;

@@ -75,6 +75,11 @@ public:
     bool upkeep();
     /// Inside an ImGui frame of a display of that size: draws the open windows; whether any is open.
     bool drawDialogs(int displayWidth, int displayHeight);
+    /// A debugger window closed: the engine window is invalidated whole and redrawn at the next upkeep
+    /// (between frames, so it is safe to ask from inside the drawing).
+    void repaintGameWindow() { m_repaintWanted = true; }
+    /// Whether a repaint was asked for and not done yet.
+    bool isRepaintPending() const { return m_repaintWanted; }
     /// The debugger's windows.
     CDebugDialogs& dialogs() { return *m_dialogs; }
 
@@ -173,6 +178,7 @@ private:
     uint64_t m_statementsShown = 0;   // ... as of the last upkeep
     bool m_stoppedShown = false;      // the stop as of the last upkeep
     bool m_windowsOpen = false;       // whether the last drawing had a window open
+    bool m_repaintWanted = false;     // a window closed: the engine window is repainted at the next upkeep
     bool m_unwinding = false;                 // a stop is leaving its run: calls return BREAK until it ends
     int m_depth = 0;
     int m_stackDepth = DEFAULT_STACK_DEPTH;
