@@ -474,12 +474,18 @@ void CDebugDialogs::drawViews(int displayWidth, int displayHeight) {
     }
 }
 
+void CDebugDialogs::closeDebug() {
+    m_debugOpen = false;
+    m_debugger.repaintGameWindow();
+}
+
 void CDebugDialogs::drawDebug(int displayWidth, int displayHeight) {
     int left = DEBUG_LEFT, top = DEBUG_TOP;
     clampPlace(left, top, DEBUG_WIDTH, DEBUG_HEIGHT, displayWidth, displayHeight);
     ImGui::SetNextWindowPos(ImVec2(static_cast<float>(left), static_cast<float>(top)), ImGuiCond_Appearing);
     ImGui::SetNextWindowSize(ImVec2(DEBUG_WIDTH, DEBUG_HEIGHT), ImGuiCond_Appearing);
-    if (ImGui::Begin("Debug", nullptr, ImGuiWindowFlags_NoCollapse)) {
+    bool open = true;
+    if (ImGui::Begin("Debug", &open, ImGuiWindowFlags_NoCollapse)) {
         m_debugShown = platform::ImGuiLayer::windowPlace();
         ImGui::TextWrapped("%s", shown(m_debugger.getStopText()).c_str());
         const bool stopped = m_debugger.isStopped();
@@ -516,4 +522,9 @@ void CDebugDialogs::drawDebug(int displayWidth, int displayHeight) {
         }
     }
     ImGui::End();
+    if (!open) {
+        // The keys go back to the game.
+        ImGui::SetWindowFocus(nullptr);
+        closeDebug();
+    }
 }

@@ -148,6 +148,8 @@ public:
     std::string chosenObjectType() const;
     /// Opens the Debug window.
     void showDebug() { m_debugOpen = true; }
+    /// Closes it (a stop opens it again); the game window is repainted at the next upkeep.
+    void closeDebug();
     /// Whether the Debug window is open.
     bool isDebugOpen() const { return m_debugOpen; }
     /// Presses Run in the Debug window: the stopped behaviour runs again at the next upkeep.

@@ -146,6 +146,8 @@ void CMC_Debugger::dispInfo(CMC_ObjectsContainer* container, CMC_Behaviour* beha
 }
 
 void CMC_Debugger::onBreakpoint(CMC_Behaviour* behaviour, CMC_Behaviour_Entry* statement) {
+    // The Debug window shows the stop; a closed one opens again, else the frozen game could not go on.
+    m_dialogs->showDebug();
     m_stopText = "[" + (behaviour != nullptr ? behaviour->getName().str() : std::string()) + "] -> " +
                  (statement != nullptr ? statement->getLine().str() : std::string());
     if (behaviour != nullptr) {

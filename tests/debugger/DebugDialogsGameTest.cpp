@@ -8,9 +8,12 @@
 
 #include "core/CLog.h"
 #include "core/CXString.h"
+#include "graphics/CScreenSetup.h"
+#include "graphics/CSurface.h"
 #include "objects/interactive/CMC_InteractiveTypes.h"
 #include "script/CMC_Behaviour.h"
 #include "script/CMC_Scene.h"
+#include "shell/CWindow.h"
 #include "tests/script/TestGame.h"
 
 #include <gtest/gtest.h>
@@ -301,6 +304,43 @@ TEST_F(DebugDialogsGameTest, RunPressedInTheDebugWindowRunsTheBehaviourBetweenFr
     EXPECT_FALSE(dialogs().isRunPending());
     EXPECT_EQ(game->text("N"), "1");
     EXPECT_EQ(behaviour("B")->getBreakpoint(), 0);
+}
+
+TEST_F(DebugDialogsGameTest, ClosingTheDebugWindowRepaintsTheGameWindowAndAStopOpensItAgain) {
+    // The game's window with a display (in memory), as the launcher makes it.
+    CWindow::setScreenFactory(&CScreenSetup::instance());
+    struct Reset {
+        ~Reset() { CWindow::setScreenFactory(nullptr); }
+    } reset;
+    ASSERT_EQ(game->window()->CreateSurface(nullptr), 0);
+    auto* surface = dynamic_cast<CSurface*>(game->window()->GetSurface());
+    ASSERT_NE(surface, nullptr);
+    game->frames(2);
+    debugger().showDebugger();
+    debugger().upkeep();
+    const uint64_t shown = surface->GetBackBufferInterface()->presentCount();
+    debugger().upkeep();
+    EXPECT_EQ(surface->GetBackBufferInterface()->presentCount(), shown);  // nothing closed: no repaint
+
+    // Closed (from inside the drawing): the whole game window is shown again between frames, once.
+    dialogs().closeDebug();
+    EXPECT_FALSE(dialogs().isDebugOpen());
+    EXPECT_EQ(surface->GetBackBufferInterface()->presentCount(), shown);
+    debugger().upkeep();
+    EXPECT_EQ(surface->GetBackBufferInterface()->presentCount(), shown + 1);
+    const std::vector<int>& uploads = surface->GetBackBufferInterface()->lastUploads();
+    ASSERT_GE(uploads.size(), 4u);
+    EXPECT_EQ(std::vector<int>(uploads.begin(), uploads.begin() + 4), (std::vector<int>{0, 0, 800, 600}));
+    debugger().upkeep();
+    EXPECT_EQ(surface->GetBackBufferInterface()->presentCount(), shown + 1);
+
+    // A stop shows it again, so that the frozen game can be let go on.
+    behaviour("B")->setBreakpoint(0);
+    EXPECT_TRUE(game->run("B^RUN()").isBreak());
+    EXPECT_TRUE(dialogs().isDebugOpen());
+    dialogs().pressRun();
+    debugger().upkeep();
+    EXPECT_FALSE(debugger().isStopped());
 }
 
 TEST(DebugDialogsPlaceTest, WindowsOpenAtTheirPlaceMovedInToFit) {
