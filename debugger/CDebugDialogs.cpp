@@ -334,7 +334,7 @@ void CDebugDialogs::drawBehaviours(int displayWidth, int displayHeight) {
             const std::vector<std::string> lines = m_debugger.getExecStack();
             for (std::size_t i = 0; i < lines.size(); ++i) {
                 ImGui::PushID(static_cast<int>(i));
-                ImGui::Selectable(shown(lines[i]).c_str(), i + 1 == lines.size());
+                ImGui::Selectable(shown(lines[i]).c_str(), static_cast<int>(i) == m_debugger.getExecStackSelection());
                 // The newest line, selected, stays in sight while the stack runs.
                 if (i + 1 == lines.size() && !m_debugger.isExecStackPaused()) ImGui::SetScrollHereY(1.0f);
                 ImGui::PopID();
@@ -514,7 +514,7 @@ void CDebugDialogs::drawDebug(int displayWidth, int displayHeight) {
             const std::vector<std::string> lines = m_debugger.getExecStack();
             for (std::size_t i = 0; i < lines.size(); ++i) {
                 ImGui::PushID(static_cast<int>(i));
-                ImGui::Selectable(shown(lines[i]).c_str(), false);
+                ImGui::Selectable(shown(lines[i]).c_str(), static_cast<int>(i) == m_debugger.getExecStackSelection());
                 if (i + 1 == lines.size() && !m_debugger.isExecStackPaused()) ImGui::SetScrollHereY(1.0f);
                 ImGui::PopID();
             }

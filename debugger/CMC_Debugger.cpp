@@ -242,6 +242,9 @@ std::size_t CMC_Debugger::stackLimit() const {
 }
 
 void CMC_Debugger::pushStackLine(std::string_view text) {
+    // The list selects its newest line; only the very first line at depth 0 comes with none (the count, 0,
+    // equals the depth there, and the selection goes one above the count).
+    m_stackSelected = !(m_stackDepth == 0 && m_stackCount == 0);
     // Until the ring is full its lines lie in order from the start; then the oldest line's storage takes the
     // newest.
     if (m_stackCount < stackLimit()) {

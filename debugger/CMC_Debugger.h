@@ -135,6 +135,9 @@ public:
     std::vector<std::string> getExecStack() const;
     /// The number of lines in the execution stack.
     std::size_t getExecStackSize() const { return m_stackCount; }
+    /// The selected line of the execution stack (an index into getExecStack): the newest, except -1 (none)
+    /// after the very first line at depth 0.
+    int getExecStackSelection() const { return m_stackSelected ? static_cast<int>(m_stackCount) - 1 : -1; }
     /// Appends a statement's text to the execution stack (the name is not used).
     void addExecStackLine(const CXString& text, const CXString& behaviourName);
 
@@ -186,6 +189,7 @@ private:
     std::vector<std::string> m_stack;         // a ring of lines: m_stackCount of them from m_stackHead on
     std::size_t m_stackHead = 0;
     std::size_t m_stackCount = 0;
+    bool m_stackSelected = false;             // the newest line is selected
     std::string m_stopText = "Running...";
     std::string m_callsText = "0 times";
     std::string m_averageText = "0000 ms";

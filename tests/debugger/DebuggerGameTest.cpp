@@ -304,6 +304,31 @@ TEST_F(DebuggerGameTest, ADepthOfZeroKeepsEveryLineUpToTheLimit) {
     EXPECT_EQ(debugger().getExecStack(), (std::vector<std::string>{"X", "Y", "Z"}));
 }
 
+TEST(DebuggerStackTest, TheNewestLineIsSelectedExceptTheVeryFirstAtDepthZero) {
+    struct Case {
+        int depth;
+        int lines;
+        std::size_t kept;
+        int selected;
+    };
+    const Case cases[] = {{8, 1, 1, 0}, {8, 10, 8, 7}, {1, 3, 1, 0}, {0, 1, 1, -1}, {0, 2, 2, 1}, {0, 12, 12, 11},
+                          {-1, 1, 1, 0}, {-1, 3, 3, 2}};
+    for (const Case& c : cases) {
+        CMC_Debugger debugger(nullptr);
+        debugger.setExecStackDepth(c.depth);
+        EXPECT_EQ(debugger.getExecStackSelection(), -1);
+        for (int i = 0; i < c.lines; ++i) debugger.addExecStackLine(CXString(std::to_string(i).c_str()), CXString("B"));
+        EXPECT_EQ(debugger.getExecStackSize(), c.kept) << c.depth << " " << c.lines;
+        EXPECT_EQ(debugger.getExecStackSelection(), c.selected) << c.depth << " " << c.lines;
+        EXPECT_EQ(debugger.getExecStack().back(), std::to_string(c.lines - 1));
+        // Paused, neither the lines nor the selection change.
+        debugger.setExecStackPaused(true);
+        debugger.addExecStackLine(CXString("more"), CXString("B"));
+        EXPECT_EQ(debugger.getExecStackSize(), c.kept);
+        EXPECT_EQ(debugger.getExecStackSelection(), c.selected);
+    }
+}
+
 // --- Faults mended --------------------------------------------------------------------------------------
 
 TEST_F(DebuggerGameTest, WithoutADebuggerStatementsCallTheRunner) {
