@@ -53,7 +53,7 @@ void CMC_Debugger::initDebugger(CWindow* window) {
     CMC_Debugger* debugger = install();
     debugger->attach(window);
     CCommandLine6* commandLine = window != nullptr ? window->getCommandLineIfc() : nullptr;
-    if (commandLine != nullptr) debugger->setExecStackDepth(stackDepthFrom(commandLine->getParameter(CXString("stack"))));
+    if (commandLine != nullptr) debugger->setExecStackDepth(stackDepthFrom(commandLine->getValue(CXString("stack"))));
 }
 
 void CMC_Debugger::doneDebugger(CWindow* /*window*/) {

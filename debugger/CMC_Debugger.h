@@ -57,7 +57,8 @@ public:
     static void uninstall();
     /// The registered debugger, or null.
     static CMC_Debugger* get();
-    /// The host's start: installs, attaches the window and reads "stack N" from its command line.
+    /// The host's start: installs, attaches the window and reads "stack N" from its command line ("-stack N",
+    /// "/stack N" or the bare words).
     static void initDebugger(CWindow* window);
     /// The host's end: unregisters and deletes the debugger (the edition stays).
     static void doneDebugger(CWindow* window);

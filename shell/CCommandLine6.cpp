@@ -41,6 +41,14 @@ CXString CCommandLine6::getParameter(const CXString& word) const {
     return getNextToken(word.view());
 }
 
+CXString CCommandLine6::getValue(const CXString& word) const {
+    const std::string_view name = word.view();
+    for (std::size_t i = 0; i < m_tokens.size(); ++i) {
+        if (isSwitchWord(m_tokens[i], name)) return i + 1 < m_tokens.size() ? CXString(std::string_view(m_tokens[i + 1])) : CXString();
+    }
+    return getNextToken(name);
+}
+
 CXString CCommandLine6::getFullName() const { return getParameter(CXString("fullname")).replace("_", " "); }
 
 CXString CCommandLine6::getVersion() const { return getParameter(CXString("version")); }

@@ -101,6 +101,10 @@ public:
     /// When the switch is given, the word after the first word equal to "-word", "/word" or "word"
     /// (empty when that is the last word); otherwise empty.
     CXString getParameter(const CXString& word) const;
+    /// The word after the first "-word" or "/word"; without either, after the first bare "word". Empty when
+    /// no word follows or the word is not there. (A bare word that is another switch's value cannot hide
+    /// the switch form given later.)
+    CXString getValue(const CXString& word) const;
     /// The value of "fullname" with every "_" made a blank.
     CXString getFullName() const;
     /// The value of "version".

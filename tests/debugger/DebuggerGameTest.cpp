@@ -274,7 +274,10 @@ TEST_F(DebuggerGameTest, TheStackSwitchSetsTheDepth) {
         int depth;
     };
     const Case cases[] = {{"", 8}, {"-stack 0", 0}, {"-stack abc", 0}, {"-stack 3", 3}, {"-stack 12x", 12}, {"/stack -2", -2},
-                          {"-stack", 8}};
+                          {"-stack", 8},
+                          // The bare word too; a switch form wins over a bare word that is another switch's value.
+                          {"stack 5", 5}, {"stack abc", 0}, {"stack", 8}, {"-window stack 20 -noframe", 20},
+                          {"-player stack -stack 4", 4}, {"stack 6 /stack 2", 2}};
     for (const Case& c : cases) {
         game.reset();
         game = std::make_unique<TestGame>();

@@ -62,6 +62,21 @@ TEST(CCommandLine6Test, ParametersAndTheirValues) {
     EXPECT_EQ(CCommandLine6("-path -window").getParameter(CXString("path")), "-window");
 }
 
+TEST(CCommandLine6Test, AValueFollowsTheSwitchFormFirstThenTheBareWord) {
+    struct Case {
+        const char* line;
+        const char* value;
+    };
+    const Case cases[] = {{"-stack 5", "5"}, {"/stack 5", "5"}, {"stack 5", "5"}, {"-window stack 20 -noframe", "20"},
+                          {"-player stack -stack 4", "4"}, {"stack 6 /stack 2", "2"}, {"-stack", ""}, {"stack", ""},
+                          {"-stacks 3", ""}, {"", ""}};
+    for (const Case& c : cases) EXPECT_EQ(CCommandLine6(c.line).getValue(CXString("stack")), c.value) << c.line;
+    // Reading it changes none of the switches.
+    CCommandLine6 line("-player stack -stack 4 -window");
+    EXPECT_EQ(line.getPlayer(), "stack");
+    EXPECT_TRUE(line.isWindowMode());
+}
+
 TEST(CCommandLine6Test, GamePathPlayerAndForcedText) {
     struct Case {
         const char* line;
