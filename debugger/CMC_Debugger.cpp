@@ -169,14 +169,14 @@ CMC_Behaviour* CMC_Debugger::getSuspendedBehaviour() const {
 
 void CMC_Debugger::dbg_run() {
     if (!m_stopped) return;
-    resumeGame();
+    // The suspension is taken over first: a stop while the game resumes (a sound's ONRESUMED) or during the
+    // run below is a new one and stays.
     m_stopped = false;
     m_unwinding = false;
     m_stopText = "Running...";
-    // The suspension is taken over here: a stop during the run below is a new one and stays.
     CMC_ObjectHandle behaviourHandle(m_suspendedBehaviour.get());
-    CMC_Object* self = m_suspendedObject.get();
-    const bool objectGone = m_hadObject && self == nullptr;
+    CMC_ObjectHandle selfHandle(m_suspendedObject.get());
+    const bool hadObject = m_hadObject;
     std::vector<std::string> texts = std::move(m_arguments);
     const bool hadArguments = m_hadArguments;
     m_suspendedBehaviour.reset();
@@ -184,15 +184,23 @@ void CMC_Debugger::dbg_run() {
     m_arguments.clear();
     m_hadObject = false;
     m_hadArguments = false;
+    // Its breakpoint is remembered before anything runs.
+    const auto* suspended = static_cast<const CMC_Behaviour*>(behaviourHandle.get());
+    const int breakpoint = suspended != nullptr ? suspended->getBreakpoint() : -1;
 
+    resumeGame();
+    // A stop that came while resuming keeps the game frozen.
+    if (m_stopped) pauseGame();
+
+    // With the behaviour or its object gone (before or while resuming), Run only resumes.
     auto* behaviour = static_cast<CMC_Behaviour*>(behaviourHandle.get());
-    if (behaviour == nullptr || objectGone) return;
+    CMC_Object* self = selfHandle.get();
+    if (behaviour == nullptr || (hadObject && self == nullptr)) return;
     CXArray* arguments = nullptr;
     if (hadArguments) {
         arguments = new CXArray(static_cast<int>(texts.size()) + 1, 0.75f);
         for (const std::string& text : texts) arguments->add(new CXString(text.c_str()));
     }
-    const int breakpoint = behaviour->getBreakpoint();
     behaviour->setBreakpoint(-1);
     behaviour->run(self, arguments, true);
     CMC_Behaviour_Runner::flushParams(arguments);

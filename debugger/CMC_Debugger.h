@@ -98,7 +98,7 @@ public:
     void dbg_break() { m_breakRequest = true; }
     /// Resumes the stopped game and runs the stopped behaviour once more from its start (its breakpoint off
     /// for that run, then back). Only resumes when that behaviour or its object is gone; nothing while
-    /// running.
+    /// running. A stop that comes while it resumes the game or runs the behaviour stays, the game frozen.
     void dbg_run();
     /// Stepping: does nothing.
     void dbg_step() {}

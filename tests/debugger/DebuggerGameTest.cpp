@@ -13,13 +13,17 @@
 #include "script/CMC_Behaviour_Entry.h"
 #include "script/CMC_Scene.h"
 #include "script/CMC_Variable.h"
+#include "shell/CApplication.h"
+#include "shell/CMediaManagersMaker.h"
 #include "shell/CWindow.h"
 #include "shell/CXTimer.h"
 #include "tests/script/TestGame.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -343,6 +347,52 @@ TEST_F(DebuggerGameTest, WithoutADebuggerStatementsCallTheRunner) {
     EXPECT_EQ(log(), "b|");
     EXPECT_EQ(behaviour("B")->getCalls(), 0);  // the web edition keeps no counts
     EXPECT_FALSE(CWindow::isPaused());
+}
+
+// Media whose resuming runs a script, as a SOUND's ONRESUMED does.
+class ResumingMedia : public CMediaManagersMaker {
+public:
+    CAnimationManager* makeAnimationManager(CWindow*) override { return nullptr; }
+    CSoundManager* makeSoundManager(CWindow*) override { return nullptr; }
+    CMusicPlayerIfc* makeMusicPlayer(CWindow*) override { return nullptr; }
+    void destroy(CAnimationManager*) override {}
+    void destroy(CSoundManager*) override {}
+    void initCodecs() override {}
+    void doneCodecs() override {}
+    void step(CAnimationManager*) override {}
+    void step(CSoundManager*) override {}
+    void resume(CSoundManager*) override {
+        if (onResume) std::exchange(onResume, nullptr)();
+    }
+    std::function<void()> onResume;
+};
+
+TEST_F(DebuggerGameTest, AStopWhileRunResumesTheGameStaysWithTheGameFrozen) {
+    ResumingMedia media;
+    CMediaManagersMaker* before = CApplication::getMediaManagersMaker();
+    CApplication::setMediaManagersMaker(&media);
+    start(kQuietScene);
+    behaviour("B")->setBreakpoint(0);
+    behaviour("C")->setBreakpoint(0);
+    game->run("B^RUN()");
+    ASSERT_EQ(debugger().getSuspendedBehaviour(), behaviour("B"));
+    // Run resumes the sounds; one of them runs C, which stops in turn.
+    media.onResume = [this] { game->run("C^RUN()"); };
+    debugger().dbg_run();
+    EXPECT_TRUE(debugger().isStopped());
+    EXPECT_EQ(debugger().getSuspendedBehaviour(), behaviour("C"));
+    EXPECT_EQ(debugger().getStopText(), "[C] -> LOG^ADD(\"c|\");");
+    EXPECT_TRUE(CWindow::isPaused());
+    EXPECT_FALSE(CXTimer::isEnabled());
+    EXPECT_EQ(log(), "b|");  // B, resumed, ran once more
+    EXPECT_EQ(behaviour("B")->getBreakpoint(), 0);
+    debugger().dbg_run();
+    EXPECT_EQ(log(), "c|");
+    EXPECT_FALSE(debugger().isStopped());
+    EXPECT_FALSE(CWindow::isPaused());
+    EXPECT_TRUE(CXTimer::isEnabled());
+    game.reset();
+    CApplication::setMediaManagersMaker(before);
 }
 
 TEST_F(DebuggerGameTest, ABreakKeepsCopiesOfTheArguments) {
