@@ -336,6 +336,23 @@ TEST(DebuggerStackTest, TheNewestLineIsSelectedExceptTheVeryFirstAtDepthZero) {
     }
 }
 
+TEST_F(DebuggerGameTest, AStopEndsATimerRunAsBreakDoesAndRunThenOnlyResumes) {
+    start(kQuietScene);
+    game->run("@RUNONTIMER(100,0,\"C\")");  // C's code, run every 100 ms
+    game->frames(6, 100);
+    ASSERT_NE(log(), "");
+    debugger().dbg_break();
+    game->frames(2, 100);
+    ASSERT_TRUE(debugger().isStopped());
+    EXPECT_EQ(debugger().getStopText().substr(debugger().getStopText().find(" -> ")), " -> LOG^ADD(\"c|\");");
+    // The run that stopped returned a break: its timer run is over, and the behaviour has left the scene.
+    debugger().dbg_run();
+    EXPECT_FALSE(debugger().isStopped());
+    EXPECT_FALSE(CWindow::isPaused());
+    game->frames(20, 100);
+    EXPECT_EQ(log(), "");
+}
+
 // --- Faults mended --------------------------------------------------------------------------------------
 
 TEST_F(DebuggerGameTest, WithoutADebuggerStatementsCallTheRunner) {
