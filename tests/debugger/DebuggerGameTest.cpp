@@ -336,6 +336,23 @@ TEST(DebuggerStackTest, TheNewestLineIsSelectedExceptTheVeryFirstAtDepthZero) {
     }
 }
 
+TEST_F(DebuggerGameTest, AStopInsideAParametersCallLeavesTheRestOfItsStatementUncalled) {
+    start(std::string(kQuietScene) + "OBJECT=G\nG:TYPE=BEHAVIOUR\nG:CODE={LOG^ADD(\"a|\");LOG^ADD(N^GET());LOG^ADD(\"z|\");}\n");
+    BreakAfter author(debugger(), "LOG^ADD(\"a|\");");
+    game->run("G^RUN()");
+    ASSERT_TRUE(debugger().isStopped());
+    EXPECT_EQ(debugger().getStopText(), "[G] -> N^GET()");
+    // The parameter's call stopped: its statement called nothing with the stop in place of a value.
+    EXPECT_EQ(log(), "a|");
+    EXPECT_EQ(debugger().getSuspendedBehaviour(), behaviour("G"));
+    EXPECT_EQ(debugger().getCallDepth(), 0);
+    debugger().dbg_run();
+    EXPECT_EQ(log(), "a|0z|");
+    // Other runs are not held back by the stop that ended.
+    game->run("C^RUN()");
+    EXPECT_EQ(log(), "c|");
+}
+
 TEST_F(DebuggerGameTest, AStopEndsATimerRunAsBreakDoesAndRunThenOnlyResumes) {
     start(kQuietScene);
     game->run("@RUNONTIMER(100,0,\"C\")");  // C's code, run every 100 ms
