@@ -4,13 +4,15 @@
 // "I^ADD(1);@IF(...)") run in this program, which links the debugger:
 // /0 with no debugger registered (the web edition's path: one null test per
 // call), /1 with the debugger registered (counts, times, execution stack,
-// no log listening). memcpy of 64 KiB runs beside them as the machine's
+// no log listening), /2 (BM_Call) with the development edition's log in place but off. memcpy of 64 KiB runs beside them as the machine's
 // peer. Compare /0 with InterpreterBench's BM_CallFixedTargetNoParameters
 // and BehaviourLoopBench's BM_RunLoopedAddAndIf of the same run (the engine
 // alone, without the debugger linked).
 #include "debugger/CMC_Debugger.h"
 
+#include "core/CLog.h"
 #include "core/CXArray.h"
+#include "debugger/CDebugLog.h"
 #include "script/CMC_Behaviour.h"
 #include "script/CMC_Behaviour_Runner.h"
 #include "script/CMC_Dummy_Runner.h"
@@ -54,19 +56,24 @@ private:
     NopRunner* m_runner;
 };
 
-// Registers the debugger for the life of the object when asked to.
+// Registers the debugger for the life of the object when asked to (1), and with 2 also the development
+// edition's log with logging off, as tandrel-dev runs without "log".
 struct Attached {
-    explicit Attached(bool on) : on(on) {
+    explicit Attached(int64_t mode) : on(mode != 0) {
         if (on) CMC_Debugger::install();
+        if (mode == 2) previous = CLog::setSink(&log);
     }
     ~Attached() {
+        if (previous != &log) CLog::setSink(previous);
         if (on) CMC_Debugger::uninstall();
     }
     bool on;
+    CDebugLog log;
+    CLogSink* previous = &log;
 };
 
 void BM_Call(benchmark::State& state) {
-    Attached attached(state.range(0) != 0);
+    Attached attached(state.range(0));
     CMC_VariableFactory::initialize();
     NopRunner runner;
     {
@@ -93,7 +100,7 @@ void BM_Call(benchmark::State& state) {
 }
 
 void BM_Loop(benchmark::State& state) {
-    Attached attached(state.range(0) != 0);
+    Attached attached(state.range(0));
     CMC_VariableFactory::initialize();
     CMC_Variable_Runner::registerWithFactory();
     CMC_Behaviour_Runner::registerWithFactory();
@@ -157,5 +164,5 @@ void BM_Memcpy64K(benchmark::State& state) {
 } // namespace
 
 BENCHMARK(BM_Memcpy64K);
-BENCHMARK(BM_Call)->Arg(0)->Arg(1);
+BENCHMARK(BM_Call)->Arg(0)->Arg(1)->Arg(2);
 BENCHMARK(BM_Loop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -39,6 +39,8 @@ public:
     /// Writes the text to the file (flushed) and, with the flag, with a line end to the debugger output;
     /// nothing while logging is off.
     void toLog(const CXString& text, bool debugOutput) override;
+    /// Whether logging is on (nothing is written otherwise).
+    bool listens() const override { return m_enabled; }
     /// Writes the text to the file (flushed) when it is open, whether or not logging is on.
     void toFile(const CXString& text);
 

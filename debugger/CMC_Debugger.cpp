@@ -139,8 +139,8 @@ void CMC_Debugger::onRunEnd(CMC_Behaviour* /*behaviour*/) { m_unwinding = false;
 
 void CMC_Debugger::dispInfo(CMC_ObjectsContainer* container, CMC_Behaviour* behaviour, CMC_Behaviour_Entry* statement,
                             int depth) {
-    // The text is built only when a log listens. A statement of no behaviour shows an empty name.
-    if (!CLog::hasSink()) return;
+    // The text is built only when a log listens (logging on). A statement of no behaviour shows an empty name.
+    if (!CLog::isListening()) return;
     CDebugTrace::write(container, behaviour != nullptr ? behaviour->getName() : CXString(),
                        statement != nullptr ? statement->getLine() : CXString(), depth);
 }

@@ -183,6 +183,26 @@ TEST_F(DebuggerGameTest, TraceLinesComeInPairsAroundEachCallWithTheNestingDepth)
     EXPECT_EQ(debugger().getCallDepth(), 0);
 }
 
+TEST_F(DebuggerGameTest, TraceLinesAreMadeOnlyWhileTheLogListens) {
+    // A log in place with its logging off or on, as tandrel-dev's without and with "log".
+    struct Log : CLogSink {
+        Log() { previous = CLog::setSink(this); }
+        ~Log() override { CLog::setSink(previous); }
+        void toLog(const CXString&, bool) override { ++lines; }
+        bool listens() const override { return on; }
+        CLogSink* previous = nullptr;
+        bool on = false;
+        int lines = 0;
+    };
+    start();
+    Log log;
+    game->run("A^RUN()");
+    EXPECT_EQ(log.lines, 0);
+    log.on = true;
+    game->run("A^RUN()");
+    EXPECT_EQ(log.lines, 8);  // a pair around each of A's three calls and C's one
+}
+
 TEST_F(DebuggerGameTest, ABreakpointHitDuringRunStaysSuspended) {
     start();
     behaviour("A")->setBreakpoint(0);
