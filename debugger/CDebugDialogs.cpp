@@ -474,6 +474,15 @@ void CDebugDialogs::drawViews(int displayWidth, int displayHeight) {
     }
 }
 
+CDebugDialogs::DebugButtons CDebugDialogs::debugButtons() const {
+    DebugButtons buttons;
+    const bool stopped = m_debugger.isStopped();
+    buttons.breakEnabled = !stopped && !m_debugger.isBreakRequested();
+    buttons.runEnabled = stopped;
+    buttons.stepEnabled = stopped;
+    return buttons;
+}
+
 void CDebugDialogs::closeDebug() {
     m_debugOpen = false;
     m_debugger.repaintGameWindow();
@@ -489,14 +498,17 @@ void CDebugDialogs::drawDebug(int displayWidth, int displayHeight) {
         m_debugShown = platform::ImGuiLayer::windowPlace();
         ImGui::TextWrapped("%s", shown(m_debugger.getStopText()).c_str());
         const bool stopped = m_debugger.isStopped();
-        ImGui::BeginDisabled(stopped || m_debugger.isBreakRequested());
+        const DebugButtons buttons = debugButtons();
+        ImGui::BeginDisabled(!buttons.breakEnabled);
         if (ImGui::Button("Break")) m_debugger.dbg_break();
         ImGui::EndDisabled();
         ImGui::SameLine();
-        ImGui::BeginDisabled(!stopped);
+        ImGui::BeginDisabled(!buttons.runEnabled);
         if (ImGui::Button("Run")) m_runRequested = true;
         m_runShown = platform::ImGuiLayer::lastItemPlace();
+        ImGui::EndDisabled();
         ImGui::SameLine();
+        ImGui::BeginDisabled(!buttons.stepEnabled);
         if (ImGui::Button("Step")) m_debugger.dbg_step();
         ImGui::EndDisabled();
         ImGui::Text("Called: %s", m_debugger.getCallsText().c_str());

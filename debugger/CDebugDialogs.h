@@ -152,6 +152,15 @@ public:
     void closeDebug();
     /// Whether the Debug window is open.
     bool isDebugOpen() const { return m_debugOpen; }
+    /// Which of the Debug window's buttons can be pressed.
+    struct DebugButtons {
+        bool breakEnabled = false;
+        bool runEnabled = false;
+        bool stepEnabled = false;
+        bool operator==(const DebugButtons&) const = default;
+    };
+    /// Break while the game runs and no break is asked for; Run and Step only at a stop.
+    DebugButtons debugButtons() const;
     /// Presses Run in the Debug window: the stopped behaviour runs again at the next upkeep.
     void pressRun() { m_runRequested = true; }
     /// Whether Run was pressed and not done yet.

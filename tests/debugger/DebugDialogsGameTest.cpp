@@ -306,6 +306,27 @@ TEST_F(DebugDialogsGameTest, RunPressedInTheDebugWindowRunsTheBehaviourBetweenFr
     EXPECT_EQ(behaviour("B")->getBreakpoint(), 0);
 }
 
+TEST_F(DebugDialogsGameTest, TheDebugWindowsButtonsAndTextsFollowTheStop) {
+    using Buttons = CDebugDialogs::DebugButtons;
+    const Buttons running{true, false, false}, asked{false, false, false}, stopped{false, true, true};
+    EXPECT_EQ(debugger().getStopText(), "Running...");
+    EXPECT_EQ(dialogs().debugButtons(), running);
+    debugger().dbg_break();  // Break: it waits for the next statement, and cannot be pressed again
+    EXPECT_EQ(dialogs().debugButtons(), asked);
+    game->run("B^RUN()");
+    EXPECT_EQ(debugger().getStopText(), "[B] -> N^INC();");
+    EXPECT_EQ(dialogs().debugButtons(), stopped);
+    EXPECT_EQ(debugger().getCallsText(), "1 times");
+    debugger().dbg_step();  // Step does nothing
+    EXPECT_EQ(dialogs().debugButtons(), stopped);
+    EXPECT_TRUE(debugger().isStopped());
+    dialogs().pressRun();
+    debugger().upkeep();
+    EXPECT_EQ(debugger().getStopText(), "Running...");
+    EXPECT_EQ(dialogs().debugButtons(), running);
+    EXPECT_EQ(game->text("N"), "1");
+}
+
 TEST_F(DebugDialogsGameTest, ClosingTheDebugWindowRepaintsTheGameWindowAndAStopOpensItAgain) {
     // The game's window with a display (in memory), as the launcher makes it.
     CWindow::setScreenFactory(&CScreenSetup::instance());
