@@ -201,6 +201,11 @@ TEST_F(DebuggerGameTest, TraceLinesAreMadeOnlyWhileTheLogListens) {
     log.on = true;
     game->run("A^RUN()");
     EXPECT_EQ(log.lines, 8);  // a pair around each of A's three calls and C's one
+    // A stop makes no call and writes no line.
+    behaviour("A")->setBreakpoint(0);
+    game->run("A^RUN()");
+    EXPECT_TRUE(debugger().isStopped());
+    EXPECT_EQ(log.lines, 8);
 }
 
 TEST_F(DebuggerGameTest, ABreakpointHitDuringRunStaysSuspended) {
@@ -415,10 +420,17 @@ public:
     void doneCodecs() override {}
     void step(CAnimationManager*) override {}
     void step(CSoundManager*) override {}
+    // What was paused and resumed, in order; "+" where the window and the timers were still running.
+    void pause(CAnimationManager*) override { note("pause animations"); }
+    void pause(CSoundManager*) override { note("pause sounds"); }
+    void resume(CAnimationManager*, CMC_Groupped*) override { note("resume animations"); }
     void resume(CSoundManager*) override {
+        note("resume sounds");
         if (onResume) std::exchange(onResume, nullptr)();
     }
+    void note(const std::string& what) { calls.push_back(what + (!CWindow::isPaused() && CXTimer::isEnabled() ? "+" : "")); }
     std::function<void()> onResume;
+    std::vector<std::string> calls;
 };
 
 TEST_F(DebuggerGameTest, AStopWhileRunResumesTheGameStaysWithTheGameFrozen) {
@@ -430,6 +442,9 @@ TEST_F(DebuggerGameTest, AStopWhileRunResumesTheGameStaysWithTheGameFrozen) {
     behaviour("C")->setBreakpoint(0);
     game->run("B^RUN()");
     ASSERT_EQ(debugger().getSuspendedBehaviour(), behaviour("B"));
+    // A stop pauses the animations and sounds, then the window and the timers; Run resumes them in that order.
+    EXPECT_EQ(media.calls, (std::vector<std::string>{"pause animations+", "pause sounds+"}));
+    media.calls.clear();
     // Run resumes the sounds; one of them runs C, which stops in turn.
     media.onResume = [this] { game->run("C^RUN()"); };
     debugger().dbg_run();
@@ -438,6 +453,9 @@ TEST_F(DebuggerGameTest, AStopWhileRunResumesTheGameStaysWithTheGameFrozen) {
     EXPECT_EQ(debugger().getStopText(), "[C] -> LOG^ADD(\"c|\");");
     EXPECT_TRUE(CWindow::isPaused());
     EXPECT_FALSE(CXTimer::isEnabled());
+    // (C's stop paused what the sounds' resuming had not reached yet; the whole game is paused again after.)
+    EXPECT_EQ(media.calls, (std::vector<std::string>{"resume animations", "resume sounds", "pause animations",
+                                                      "pause sounds", "pause animations+", "pause sounds+"}));
     EXPECT_EQ(log(), "b|");  // B, resumed, ran once more
     EXPECT_EQ(behaviour("B")->getBreakpoint(), 0);
     debugger().dbg_run();
