@@ -284,6 +284,7 @@ TEST_F(DebugReportsGameTest, AMissingFileBoxOnlyInTheDevelopmentEdition) {
     game.window()->QuitOnError(&fine, CXString("b.img"), CXString("Title"));
     ASSERT_EQ(system.shown().size(), 1u);
     EXPECT_EQ(system.shown()[0].title, "Title");
+    EXPECT_TRUE(system.shown()[0].stop);
     EXPECT_EQ(system.shown()[0].text, "Wyst\xB9pi\xB3 b\xB3\xB9" "d krytyczny, plik: a.img nie zosta\xB3 odnaleziony.");
 }
 
