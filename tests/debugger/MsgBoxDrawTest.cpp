@@ -32,6 +32,14 @@
 namespace tandrel::test {
 namespace {
 
+// The window's owner hears nothing.
+class IgnoredEvents : public platform::WindowEvents {
+public:
+    void onActivate(bool) override {}
+    void onDoubleClick(int, int) override {}
+    void onCloseRequest() override {}
+};
+
 class MsgBoxDrawTest : public RealWindowTest {
 protected:
     void SetUp() override {
@@ -142,6 +150,51 @@ TEST_F(MsgBoxDrawTest, ReportsInAFramedWindowAreDrawnOverTheGame) {
     EXPECT_TRUE(system.shown().empty());
     const bool first = pump->pump();
     EXPECT_FALSE(first && pump->pump());
+}
+
+// Regression: the launcher hands the reports its window before the window has a display and before it is
+// shown; the box used to be given up for good then, so tandrel-dev showed every report in the system's box.
+TEST(MsgBoxDrawStartUpTest, TheBoxIsDrawnOnceTheWindowIsShownWithItsDisplay) {
+    CWindow::setScreenFactory(&CScreenSetup::instance());
+    CCommandLine6 commandLine("-window");
+    platform::Window system;
+    ASSERT_TRUE(system.create("Tandrel start-up", 320, 240, false)) << system.error();
+    auto window = std::make_unique<CWindow>(&system, &commandLine, nullptr, CXSize(320, 240), nullptr,
+                                            CXString("C:\\"), true);
+    CDebugReports reports;
+    reports.install(&commandLine);
+    reports.useWindow(window.get());
+    ASSERT_NE(reports.drawnBox(), nullptr);
+    platform::RecordingMessageBox recorded;
+    int passes = 0;
+    reports.drawnBox()->setLoopObserver([&] {
+        if (++passes == 2) platform::EventPump::postQuit();
+    });
+    // No display yet, then a display in a window not yet shown: nobody could close a drawn box.
+    CReport::show(CXString("before the display"));
+    ASSERT_EQ(window->CreateSurface(nullptr), 0);
+    CReport::show(CXString("before the window is shown"));
+    EXPECT_EQ(passes, 0);
+    ASSERT_EQ(recorded.shown().size(), 2u);
+    EXPECT_EQ(recorded.shown()[0].text, "before the display");
+    EXPECT_EQ(recorded.shown()[1].text, "before the window is shown");
+    // Shown: the box is drawn over the game.
+    system.show();
+    {
+        platform::InputSystem input;
+        IgnoredEvents events;
+        platform::EventPump pump(system, input, events);
+        pump.pump();
+        CReport::show(CXString("drawn"));
+        EXPECT_EQ(passes, 2);
+        EXPECT_EQ(recorded.shown().size(), 2u);
+        const bool first = pump.pump();
+        EXPECT_FALSE(first && pump.pump());
+    }
+    reports.useWindow(nullptr);
+    reports.uninstall();
+    window.reset();
+    CWindow::setScreenFactory(nullptr);
 }
 
 TEST_F(MsgBoxDrawTest, NoBoxWithoutASystemWindow) {
