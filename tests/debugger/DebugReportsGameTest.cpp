@@ -133,6 +133,9 @@ TEST_F(DebugReportsGameTest, EachScriptReportShowsItsText) {
     EXPECT_EQ(game.text("V"), "5");
     game.run("LOG^SET(A^GET(-1))");
     EXPECT_EQ(game.text("LOG"), "NULL");
+    game.run("LOG^SET(\"x\")");
+    game.run("LOG^SET(M^GET(1, 2))");
+    EXPECT_EQ(game.text("LOG"), "NULL");
     take();
     // Nothing is reported where nothing is wrong.
     game.run("A^GET(2)");
