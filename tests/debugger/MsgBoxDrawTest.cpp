@@ -1,6 +1,8 @@
 // The report box drawn over the game in a real window (under a virtual X
 // display): its loop takes every event while the game waits, "Anuluj" ends
-// it, the check box is answered, and the quit message ends it too.
+// it and the X server shows the game again where it stood, the check box is
+// answered, the quit message ends it too, and it is drawn only once the
+// window is shown with its display.
 #include "debugger/CMsgBoxImGui.h"
 
 #include "core/CReport.h"
@@ -21,9 +23,11 @@
 #include "shell/CWindow.h"
 #include "tests/support/RealWindowTest.h"
 #include "tests/support/SdlEvents.h"
+#include "tests/support/XvfbScreen.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -69,10 +73,31 @@ protected:
             out.write(rgb, 3);
         }
     }
+    // How many pixels of the place the X server shows as the game's picture has them; -1 without its screen.
+    int gameOnScreen(const CMsgBoxImGui::Place& place) {
+        std::vector<uint32_t> screen;
+        int sw = 0, sh = 0;
+        if (!readXvfbScreen(screen, sw, sh)) return -1;
+        int atX = 0, atY = 0;
+        SDL_GetWindowPosition(system.handle(), &atX, &atY);
+        int same = 0;
+        for (int y = std::max(place.top, 0); y < std::min(place.bottom, kHeight); ++y)
+            for (int x = std::max(place.left, 0); x < std::min(place.right, kWidth); ++x) {
+                const int px = atX + x, py = atY + y;
+                if (px < 0 || py < 0 || px >= sw || py >= sh) continue;
+                const uint32_t p = screen[static_cast<size_t>(py) * sw + px];
+                const auto shown = static_cast<uint16_t>(((p >> 19) & 31) << 11 | ((p >> 10) & 63) << 5 | ((p >> 3) & 31));
+                same += shown == display->pixels()[y * display->pitch() + x] ? 1 : 0;
+            }
+        return same;
+    }
+    static int area(const CMsgBoxImGui::Place& p) { return (p.right - p.left) * (p.bottom - p.top); }
     static int midX(const CMsgBoxImGui::Place& p) { return (p.left + p.right) / 2; }
     static int midY(const CMsgBoxImGui::Place& p) { return (p.top + p.bottom) / 2; }
 
 
+    // Pixels the mouse's cursor may cover on the X server's screen.
+    static constexpr int kCursorPixels = 32 * 32;
     static constexpr int kWidth = 640;
     static constexpr int kHeight = 480;
     platform::FakeClock clock{5000};
@@ -84,6 +109,7 @@ TEST_F(MsgBoxDrawTest, AnulujEndsTheBoxAndTheGameSeesNoneOfItsClicks) {
     ASSERT_TRUE(box->canShow());
     gameRecords();
     int pass = 0;
+    int boxOnScreen = -1;
     const uint32_t id = system.id();
     box->setLoopObserver([&] {
         ++pass;
@@ -96,7 +122,10 @@ TEST_F(MsgBoxDrawTest, AnulujEndsTheBoxAndTheGameSeesNoneOfItsClicks) {
                 break;
             case 4: pushButton(id, SDL_BUTTON_LEFT, true, midX(check), midY(check)); break;
             case 5: pushButton(id, SDL_BUTTON_LEFT, false, midX(check), midY(check)); break;
-            case 6: pushMotion(id, midX(cancel), midY(cancel), 1, 1); break;
+            case 6:
+                boxOnScreen = gameOnScreen(box->boxShown());
+                pushMotion(id, midX(cancel), midY(cancel), 1, 1);
+                break;
             case 7: pushButton(id, SDL_BUTTON_LEFT, true, midX(cancel), midY(cancel)); break;
             case 8: pushButton(id, SDL_BUTTON_LEFT, false, midX(cancel), midY(cancel)); break;
             case 200: platform::EventPump::postQuit(); break;  // a safety net: the test then fails below
@@ -114,6 +143,18 @@ TEST_F(MsgBoxDrawTest, AnulujEndsTheBoxAndTheGameSeesNoneOfItsClicks) {
     EXPECT_EQ(shown.top, 0);
     EXPECT_GT(shown.bottom - shown.top, 20);
     EXPECT_EQ(gameRecords(), 0u);
+    // The X server showed the box over the game, and shows the game there again once the box is closed,
+    // with no frame of the game's own (the server may show it a moment later).
+    const int onScreen = gameOnScreen(shown);
+    if (onScreen >= 0) {
+        EXPECT_LT(boxOnScreen, area(shown) / 2);
+        int repainted = onScreen;
+        for (int wait = 0; wait < 20 && repainted < area(shown) - kCursorPixels; ++wait) {
+            SDL_Delay(50);
+            repainted = gameOnScreen(shown);
+        }
+        EXPECT_GE(repainted, area(shown) - kCursorPixels);
+    }
     // The frame loop's pump is the game's again.
     pushButton(id, SDL_BUTTON_LEFT, true, 10, 10);
     pushButton(id, SDL_BUTTON_LEFT, false, 10, 10);

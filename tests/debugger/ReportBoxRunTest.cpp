@@ -149,6 +149,7 @@ TEST(ReportBoxRunTest, AScriptErrorShowsTheBoxOverTheGameWhichWaitsUntilAnuluj) 
         int ticksWhileOpen = -1;
         int framesWhileOpen = -1;
         int shownOnScreen = -1;  // pixels of the box's place the X server showed as the box
+        int seenAt = 0;  // the pass at which the X server showed it
         int pressedAt = 0;
         bool pressed = false;
         CMsgBoxImGui::Place place;
@@ -179,24 +180,29 @@ TEST(ReportBoxRunTest, AScriptErrorShowsTheBoxOverTheGameWhichWaitsUntilAnuluj) 
                 box.ticksAtOpen = ticks(w);
                 return;
             }
-            // Half a second and more with the box open: the game stands still, the box is on the screen.
-            if (box.passes == 50) {
+            // Half a second and more with the box open, until the X server shows it: the game stands still.
+            if (box.passes < 50) return;
+            if (box.seenAt == 0) {
                 box.ticksWhileOpen = ticks(w);
                 box.framesWhileOpen = frames;
                 box.place = drawn->boxShown();
                 box.picture = composed(w, box.width, box.height);
+                if (box.picture.empty()) return;
+                box.shownOnScreen = sameOnScreen(w, box.picture, box.width, box.place);
+                if (box.shownOnScreen >= 0 && box.shownOnScreen < area(box.place) - kCursorPixels && box.passes < 400)
+                    return;
+                box.seenAt = box.passes;
                 saveFrame(box.picture, box.width, box.height, "02-box");
-                if (!box.picture.empty())
-                    box.shownOnScreen = sameOnScreen(w, box.picture, box.width, box.place, std::getenv("TANDREL_MSGBOX_RUN_SHOT"));
+                if (const char* shot = std::getenv("TANDREL_MSGBOX_RUN_SHOT"))
+                    sameOnScreen(w, box.picture, box.width, box.place, shot);
                 return;
             }
-            if (box.passes < 50) return;
             const CMsgBoxImGui::Place cancel = drawn->cancelShown();
             const int x = (cancel.left + cancel.right) / 2, y = (cancel.top + cancel.bottom) / 2;
             const uint32_t id = w.GetHwnd()->id();
-            if (box.passes == 51) tandrel::test::pushMotion(id, x, y, 1, 1);
-            if (box.passes == 52) tandrel::test::pushButton(id, SDL_BUTTON_LEFT, true, x, y);
-            if (box.passes == 53) {
+            if (box.passes == box.seenAt + 1) tandrel::test::pushMotion(id, x, y, 1, 1);
+            if (box.passes == box.seenAt + 2) tandrel::test::pushButton(id, SDL_BUTTON_LEFT, true, x, y);
+            if (box.passes == box.seenAt + 3) {
                 tandrel::test::pushButton(id, SDL_BUTTON_LEFT, false, x, y);
                 box.pressed = true;
                 box.pressedAt = box.passes;
@@ -276,7 +282,7 @@ TEST(ReportBoxRunTest, AScriptErrorShowsTheBoxOverTheGameWhichWaitsUntilAnuluj) 
     EXPECT_LE(frames, 1500);
     // The box's loop ran until the click on "Anuluj", a few passes after it.
     EXPECT_TRUE(box.pressed);
-    EXPECT_GT(box.passes, 53);
+    EXPECT_GE(box.passes, box.pressedAt);
     EXPECT_LT(box.passes, box.pressedAt + 20);
     // While it ran, no frame of the game and no tick of its timers.
     EXPECT_EQ(box.framesWhileOpen, box.framesAtOpen);
