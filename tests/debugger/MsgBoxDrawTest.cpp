@@ -86,7 +86,8 @@ protected:
                 const int px = atX + x, py = atY + y;
                 if (px < 0 || py < 0 || px >= sw || py >= sh) continue;
                 const uint32_t p = screen[static_cast<size_t>(py) * sw + px];
-                const auto shown = static_cast<uint16_t>(((p >> 19) & 31) << 11 | ((p >> 10) & 63) << 5 | ((p >> 3) & 31));
+                const auto shown =
+                    static_cast<uint16_t>(((p >> 19) & 31) << 11 | ((p >> 10) & 63) << 5 | ((p >> 3) & 31));
                 same += shown == display->pixels()[y * display->pitch() + x] ? 1 : 0;
             }
         return same;

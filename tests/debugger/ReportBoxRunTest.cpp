@@ -297,8 +297,10 @@ TEST(ReportBoxRunTest, AScriptErrorShowsTheBoxOverTheGameWhichWaitsUntilAnuluj) 
     // Under the box the picture before it differs (the box is drawn over the game).
     int differing = 0;
     for (int y = box.place.top; y < box.place.bottom; ++y)
-        for (int x = box.place.left; x < box.place.right; ++x)
-            differing += before.at(static_cast<size_t>(y) * width + x) != box.picture.at(static_cast<size_t>(y) * width + x);
+        for (int x = box.place.left; x < box.place.right; ++x) {
+            const size_t at = static_cast<size_t>(y) * width + x;
+            differing += before.at(at) != box.picture.at(at);
+        }
     EXPECT_GT(differing, area(box.place) / 2);
     if (box.shownOnScreen >= 0) {
         EXPECT_GE(box.shownOnScreen, area(box.place) - kCursorPixels);
