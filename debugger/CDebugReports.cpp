@@ -19,9 +19,9 @@ void CDebugReports::useWindow(CWindow* window) {
     const CCommandLine6* commandLine = window != nullptr ? window->getCommandLineIfc() : nullptr;
     const bool framed = commandLine != nullptr && commandLine->isWindowMode() && !commandLine->isNoFrame();
     if (!framed) return;
-    auto drawn = std::make_unique<CMsgBoxImGui>(window);
-    if (!drawn->canShow()) return;
-    m_drawnBox = std::move(drawn);
+    // The window is often not yet shown, nor its display made: whether the box can be drawn is asked at
+    // each report.
+    m_drawnBox = std::make_unique<CMsgBoxImGui>(window);
     m_box = m_drawnBox.get();
 }
 
@@ -63,7 +63,9 @@ void CDebugReports::dispMsgBox(const CXString& text) {
     if (!m_showMsgBox || m_inBox) return;
     m_msgBoxFlag = true;
     m_inBox = true;
-    CMsgBoxSink& box = m_box != nullptr ? *m_box : m_platformBox;
+    // The drawn box where it can be drawn now; the system's box where there is none or it cannot.
+    const bool drawable = m_box != nullptr && (m_box != m_drawnBox.get() || m_drawnBox->canShow());
+    CMsgBoxSink& box = drawable ? *m_box : m_platformBox;
     const bool checked = box.show(text);
     m_inBox = false;
     if (checked) m_showMsgBox = false;

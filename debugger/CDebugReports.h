@@ -43,9 +43,10 @@ public:
     /// Puts the box in force (not owned; null: the system's message box over the given owner window).
     void setMsgBox(CMsgBoxSink* box) { m_box = box; }
     /// Shows the boxes over the game's window (not owned; null: the system's box without an owner): drawn
-    /// over the game in window mode with a frame, where the menu bar is; else the system's message box.
+    /// over the game in window mode with a frame, where the menu bar is, once the window is shown and has its
+    /// display; else (and before that) the system's message box.
     void useWindow(CWindow* window);
-    /// The box drawn over the game that useWindow made, or null.
+    /// The box drawn over the game that useWindow made (for a framed window), or null.
     CMsgBoxImGui* drawnBox() const { return m_drawnBox.get(); }
 
     /// Shows the text in the box and waits while boxes are on (a check in the box turns them off); otherwise

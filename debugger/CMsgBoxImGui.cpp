@@ -45,7 +45,8 @@ CMsgBoxImGui::~CMsgBoxImGui() = default;
 
 bool CMsgBoxImGui::canShow() const {
     platform::Window* hwnd = m_window != nullptr ? m_window->GetHwnd() : nullptr;
-    return hwnd != nullptr && hwnd->isOpen() && displayOf(m_window) != nullptr;
+    // A box in a window nobody sees yet (start-up, before the window is shown) could never be closed.
+    return hwnd != nullptr && hwnd->isShown() && displayOf(m_window) != nullptr;
 }
 
 bool CMsgBoxImGui::show(const CXString& text) {

@@ -31,7 +31,7 @@ public:
     CMsgBoxImGui(const CMsgBoxImGui&) = delete;
     CMsgBoxImGui& operator=(const CMsgBoxImGui&) = delete;
 
-    /// Whether the window has a system window and a display to draw a box in.
+    /// Whether the window has a shown system window and a display to draw a box in.
     bool canShow() const;
     /// Shows the text and runs the box's loop until "Anuluj" or the quit message; whether the check box was
     /// checked then. Returns false at once when no box can be drawn.

@@ -51,7 +51,8 @@ int CAnimo::getFrameNo(CXString name) {
 
 CXString CAnimo::GetEventName(int e) {
     const int index = e == -1 ? m_currentEvent : e;
-    if (index >= static_cast<int>(m_events.size())) CReport::show(CXString("Event indef out of bounds."));
+    if (index >= static_cast<int>(m_events.size()) && CReport::isOn())
+        CReport::show(CXString("Event indef out of bounds."));
     Event* ev = event(index);
     return ev != nullptr ? ev->info.getName() : CXString();
 }

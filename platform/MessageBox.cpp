@@ -29,6 +29,17 @@ bool SystemMessageBox::show(std::string_view titleCp1250, std::string_view textC
 
 bool MessageBox::askYesNo(std::string_view, std::string_view, Window*) { return false; }
 
+bool MessageBox::showStop(std::string_view titleCp1250, std::string_view textCp1250, Window* owner) {
+    return show(titleCp1250, textCp1250, owner);
+}
+
+bool SystemMessageBox::showStop(std::string_view titleCp1250, std::string_view textCp1250, Window* owner) {
+    const std::string title = Cp1250::toUtf8(titleCp1250);
+    const std::string text = Cp1250::toUtf8(textCp1250);
+    SDL_Window* parent = owner != nullptr ? owner->handle() : nullptr;
+    return SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, title.c_str(), text.c_str(), parent) == 0;
+}
+
 bool SystemMessageBox::askYesNo(std::string_view titleCp1250, std::string_view textCp1250, Window* owner) {
     const std::string title = Cp1250::toUtf8(titleCp1250);
     const std::string text = Cp1250::toUtf8(textCp1250);
@@ -59,6 +70,11 @@ bool RecordingMessageBox::show(std::string_view titleCp1250, std::string_view te
 bool RecordingMessageBox::askYesNo(std::string_view titleCp1250, std::string_view textCp1250, Window* owner) {
     m_shown.push_back(Shown{std::string(titleCp1250), std::string(textCp1250), owner});
     return m_answer;
+}
+
+bool RecordingMessageBox::showStop(std::string_view titleCp1250, std::string_view textCp1250, Window* owner) {
+    m_shown.push_back(Shown{std::string(titleCp1250), std::string(textCp1250), owner, true});
+    return true;
 }
 
 } // namespace platform

@@ -19,6 +19,9 @@ public:
     /// Asks the question (Windows-1250) with the title (Windows-1250) and the buttons Yes and No over the window
     /// (may be null); true for Yes, false for No or when it could not be asked. No here.
     virtual bool askYesNo(std::string_view titleCp1250, std::string_view textCp1250, Window* owner);
+    /// Shows the text with the title as show does, marked with the stop (error) icon; false when it could not
+    /// be shown. Here: as show.
+    virtual bool showStop(std::string_view titleCp1250, std::string_view textCp1250, Window* owner);
 
     /// The message box in force: an installed stand-in, else the system's.
     static MessageBox& current();
@@ -36,6 +39,7 @@ class SystemMessageBox : public MessageBox {
 public:
     bool show(std::string_view titleCp1250, std::string_view textCp1250, Window* owner) override;
     bool askYesNo(std::string_view titleCp1250, std::string_view textCp1250, Window* owner) override;
+    bool showStop(std::string_view titleCp1250, std::string_view textCp1250, Window* owner) override;
 };
 
 // A stand-in that records what would have been shown. While it exists it is
@@ -47,6 +51,7 @@ public:
         std::string title;  // Windows-1250, as given
         std::string text;   // Windows-1250, as given
         Window* owner;
+        bool stop = false;  // shown with the stop icon
     };
 
     RecordingMessageBox();
@@ -58,6 +63,8 @@ public:
     bool show(std::string_view titleCp1250, std::string_view textCp1250, Window* owner) override;
     /// Records the question; the answer set with setAnswer (No until then).
     bool askYesNo(std::string_view titleCp1250, std::string_view textCp1250, Window* owner) override;
+    /// Records the box, marked as shown with the stop icon; true.
+    bool showStop(std::string_view titleCp1250, std::string_view textCp1250, Window* owner) override;
     /// The answer every later question gets.
     void setAnswer(bool yes) { m_answer = yes; }
     /// Every box asked for, oldest first.

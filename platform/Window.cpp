@@ -65,6 +65,10 @@ void Window::show() {
     SDL_RaiseWindow(m_window);
 }
 
+bool Window::isShown() const {
+    return m_window != nullptr && (SDL_GetWindowFlags(m_window) & SDL_WINDOW_SHOWN) != 0;
+}
+
 void Window::minimize() {
     if (m_window != nullptr) SDL_MinimizeWindow(m_window);
 }

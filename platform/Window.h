@@ -33,6 +33,8 @@ public:
     bool isOpen() const { return m_window != nullptr; }
     /// Shows the window and raises it.
     void show();
+    /// Whether the window exists and has been shown (not hidden, as create leaves it).
+    bool isShown() const;
     /// Minimises the window to the task bar (nothing when there is none).
     void minimize();
     /// Sets the title (Windows-1250).

@@ -371,7 +371,7 @@ CMC_Variable* CMC_Array_Runner::swap(CMC_Array* array, Container, Parameters par
 CMC_Variable* CMC_Array_Runner::fill(CMC_Array* array, Container, Parameters parameters) {
     int count = 0;
     if (parameterCount(parameters) < 2) {
-        CReport::show(CXString("Insuficient args in call to CMC_Array::fill"));
+        if (CReport::isOn()) CReport::show(CXString("Insuficient args in call to CMC_Array::fill"));
         return nullptr;
     }
     CMC_Variable* value = getParameter(parameters, 1);

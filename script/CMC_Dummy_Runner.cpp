@@ -168,8 +168,9 @@ CMC_Result CMC_Dummy_Runner::run(int method, CMC_Object* subject, CMC_ObjectsCon
         case ONEBREAK: return CMC_Result::control(CMC_Result::Code::ONE_BREAK);
         case CONTINUE: return CMC_Result::control(CMC_Result::Code::CONTINUE);
         case MSGBOX:
-            // The development edition shows the values, joined with ", " ("()" an empty box).
-            if (CReport::isOn()) {
+            // The development edition shows the values, joined with ", ". "()" hands over no parameters and
+            // shows nothing; a list whose pieces are all empty ("(,)") shows an empty box.
+            if (parameters != nullptr && CReport::isOn()) {
                 CXString text;
                 for (int i = 0; i < parameterCount(parameters); ++i) {
                     if (i > 0) text += ", ";

@@ -200,7 +200,8 @@ CMC_Result CMC_Runner::run(int method, CMC_Object* target, CMC_ObjectsContainer*
         case GETCLONEINDEX:
             return newInteger(target->getCloneIdx());
         case MSGBOX:
-            if (CReport::isOn()) {
+            // The development edition shows the target, when called from a script (with a container).
+            if (container != nullptr && CReport::isOn()) {
                 CXString text = target->toString();
                 text += " : ";
                 text += target->getName();

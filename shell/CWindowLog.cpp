@@ -16,5 +16,5 @@ void CWindow::QuitOnError(CXObject* object, const CXString& fileName, const CXSt
     CXString text("Wyst\xB9pi\xB3 b\xB3\xB9" "d krytyczny, plik: ");
     text += fileName;
     text += " nie zosta\xB3 odnaleziony.";
-    platform::MessageBox::current().show(title.view(), text.view(), m_hwnd);
+    platform::MessageBox::current().showStop(title.view(), text.view(), m_hwnd);
 }

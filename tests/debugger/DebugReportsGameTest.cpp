@@ -21,6 +21,8 @@
 #include "script/CMC_DLLExModuleInterface.h"
 #include "script/CMC_ObjectMakers.h"
 #include "script/CMC_ObjectTypes.h"
+#include "script/CMC_Runner.h"
+#include "script/CMC_RunnerFactory.h"
 #include "script/CMC_Scene.h"
 #include "script/CMC_SceneBinary.h"
 #include "shell/CWindow.h"
@@ -90,33 +92,49 @@ TEST_F(DebugReportsGameTest, EachScriptReportShowsItsText) {
     start();
     struct Case {
         const char* line;
-        std::string text;
+        std::vector<std::string> shown;
     };
     const std::vector<Case> cases = {
-        {"A^GET(-1)", "Attempting to access element at index -1 from array A"},
-        {"A^GET(3)", "Attempting to access element at index 3 from array A"},
-        {"A^INSERTAT(3, 1)", "Attempting to set element at index (out of bounds) 3 from array A"},
-        {"A^REMOVEAT(-2)", "Attempting to set element at index (out of bounds) -2 from array A"},
-        {"A^CHANGEAT(7, 1)", "Attempting to set element at index (out of bounds) 7 from array A"},
-        {"A^FILL(3)", "Insuficient args in call to CMC_Array::fill"},
-        {"M^GET(1, 2)", "Attempting to access NULL element at position ( 1 2  ) from array M"},
-        {"V^SET()", "Null parameter to set method called on V"},
-        {"V^MSGBOX()", "5 : V (INTEGER)"},
-        {"V^OVERIDESIGNALS()", "V : induficient parameters passed to overideSignals, expecting one bool"},
-        {"@MSGBOX(\"one\", 2, \"three\")", "one, 2, three"},
-        {"@MSGBOX()", ""},
-        {"GAME^RUNENV(SCOPE, WHAT)", "Error running runEnv( SCOPE=\"S1\", WHAT=\"NOPE\" )"},
-        {"GAME^RUNENV(WHAT, WHAT)", "Error running runEnv( WHAT=\"NOPE\", WHAT=\"NOPE\" )"},
+        {"A^GET(-1)", {"Attempting to access element at index -1 from array A"}},
+        {"A^GET(3)", {"Attempting to access element at index 3 from array A"}},
+        {"A^INSERTAT(3, 1)", {"Attempting to set element at index (out of bounds) 3 from array A"}},
+        {"A^REMOVEAT(-2)", {"Attempting to set element at index (out of bounds) -2 from array A"}},
+        {"A^CHANGEAT(7, 1)", {"Attempting to set element at index (out of bounds) 7 from array A"}},
+        {"A^FILL(3)", {"Insuficient args in call to CMC_Array::fill"}},
+        {"A^FILL()", {"Insuficient args in call to CMC_Array::fill"}},
+        {"M^GET(1, 2)", {"Attempting to access NULL element at position ( 1 2  ) from array M"}},
+        {"V^SET()", {"Null parameter to set method called on V"}},
+        {"V^MSGBOX()", {"5 : V (INTEGER)"}},
+        {"V^OVERIDESIGNALS()", {"V : induficient parameters passed to overideSignals, expecting one bool"}},
+        {"@MSGBOX(\"one\", 2, \"three\")", {"one, 2, three"}},
+        // "()" gives the function no parameter vector: no box. Pieces that are all empty give an empty vector:
+        // an empty box.
+        {"@MSGBOX()", {}},
+        {"@MSGBOX(,)", {""}},
+        {"GAME^RUNENV(SCOPE, WHAT)", {"Error running runEnv( SCOPE=\"S1\", WHAT=\"NOPE\" )"}},
+        {"GAME^RUNENV(WHAT, WHAT)", {"Error running runEnv( WHAT=\"NOPE\", WHAT=\"NOPE\" )"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line);
         game.run(c.line);
-        EXPECT_EQ(take(), std::vector<std::string>{c.text});
+        EXPECT_EQ(take(), c.shown);
     }
+    // MSGBOX shows its target only for a call from a script, which names the calling container.
+    CMC_Object* v = game.scene()->getObject(CXString("V"));
+    ASSERT_NE(v, nullptr);
+    CMC_Runner* runner = CMC_RunnerFactory::getRunner(v->getType());
+    ASSERT_NE(runner, nullptr);
+    runner->run(CMC_Runner::MSGBOX, v, nullptr, nullptr);
+    EXPECT_TRUE(take().empty());
+    runner->run(CMC_Runner::MSGBOX, v, game.scene(), nullptr);
+    EXPECT_EQ(take(), std::vector<std::string>{"5 : V (INTEGER)"});
     // What the operations give and leave is the web edition's.
     EXPECT_EQ(game.text("A"), "10,11,12");
     EXPECT_EQ(game.text("V"), "5");
     game.run("LOG^SET(A^GET(-1))");
+    EXPECT_EQ(game.text("LOG"), "NULL");
+    game.run("LOG^SET(\"x\")");
+    game.run("LOG^SET(M^GET(1, 2))");
     EXPECT_EQ(game.text("LOG"), "NULL");
     take();
     // Nothing is reported where nothing is wrong.
@@ -269,6 +287,7 @@ TEST_F(DebugReportsGameTest, AMissingFileBoxOnlyInTheDevelopmentEdition) {
     game.window()->QuitOnError(&fine, CXString("b.img"), CXString("Title"));
     ASSERT_EQ(system.shown().size(), 1u);
     EXPECT_EQ(system.shown()[0].title, "Title");
+    EXPECT_TRUE(system.shown()[0].stop);
     EXPECT_EQ(system.shown()[0].text, "Wyst\xB9pi\xB3 b\xB3\xB9" "d krytyczny, plik: a.img nie zosta\xB3 odnaleziony.");
 }
 

@@ -1,6 +1,8 @@
 // The report box drawn over the game in a real window (under a virtual X
 // display): its loop takes every event while the game waits, "Anuluj" ends
-// it, the check box is answered, and the quit message ends it too.
+// it and the X server shows the game again where it stood, the check box is
+// answered, the quit message ends it too, and it is drawn only once the
+// window is shown with its display.
 #include "debugger/CMsgBoxImGui.h"
 
 #include "core/CReport.h"
@@ -21,9 +23,11 @@
 #include "shell/CWindow.h"
 #include "tests/support/RealWindowTest.h"
 #include "tests/support/SdlEvents.h"
+#include "tests/support/XvfbScreen.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
@@ -31,6 +35,14 @@
 
 namespace tandrel::test {
 namespace {
+
+// The window's owner hears nothing.
+class IgnoredEvents : public platform::WindowEvents {
+public:
+    void onActivate(bool) override {}
+    void onDoubleClick(int, int) override {}
+    void onCloseRequest() override {}
+};
 
 class MsgBoxDrawTest : public RealWindowTest {
 protected:
@@ -61,10 +73,32 @@ protected:
             out.write(rgb, 3);
         }
     }
+    // How many pixels of the place the X server shows as the game's picture has them; -1 without its screen.
+    int gameOnScreen(const CMsgBoxImGui::Place& place) {
+        std::vector<uint32_t> screen;
+        int sw = 0, sh = 0;
+        if (!readXvfbScreen(screen, sw, sh)) return -1;
+        int atX = 0, atY = 0;
+        SDL_GetWindowPosition(system.handle(), &atX, &atY);
+        int same = 0;
+        for (int y = std::max(place.top, 0); y < std::min(place.bottom, kHeight); ++y)
+            for (int x = std::max(place.left, 0); x < std::min(place.right, kWidth); ++x) {
+                const int px = atX + x, py = atY + y;
+                if (px < 0 || py < 0 || px >= sw || py >= sh) continue;
+                const uint32_t p = screen[static_cast<size_t>(py) * sw + px];
+                const auto shown =
+                    static_cast<uint16_t>(((p >> 19) & 31) << 11 | ((p >> 10) & 63) << 5 | ((p >> 3) & 31));
+                same += shown == display->pixels()[y * display->pitch() + x] ? 1 : 0;
+            }
+        return same;
+    }
+    static int area(const CMsgBoxImGui::Place& p) { return (p.right - p.left) * (p.bottom - p.top); }
     static int midX(const CMsgBoxImGui::Place& p) { return (p.left + p.right) / 2; }
     static int midY(const CMsgBoxImGui::Place& p) { return (p.top + p.bottom) / 2; }
 
 
+    // Pixels the mouse's cursor may cover on the X server's screen.
+    static constexpr int kCursorPixels = 32 * 32;
     static constexpr int kWidth = 640;
     static constexpr int kHeight = 480;
     platform::FakeClock clock{5000};
@@ -76,6 +110,7 @@ TEST_F(MsgBoxDrawTest, AnulujEndsTheBoxAndTheGameSeesNoneOfItsClicks) {
     ASSERT_TRUE(box->canShow());
     gameRecords();
     int pass = 0;
+    int boxOnScreen = -1;
     const uint32_t id = system.id();
     box->setLoopObserver([&] {
         ++pass;
@@ -88,7 +123,10 @@ TEST_F(MsgBoxDrawTest, AnulujEndsTheBoxAndTheGameSeesNoneOfItsClicks) {
                 break;
             case 4: pushButton(id, SDL_BUTTON_LEFT, true, midX(check), midY(check)); break;
             case 5: pushButton(id, SDL_BUTTON_LEFT, false, midX(check), midY(check)); break;
-            case 6: pushMotion(id, midX(cancel), midY(cancel), 1, 1); break;
+            case 6:
+                boxOnScreen = gameOnScreen(box->boxShown());
+                pushMotion(id, midX(cancel), midY(cancel), 1, 1);
+                break;
             case 7: pushButton(id, SDL_BUTTON_LEFT, true, midX(cancel), midY(cancel)); break;
             case 8: pushButton(id, SDL_BUTTON_LEFT, false, midX(cancel), midY(cancel)); break;
             case 200: platform::EventPump::postQuit(); break;  // a safety net: the test then fails below
@@ -106,6 +144,18 @@ TEST_F(MsgBoxDrawTest, AnulujEndsTheBoxAndTheGameSeesNoneOfItsClicks) {
     EXPECT_EQ(shown.top, 0);
     EXPECT_GT(shown.bottom - shown.top, 20);
     EXPECT_EQ(gameRecords(), 0u);
+    // The X server showed the box over the game, and shows the game there again once the box is closed,
+    // with no frame of the game's own (the server may show it a moment later).
+    const int onScreen = gameOnScreen(shown);
+    if (onScreen >= 0) {
+        EXPECT_LT(boxOnScreen, area(shown) / 2);
+        int repainted = onScreen;
+        for (int wait = 0; wait < 20 && repainted < area(shown) - kCursorPixels; ++wait) {
+            SDL_Delay(50);
+            repainted = gameOnScreen(shown);
+        }
+        EXPECT_GE(repainted, area(shown) - kCursorPixels);
+    }
     // The frame loop's pump is the game's again.
     pushButton(id, SDL_BUTTON_LEFT, true, 10, 10);
     pushButton(id, SDL_BUTTON_LEFT, false, 10, 10);
@@ -142,6 +192,51 @@ TEST_F(MsgBoxDrawTest, ReportsInAFramedWindowAreDrawnOverTheGame) {
     EXPECT_TRUE(system.shown().empty());
     const bool first = pump->pump();
     EXPECT_FALSE(first && pump->pump());
+}
+
+// Regression: the launcher hands the reports its window before the window has a display and before it is
+// shown; the box used to be given up for good then, so tandrel-dev showed every report in the system's box.
+TEST(MsgBoxDrawStartUpTest, TheBoxIsDrawnOnceTheWindowIsShownWithItsDisplay) {
+    CWindow::setScreenFactory(&CScreenSetup::instance());
+    CCommandLine6 commandLine("-window");
+    platform::Window system;
+    ASSERT_TRUE(system.create("Tandrel start-up", 320, 240, false)) << system.error();
+    auto window = std::make_unique<CWindow>(&system, &commandLine, nullptr, CXSize(320, 240), nullptr,
+                                            CXString("C:\\"), true);
+    CDebugReports reports;
+    reports.install(&commandLine);
+    reports.useWindow(window.get());
+    ASSERT_NE(reports.drawnBox(), nullptr);
+    platform::RecordingMessageBox recorded;
+    int passes = 0;
+    reports.drawnBox()->setLoopObserver([&] {
+        if (++passes == 2) platform::EventPump::postQuit();
+    });
+    // No display yet, then a display in a window not yet shown: nobody could close a drawn box.
+    CReport::show(CXString("before the display"));
+    ASSERT_EQ(window->CreateSurface(nullptr), 0);
+    CReport::show(CXString("before the window is shown"));
+    EXPECT_EQ(passes, 0);
+    ASSERT_EQ(recorded.shown().size(), 2u);
+    EXPECT_EQ(recorded.shown()[0].text, "before the display");
+    EXPECT_EQ(recorded.shown()[1].text, "before the window is shown");
+    // Shown: the box is drawn over the game.
+    system.show();
+    {
+        platform::InputSystem input;
+        IgnoredEvents events;
+        platform::EventPump pump(system, input, events);
+        pump.pump();
+        CReport::show(CXString("drawn"));
+        EXPECT_EQ(passes, 2);
+        EXPECT_EQ(recorded.shown().size(), 2u);
+        const bool first = pump.pump();
+        EXPECT_FALSE(first && pump.pump());
+    }
+    reports.useWindow(nullptr);
+    reports.uninstall();
+    window.reset();
+    CWindow::setScreenFactory(nullptr);
 }
 
 TEST_F(MsgBoxDrawTest, NoBoxWithoutASystemWindow) {
