@@ -385,7 +385,8 @@ void CDebugDialogs::drawBehaviours(int displayWidth, int displayHeight) {
         ImGui::SameLine();
         if (ImGui::SmallButton(m_debugger.isExecStackPaused() ? "|>" : "| |"))
             m_debugger.setExecStackPaused(!m_debugger.isExecStackPaused());
-        if (ImGui::BeginListBox("##stack", ImVec2(-FLT_MIN, -FLT_MIN))) {
+        // The rest of the window, but for the row of its button.
+        if (ImGui::BeginListBox("##stack", ImVec2(-FLT_MIN, -ImGui::GetFrameHeightWithSpacing()))) {
             const std::vector<std::string> lines = m_debugger.getExecStack();
             for (std::size_t i = 0; i < lines.size(); ++i) {
                 ImGui::PushID(static_cast<int>(i));
