@@ -305,6 +305,35 @@ TEST_F(DebugDialogsGameTest, ChoosingABehaviourOpensItsViewWhoseButtonsActOnIt) 
     EXPECT_FALSE(debugger().isStopped());
 }
 
+TEST_F(DebugDialogsGameTest, AViewWhoseSceneGoesEmptiesAndClosesWithoutRunningAnything) {
+    ImGuiContext* context = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(800, 600);
+    io.IniFilename = nullptr;
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    debugger().onWindowCommand(CDebugDialogs::BEHAVIOURS_ID);
+    debugger().upkeep();
+    dialogs().chooseBehaviour(0);
+    ASSERT_EQ(dialogs().viewedBehaviours(), std::vector<CMC_Object*>{behaviour("B")});
+    // "Run code" pressed, then the script leaves the scene before the next upkeep: the view holds nothing,
+    // is drawn as nothing, and its run is not made.
+    dialogs().pressRunCode(0);
+    game->run("E1^GOTO(\"S2\")");
+    game->frame();
+    ASSERT_EQ(sceneName(), "S2");
+    EXPECT_EQ(dialogs().viewedBehaviours(), std::vector<CMC_Object*>{nullptr});
+    for (int frame = 0; frame < 2; ++frame) {
+        ImGui::NewFrame();
+        debugger().drawDialogs(800, 600);
+        ImGui::Render();
+    }
+    debugger().upkeep();
+    EXPECT_TRUE(dialogs().viewedBehaviours().empty());
+    ImGui::DestroyContext(context);
+}
+
 TEST_F(DebugDialogsGameTest, RunPressedInTheDebugWindowRunsTheBehaviourBetweenFrames) {
     behaviour("B")->setBreakpoint(0);
     EXPECT_TRUE(game->run("B^RUN()").isBreak());
