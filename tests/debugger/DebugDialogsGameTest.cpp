@@ -186,6 +186,15 @@ TEST_F(DebugDialogsGameTest, TheChosenVariableFollowsTheScriptAndOnlyBangAssigns
     debugger().upkeep();
     EXPECT_EQ(dialogs().valueField(), "5");
     EXPECT_EQ(game->takeText("HEARD"), "changed|");
+    // Text being typed stays while other variables change, and gives way when the chosen one does.
+    dialogs().setValueField("typed");
+    game->run("N^SET(4)");
+    debugger().upkeep();
+    EXPECT_EQ(dialogs().valueField(), "typed");
+    game->run("V^SET(5)");
+    debugger().upkeep();
+    EXPECT_EQ(dialogs().valueField(), "5");
+    game->takeText("HEARD");
 
     // "!": the edited text, converted to the variable's type, with its change events, between frames.
     dialogs().setValueField("42");
