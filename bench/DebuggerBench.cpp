@@ -7,7 +7,10 @@
 // no log listening), /2 (BM_Call) with the development edition's log in place but off. memcpy of 64 KiB runs beside them as the machine's
 // peer. Compare /0 with InterpreterBench's BM_CallFixedTargetNoParameters
 // and BehaviourLoopBench's BM_RunLoopedAddAndIf of the same run (the engine
-// alone, without the debugger linked).
+// alone, without the debugger linked). BM_SetVariable runs ten assignments
+// of an INTEGER per behaviour run: each change passes the refresh hook of
+// the debugger's windows (/0: none registered, one null test; /1: the
+// debugger's, the changed variable not the one its Variables window shows).
 #include "debugger/CMC_Debugger.h"
 
 #include "core/CLog.h"
@@ -148,6 +151,45 @@ void BM_Loop(benchmark::State& state) {
                                                     benchmark::Counter::kIsRate);
 }
 
+void BM_SetVariable(benchmark::State& state) {
+    Attached attached(state.range(0) != 0);
+    CMC_VariableFactory::initialize();
+    CMC_Variable_Runner::registerWithFactory();
+    CMC_Behaviour_Runner::registerWithFactory();
+    CMC_Dummy_Runner::registerWithFactory();
+    CMC_RunnerFactory::initialize();
+    CMC_Behaviour::initTrash();
+    {
+        CMC_ObjectsContainer scene(nullptr, nullptr, CXString("S"), CMC_ObjectTypes::SCENE);
+        scene.setScene(&scene);
+        auto add = [&](CMC_Object* object) {
+            object->setScene(&scene);
+            scene.addObject(object);
+            return object;
+        };
+        add(new CMC_Integer(CXString("X")));
+        add(new CMC_Integer(CXString("Y")));
+        std::string code;
+        for (int i = 0; i < 10; ++i) code += "X^SET(" + std::to_string(i) + ");";
+        auto* behaviour = static_cast<CMC_Behaviour*>(add(new CMC_Behaviour(&scene, CXString("B"), CXString(code.c_str()))));
+        behaviour->init();
+        int frame = 0;
+        for (auto _ : state) {
+            benchmark::DoNotOptimize(behaviour->run(nullptr, nullptr, false));
+            if (++frame == 100) {
+                CMC_VariableFactory::clearPool();
+                frame = 0;
+            }
+        }
+        CMC_VariableFactory::clearPool();
+        scene.unload();
+    }
+    CMC_Behaviour::doneTrash();
+    CMC_RunnerFactory::done();
+    CMC_VariableFactory::done();
+    state.SetItemsProcessed(state.iterations() * 10);
+}
+
 // The peer: memcpy of 64 KiB.
 void BM_Memcpy64K(benchmark::State& state) {
     std::vector<char> from(65536, 'x');
@@ -166,3 +208,4 @@ void BM_Memcpy64K(benchmark::State& state) {
 BENCHMARK(BM_Memcpy64K);
 BENCHMARK(BM_Call)->Arg(0)->Arg(1)->Arg(2);
 BENCHMARK(BM_Loop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SetVariable)->Arg(0)->Arg(1);

@@ -52,7 +52,7 @@ bool CDebugDialogs::onWindowCommand(CWindow* window, int id) {
     return true;
 }
 
-void CDebugDialogs::upkeep(CWindow* window) {
+bool CDebugDialogs::upkeep(CWindow* window) {
     // Run re-runs a behaviour: between frames, not inside the drawing.
     if (m_runRequested && CMC_Behaviour::getRunNesting() == 0) {
         m_runRequested = false;
@@ -65,6 +65,13 @@ void CDebugDialogs::upkeep(CWindow* window) {
         CMC_ObjectHandle held(m_views[i].behaviour.get());
         if (auto* behaviour = dynamic_cast<CMC_Behaviour*>(held.get())) behaviour->run(nullptr, nullptr, true);
     }
+    // "!" likewise: the assignment fires the variable's change behaviours.
+    if (m_assignRequested && CMC_Behaviour::getRunNesting() == 0) {
+        m_assignRequested = false;
+        CMC_ObjectHandle target(m_assignTarget.get());
+        m_assignTarget.reset();
+        assign(target.get(), m_assignText);
+    }
     CMC_Scene* episode = currentEpisode(window);
     // A scene is entered only between frames: never from inside a behaviour's run (a box's loop included).
     if (m_pendingScene >= 0 && CMC_Behaviour::getRunNesting() == 0) {
@@ -75,64 +82,99 @@ void CDebugDialogs::upkeep(CWindow* window) {
         if (target != nullptr) episode->_goto(target, episode->getCurrentScene());
         episode = currentEpisode(window);
     }
-    CMC_Scene* scene = episode != nullptr ? episode->getCurrentScene() : nullptr;
-    const bool sceneChanged = scene != m_listedScene.get() || (scene == nullptr && m_listedAny);
-    if (sceneChanged || m_behavioursDirty) {
-        fillBehaviours(m_behavioursOpen ? scene : nullptr);
-        if (sceneChanged) m_selectedBehaviour = -1;
+    if (m_repaintAsked) {
+        m_repaintAsked = false;
+        repaintEngineWindow(window);
     }
-    if (sceneChanged || m_variablesDirty) {
-        m_variablesDirty = false;
-        fillList(m_variables, m_variablesOpen ? scene : nullptr,
-                 {CMC_ObjectTypes::BOOL, CMC_ObjectTypes::DOUBLE, CMC_ObjectTypes::INTEGER, CMC_ObjectTypes::STRING});
-    }
-    if (sceneChanged || m_arraysDirty) {
-        m_arraysDirty = false;
-        fillList(m_arrays, m_arraysOpen ? scene : nullptr, {CMC_ObjectTypes::ARRAY});
-    }
-    if (sceneChanged || m_objectsDirty) {
-        m_objectsDirty = false;
-        m_objects.clear();
-        CXVector* all = m_objectsOpen && scene != nullptr ? scene->getObjects() : nullptr;  // the scene's own list
-        for (int i = 0; all != nullptr && i < all->getSize(); ++i) {
-            auto* object = dynamic_cast<CMC_Object*>(all->at(i));
-            if (object == nullptr) continue;
-            ListItem item;
-            item.object.reset(object);
-            item.text = shown(object->getName().str());
-            m_objects.push_back(std::move(item));
-        }
-    }
-    m_listedScene.reset(scene);
-    m_listedAny = scene != nullptr;
-    std::erase_if(m_views, [](const View& view) { return !view.behaviour; });
-    std::erase_if(m_arrays, [](const ListItem& item) { return !item.object; });
-    std::erase_if(m_objects, [](const ListItem& item) { return !item.object; });
-    readElements();
-    // Objects destroyed meanwhile leave the lists and the choice.
-    std::erase_if(m_behaviours, [](const ListItem& item) { return !item.object; });
-    std::erase_if(m_variables, [](const ListItem& item) { return !item.object; });
-    if (auto* variable = dynamic_cast<CMC_Variable*>(m_chosenVariable.get())) {
-        // The shown value follows the script's changes.
-        const std::string value = variable->toString().str();
-        if (value != m_shownValue) {
-            m_shownValue = value;
-            m_valueField = shown(value);
-        }
-    } else if (!m_chosenType.empty()) {
-        m_chosenVariable.reset();
+    // Windows opened since the last upkeep are filled from the current scene; the others were filled when
+    // their scene was initialised.
+    if (m_behavioursDirty || m_variablesDirty || m_arraysDirty || m_objectsDirty)
+        fillLists(episode != nullptr ? episode->getCurrentScene() : nullptr);
+    // Objects destroyed meanwhile leave the lists, the views and the choices.
+    const auto gone = [](const ListItem& item) { return !item.object; };
+    const std::size_t left = std::erase_if(m_behaviours, gone) + std::erase_if(m_variables, gone) +
+                             std::erase_if(m_arrays, gone) + std::erase_if(m_objects, gone) +
+                             std::erase_if(m_views, [](const View& view) { return !view.behaviour; });
+    if (left > 0) m_changed = true;
+    if (!m_chosenVariable && !m_chosenType.empty()) {
         m_chosenType.clear();
         m_valueField.clear();
-        m_shownValue.clear();
+        m_valueStale = false;
+        m_changed = true;
     }
-    if (m_selectedBehaviour >= static_cast<int>(m_behaviours.size())) m_selectedBehaviour = -1;
+    if (m_valueStale) readValue();
+    if (!m_chosenArray && !m_elements.empty()) {
+        m_elements.clear();
+        m_changed = true;
+    }
+    if (m_elementsStale) readElements();
+    const bool changed = m_changed;
+    m_changed = false;
+    return changed;
+}
+
+void CDebugDialogs::onSceneInitialised(CMC_Scene* scene) {
+    // Only the open lists: a window that opens later is filled then.
+    m_behavioursDirty = m_behavioursDirty || m_behavioursOpen;
+    m_variablesDirty = m_variablesDirty || m_variablesOpen;
+    m_arraysDirty = m_arraysDirty || m_arraysOpen;
+    m_objectsDirty = m_objectsDirty || m_objectsOpen;
+    fillLists(scene);
+}
+
+void CDebugDialogs::onVariableChanged(CMC_Variable* variable) {
+    if (variable != nullptr && variable == m_chosenVariable.get()) m_valueStale = true;
+}
+
+void CDebugDialogs::onArrayChanged(CMC_Array* array) {
+    if (array != nullptr && array == m_chosenArray.get()) m_elementsStale = true;
+}
+
+void CDebugDialogs::fillLists(CMC_Scene* scene) {
+    if (m_behavioursDirty) fillBehaviours(scene);
+    if (m_variablesDirty) {
+        m_variablesDirty = false;
+        fillList(m_variables, scene,
+                 {CMC_ObjectTypes::BOOL, CMC_ObjectTypes::DOUBLE, CMC_ObjectTypes::INTEGER, CMC_ObjectTypes::STRING});
+    }
+    if (m_arraysDirty) {
+        m_arraysDirty = false;
+        fillList(m_arrays, scene, {CMC_ObjectTypes::ARRAY});
+    }
+    if (m_objectsDirty) fillObjects(scene);
+    m_changed = true;
+}
+
+void CDebugDialogs::fillObjects(CMC_Scene* scene) {
+    m_objectsDirty = false;
+    m_objects.clear();
+    CXVector* all = scene != nullptr ? scene->getObjects() : nullptr;  // the scene's own list
+    for (int i = 0; all != nullptr && i < all->getSize(); ++i) {
+        auto* object = dynamic_cast<CMC_Object*>(all->at(i));
+        if (object == nullptr) continue;
+        ListItem item;
+        item.object.reset(object);
+        item.text = shown(object->getName().str());
+        m_objects.push_back(std::move(item));
+    }
+}
+
+void CDebugDialogs::closeList(bool& open) {
+    if (!open) return;
+    open = false;
+    m_repaintAsked = true;
+}
+
+void CDebugDialogs::repaintEngineWindow(CWindow* window) {
+    if (window == nullptr) return;
+    window->Invalidate();
+    window->Redraw(true);
 }
 
 void CDebugDialogs::openBehaviours() {
     if (m_behavioursOpen) return;
     m_behavioursOpen = true;
     m_behavioursDirty = true;
-    m_selectedBehaviour = -1;
 }
 
 void CDebugDialogs::toggleBreakpoint(std::size_t index) {
@@ -238,6 +280,8 @@ void CDebugDialogs::chooseArray(std::size_t index) {
 }
 
 void CDebugDialogs::readElements() {
+    m_elementsStale = false;
+    m_changed = true;
     m_elements.clear();
     auto* array = dynamic_cast<CMC_Array*>(m_chosenArray.get());
     if (array == nullptr) return;
@@ -276,18 +320,29 @@ void CDebugDialogs::chooseVariable(std::size_t index) {
     if (variable == nullptr) return;
     m_chosenVariable.reset(variable);
     m_chosenType = CMC_Object::typeToString(variable->getType()).str();
-    m_shownValue = variable->toString().str();
-    m_valueField = shown(m_shownValue);
+    readValue();
 }
 
-void CDebugDialogs::setValueField(const std::string& text) {
-    m_valueField = text.substr(0, VALUE_FIELD_SIZE - 1);
+void CDebugDialogs::readValue() {
+    m_valueStale = false;
+    auto* variable = dynamic_cast<CMC_Variable*>(m_chosenVariable.get());
+    if (variable == nullptr) return;
+    m_valueField = shown(variable->toString().str());
+    m_changed = true;
 }
 
 void CDebugDialogs::assignValue() {
-    auto* variable = dynamic_cast<CMC_Variable*>(m_chosenVariable.get());
+    if (!m_chosenVariable) return;
+    // The field holds at most VALUE_FIELD_SIZE - 1 of the engine's characters.
+    m_assignText = platform::Cp1250::fromUtf8(m_valueField).substr(0, VALUE_FIELD_SIZE - 1);
+    m_assignTarget.reset(m_chosenVariable.get());
+    m_assignRequested = true;
+}
+
+void CDebugDialogs::assign(CMC_Object* object, const std::string& text) {
+    auto* variable = dynamic_cast<CMC_Variable*>(object);
     if (variable == nullptr) return;
-    CMC_String temp(CXString("temp"), CXString(platform::Cp1250::fromUtf8(m_valueField).c_str()));
+    CMC_String temp(CXString("temp"), CXString(text.c_str(), static_cast<int>(text.size())));
     variable->set(&temp);
 }
 
@@ -330,7 +385,8 @@ void CDebugDialogs::drawBehaviours(int displayWidth, int displayHeight) {
         ImGui::SameLine();
         if (ImGui::SmallButton(m_debugger.isExecStackPaused() ? "|>" : "| |"))
             m_debugger.setExecStackPaused(!m_debugger.isExecStackPaused());
-        if (ImGui::BeginListBox("##stack", ImVec2(-FLT_MIN, -FLT_MIN))) {
+        // The rest of the window, but for the row of its button.
+        if (ImGui::BeginListBox("##stack", ImVec2(-FLT_MIN, -ImGui::GetFrameHeightWithSpacing()))) {
             const std::vector<std::string> lines = m_debugger.getExecStack();
             for (std::size_t i = 0; i < lines.size(); ++i) {
                 ImGui::PushID(static_cast<int>(i));
@@ -350,8 +406,7 @@ void CDebugDialogs::drawBehaviours(int displayWidth, int displayHeight) {
 void CDebugDialogs::drawVariables(int displayWidth, int displayHeight) {
     int left = LIST_LEFT, top = LIST_TOP;
     clampPlace(left, top, LIST_WIDTH, LIST_HEIGHT, displayWidth, displayHeight);
-    // Beside the Behaviours window when both are open at the same place.
-    ImGui::SetNextWindowPos(ImVec2(static_cast<float>(left), static_cast<float>(top + 24)), ImGuiCond_Appearing);
+    ImGui::SetNextWindowPos(ImVec2(static_cast<float>(left), static_cast<float>(top)), ImGuiCond_Appearing);
     ImGui::SetNextWindowSize(ImVec2(LIST_WIDTH, LIST_HEIGHT), ImGuiCond_Appearing);
     bool open = true;
     if (ImGui::Begin("Variables...", &open, ImGuiWindowFlags_NoCollapse)) {
@@ -366,8 +421,12 @@ void CDebugDialogs::drawVariables(int displayWidth, int displayHeight) {
             ImGui::EndListBox();
         }
         ImGui::Text("Type: %s", m_chosenType.c_str());
-        char buffer[VALUE_FIELD_SIZE];
-        const std::size_t length = std::min(m_valueField.size(), sizeof buffer - 1);
+        // Room for VALUE_FIELD_SIZE - 1 of the engine's characters as UTF-8 (at most three bytes each); a
+        // longer text is cut at a character's start.
+        char buffer[3 * VALUE_FIELD_SIZE];
+        std::size_t length = std::min(m_valueField.size(), sizeof buffer - 1);
+        while (length > 0 && length < m_valueField.size() && (static_cast<unsigned char>(m_valueField[length]) & 0xC0) == 0x80)
+            --length;
         m_valueField.copy(buffer, length);
         buffer[length] = '\0';
         ImGui::SetNextItemWidth(-40);
@@ -383,7 +442,7 @@ void CDebugDialogs::drawVariables(int displayWidth, int displayHeight) {
 void CDebugDialogs::drawArrays(int displayWidth, int displayHeight) {
     int left = LIST_LEFT, top = LIST_TOP;
     clampPlace(left, top, LIST_WIDTH, LIST_HEIGHT, displayWidth, displayHeight);
-    ImGui::SetNextWindowPos(ImVec2(static_cast<float>(left), static_cast<float>(top + 48)), ImGuiCond_Appearing);
+    ImGui::SetNextWindowPos(ImVec2(static_cast<float>(left), static_cast<float>(top)), ImGuiCond_Appearing);
     ImGui::SetNextWindowSize(ImVec2(LIST_WIDTH, LIST_HEIGHT), ImGuiCond_Appearing);
     bool open = true;
     if (ImGui::Begin("Arrays...", &open, ImGuiWindowFlags_NoCollapse)) {
@@ -414,7 +473,7 @@ void CDebugDialogs::drawArrays(int displayWidth, int displayHeight) {
 void CDebugDialogs::drawObjects(int displayWidth, int displayHeight) {
     int left = LIST_LEFT, top = LIST_TOP;
     clampPlace(left, top, LIST_WIDTH, LIST_HEIGHT, displayWidth, displayHeight);
-    ImGui::SetNextWindowPos(ImVec2(static_cast<float>(left), static_cast<float>(top + 72)), ImGuiCond_Appearing);
+    ImGui::SetNextWindowPos(ImVec2(static_cast<float>(left), static_cast<float>(top)), ImGuiCond_Appearing);
     ImGui::SetNextWindowSize(ImVec2(LIST_WIDTH, LIST_HEIGHT), ImGuiCond_Appearing);
     bool open = true;
     if (ImGui::Begin("Objects", &open, ImGuiWindowFlags_NoCollapse)) {
@@ -485,7 +544,7 @@ CDebugDialogs::DebugButtons CDebugDialogs::debugButtons() const {
 
 void CDebugDialogs::closeDebug() {
     m_debugOpen = false;
-    m_debugger.repaintGameWindow();
+    m_repaintAsked = true;
 }
 
 void CDebugDialogs::drawDebug(int displayWidth, int displayHeight) {

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/ImGuiLayer.h"
 #include "script/CMC_ObjectHandle.h"
+#include "script/CMC_RefreshSink.h"
 
 #include <cstddef>
 #include <string>
@@ -23,15 +24,24 @@ class CWindow;
 // arguments and the execution stack, with Break and Run, Run taking effect
 // between frames). Windows are
 // movable and open at their usual places, moved in where the window is
-// smaller.
+// smaller. Each list window exists at most once; closing one repaints the
+// game's window and leaves the others as they are.
+//
+// The windows follow the game through the script layer's refresh sink,
+// which the debugger registers: a scene initialised fills the open lists
+// again (a list's chosen index stays, as an index; the chosen variable and
+// array stay the objects they were), a change of the chosen variable or
+// array is shown again at the next upkeep, and nothing else is read again
+// between frames.
 //
 // Menu commands are taken between frames; a scene chosen from the scenes
 // menu (its id is its position in the current episode's list) is entered
-// at the next upkeep, never while a behaviour runs. The lists hold their
-// objects through handles: a destroyed object leaves them, and they are
-// refilled when another scene is entered (emptied while none is).
+// at the next upkeep, never while a behaviour runs; so are "!" and the
+// Run buttons, so that no behaviour runs inside the drawing. The lists
+// hold their objects through handles: a destroyed object leaves them, the
+// views and the choices.
 // Texts are the engine's Windows-1250, shown as UTF-8. Main thread only.
-class CDebugDialogs {
+class CDebugDialogs : public CMC_RefreshSink {
 public:
     /// A rectangle in window pixels (right and bottom excluded).
     using Place = platform::ImGuiLayer::Place;
@@ -48,12 +58,12 @@ public:
     static constexpr int VARIABLES_ID = 40003;
     static constexpr int ARRAYS_ID = 40005;
     static constexpr int ALL_ID = 40006;
-    /// Where the list windows and the Debug window open (moved in to fit the window).
+    /// Where the list windows (all four at one place) and the Debug window open (moved in to fit the window).
     static constexpr int LIST_LEFT = 820;
     static constexpr int LIST_TOP = 0;
     static constexpr int DEBUG_LEFT = 0;
     static constexpr int DEBUG_TOP = 660;
-    /// The value field's size, its end included.
+    /// The value field's size in characters, its end included: "!" assigns at most one less.
     static constexpr int VALUE_FIELD_SIZE = 1024;
     /// Where the behaviour views open.
     static constexpr int VIEW_LEFT = 830;
@@ -68,29 +78,34 @@ public:
     explicit CDebugDialogs(CMC_Debugger& debugger) : m_debugger(debugger) {}
     CDebugDialogs(const CDebugDialogs&) = delete;
     CDebugDialogs& operator=(const CDebugDialogs&) = delete;
+    ~CDebugDialogs() override = default;
 
     /// A command of the window menu over the game's window; true when the debugger took it (the windows'
     /// ids, a scene position of the current episode), false for the host's own and unknown ids.
     bool onWindowCommand(CWindow* window, int id);
-    /// Between frames: does a Run pressed in the Debug window, enters the scene chosen from the menu (both kept
-    /// while a behaviour runs), refills the lists
-    /// when the current scene changed and drops entries whose objects are gone.
-    void upkeep(CWindow* window);
+    /// Between frames: does a Run, "Run code" or "!" pressed, enters the scene chosen from the menu (all kept
+    /// while a behaviour runs), repaints the window after a list window closed, fills the lists of windows
+    /// just opened, drops entries whose objects are gone and reads the chosen variable's value and the chosen
+    /// array's elements again when the sink said they changed. Whether what the windows show changed.
+    bool upkeep(CWindow* window);
     /// Inside an ImGui frame of a display of that size: draws the open windows; whether any is open.
     bool draw(int displayWidth, int displayHeight);
 
     /// Opens the Behaviours window (filled at the next upkeep or draw).
     void openBehaviours();
-    /// Closes it.
-    void closeBehaviours() { m_behavioursOpen = false; }
+    /// Closes it (the game's window is repainted at the next upkeep).
+    void closeBehaviours() { closeList(m_behavioursOpen); }
     /// Whether it is open.
     bool isBehavioursOpen() const { return m_behavioursOpen; }
     /// The Behaviours list.
     const std::vector<ListItem>& behaviours() const { return m_behaviours; }
     /// Sets the breakpoint of the listed behaviour when it has none, clears it otherwise; its mark follows.
     void toggleBreakpoint(std::size_t index);
-    /// Chooses a listed behaviour: a view of it opens unless that entry was the last one chosen.
+    /// Chooses a listed behaviour: a view of it opens unless that entry was the last one chosen (the index is
+    /// kept over refills and while the window is closed).
     void chooseBehaviour(std::size_t index);
+    /// The index last chosen in the Behaviours list, or -1.
+    int chosenBehaviourIndex() const { return m_selectedBehaviour; }
     /// The behaviours of the open views, in opening order (null where one is gone since the last upkeep).
     std::vector<CMC_Object*> viewedBehaviours() const;
     /// Closes the view at that position.
@@ -104,8 +119,8 @@ public:
     void pressRunCode(std::size_t view);
     /// Opens the Variables window (filled at the next upkeep).
     void openVariables();
-    /// Closes it.
-    void closeVariables() { m_variablesOpen = false; }
+    /// Closes it (the game's window is repainted at the next upkeep).
+    void closeVariables() { closeList(m_variablesOpen); }
     /// Whether it is open.
     bool isVariablesOpen() const { return m_variablesOpen; }
     /// The Variables list.
@@ -118,26 +133,29 @@ public:
     const std::string& chosenType() const { return m_chosenType; }
     /// The value field (UTF-8).
     const std::string& valueField() const { return m_valueField; }
-    /// Types into the value field (UTF-8, at most 1023 bytes kept).
-    void setValueField(const std::string& text);
-    /// "!": assigns the value field to the chosen variable (converted to its type, its change events fired).
+    /// Types into the value field (UTF-8).
+    void setValueField(const std::string& text) { m_valueField = text; }
+    /// "!": at the next upkeep the chosen variable is assigned the value field as it is now (at most 1023
+    /// characters of it, converted to the variable's type, its change events fired).
     void assignValue();
+    /// Whether "!" was pressed and not done yet.
+    bool isAssignPending() const { return m_assignRequested; }
     /// Opens the Arrays window (filled at the next upkeep).
     void openArrays();
-    /// Closes it.
-    void closeArrays() { m_arraysOpen = false; }
+    /// Closes it (the game's window is repainted at the next upkeep).
+    void closeArrays() { closeList(m_arraysOpen); }
     /// Whether it is open.
     bool isArraysOpen() const { return m_arraysOpen; }
     /// The Arrays list.
     const std::vector<ListItem>& arrays() const { return m_arrays; }
     /// Chooses a listed array: its elements are shown.
     void chooseArray(std::size_t index);
-    /// The chosen array's element texts (UTF-8), as of the last upkeep or choice.
+    /// The chosen array's element texts (UTF-8), as of the last upkeep or choice (empty when it is gone).
     const std::vector<std::string>& elements() const { return m_elements; }
     /// Opens the Objects window (filled at the next upkeep).
     void openObjects();
-    /// Closes it.
-    void closeObjects() { m_objectsOpen = false; }
+    /// Closes it (the game's window is repainted at the next upkeep).
+    void closeObjects() { closeList(m_objectsOpen); }
     /// Whether it is open.
     bool isObjectsOpen() const { return m_objectsOpen; }
     /// The Objects list.
@@ -178,11 +196,31 @@ public:
     /// the display where it can (never above or left of its corner).
     static void clampPlace(int& left, int& top, int width, int height, int displayWidth, int displayHeight);
 
+    // CMC_RefreshSink
+    /// Fills every open list again from the scene.
+    void onSceneInitialised(CMC_Scene* scene) override;
+    /// When it is the chosen variable: its value is shown again at the next upkeep.
+    void onVariableChanged(CMC_Variable* variable) override;
+    /// When it is the chosen array: its elements are shown again at the next upkeep.
+    void onArrayChanged(CMC_Array* array) override;
+
 private:
     // The current episode of the window's game, or null.
     static CMC_Scene* currentEpisode(CWindow* window);
+    // Closes the list window of that open flag; the game's window is repainted at the next upkeep.
+    void closeList(bool& open);
+    // Repaints the whole game's window (nothing without one).
+    static void repaintEngineWindow(CWindow* window);
+    // Refills the open lists, and those marked to be filled, from the scene (emptied when null).
+    void fillLists(CMC_Scene* scene);
     // Refills the Behaviours list from the scene (emptied when null).
     void fillBehaviours(CMC_Scene* scene);
+    // Fills the Objects list from the scene (emptied when null).
+    void fillObjects(CMC_Scene* scene);
+    // Shows the chosen variable's value in the value field.
+    void readValue();
+    // Assigns the text (Windows-1250) to the variable through a temporary STRING.
+    static void assign(CMC_Object* variable, const std::string& text);
     // Draws the Behaviours window.
     void drawBehaviours(int displayWidth, int displayHeight);
     // Refills a list from the scene with its objects of the types, in that order (emptied when null).
@@ -202,8 +240,8 @@ private:
     void drawDebug(int displayWidth, int displayHeight);
 
     CMC_Debugger& m_debugger;
-    CMC_ObjectHandle m_listedScene;      // the scene the lists were filled from
-    bool m_listedAny = false;            // the lists were filled from a scene (gone when the handle is empty)
+    bool m_changed = false;              // what the windows show changed since the last upkeep
+    bool m_repaintAsked = false;         // a list window closed: the game's window is repainted
     bool m_behavioursOpen = false;
     bool m_behavioursDirty = false;      // the Behaviours list must be filled again
     std::vector<ListItem> m_behaviours;
@@ -219,13 +257,17 @@ private:
     bool m_variablesDirty = false;
     std::vector<ListItem> m_variables;
     CMC_ObjectHandle m_chosenVariable;
+    bool m_valueStale = false;           // the chosen variable changed since its value was shown
     std::string m_chosenType;
     std::string m_valueField;            // UTF-8
-    std::string m_shownValue;            // the variable's text the field was last set from (Windows-1250)
+    bool m_assignRequested = false;      // "!" was pressed: the assignment below is done at the next upkeep
+    CMC_ObjectHandle m_assignTarget;
+    std::string m_assignText;            // Windows-1250
     bool m_arraysOpen = false;
     bool m_arraysDirty = false;
     std::vector<ListItem> m_arrays;
     CMC_ObjectHandle m_chosenArray;
+    bool m_elementsStale = false;        // the chosen array changed since its elements were shown
     std::vector<std::string> m_elements;
     bool m_objectsOpen = false;
     bool m_objectsDirty = false;

@@ -10,6 +10,7 @@
 #include "script/CMC_Behaviour_Entry.h"
 #include "script/CMC_Behaviour_Runner.h"
 #include "script/CMC_ObjectsContainer.h"
+#include "script/CMC_RefreshSink.h"
 #include "script/CMC_Runner.h"
 #include "shell/CApplication.h"
 #include "shell/CCommandLine6.h"
@@ -25,6 +26,7 @@ CMC_Debugger::CMC_Debugger(CWindow* window) : m_window(window), m_dialogs(std::m
 
 CMC_Debugger::~CMC_Debugger() {
     if (CMC_Behaviour_Entry::debugger == this) CMC_Behaviour_Entry::debugger = nullptr;
+    if (CMC_RefreshSink::get() == m_dialogs.get()) CMC_RefreshSink::setSink(nullptr);
     // The process-wide switches of a stop do not outlive the debugger (the managers may be gone already).
     if (m_stopped) {
         CWindow::resume();
@@ -39,6 +41,8 @@ CMC_Debugger* CMC_Debugger::install() {
     if (CMC_Debugger* existing = get()) return existing;
     auto* debugger = new CMC_Debugger(nullptr);
     CMC_Behaviour_Entry::debugger = debugger;
+    // Its windows hear of new scenes and of changed variables and arrays.
+    CMC_RefreshSink::setSink(debugger->m_dialogs.get());
     return debugger;
 }
 
@@ -72,16 +76,8 @@ bool CMC_Debugger::onWindowCommand(int id) { return m_dialogs->onWindowCommand(w
 void CMC_Debugger::showDebugger() { m_dialogs->showDebug(); }
 
 bool CMC_Debugger::upkeep() {
-    m_dialogs->upkeep(window());
-    if (m_repaintWanted) {
-        // What the closed window covered is shown again from the game's own picture.
-        m_repaintWanted = false;
-        if (CWindow* engineWindow = window()) {
-            engineWindow->Invalidate();
-            engineWindow->Redraw(true);
-        }
-    }
-    const bool changed = m_statements != m_statementsShown || m_stopped != m_stoppedShown;
+    const bool shown = m_dialogs->upkeep(window());
+    const bool changed = shown || m_statements != m_statementsShown || m_stopped != m_stoppedShown;
     m_statementsShown = m_statements;
     m_stoppedShown = m_stopped;
     return changed && m_windowsOpen;

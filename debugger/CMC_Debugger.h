@@ -45,13 +45,13 @@ public:
     /// A running debugger (no break asked for, nothing stopped) for the window (may be null: the current
     /// window is paused at a break).
     explicit CMC_Debugger(CWindow* window);
-    /// Unregisters itself when it is the interpreter's hook.
+    /// Unregisters itself when it is the interpreter's hook, and its windows when they are the refresh sink.
     ~CMC_Debugger() override;
     CMC_Debugger(const CMC_Debugger&) = delete;
     CMC_Debugger& operator=(const CMC_Debugger&) = delete;
 
     /// Switches the development edition on and registers the one debugger (made without a window when
-    /// there is none yet); returns it.
+    /// there is none yet) as the statement hook and its windows as the refresh sink; returns it.
     static CMC_Debugger* install();
     /// Unregisters and deletes the debugger and switches the development edition off.
     static void uninstall();
@@ -72,15 +72,11 @@ public:
     bool onWindowCommand(int id);
     /// Between frames: the windows' upkeep (a pressed Run, a scene chosen from the menu, the lists); true
     /// when a window is open and what it shows may have changed since the last upkeep (a statement ran, a
-    /// stop came or went), so that it is drawn again — a still game asks for no frames.
+    /// stop came or went, a list was filled, a shown value changed), so that it is drawn again — a still game
+    /// asks for no frames.
     bool upkeep();
     /// Inside an ImGui frame of a display of that size: draws the open windows; whether any is open.
     bool drawDialogs(int displayWidth, int displayHeight);
-    /// A debugger window closed: the engine window is invalidated whole and redrawn at the next upkeep
-    /// (between frames, so it is safe to ask from inside the drawing).
-    void repaintGameWindow() { m_repaintWanted = true; }
-    /// Whether a repaint was asked for and not done yet.
-    bool isRepaintPending() const { return m_repaintWanted; }
     /// The debugger's windows.
     CDebugDialogs& dialogs() { return *m_dialogs; }
 
@@ -182,7 +178,6 @@ private:
     uint64_t m_statementsShown = 0;   // ... as of the last upkeep
     bool m_stoppedShown = false;      // the stop as of the last upkeep
     bool m_windowsOpen = false;       // whether the last drawing had a window open
-    bool m_repaintWanted = false;     // a window closed: the engine window is repainted at the next upkeep
     bool m_unwinding = false;                 // a stop is leaving its run: calls return BREAK until it ends
     int m_depth = 0;
     int m_stackDepth = DEFAULT_STACK_DEPTH;

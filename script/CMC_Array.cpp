@@ -6,6 +6,7 @@
 #include "script/CMC_ArraySort.h"
 #include "script/CMC_ObjectTypes.h"
 #include "script/CMC_ObjectsContainer.h"
+#include "script/CMC_RefreshSink.h"
 #include "script/CMC_Variable.h"
 #include "script/CMElement.h"
 #include "script/CMC_Bool.h"
@@ -35,9 +36,19 @@ CMC_Array::~CMC_Array() {
 
 // --- Events -------------------------------------------------------------------------------------
 
+namespace {
+
+// Tells the development edition's debugger, when it listens, that the array's elements changed.
+void tellRefresh(CMC_Array* array) {
+    if (CMC_RefreshSink* sink = CMC_RefreshSink::get()) sink->onArrayChanged(array);
+}
+
+} // namespace
+
 CXString** CMC_Array::getBehavioursList() { return newEventList({"ONINIT", "ONDONE", "ONSIGNAL", "ONCHANGED"}); }
 
 void CMC_Array::onChanged(int index) {
+    tellRefresh(this);
     if (!m_sendOnChange || !getEventFlag(ONCHANGED)) return;
     if (!onSignal(CXString("ONCHANGED^") + CXString::toString(index))) onSignal(CXString("ONCHANGED"));
 }
@@ -103,12 +114,14 @@ void CMC_Array::removeAt(int index) {
     CMC_Variable* old = m_elements[static_cast<std::size_t>(index)];
     m_elements.erase(m_elements.begin() + index);
     delete old;
+    tellRefresh(this);
 }
 
 void CMC_Array::removeAll() {
     std::vector<CMC_Variable*> old;
     old.swap(m_elements);
     for (CMC_Variable* element : old) delete element;
+    tellRefresh(this);
 }
 
 void CMC_Array::remove(CMC_Variable* value) {
@@ -250,6 +263,7 @@ void CMC_Array::modat(int index, CMC_Variable* value) { if (value != nullptr) co
 void CMC_Array::sort(bool ascending) {
     CMC_ArraySort::sort(m_elements);
     if (!ascending) std::reverse(m_elements.begin(), m_elements.end());
+    tellRefresh(this);
 }
 
 void CMC_Array::resetValue(CMC_Variable* element) {
@@ -333,6 +347,7 @@ void CMC_Array::loadINI() {
     const CXString text = CMC_ArrayFile::loadINI(getScene(), getName());
     removeAll();
     for (const CXString& piece : CMC_ArrayFile::splitINI(text)) m_elements.push_back(new CMC_String(CXString("temp"), piece));
+    tellRefresh(this);
 }
 
 void CMC_Array::save(const CXString& fileName) { CMC_ArrayFile::save(getScene(), fileName, m_elements); }

@@ -15,6 +15,7 @@
 #include "script/CMC_Groupped.h"
 #include "script/CMC_ObjectHandle.h"
 #include "script/CMC_ObjectTypes.h"
+#include "script/CMC_RefreshSink.h"
 #include "script/CMC_SceneBinary.h"
 #include "script/CMC_String.h"
 #include "script/CMC_Variable.h"
@@ -306,6 +307,8 @@ bool CMC_Scene::initialize(CMC_Scene* previous) {
     if (window != nullptr) window->EndWaitCursor();
     m_startTime = nowSeconds();
     m_entered = true;
+    // The development edition's debugger windows list the new scene's objects.
+    if (CMC_RefreshSink* sink = CMC_RefreshSink::get()) sink->onSceneInitialised(this);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "core/CXArchive.h"
 #include "script/CMC_ObjectTypes.h"
 #include "script/CMC_ObjectsContainer.h"
+#include "script/CMC_RefreshSink.h"
 #include "script/CMC_VariableFactory.h"
 #include "script/CMC_VariableSender.h"
 #include "script/CMElement.h"
@@ -68,6 +69,8 @@ void CMC_Variable::set(CMC_Variable* source) {}
 void CMC_Variable::fromString(const CXString& text) {}
 
 void CMC_Variable::onChange(bool changed) {
+    // The development edition's Variables window follows the value it shows.
+    if (CMC_RefreshSink* sink = CMC_RefreshSink::get()) sink->onVariableChanged(this);
     if (getEventFlag(ONBRUTALCHANGED)) fireWithValue("ONBRUTALCHANGED");
     if (!changed) return;
     if (getEventFlag(ONCHANGED)) fireWithValue("ONCHANGED");

@@ -186,18 +186,39 @@ TEST_F(DebugDialogsGameTest, TheChosenVariableFollowsTheScriptAndOnlyBangAssigns
     debugger().upkeep();
     EXPECT_EQ(dialogs().valueField(), "5");
     EXPECT_EQ(game->takeText("HEARD"), "changed|");
+    // Text being typed stays while other variables change, and gives way when the chosen one does.
+    dialogs().setValueField("typed");
+    game->run("N^SET(4)");
+    debugger().upkeep();
+    EXPECT_EQ(dialogs().valueField(), "typed");
+    game->run("V^SET(5)");
+    debugger().upkeep();
+    EXPECT_EQ(dialogs().valueField(), "5");
+    game->takeText("HEARD");
 
-    // "!": the edited text, converted to the variable's type, with its change events.
+    // "!": the edited text, converted to the variable's type, with its change events, between frames.
     dialogs().setValueField("42");
     debugger().upkeep();
     EXPECT_EQ(game->text("V"), "5");  // typing alone assigns nothing
     dialogs().assignValue();
+    debugger().upkeep();
     EXPECT_EQ(game->text("V"), "42");
     EXPECT_EQ(game->takeText("HEARD"), "changed|");
     dialogs().chooseVariable(0);
     dialogs().setValueField("TRUE");
     dialogs().assignValue();
+    debugger().upkeep();
     EXPECT_EQ(game->text("F"), "TRUE");
+
+    // "!" pressed, then the scene goes before the next upkeep: nothing is assigned.
+    dialogs().setValueField("FALSE");
+    dialogs().assignValue();
+    game->run("E1^GOTO(\"S2\")");
+    game->frame();
+    debugger().upkeep();
+    EXPECT_FALSE(dialogs().isAssignPending());
+    game->run("E1^GOTO(\"S1\")");
+    game->frame();
 
     // Another scene: the chosen variable is gone, and so is the choice.
     debugger().onWindowCommand(1);
@@ -293,6 +314,35 @@ TEST_F(DebugDialogsGameTest, ChoosingABehaviourOpensItsViewWhoseButtonsActOnIt) 
     EXPECT_FALSE(debugger().isStopped());
 }
 
+TEST_F(DebugDialogsGameTest, AViewWhoseSceneGoesEmptiesAndClosesWithoutRunningAnything) {
+    ImGuiContext* context = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(800, 600);
+    io.IniFilename = nullptr;
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    debugger().onWindowCommand(CDebugDialogs::BEHAVIOURS_ID);
+    debugger().upkeep();
+    dialogs().chooseBehaviour(0);
+    ASSERT_EQ(dialogs().viewedBehaviours(), std::vector<CMC_Object*>{behaviour("B")});
+    // "Run code" pressed, then the script leaves the scene before the next upkeep: the view holds nothing,
+    // is drawn as nothing, and its run is not made.
+    dialogs().pressRunCode(0);
+    game->run("E1^GOTO(\"S2\")");
+    game->frame();
+    ASSERT_EQ(sceneName(), "S2");
+    EXPECT_EQ(dialogs().viewedBehaviours(), std::vector<CMC_Object*>{nullptr});
+    for (int frame = 0; frame < 2; ++frame) {
+        ImGui::NewFrame();
+        debugger().drawDialogs(800, 600);
+        ImGui::Render();
+    }
+    debugger().upkeep();
+    EXPECT_TRUE(dialogs().viewedBehaviours().empty());
+    ImGui::DestroyContext(context);
+}
+
 TEST_F(DebugDialogsGameTest, RunPressedInTheDebugWindowRunsTheBehaviourBetweenFrames) {
     behaviour("B")->setBreakpoint(0);
     EXPECT_TRUE(game->run("B^RUN()").isBreak());
@@ -364,6 +414,190 @@ TEST_F(DebugDialogsGameTest, ClosingTheDebugWindowRepaintsTheGameWindowAndAStopO
     EXPECT_FALSE(debugger().isStopped());
 }
 
+TEST_F(DebugDialogsGameTest, AnInitialisedSceneFillsTheOpenListsAtOnce) {
+    debugger().onWindowCommand(CDebugDialogs::BEHAVIOURS_ID);
+    debugger().onWindowCommand(CDebugDialogs::VARIABLES_ID);
+    debugger().upkeep();
+    ASSERT_EQ(listed().size(), 4u);
+    // The script enters S2: at the end of its initialisation each open list shows its own kind of S2's
+    // objects, before any upkeep; the closed lists stay empty.
+    game->run("E1^GOTO(\"S2\")");
+    game->frame();
+    ASSERT_EQ(sceneName(), "S2");
+    EXPECT_EQ(listed(), std::vector<std::string>{"S2B"});
+    EXPECT_TRUE(dialogs().variables().empty());
+    EXPECT_TRUE(dialogs().arrays().empty());
+    EXPECT_TRUE(dialogs().objects().empty());
+    game->run("E1^GOTO(\"S1\")");
+    game->frame();
+    std::vector<std::string> names;
+    for (const CDebugDialogs::ListItem& item : dialogs().variables()) names.push_back(item.text);
+    EXPECT_EQ(names, (std::vector<std::string>{"F", "N", "V", "LOG", "HEARD"}));
+    EXPECT_EQ(listed().size(), 4u);
+    // Nothing changed since: the upkeep reads nothing again and has nothing new to show.
+    debugger().upkeep();
+    EXPECT_FALSE(dialogs().upkeep(game->window()));
+}
+
+TEST_F(DebugDialogsGameTest, TheChosenBehaviourIndexSurvivesRefillsAsAnIndex) {
+    debugger().onWindowCommand(CDebugDialogs::BEHAVIOURS_ID);
+    debugger().upkeep();
+    dialogs().chooseBehaviour(1);
+    ASSERT_EQ(dialogs().viewedBehaviours().size(), 1u);
+    // Another scene and back: the lists are filled again, the index stays, so choosing it opens nothing.
+    debugger().onWindowCommand(1);
+    debugger().upkeep();
+    EXPECT_TRUE(dialogs().viewedBehaviours().empty());
+    debugger().onWindowCommand(0);
+    debugger().upkeep();
+    EXPECT_EQ(dialogs().chosenBehaviourIndex(), 1);
+    dialogs().chooseBehaviour(1);
+    EXPECT_TRUE(dialogs().viewedBehaviours().empty());
+    // Closed and opened again: still the same index.
+    dialogs().closeBehaviours();
+    debugger().onWindowCommand(CDebugDialogs::BEHAVIOURS_ID);
+    debugger().upkeep();
+    dialogs().chooseBehaviour(1);
+    EXPECT_TRUE(dialogs().viewedBehaviours().empty());
+    dialogs().chooseBehaviour(0);
+    EXPECT_EQ(dialogs().viewedBehaviours(), std::vector<CMC_Object*>{behaviour("B")});
+}
+
+TEST_F(DebugDialogsGameTest, TheChosenArraysElementsFollowEveryChange) {
+    game->run("ARR^ADD(3,1,2)");
+    debugger().onWindowCommand(CDebugDialogs::ARRAYS_ID);
+    debugger().upkeep();
+    dialogs().chooseArray(0);
+    ASSERT_EQ(dialogs().elements(), (std::vector<std::string>{"3", "1", "2"}));
+    struct Case {
+        const char* line;
+        std::vector<std::string> shown;
+    };
+    const Case cases[] = {
+        {"ARR^SORT(TRUE)", {"1", "2", "3"}},
+        {"ARR^REMOVEAT(0)", {"2", "3"}},
+        {"ARR^INSERTAT(1,7)", {"2", "7", "3"}},
+        {"ARR^CHANGEAT(0,5)", {"5", "7", "3"}},
+        {"ARR^SUM(1)", {"6", "8", "4"}},
+        {"ARR^SWAP(0,2)", {"4", "8", "6"}},
+        {"ARR^SHIFTLEFT()", {"8", "6", "0"}},
+        {"ARR^REMOVEALL()", {}},
+        {"ARR^ADDCLONES(\"N\",1,2)", {"N_1", "N_2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line);
+        game->run(c.line);
+        EXPECT_TRUE(dialogs().upkeep(game->window()));
+        EXPECT_EQ(dialogs().elements(), c.shown);
+    }
+    // Another array's change or a variable's leaves the shown elements alone; nothing new to show.
+    game->run("N^SET(3)");
+    EXPECT_FALSE(dialogs().upkeep(game->window()));
+}
+
+TEST_F(DebugDialogsGameTest, TheBangAssignsBetweenFramesNeverInsideTheDrawing) {
+    ImGuiContext* context = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(800, 600);
+    io.IniFilename = nullptr;
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    debugger().onWindowCommand(CDebugDialogs::VARIABLES_ID);
+    debugger().upkeep();
+    dialogs().chooseVariable(2);
+    ASSERT_EQ(dialogs().chosenType(), "INTEGER");
+    dialogs().setValueField("7");
+    // "!" pressed while the windows are drawn: the change behaviours run after the frame, not inside it.
+    ImGui::NewFrame();
+    debugger().drawDialogs(800, 600);
+    dialogs().assignValue();
+    EXPECT_EQ(game->text("V"), "1");
+    EXPECT_EQ(game->text("HEARD"), "");
+    ImGui::Render();
+    ImGui::DestroyContext(context);
+    EXPECT_TRUE(dialogs().isAssignPending());
+    debugger().upkeep();
+    EXPECT_EQ(game->text("V"), "7");
+    EXPECT_EQ(game->takeText("HEARD"), "changed|");
+    EXPECT_EQ(dialogs().valueField(), "7");
+}
+
+TEST_F(DebugDialogsGameTest, TheBangAssignsAtMostTheFieldsSizeInTheEnginesCharacters) {
+    struct Case {
+        std::string field;  // UTF-8
+        std::string assigned;  // Windows-1250
+    };
+    std::string polish, polishBytes;
+    for (int i = 0; i < 1100; ++i) {
+        polish += "\xc5\x82";  // ł
+        polishBytes += '\xb3';
+    }
+    const Case cases[] = {
+        {"short \xc5\x82", "short \xb3"},
+        {std::string(1100, 'a'), std::string(CDebugDialogs::VALUE_FIELD_SIZE - 1, 'a')},
+        {polish, polishBytes.substr(0, CDebugDialogs::VALUE_FIELD_SIZE - 1)},
+    };
+    debugger().onWindowCommand(CDebugDialogs::VARIABLES_ID);
+    debugger().upkeep();
+    dialogs().chooseVariable(3);  // LOG, a STRING
+    for (const Case& c : cases) {
+        dialogs().setValueField(c.field);
+        dialogs().assignValue();
+        debugger().upkeep();
+        EXPECT_EQ(game->text("LOG"), c.assigned);
+    }
+}
+
+// The game with a display (headless), the screens made by the graphics layer.
+class DebugDialogsDisplayTest : public DebugDialogsGameTest {
+protected:
+    void SetUp() override {
+        CWindow::setScreenFactory(&CScreenSetup::instance());
+        DebugDialogsGameTest::SetUp();
+    }
+    void TearDown() override {
+        DebugDialogsGameTest::TearDown();
+        CWindow::setScreenFactory(nullptr);
+    }
+};
+
+TEST_F(DebugDialogsDisplayTest, ClosingAListWindowRepaintsTheGamesWindowAndLeavesTheOthers) {
+    ASSERT_EQ(game->window()->CreateSurface(nullptr), 0);
+    auto* surface = dynamic_cast<CSurface*>(game->window()->GetSurface());
+    ASSERT_NE(surface, nullptr);
+    game->frame();
+    debugger().onWindowCommand(CDebugDialogs::ARRAYS_ID);
+    debugger().onWindowCommand(CDebugDialogs::ALL_ID);
+    debugger().onWindowCommand(CDebugDialogs::BEHAVIOURS_ID);
+    debugger().upkeep();
+    dialogs().chooseArray(0);
+    dialogs().chooseBehaviour(0);
+    ASSERT_EQ(dialogs().viewedBehaviours().size(), 1u);
+    const uint64_t shown = surface->GetBackBufferInterface()->presentCount();
+    debugger().upkeep();
+    EXPECT_EQ(surface->GetBackBufferInterface()->presentCount(), shown);  // nothing closed: no repaint
+    // A behaviour view only ends.
+    dialogs().closeView(0);
+    debugger().upkeep();
+    EXPECT_EQ(surface->GetBackBufferInterface()->presentCount(), shown);
+    // Objects closes: the whole game's window is shown again; Arrays keeps its state; Objects opens again.
+    dialogs().closeObjects();
+    EXPECT_EQ(surface->GetBackBufferInterface()->presentCount(), shown);
+    debugger().upkeep();
+    EXPECT_EQ(surface->GetBackBufferInterface()->presentCount(), shown + 1);
+    EXPECT_TRUE(dialogs().isArraysOpen());
+    EXPECT_EQ(dialogs().arrays().size(), 1u);
+    EXPECT_TRUE(dialogs().isBehavioursOpen());
+    dialogs().closeObjects();  // closed already: nothing
+    debugger().upkeep();
+    EXPECT_EQ(surface->GetBackBufferInterface()->presentCount(), shown + 1);
+    debugger().onWindowCommand(CDebugDialogs::ALL_ID);
+    debugger().upkeep();
+    EXPECT_TRUE(dialogs().isObjectsOpen());
+    EXPECT_FALSE(dialogs().objects().empty());
+}
+
 TEST(DebugDialogsPlaceTest, WindowsOpenAtTheirPlaceMovedInToFit) {
     struct Case {
         int left, top, width, height, displayWidth, displayHeight, wantLeft, wantTop;
@@ -403,12 +637,19 @@ TEST_F(DebugDialogsGameTest, TheWindowsDrawInAnImGuiFrameAtTheirPlaces) {
     dialogs().chooseObject(0);
     dialogs().chooseBehaviour(0);
     ImVec2 behavioursPlace, debugPlace;
+    std::vector<ImVec2> listPlaces;
     for (int frame = 0; frame < 2; ++frame) {
         ImGui::NewFrame();
         EXPECT_TRUE(debugger().drawDialogs(800, 600));
         ImGui::Begin("Behaviours...");
         behavioursPlace = ImGui::GetWindowPos();
         ImGui::End();
+        listPlaces.clear();
+        for (const char* title : {"Variables...", "Arrays...", "Objects"}) {
+            ImGui::Begin(title);
+            listPlaces.push_back(ImGui::GetWindowPos());
+            ImGui::End();
+        }
         ImGui::Begin("Debug");
         debugPlace = ImGui::GetWindowPos();
         ImGui::End();
@@ -416,6 +657,11 @@ TEST_F(DebugDialogsGameTest, TheWindowsDrawInAnImGuiFrameAtTheirPlaces) {
     }
     EXPECT_EQ(behavioursPlace.x, 800 - CDebugDialogs::LIST_WIDTH);
     EXPECT_EQ(behavioursPlace.y, 0);
+    // The four list windows open at one place.
+    for (const ImVec2& place : listPlaces) {
+        EXPECT_EQ(place.x, behavioursPlace.x);
+        EXPECT_EQ(place.y, behavioursPlace.y);
+    }
     EXPECT_EQ(debugPlace.x, 0);
     EXPECT_EQ(debugPlace.y, 600 - CDebugDialogs::DEBUG_HEIGHT);
     // Stopped, every window open, into another scene: the next frames draw what is left.

@@ -2,8 +2,10 @@
 // virtual X display, driven by pushed clicks as an author uses them: the
 // menu's "Objects" → "Bevaviours" opens the Behaviours window, "BPt" on a
 // behaviour a timer runs sets its breakpoint, the game stops there and the
-// Debug window shows the stop, Run runs the behaviour once more. The
-// launcher runs with the same debugger hooks as tandrel-dev. With
+// Debug window shows the stop, Run runs the behaviour once more; then the
+// menu opens the Variables, Arrays and Objects windows while the game stands
+// stopped again. The launcher runs with the same debugger hooks as
+// tandrel-dev. With
 // TANDREL_TEST_FRAMES the window's picture is saved at each step (BMP).
 // Skipped where there is no display.
 #include "debugger/CDebugDialogs.h"
@@ -43,7 +45,8 @@ using tandrel::test::TempDir;
 const char kTicks[] =
     "OBJECT=TICKS\r\nTICKS:TYPE=INTEGER\r\nTICKS:VALUE=0\r\n"
     "OBJECT=TICKB\r\nTICKB:TYPE=BEHAVIOUR\r\nTICKB:CODE={TICKS^INC();}\r\n"
-    "OBJECT=TICKER\r\nTICKER:TYPE=TIMER\r\nTICKER:ELAPSE=100\r\nTICKER:ENABLED=TRUE\r\nTICKER:ONTICK={TICKB^RUN();}\r\n";
+    "OBJECT=TICKER\r\nTICKER:TYPE=TIMER\r\nTICKER:ELAPSE=100\r\nTICKER:ENABLED=TRUE\r\nTICKER:ONTICK={TICKB^RUN();}\r\n"
+    "OBJECT=TICKA\r\nTICKA:TYPE=ARRAY\r\n";
 
 // Saves what the window shows as a bitmap in the TANDREL_TEST_FRAMES folder, when it names one.
 void saveShown(CWindow& window, const std::string& name) {
@@ -110,7 +113,7 @@ TEST(DebugDialogsWindowTest, MenuBehavioursBreakpointStopAndRun) {
         pushes.push_back([=] { tandrel::test::pushButton(id, SDL_BUTTON_LEFT, true, x, y); });
         pushes.push_back([=] { tandrel::test::pushButton(id, SDL_BUTTON_LEFT, false, x, y); });
     };
-    enum Step { OBJECTS, BEHAVIOURS, BREAKPOINT, STOPPED, RAN, DONE };
+    enum Step { OBJECTS, BEHAVIOURS, BREAKPOINT, STOPPED, RAN, LISTS, DONE };
     int step = OBJECTS;
     int frames = 0;
     int ticksAtStop = -1;
@@ -120,6 +123,10 @@ TEST(DebugDialogsWindowTest, MenuBehavioursBreakpointStopAndRun) {
     uint64_t barFramesWhileStill = 0;
     std::string stopText;
     std::vector<std::string> listed;
+    std::size_t listsOpened = 0;  // the Objects menu's items 1..3 chosen so far
+    int listsAt = 0;
+    bool menuOpen = false;
+    std::vector<std::string> variables, arrays, objects;
     launcher.setFrameHook([&](CWindow& window) {
         ++frames;
         if (frames > 1500) step = DONE;  // gives up: the checks below fail
@@ -197,6 +204,33 @@ TEST(DebugDialogsWindowTest, MenuBehavioursBreakpointStopAndRun) {
             }
             if (frames < ranAt + 5) return;
             saveShown(window, "05-after-run");
+            step = LISTS;
+            break;
+        }
+        case LISTS: {
+            // The menu's Variables, Arrays and All, each by the Objects pop-up: the game stays stopped.
+            if (listsOpened < 3) {
+                const CScenesMenu::Menu& pop = menu->menus().at(2);
+                if (!menuOpen) {
+                    if (!drawn(pop.shown)) return;
+                    auto [x, y] = middle(pop.shown);
+                    click(id, x, y);
+                    menuOpen = true;
+                    return;
+                }
+                const CScenesMenu::Item& item = pop.items.at(listsOpened + 1);
+                if (!drawn(item.shown)) return;
+                auto [x, y] = middle(item.shown);
+                click(id, x, y);
+                menuOpen = false;
+                if (++listsOpened == 3) listsAt = frames + 3;
+                return;
+            }
+            if (frames < listsAt + 10) return;
+            for (const CDebugDialogs::ListItem& e : dialogs.variables()) variables.push_back(e.text);
+            for (const CDebugDialogs::ListItem& e : dialogs.arrays()) arrays.push_back(e.text);
+            for (const CDebugDialogs::ListItem& e : dialogs.objects()) objects.push_back(e.text);
+            saveShown(window, "06-lists");
             step = DONE;
             break;
         }
@@ -211,6 +245,12 @@ TEST(DebugDialogsWindowTest, MenuBehavioursBreakpointStopAndRun) {
     EXPECT_EQ(stopText, "[TICKB] -> TICKS^INC();");
     EXPECT_EQ(barFramesWhileStill, 0u);
     EXPECT_GT(ticksAtStop, 0);
+    // The three list windows opened with the current scene's objects of their kinds.
+    EXPECT_NE(std::find(variables.begin(), variables.end(), "TICKS"), variables.end());
+    EXPECT_TRUE(std::find(variables.begin(), variables.end(), "TICKB") == variables.end());
+    EXPECT_EQ(arrays, std::vector<std::string>{"TICKA"});
+    EXPECT_NE(std::find(objects.begin(), objects.end(), "TICKER"), objects.end());
+    EXPECT_NE(std::find(objects.begin(), objects.end(), "TICKB"), objects.end());
     CMC_Debugger::uninstall();
 }
 
