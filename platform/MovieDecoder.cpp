@@ -1,15 +1,7 @@
 #include "platform/MovieDecoder.h"
 
+#include "platform/FfmpegLibrary.h"
 #include "platform/PathResolver.h"
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libavutil/opt.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
 
 #include <algorithm>
 #include <cstring>
@@ -62,15 +54,16 @@ struct MemorySource {
 };
 
 // An opened decoder of one stream.
-AVCodecContext* openCodec(AVStream* stream) {
-    const AVCodec* codec = avcodec_find_decoder(stream->codecpar->codec_id);
+AVCodecContext* openCodec(const FfmpegLibrary* ff, AVStream* stream) {
+    const AVCodec* codec = ff->avcodec_find_decoder(stream->codecpar->codec_id);
     if (codec == nullptr) return nullptr;
-    AVCodecContext* context = avcodec_alloc_context3(codec);
+    AVCodecContext* context = ff->avcodec_alloc_context3(codec);
     if (context == nullptr) return nullptr;
     // One thread: the player's own thread decodes, and no decoder threads linger after a close.
     context->thread_count = 1;
-    if (avcodec_parameters_to_context(context, stream->codecpar) < 0 || avcodec_open2(context, codec, nullptr) < 0) {
-        avcodec_free_context(&context);
+    if (ff->avcodec_parameters_to_context(context, stream->codecpar) < 0 ||
+        ff->avcodec_open2(context, codec, nullptr) < 0) {
+        ff->avcodec_free_context(&context);
         return nullptr;
     }
     return context;
@@ -79,19 +72,20 @@ AVCodecContext* openCodec(AVStream* stream) {
 // A scaler into the movie's size and the screen's layout. At the same size the point flag lets FFmpeg take
 // its direct converters (RGB pictures copied without dithering, so a colour the layout holds exactly comes
 // out exactly); a frame of another size is scaled bilinearly.
-SwsContext* makeScaler(int fromWidth, int fromHeight, AVPixelFormat from, int toWidth, int toHeight, AVPixelFormat to) {
-    SwsContext* scaler = sws_alloc_context();
+SwsContext* makeScaler(const FfmpegLibrary* ff, int fromWidth, int fromHeight, AVPixelFormat from, int toWidth,
+                       int toHeight, AVPixelFormat to) {
+    SwsContext* scaler = ff->sws_alloc_context();
     if (scaler == nullptr) return nullptr;
-    av_opt_set_int(scaler, "srcw", fromWidth, 0);
-    av_opt_set_int(scaler, "srch", fromHeight, 0);
-    av_opt_set_int(scaler, "src_format", from, 0);
-    av_opt_set_int(scaler, "dstw", toWidth, 0);
-    av_opt_set_int(scaler, "dsth", toHeight, 0);
-    av_opt_set_int(scaler, "dst_format", to, 0);
+    ff->av_opt_set_int(scaler, "srcw", fromWidth, 0);
+    ff->av_opt_set_int(scaler, "srch", fromHeight, 0);
+    ff->av_opt_set_int(scaler, "src_format", from, 0);
+    ff->av_opt_set_int(scaler, "dstw", toWidth, 0);
+    ff->av_opt_set_int(scaler, "dsth", toHeight, 0);
+    ff->av_opt_set_int(scaler, "dst_format", to, 0);
     const bool sameSize = fromWidth == toWidth && fromHeight == toHeight;
-    av_opt_set_int(scaler, "sws_flags", sameSize ? SWS_POINT : SWS_BILINEAR, 0);
-    if (sws_init_context(scaler, nullptr, nullptr) < 0) {
-        sws_freeContext(scaler);
+    ff->av_opt_set_int(scaler, "sws_flags", sameSize ? SWS_POINT : SWS_BILINEAR, 0);
+    if (ff->sws_init_context(scaler, nullptr, nullptr) < 0) {
+        ff->sws_freeContext(scaler);
         return nullptr;
     }
     return scaler;
@@ -102,6 +96,7 @@ bool sideInRange(int side) { return side > 0 && side <= MovieDecoder::MAX_SIDE; 
 } // namespace
 
 struct MovieDecoder::Impl {
+    const FfmpegLibrary* ff = nullptr;  // FFmpeg, once a movie has been opened (null before, or when it does not load)
     AVFormatContext* format = nullptr;
     AVIOContext* io = nullptr;
     MemorySource memory;
@@ -136,22 +131,8 @@ struct MovieDecoder::Impl {
     ~Impl() { close(); }
 
     void close() {
-        clearFrames();
-        sws_freeContext(scaler);
-        scaler = nullptr;
-        swr_free(&resampler);
-        av_channel_layout_uninit(&resamplerLayout);
-        resamplerRate = 0;
-        resamplerFormat = -1;
-        avcodec_free_context(&video);
-        avcodec_free_context(&audio);
-        if (format != nullptr) avformat_close_input(&format);
-        if (io != nullptr) {
-            av_freep(&io->buffer);
-            avio_context_free(&io);
-        }
-        av_packet_free(&packet);
-        av_frame_free(&decoded);
+        // FFmpeg's objects exist only once it is loaded (the first open); before, nothing but the queue is set.
+        if (ff != nullptr) freeDecoding();
         memory = MemorySource();
         videoIndex = audioIndex = -1;
         width = height = 0;
@@ -165,38 +146,57 @@ struct MovieDecoder::Impl {
         audioRead = 0;
     }
 
+    void freeDecoding() {
+        clearFrames();
+        ff->sws_freeContext(scaler);
+        scaler = nullptr;
+        ff->swr_free(&resampler);
+        ff->av_channel_layout_uninit(&resamplerLayout);
+        resamplerRate = 0;
+        resamplerFormat = -1;
+        ff->avcodec_free_context(&video);
+        ff->avcodec_free_context(&audio);
+        if (format != nullptr) ff->avformat_close_input(&format);
+        if (io != nullptr) {
+            ff->av_freep(&io->buffer);
+            ff->avio_context_free(&io);
+        }
+        ff->av_packet_free(&packet);
+        ff->av_frame_free(&decoded);
+    }
+
     void clearFrames() {
-        for (AVFrame* frame : frames) av_frame_free(&frame);
+        for (AVFrame* frame : frames) ff->av_frame_free(&frame);
         frames.clear();
     }
 
     // Opens the input (the format context is prepared by the caller) and its streams.
     bool open(const char* url, AVDictionary** options) {
-        if (avformat_open_input(&format, url, nullptr, options) < 0) {
+        if (ff->avformat_open_input(&format, url, nullptr, options) < 0) {
             format = nullptr;  // freed by avformat_open_input on failure
             return false;
         }
-        if (needsStreamInfo() && avformat_find_stream_info(format, nullptr) < 0) return false;
-        videoIndex = av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+        if (needsStreamInfo() && ff->avformat_find_stream_info(format, nullptr) < 0) return false;
+        videoIndex = ff->av_find_best_stream(format, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
         if (videoIndex < 0) return false;
         AVStream* stream = format->streams[videoIndex];
         if (!sideInRange(stream->codecpar->width) || !sideInRange(stream->codecpar->height)) return false;
-        video = openCodec(stream);
+        video = openCodec(ff, stream);
         if (video == nullptr) return false;
         width = stream->codecpar->width;
         height = stream->codecpar->height;
         if (stream->avg_frame_rate.num > 0 && stream->avg_frame_rate.den > 0) {
-            const int64_t step = av_rescale_q(1, av_inv_q(stream->avg_frame_rate), kUnits);
+            const int64_t step = ff->av_rescale_q(1, av_inv_q(stream->avg_frame_rate), kUnits);
             if (step > 0) frameStep = step;
         }
-        if (format->start_time != AV_NOPTS_VALUE) origin = av_rescale_q(format->start_time, AV_TIME_BASE_Q, kUnits);
-        audioIndex = av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, videoIndex, nullptr, 0);
+        if (format->start_time != AV_NOPTS_VALUE) origin = ff->av_rescale_q(format->start_time, AV_TIME_BASE_Q, kUnits);
+        audioIndex = ff->av_find_best_stream(format, AVMEDIA_TYPE_AUDIO, -1, videoIndex, nullptr, 0);
         if (audioIndex >= 0) {
-            audio = openCodec(format->streams[audioIndex]);
+            audio = openCodec(ff, format->streams[audioIndex]);
             if (audio == nullptr) audioIndex = -1;
         }
-        packet = av_packet_alloc();
-        decoded = av_frame_alloc();
+        packet = ff->av_packet_alloc();
+        decoded = ff->av_frame_alloc();
         return packet != nullptr && decoded != nullptr;
     }
 
@@ -216,76 +216,76 @@ struct MovieDecoder::Impl {
         return false;
     }
 
-    static void setOptions(AVDictionary** options) {
-        av_dict_set(options, "protocol_whitelist", "file", 0);
-        av_dict_set(options, "format_whitelist", kContainers, 0);
+    void setOptions(AVDictionary** options) const {
+        ff->av_dict_set(options, "protocol_whitelist", "file", 0);
+        ff->av_dict_set(options, "format_whitelist", kContainers, 0);
     }
 
     int64_t timeOf(const AVFrame* frame, int streamIndex) const {
         const int64_t stamp = frame->best_effort_timestamp;
         if (stamp == AV_NOPTS_VALUE) return -1;
-        return av_rescale_q(stamp, format->streams[streamIndex]->time_base, kUnits) - origin;
+        return ff->av_rescale_q(stamp, format->streams[streamIndex]->time_base, kUnits) - origin;
     }
 
     void takeVideo() {
-        while (avcodec_receive_frame(video, decoded) == 0) {
+        while (ff->avcodec_receive_frame(video, decoded) == 0) {
             int64_t time = timeOf(decoded, videoIndex);
             if (time < 0 || time <= lastFrameTime) time = lastFrameTime < 0 ? 0 : lastFrameTime + frameStep;
             lastFrameTime = time;
             const bool usable = sideInRange(decoded->width) && sideInRange(decoded->height) && time + frameStep > skipBefore;
             if (usable) {
-                AVFrame* kept = av_frame_alloc();
+                AVFrame* kept = ff->av_frame_alloc();
                 if (kept != nullptr) {
-                    av_frame_move_ref(kept, decoded);
+                    ff->av_frame_move_ref(kept, decoded);
                     kept->pts = time;
                     frames.push_back(kept);
                     // Too many waiting: the oldest, which would be shown first and replaced soonest, goes.
                     while (frames.size() > MAX_QUEUED_FRAMES) {
-                        av_frame_free(&frames.front());
+                        ff->av_frame_free(&frames.front());
                         frames.pop_front();
                     }
                 }
             }
-            av_frame_unref(decoded);
+            ff->av_frame_unref(decoded);
         }
     }
 
     bool prepareResampler(const AVFrame* frame) {
         if (resampler != nullptr && resamplerRate == frame->sample_rate && resamplerFormat == frame->format &&
-            av_channel_layout_compare(&resamplerLayout, &frame->ch_layout) == 0)
+            ff->av_channel_layout_compare(&resamplerLayout, &frame->ch_layout) == 0)
             return true;
-        swr_free(&resampler);
-        av_channel_layout_uninit(&resamplerLayout);
+        ff->swr_free(&resampler);
+        ff->av_channel_layout_uninit(&resamplerLayout);
         if (frame->sample_rate <= 0 || frame->ch_layout.nb_channels <= 0) return false;
         AVChannelLayout stereo = AV_CHANNEL_LAYOUT_STEREO;
-        if (swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_S16, AUDIO_RATE, const_cast<AVChannelLayout*>(&frame->ch_layout),
+        if (ff->swr_alloc_set_opts2(&resampler, &stereo, AV_SAMPLE_FMT_S16, AUDIO_RATE, const_cast<AVChannelLayout*>(&frame->ch_layout),
                                 static_cast<AVSampleFormat>(frame->format), frame->sample_rate, 0, nullptr) < 0 ||
-            swr_init(resampler) < 0) {
-            swr_free(&resampler);
+            ff->swr_init(resampler) < 0) {
+            ff->swr_free(&resampler);
             return false;
         }
-        av_channel_layout_copy(&resamplerLayout, &frame->ch_layout);
+        ff->av_channel_layout_copy(&resamplerLayout, &frame->ch_layout);
         resamplerRate = frame->sample_rate;
         resamplerFormat = frame->format;
         return true;
     }
 
     void takeAudio() {
-        while (avcodec_receive_frame(audio, decoded) == 0) {
+        while (ff->avcodec_receive_frame(audio, decoded) == 0) {
             const int64_t time = timeOf(decoded, audioIndex);
             const bool late = time >= 0 && decoded->sample_rate > 0 &&
-                              time + av_rescale(decoded->nb_samples, UNITS_PER_SECOND, decoded->sample_rate) <= skipBefore;
+                              time + ff->av_rescale(decoded->nb_samples, UNITS_PER_SECOND, decoded->sample_rate) <= skipBefore;
             if (!late && prepareResampler(decoded)) {
-                const int room = swr_get_out_samples(resampler, decoded->nb_samples);
+                const int room = ff->swr_get_out_samples(resampler, decoded->nb_samples);
                 if (room > 0) {
                     scratch.resize(static_cast<size_t>(room) * 2);
                     uint8_t* out = reinterpret_cast<uint8_t*>(scratch.data());
-                    const int got = swr_convert(resampler, &out, room, const_cast<const uint8_t**>(decoded->extended_data),
+                    const int got = ff->swr_convert(resampler, &out, room, const_cast<const uint8_t**>(decoded->extended_data),
                                                 decoded->nb_samples);
                     if (got > 0) append(scratch.data(), static_cast<size_t>(got));
                 }
             }
-            av_frame_unref(decoded);
+            ff->av_frame_unref(decoded);
         }
     }
 
@@ -305,7 +305,7 @@ struct MovieDecoder::Impl {
     void send(AVCodecContext* context, const AVPacket* data) {
         if (context == nullptr) return;
         // A damaged packet is passed over; the decoder goes on with the next.
-        avcodec_send_packet(context, data);
+        ff->avcodec_send_packet(context, data);
         if (context == video) takeVideo();
         else takeAudio();
     }
@@ -313,11 +313,11 @@ struct MovieDecoder::Impl {
     bool pump() {
         if (format == nullptr || flushed) return false;
         if (!eof) {
-            const int result = av_read_frame(format, packet);
+            const int result = ff->av_read_frame(format, packet);
             if (result >= 0) {
                 if (packet->stream_index == videoIndex) send(video, packet);
                 else if (packet->stream_index == audioIndex && audioWanted) send(audio, packet);
-                av_packet_unref(packet);
+                ff->av_packet_unref(packet);
                 return true;
             }
             eof = true;
@@ -330,12 +330,8 @@ struct MovieDecoder::Impl {
     }
 };
 
-MovieDecoder::MovieDecoder() : m_impl(std::make_unique<Impl>()) {
-    // FFmpeg's warnings (a scaler's note on every RGB movie, a damaged packet) would go to the player's
-    // terminal; only its errors are kept. Tools and the fuzz target silence it completely.
-    static const bool errorsOnly = (av_log_get_level() > AV_LOG_ERROR ? av_log_set_level(AV_LOG_ERROR) : void(), true);
-    (void)errorsOnly;
-}
+// FFmpeg is loaded by the first open, not by making a decoder: a player that shows no movie never maps it.
+MovieDecoder::MovieDecoder() : m_impl(std::make_unique<Impl>()) {}
 
 MovieDecoder::~MovieDecoder() = default;
 
@@ -344,14 +340,17 @@ bool MovieDecoder::open(std::string_view windowsName) {
     if (windowsName.empty()) return false;
     const std::string path = PathResolver::instance().resolve(windowsName);
     if (path.empty()) return false;
-    m_impl->format = avformat_alloc_context();
+    // Without FFmpeg a movie is a file that cannot be decoded.
+    const FfmpegLibrary* ff = m_impl->ff = FfmpegLibrary::get();
+    if (ff == nullptr) return false;
+    m_impl->format = ff->avformat_alloc_context();
     if (m_impl->format == nullptr) return false;
     AVDictionary* options = nullptr;
-    Impl::setOptions(&options);
+    m_impl->setOptions(&options);
     // The "file:" prefix: the name is a path on the disk whatever it looks like.
     const std::string url = "file:" + path;
     const bool opened = m_impl->open(url.c_str(), &options);
-    av_dict_free(&options);
+    ff->av_dict_free(&options);
     if (!opened) close();
     return opened;
 }
@@ -359,28 +358,30 @@ bool MovieDecoder::open(std::string_view windowsName) {
 bool MovieDecoder::openMemory(const uint8_t* data, size_t size) {
     close();
     if (data == nullptr || size == 0) return false;
+    const FfmpegLibrary* ff = m_impl->ff = FfmpegLibrary::get();
+    if (ff == nullptr) return false;
     m_impl->memory.data = data;
     m_impl->memory.size = size;
-    m_impl->format = avformat_alloc_context();
-    auto* buffer = static_cast<uint8_t*>(av_malloc(kIoBufferSize));
+    m_impl->format = ff->avformat_alloc_context();
+    auto* buffer = static_cast<uint8_t*>(ff->av_malloc(kIoBufferSize));
     if (m_impl->format == nullptr || buffer == nullptr) {
-        av_free(buffer);
+        ff->av_free(buffer);
         close();
         return false;
     }
-    m_impl->io = avio_alloc_context(buffer, kIoBufferSize, 0, &m_impl->memory, MemorySource::read, nullptr,
+    m_impl->io = ff->avio_alloc_context(buffer, kIoBufferSize, 0, &m_impl->memory, MemorySource::read, nullptr,
                                     MemorySource::seek);
     if (m_impl->io == nullptr) {
-        av_free(buffer);
+        ff->av_free(buffer);
         close();
         return false;
     }
     m_impl->format->pb = m_impl->io;
     m_impl->format->flags |= AVFMT_FLAG_CUSTOM_IO;
     AVDictionary* options = nullptr;
-    Impl::setOptions(&options);
+    m_impl->setOptions(&options);
     const bool opened = m_impl->open("", &options);
-    av_dict_free(&options);
+    ff->av_dict_free(&options);
     if (!opened) close();
     return opened;
 }
@@ -397,7 +398,7 @@ bool MovieDecoder::hasAudio() const { return m_impl->audio != nullptr; }
 
 int64_t MovieDecoder::duration() const {
     if (m_impl->format == nullptr || m_impl->format->duration == AV_NOPTS_VALUE || m_impl->format->duration < 0) return 0;
-    return av_rescale_q(m_impl->format->duration, AV_TIME_BASE_Q, kUnits);
+    return m_impl->ff->av_rescale_q(m_impl->format->duration, AV_TIME_BASE_Q, kUnits);
 }
 
 bool MovieDecoder::pump() { return isOpen() && m_impl->pump(); }
@@ -418,35 +419,37 @@ int64_t MovieDecoder::frameTime(size_t index) const {
 
 bool MovieDecoder::convertFrame(uint8_t* out, int pitch, PixelFormat format) {
     if (m_impl->frames.empty() || out == nullptr || pitch < m_impl->width * 2) return false;
+    const FfmpegLibrary* ff = m_impl->ff;
     const AVFrame* frame = m_impl->frames.front();
     const AVPixelFormat to = format == PixelFormat::Rgb565 ? AV_PIX_FMT_RGB565 : AV_PIX_FMT_RGB555;
     // The scaler is made again only when the frames' size or layout changes.
     const int key[4] = {frame->width, frame->height, frame->format, static_cast<int>(to)};
     if (m_impl->scaler == nullptr || !std::equal(key, key + 4, m_impl->scalerKey)) {
-        sws_freeContext(m_impl->scaler);
-        m_impl->scaler = makeScaler(frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
+        ff->sws_freeContext(m_impl->scaler);
+        m_impl->scaler = makeScaler(ff, frame->width, frame->height, static_cast<AVPixelFormat>(frame->format),
                                     m_impl->width, m_impl->height, to);
         std::copy(key, key + 4, m_impl->scalerKey);
     }
     if (m_impl->scaler == nullptr) return false;
     uint8_t* planes[4] = {out, nullptr, nullptr, nullptr};
     int pitches[4] = {pitch, 0, 0, 0};
-    return sws_scale(m_impl->scaler, frame->data, frame->linesize, 0, frame->height, planes, pitches) == m_impl->height;
+    return ff->sws_scale(m_impl->scaler, frame->data, frame->linesize, 0, frame->height, planes, pitches) == m_impl->height;
 }
 
 void MovieDecoder::dropFrame() {
     if (m_impl->frames.empty()) return;
-    av_frame_free(&m_impl->frames.front());
+    m_impl->ff->av_frame_free(&m_impl->frames.front());
     m_impl->frames.pop_front();
 }
 
 bool MovieDecoder::seek(int64_t time) {
     if (!isOpen()) return false;
     time = std::max<int64_t>(time, 0);
-    const int64_t target = av_rescale_q(time + m_impl->origin, kUnits, AV_TIME_BASE_Q);
-    if (avformat_seek_file(m_impl->format, -1, std::numeric_limits<int64_t>::min(), target, target, 0) < 0) return false;
-    avcodec_flush_buffers(m_impl->video);
-    if (m_impl->audio != nullptr) avcodec_flush_buffers(m_impl->audio);
+    const FfmpegLibrary* ff = m_impl->ff;
+    const int64_t target = ff->av_rescale_q(time + m_impl->origin, kUnits, AV_TIME_BASE_Q);
+    if (ff->avformat_seek_file(m_impl->format, -1, std::numeric_limits<int64_t>::min(), target, target, 0) < 0) return false;
+    ff->avcodec_flush_buffers(m_impl->video);
+    if (m_impl->audio != nullptr) ff->avcodec_flush_buffers(m_impl->audio);
     m_impl->clearFrames();
     clearAudio();
     m_impl->lastFrameTime = -1;
@@ -482,6 +485,8 @@ void MovieDecoder::decodeAudio(bool on) {
     if (!on) clearAudio();
 }
 
-void MovieDecoder::quietLibraryMessages() { av_log_set_level(AV_LOG_QUIET); }
+void MovieDecoder::quietLibraryMessages() {
+    if (const FfmpegLibrary* ff = FfmpegLibrary::get()) ff->av_log_set_level(AV_LOG_QUIET);
+}
 
 } // namespace platform

@@ -1,11 +1,6 @@
 #include "platform/MovieEncoder.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/channel_layout.h>
-#include <libswscale/swscale.h>
-}
+#include "platform/FfmpegLibrary.h"
 
 #include <algorithm>
 #include <cmath>
@@ -20,11 +15,11 @@ namespace {
 struct Track {
     AVCodecContext* codec = nullptr;
     AVStream* stream = nullptr;
-    ~Track() { avcodec_free_context(&codec); }
 };
 
 // Everything one write holds, freed on every way out.
 struct Writer {
+    const FfmpegLibrary* ff;
     AVFormatContext* output = nullptr;
     Track video;
     Track audio;
@@ -33,14 +28,21 @@ struct Writer {
     SwsContext* scaler = nullptr;
     std::string error;
 
+    explicit Writer(const FfmpegLibrary* library) : ff(library) {}
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
     ~Writer() {
-        av_frame_free(&frame);
-        av_packet_free(&packet);
-        sws_freeContext(scaler);
+        if (ff == nullptr) return;
+        ff->av_frame_free(&frame);
+        ff->av_packet_free(&packet);
+        ff->sws_freeContext(scaler);
         if (output != nullptr) {
-            if (output->pb != nullptr) avio_closep(&output->pb);
-            avformat_free_context(output);
+            if (output->pb != nullptr) ff->avio_closep(&output->pb);
+            ff->avformat_free_context(output);
         }
+        ff->avcodec_free_context(&audio.codec);
+        ff->avcodec_free_context(&video.codec);
     }
 
     bool fail(const char* what) {
@@ -49,59 +51,59 @@ struct Writer {
     }
 
     bool addTrack(Track& track, AVCodecID id) {
-        const AVCodec* codec = avcodec_find_encoder(id);
+        const AVCodec* codec = ff->avcodec_find_encoder(id);
         if (codec == nullptr) return fail("no encoder");
-        track.stream = avformat_new_stream(output, nullptr);
-        track.codec = avcodec_alloc_context3(codec);
+        track.stream = ff->avformat_new_stream(output, nullptr);
+        track.codec = ff->avcodec_alloc_context3(codec);
         if (track.stream == nullptr || track.codec == nullptr) return fail("out of memory");
         if (output->oformat->flags & AVFMT_GLOBALHEADER) track.codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
         return true;
     }
 
     bool openTrack(Track& track) {
-        if (avcodec_open2(track.codec, track.codec->codec, nullptr) < 0) return fail("the encoder does not open");
-        if (avcodec_parameters_from_context(track.stream->codecpar, track.codec) < 0) return fail("bad parameters");
+        if (ff->avcodec_open2(track.codec, track.codec->codec, nullptr) < 0) return fail("the encoder does not open");
+        if (ff->avcodec_parameters_from_context(track.stream->codecpar, track.codec) < 0) return fail("bad parameters");
         track.stream->time_base = track.codec->time_base;
         return true;
     }
 
     // Sends a frame (null: the end) and writes every packet the encoder gives.
     bool encode(Track& track, AVFrame* input) {
-        if (avcodec_send_frame(track.codec, input) < 0) return fail("the encoder refused a frame");
+        if (ff->avcodec_send_frame(track.codec, input) < 0) return fail("the encoder refused a frame");
         for (;;) {
-            const int result = avcodec_receive_packet(track.codec, packet);
+            const int result = ff->avcodec_receive_packet(track.codec, packet);
             if (result == AVERROR(EAGAIN) || result == AVERROR_EOF) return true;
             if (result < 0) return fail("the encoder failed");
-            av_packet_rescale_ts(packet, track.codec->time_base, track.stream->time_base);
+            ff->av_packet_rescale_ts(packet, track.codec->time_base, track.stream->time_base);
             packet->stream_index = track.stream->index;
-            if (av_interleaved_write_frame(output, packet) < 0) return fail("the file cannot be written");
+            if (ff->av_interleaved_write_frame(output, packet) < 0) return fail("the file cannot be written");
         }
     }
 
     bool videoFrame(const MovieEncoder::Clip& clip, int index) {
-        av_frame_unref(frame);
+        ff->av_frame_unref(frame);
         frame->format = video.codec->pix_fmt;
         frame->width = clip.width;
         frame->height = clip.height;
-        if (av_frame_get_buffer(frame, 0) < 0) return fail("out of memory");
+        if (ff->av_frame_get_buffer(frame, 0) < 0) return fail("out of memory");
         const std::vector<uint8_t>& rgb = clip.frames[static_cast<size_t>(index)];
         if (rgb.size() < static_cast<size_t>(clip.width) * clip.height * 3) return fail("a picture is too small");
-        scaler = sws_getCachedContext(scaler, clip.width, clip.height, AV_PIX_FMT_RGB24, clip.width, clip.height,
+        scaler = ff->sws_getCachedContext(scaler, clip.width, clip.height, AV_PIX_FMT_RGB24, clip.width, clip.height,
                                       video.codec->pix_fmt, SWS_POINT, nullptr, nullptr, nullptr);
         if (scaler == nullptr) return fail("no conversion");
         const uint8_t* planes[1] = {rgb.data()};
         const int pitches[1] = {clip.width * 3};
-        sws_scale(scaler, planes, pitches, 0, clip.height, frame->data, frame->linesize);
+        ff->sws_scale(scaler, planes, pitches, 0, clip.height, frame->data, frame->linesize);
         frame->pts = index;
         return encode(video, frame);
     }
 
     bool audioFrame(const MovieEncoder::Clip& clip, int64_t first, int count) {
-        av_frame_unref(frame);
+        ff->av_frame_unref(frame);
         frame->format = audio.codec->sample_fmt;
         frame->nb_samples = count;
         frame->sample_rate = clip.sampleRate;
-        if (av_channel_layout_copy(&frame->ch_layout, &audio.codec->ch_layout) < 0 || av_frame_get_buffer(frame, 0) < 0)
+        if (ff->av_channel_layout_copy(&frame->ch_layout, &audio.codec->ch_layout) < 0 || ff->av_frame_get_buffer(frame, 0) < 0)
             return fail("out of memory");
         auto* out = reinterpret_cast<int16_t*>(frame->data[0]);
         const int64_t total = static_cast<int64_t>(clip.samples.size()) / clip.channels;
@@ -116,13 +118,14 @@ struct Writer {
     }
 
     bool run(const std::string& path, const MovieEncoder::Clip& clip) {
+        if (ff == nullptr) return fail("FFmpeg cannot be loaded");
         const bool raw = clip.kind == MovieEncoder::Kind::Raw;
         const bool lossless = raw || clip.kind == MovieEncoder::Kind::Lossless;
         if (clip.width <= 0 || clip.height <= 0 || clip.framesPerSecond <= 0 || clip.frames.empty())
             return fail("an empty clip");
         const bool sound = !clip.samples.empty();
         if (sound && (clip.channels < 1 || clip.channels > 2 || clip.sampleRate <= 0)) return fail("a bad sound");
-        if (avformat_alloc_output_context2(&output, nullptr, lossless ? "avi" : "mpeg", path.c_str()) < 0 ||
+        if (ff->avformat_alloc_output_context2(&output, nullptr, lossless ? "avi" : "mpeg", path.c_str()) < 0 ||
             output == nullptr)
             return fail("no container");
         if (!addTrack(video, raw ? AV_CODEC_ID_RAWVIDEO : lossless ? AV_CODEC_ID_HUFFYUV : AV_CODEC_ID_MPEG1VIDEO)) return false;
@@ -142,15 +145,15 @@ struct Writer {
             audio.codec->sample_fmt = AV_SAMPLE_FMT_S16;
             audio.codec->sample_rate = clip.sampleRate;
             audio.codec->time_base = AVRational{1, clip.sampleRate};
-            av_channel_layout_default(&audio.codec->ch_layout, clip.channels);
+            ff->av_channel_layout_default(&audio.codec->ch_layout, clip.channels);
             if (!lossless) audio.codec->bit_rate = 64000 * clip.channels;
             if (!openTrack(audio)) return false;
         }
-        frame = av_frame_alloc();
-        packet = av_packet_alloc();
+        frame = ff->av_frame_alloc();
+        packet = ff->av_packet_alloc();
         if (frame == nullptr || packet == nullptr) return fail("out of memory");
-        if (avio_open(&output->pb, path.c_str(), AVIO_FLAG_WRITE) < 0) return fail("the file cannot be made");
-        if (avformat_write_header(output, nullptr) < 0) return fail("the header cannot be written");
+        if (ff->avio_open(&output->pb, path.c_str(), AVIO_FLAG_WRITE) < 0) return fail("the file cannot be made");
+        if (ff->avformat_write_header(output, nullptr) < 0) return fail("the header cannot be written");
 
         // Pictures and sound in time order, so the container interleaves them as it goes.
         const int pictures = static_cast<int>(clip.frames.size());
@@ -171,7 +174,7 @@ struct Writer {
         }
         if (!encode(video, nullptr)) return false;
         if (sound && !encode(audio, nullptr)) return false;
-        if (av_write_trailer(output) < 0) return fail("the trailer cannot be written");
+        if (ff->av_write_trailer(output) < 0) return fail("the trailer cannot be written");
         return true;
     }
 };
@@ -179,7 +182,7 @@ struct Writer {
 } // namespace
 
 bool MovieEncoder::write(const std::string& path, const Clip& clip, std::string* error) {
-    Writer writer;
+    Writer writer(FfmpegLibrary::get());
     const bool written = writer.run(path, clip);
     if (!written && error != nullptr) *error = writer.error;
     return written;

@@ -1,7 +1,6 @@
 #include "platform/PrintSystem.h"
 
-#include <cups/cups.h>
-
+#include "platform/CupsLibrary.h"
 #include "platform/TemporaryFile.h"
 
 #include <cstdlib>
@@ -14,10 +13,11 @@ namespace {
 
 constexpr int kDefaultPort = 631;
 constexpr int kConnectMs = 30000;
+constexpr char kNoCups[] = "the print system cannot be loaded";
 
 // A connection to the server at the address (a local socket's path, or "host[:port]"); null for the
 // user's set-up, or when the server cannot be reached (then reached says so).
-http_t* connect(const std::string& server, bool& reached) {
+http_t* connect(const CupsLibrary* cups, const std::string& server, bool& reached) {
     reached = true;
     if (server.empty()) return CUPS_HTTP_DEFAULT;
     std::string host = server;
@@ -28,25 +28,28 @@ http_t* connect(const std::string& server, bool& reached) {
         host = server.substr(0, colon);
         port = std::atoi(server.c_str() + colon + 1);
     }
-    http_t* http = httpConnect2(host.c_str(), port, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED, 1, kConnectMs,
-                                nullptr);
+    http_t* http = cups->httpConnect2(host.c_str(), port, nullptr, AF_UNSPEC, HTTP_ENCRYPTION_IF_REQUESTED, 1,
+                                      kConnectMs, nullptr);
     reached = http != nullptr;
     return http;
 }
 
-void disconnect(http_t* http) {
-    if (http != CUPS_HTTP_DEFAULT) httpClose(http);
+void disconnect(const CupsLibrary* cups, http_t* http) {
+    if (http != CUPS_HTTP_DEFAULT) cups->httpClose(http);
 }
 
 } // namespace
 
 std::vector<PrintQueue> PrintSystem::queues() const {
     std::vector<PrintQueue> found;
+    // Without CUPS there are no queues.
+    const CupsLibrary* cups = CupsLibrary::get();
+    if (cups == nullptr) return found;
     bool reached = false;
-    http_t* http = connect(m_server, reached);
+    http_t* http = connect(cups, m_server, reached);
     if (!reached) return found;
     cups_dest_t* dests = nullptr;
-    const int count = cupsGetDests2(http, &dests);
+    const int count = cups->cupsGetDests2(http, &dests);
     for (int i = 0; i < count; ++i) {
         PrintQueue queue;
         queue.name = dests[i].name != nullptr ? dests[i].name : "";
@@ -54,32 +57,38 @@ std::vector<PrintQueue> PrintSystem::queues() const {
         queue.isDefault = dests[i].is_default != 0;
         if (!queue.name.empty()) found.push_back(std::move(queue));
     }
-    cupsFreeDests(count, dests);
-    disconnect(http);
+    cups->cupsFreeDests(count, dests);
+    disconnect(cups, http);
     return found;
 }
 
 int PrintSystem::printFile(const PrintQueue& queue, const std::string& path, const std::string& title) {
     m_error.clear();
+    const CupsLibrary* cups = CupsLibrary::get();
+    if (cups == nullptr) {
+        m_error = kNoCups;
+        return 0;
+    }
     bool reached = false;
-    http_t* http = connect(m_server, reached);
+    http_t* http = connect(cups, m_server, reached);
     if (!reached) {
         m_error = "the print server cannot be reached";
         return 0;
     }
     cups_dest_t* dests = nullptr;
-    const int count = cupsGetDests2(http, &dests);
-    cups_dest_t* dest = cupsGetDest(queue.name.c_str(), queue.instance.empty() ? nullptr : queue.instance.c_str(),
-                                    count, dests);
+    const int count = cups->cupsGetDests2(http, &dests);
+    cups_dest_t* dest = cups->cupsGetDest(queue.name.c_str(),
+                                          queue.instance.empty() ? nullptr : queue.instance.c_str(), count, dests);
     int job = 0;
     if (dest == nullptr) {
         m_error = "no such print queue";
     } else {
-        job = cupsPrintFile2(http, dest->name, path.c_str(), title.c_str(), dest->num_options, dest->options);
-        if (job == 0) m_error = cupsLastErrorString() != nullptr ? cupsLastErrorString() : "the job was refused";
+        job = cups->cupsPrintFile2(http, dest->name, path.c_str(), title.c_str(), dest->num_options, dest->options);
+        const char* refusal = job == 0 ? cups->cupsLastErrorString() : nullptr;
+        if (job == 0) m_error = refusal != nullptr ? refusal : "the job was refused";
     }
-    cupsFreeDests(count, dests);
-    disconnect(http);
+    cups->cupsFreeDests(count, dests);
+    disconnect(cups, http);
     return job;
 }
 
@@ -88,6 +97,10 @@ int PrintSystem::printFile(const PrintQueue& queue, const std::string& path, con
 namespace platform {
 
 int PrintSystem::printDocument(const PrintQueue& queue, std::string_view document, const std::string& title) {
+    if (CupsLibrary::get() == nullptr) {
+        m_error = kNoCups;
+        return 0;
+    }
     const char* folder = std::getenv("TMPDIR");
     std::string path = std::string(folder != nullptr && folder[0] == '/' ? folder : "/tmp") + "/tandrel-print-XXXXXX";
     const int fd = mkostemp(path.data(), O_CLOEXEC);

@@ -1,6 +1,7 @@
 #include "platform/SharedLibrary.h"
 
 #include <dlfcn.h>
+#include <link.h>
 
 #include <cctype>
 #include <filesystem>
@@ -25,12 +26,54 @@ SharedLibrary::~SharedLibrary() { close(); }
 
 bool SharedLibrary::open(const std::string& path) {
     close();
-    if (path.empty()) return false;
+    m_error.clear();
+    if (path.empty()) {
+        m_error = "no library named";
+        return false;
+    }
     void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-    if (handle == nullptr) return false;
+    if (handle == nullptr) {
+        const char* reason = dlerror();
+        m_error = reason != nullptr ? reason : path + ": cannot be loaded";
+        return false;
+    }
+    return keep(handle, path);
+}
+
+bool SharedLibrary::openSystem(const std::string& soname) {
+    close();
+    m_error.clear();
+    // A bare soname only: the dynamic linker looks where it looks for a program's own libraries.
+    if (soname.empty() || soname.find('/') != std::string::npos) {
+        m_error = "\"" + soname + "\" is no library's soname";
+        return false;
+    }
+    void* handle = dlopen(soname.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    if (handle == nullptr) {
+        const char* reason = dlerror();
+        m_error = reason != nullptr ? reason : soname + ": cannot be loaded";
+        return false;
+    }
+    return keep(handle, soname);
+}
+
+bool SharedLibrary::keep(void* handle, const std::string& name) {
+    // The loaded file's entry in the linker's list, against which symbol() checks where a symbol's code lies.
+    link_map* map = nullptr;
+    if (dlinfo(handle, RTLD_DI_LINKMAP, &map) != 0 || map == nullptr) {
+        dlclose(handle);
+        m_error = name + ": the loaded file is not known";
+        return false;
+    }
     m_handle = handle;
-    m_path = path;
+    m_map = map;
+    m_name = name;
     return true;
+}
+
+void SharedLibrary::noteMissing(const char* name) {
+    if (m_handle == nullptr) m_error = "no library loaded";
+    else m_error = m_name + " has no " + (name != nullptr ? name : "(null)");
 }
 
 void* SharedLibrary::symbol(const char* name) const {
@@ -39,11 +82,8 @@ void* SharedLibrary::symbol(const char* name) const {
     if (address == nullptr) return nullptr;
     // dlsym also searches the libraries this one depends on: the symbol must come from this file.
     Dl_info info{};
-    if (dladdr(address, &info) == 0 || info.dli_fname == nullptr) return nullptr;
-    std::error_code error;
-    if (!std::filesystem::equivalent(std::filesystem::path(info.dli_fname), std::filesystem::path(m_path), error) ||
-        error)
-        return nullptr;
+    void* owner = nullptr;
+    if (dladdr1(address, &info, &owner, RTLD_DL_LINKMAP) == 0 || owner != m_map) return nullptr;
     return address;
 }
 
@@ -51,7 +91,8 @@ void SharedLibrary::close() {
     if (m_handle == nullptr) return;
     dlclose(m_handle);
     m_handle = nullptr;
-    m_path.clear();
+    m_map = nullptr;
+    m_name.clear();
 }
 
 std::string SharedLibrary::folderOf(const void* address) {

@@ -69,3 +69,33 @@ TEST(SharedLibraryTest, FolderOfAnAddressAndFilesFoundIgnoringCase) {
     EXPECT_EQ(SharedLibrary::findFile(folder, ""), "");
     EXPECT_EQ(SharedLibrary::findFile((tmp / "none").string(), "MyMod.so"), "");
 }
+
+// A library of the system is loaded by its soname alone, as the dynamic linker finds a program's own libraries;
+// what does not load, and a function it lacks, are told in one line that names the library.
+TEST(SharedLibraryTest, SystemLibrariesLoadBySonameAndTellWhatFails) {
+    SharedLibrary library;
+    ASSERT_TRUE(library.openSystem("libSDL2-2.0.so.0")) << library.error();
+    EXPECT_EQ(library.error(), "");
+    int (*init)(Uint32) = nullptr;
+    ASSERT_TRUE(library.bind(init, "SDL_Init"));
+    EXPECT_EQ(init, &SDL_Init);
+    void* (*allocate)(size_t) = nullptr;
+    EXPECT_FALSE(library.bind(allocate, "malloc")) << "the C library's, not SDL's";
+    EXPECT_EQ(allocate, nullptr);
+    EXPECT_EQ(library.error(), "libSDL2-2.0.so.0 has no malloc");
+
+    const std::string path = sdlLibraryPath();
+    ASSERT_FALSE(path.empty());
+    struct Case {
+        std::string soname;
+        const char* told;  // what the error holds
+    };
+    for (const Case& c : {Case{"libtandrel-none.so.7", "libtandrel-none.so.7"}, Case{"", "soname"},
+                          Case{path, "soname"}, Case{"../lib/libSDL2-2.0.so.0", "soname"}}) {
+        EXPECT_FALSE(library.openSystem(c.soname)) << c.soname;
+        EXPECT_FALSE(library.isOpen()) << c.soname;
+        EXPECT_NE(library.error().find(c.told), std::string::npos) << c.soname << ": " << library.error();
+        EXPECT_EQ(library.error().find('\n'), std::string::npos) << library.error();
+        EXPECT_FALSE(library.bind(init, "SDL_Init"));
+    }
+}
