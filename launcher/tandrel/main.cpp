@@ -7,9 +7,7 @@
 #include "platform/RegistryStore.h"
 
 #ifdef TANDREL_DEVELOPMENT
-#include "debugger/CDebugReports.h"
-#include "debugger/CMC_Debugger.h"
-#include "shell/CWindow.h"
+#include "launcher/tandrel/CDevelopmentEdition.h"
 #endif
 
 #include <string>
@@ -28,38 +26,9 @@ int main(int argc, char** argv) {
 #ifdef TANDREL_DEVELOPMENT
     // The development edition from the start (its version, no play statistics), the debugger on the window,
     // the script-error reports and the log ("log", "nomsgbox") from its command line.
-    CMC_Debugger::install();
-    CDebugReports reports;
-    CLauncher::DebuggerHooks hooks;
-    hooks.start = [&reports](CWindow& window) {
-        CMC_Debugger::initDebugger(&window);
-        if (CMC_Debugger* debugger = CMC_Debugger::get()) debugger->showDebugger();
-        reports.install(window.getCommandLineIfc());
-        reports.useWindow(&window);
-    };
-    hooks.command = [&reports](CWindow&, int id) {
-        if (reports.onWindowCommand(id)) return true;
-        CMC_Debugger* debugger = CMC_Debugger::get();
-        return debugger != nullptr && debugger->onWindowCommand(id);
-    };
-    hooks.draw = [](CWindow&) {
-        CMC_Debugger* debugger = CMC_Debugger::get();
-        return debugger != nullptr && debugger->upkeep();
-    };
-    hooks.dialogs = [](int width, int height) {
-        CMC_Debugger* debugger = CMC_Debugger::get();
-        return debugger != nullptr && debugger->drawDialogs(width, height);
-    };
-    hooks.end = [&reports](CWindow& window) {
-        reports.useWindow(nullptr);
-        reports.uninstall();
-        CMC_Debugger::doneDebugger(&window);
-    };
-    launcher.setDebuggerHooks(std::move(hooks));
-    const int code = launcher.run(line.c_str());
-    // A run that made no window leaves the debugger to go here.
-    CMC_Debugger::doneDebugger(nullptr);
-    return code;
+    CDevelopmentEdition edition;
+    launcher.setDebuggerHooks(edition.hooks());
+    return launcher.run(line.c_str());
 #else
     return launcher.run(line.c_str());
 #endif

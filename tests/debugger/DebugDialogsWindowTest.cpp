@@ -15,6 +15,7 @@
 #include "graphics/CSurface.h"
 #include "launcher/CLauncher.h"
 #include "launcher/CScenesMenu.h"
+#include "launcher/tandrel/CDevelopmentEdition.h"
 #include "platform/Display.h"
 #include "platform/FrameCapture.h"
 #include "platform/RegistryStore.h"
@@ -84,26 +85,8 @@ TEST(DebugDialogsWindowTest, MenuBehavioursBreakpointStopAndRun) {
     CLauncher launcher(registry);
 
     // tandrel-dev's hooks.
-    CMC_Debugger::install();
-    CDebugReports reports;
-    CLauncher::DebuggerHooks hooks;
-    hooks.start = [&reports](CWindow& window) {
-        CMC_Debugger::initDebugger(&window);
-        CMC_Debugger::get()->showDebugger();
-        reports.install(window.getCommandLineIfc());
-        reports.useWindow(&window);
-    };
-    hooks.command = [&reports](CWindow&, int id) {
-        return reports.onWindowCommand(id) || CMC_Debugger::get()->onWindowCommand(id);
-    };
-    hooks.draw = [](CWindow&) { return CMC_Debugger::get()->upkeep(); };
-    hooks.dialogs = [](int width, int height) { return CMC_Debugger::get()->drawDialogs(width, height); };
-    hooks.end = [&reports](CWindow& window) {
-        reports.useWindow(nullptr);
-        reports.uninstall();
-        CMC_Debugger::doneDebugger(&window);
-    };
-    launcher.setDebuggerHooks(std::move(hooks));
+    CDevelopmentEdition edition;
+    launcher.setDebuggerHooks(edition.hooks());
 
     // The author's steps, each waiting for what it needs on screen; a click is a move, a press and a release
     // on frames of their own.

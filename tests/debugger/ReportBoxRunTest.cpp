@@ -14,6 +14,7 @@
 #include "graphics/CSurface.h"
 #include "launcher/CLauncher.h"
 #include "launcher/CScenesMenu.h"
+#include "launcher/tandrel/CDevelopmentEdition.h"
 #include "platform/Display.h"
 #include "platform/FrameCapture.h"
 #include "platform/RegistryStore.h"
@@ -159,16 +160,11 @@ TEST(ReportBoxRunTest, AScriptErrorShowsTheBoxOverTheGameWhichWaitsUntilAnuluj) 
     int frames = 0;
 
     // tandrel-dev's hooks; the box's loop is watched through its observer.
-    CMC_Debugger::install();
-    CDebugReports reports;
+    CDevelopmentEdition edition;
+    CDebugReports& reports = edition.reports();
     CWindow* engineWindow = nullptr;
-    CLauncher::DebuggerHooks hooks;
-    hooks.start = [&](CWindow& window) {
+    launcher.setDebuggerHooks(edition.hooks([&](CWindow& window) {
         engineWindow = &window;
-        CMC_Debugger::initDebugger(&window);
-        CMC_Debugger::get()->showDebugger();
-        reports.install(window.getCommandLineIfc());
-        reports.useWindow(&window);
         CMsgBoxImGui* drawn = reports.drawnBox();
         ASSERT_NE(drawn, nullptr);
         drawn->setLoopObserver([&, drawn] {
@@ -208,18 +204,7 @@ TEST(ReportBoxRunTest, AScriptErrorShowsTheBoxOverTheGameWhichWaitsUntilAnuluj) 
                 box.pressedAt = box.passes;
             }
         });
-    };
-    hooks.command = [&reports](CWindow&, int id) {
-        return reports.onWindowCommand(id) || CMC_Debugger::get()->onWindowCommand(id);
-    };
-    hooks.draw = [](CWindow&) { return CMC_Debugger::get()->upkeep(); };
-    hooks.dialogs = [](int width, int height) { return CMC_Debugger::get()->drawDialogs(width, height); };
-    hooks.end = [&reports](CWindow& window) {
-        reports.useWindow(nullptr);
-        reports.uninstall();
-        CMC_Debugger::doneDebugger(&window);
-    };
-    launcher.setDebuggerHooks(std::move(hooks));
+    }));
 
     enum Step { PLAYING, WAITING, AFTER, DONE };
     int step = PLAYING;
