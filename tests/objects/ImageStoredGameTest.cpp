@@ -1,12 +1,10 @@
 // IMAGE objects of a game started from its binary form look and behave as
-// the same objects built from the definition text: PRELOAD only says when a
-// picture is read, never whether, and a picture shared by file name is read
-// as soon as one of its objects asks for it at once.
+// the same objects built from the definition text, with or without PRELOAD;
+// a picture shared by file name is read as soon as one of its objects reads
+// at once.
 #include "graphics/CImage.h"
 #include "objects/graphic/CMC_Image.h"
 #include "script/CMC_Application.h"
-#include "shell/CResourcesManager.h"
-#include "shell/CUnit6.h"
 #include "tests/objects/AnimoTestSupport.h"
 #include "tests/objects/ImageTestSupport.h"
 
