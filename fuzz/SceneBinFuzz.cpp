@@ -2,7 +2,7 @@
 // fresh scene up to the first entry that nothing builds or whose stream
 // fails, never more entries than the bytes can hold, and the scene must then
 // unload its objects without a fault or a leak. The bytes are read from
-// memory; nothing touches the disk. Besides the script layer's types, the
+// memory; only an IMAGE opens a file (see below). Besides the script layer's types, the
 // BUTTON, DIALOG, EDITBOX, TIMER, PATH, SCROLL, PATTERN, CANVAS,
 // CANVASOBSERVER, FONT, TEXT, FILTER, STATICFILTER and SEQUENCE are read
 // (their forms hold names, numbers and texts and load no file: a DIALOG's
@@ -14,12 +14,28 @@
 // the window's timers, which a pass of the timer list after the unload
 // clears again. An EDITBOX builds its box in the shared scene unit with the
 // FONT read before it; after the unload the unit must list no box.
+//
+// An IMAGE reads the picture its stored file name names, as a game read
+// from its binary form does: the input runs with the target's scratch
+// folder as the current folder, which holds one small picture (pic.img).
+// Names that could leave that folder (a ".." or a drive's ':' anywhere in
+// the input) stop the reading at the first IMAGE, so nothing outside the
+// scratch folder is ever opened.
+//
+// Flags (added unless the command line sets it):
+// -entropic_feature_frequency_threshold=8: the pictures' reading brings a
+// few thousand features more, and with the default threshold libFuzzer's
+// bookkeeping of rare features took about half of the time.
 #include "core/CFile_Stream.h"
 #include "core/CXArchive.h"
+#include "fuzz/DefaultFlags.h"
+#include "fuzz/GameAssets.h"
+#include "fuzz/ScratchFolder.h"
 #include "objects/graphic/CMC_Canvas.h"
 #include "objects/graphic/CMC_CanvasObserver.h"
 #include "objects/graphic/CMC_Filter.h"
 #include "objects/graphic/CMC_Font.h"
+#include "objects/graphic/CMC_Image.h"
 #include "objects/graphic/CMC_Path.h"
 #include "objects/graphic/CMC_Pattern.h"
 #include "objects/graphic/CMC_Scroll.h"
@@ -37,6 +53,7 @@
 #include "script/CMC_SceneBinary.h"
 #include "script/CMC_ScriptTypes.h"
 #include "shell/CApplication.h"
+#include "shell/CResourcesManager.h"
 #include "shell/CUnit6.h"
 #include "shell/CWindow.h"
 #include "shell/CXTimer.h"
@@ -44,15 +61,32 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <string>
+#include <string_view>
+#include <unistd.h>
 
 namespace {
 
+constexpr int kImageType = 2008;
 CWindow* g_window = nullptr;
+fuzz::ScratchFolder* g_folder = nullptr;
+// Whether this input may build IMAGEs (its names stay in the scratch folder).
+bool g_imagesAllowed = false;
+
+// Runs f with the scratch folder as the current folder.
+template <typename F>
+void inFolder(F f) {
+    char here[4096];
+    if (getcwd(here, sizeof here) == nullptr || chdir(g_folder->path().c_str()) != 0) std::abort();
+    f();
+    if (chdir(here) != 0) std::abort();
+}
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fuzz::DefaultFlags::add(argc, argv, {"-entropic_feature_frequency_threshold=8"});
     CMC_ScriptTypes::registerAll();
     CMC_ObjectMakers::registerMaker(CMC_Button::TYPE,
                                     [](CMC_ObjectsContainer* owner) -> CMC_Object* { return new CMC_Button(owner); });
@@ -86,26 +120,41 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     });
     CMC_ObjectMakers::registerMaker(CMC_CanvasObserver::TYPE,
                                     [](CMC_ObjectsContainer* owner) -> CMC_Object* { return new CMC_CanvasObserver(owner); });
-    g_window = new CWindow(nullptr, CXString("."));
-    std::atexit([] { delete g_window; });
+    CMC_ObjectMakers::registerMaker(kImageType, [](CMC_ObjectsContainer* owner) -> CMC_Object* {
+        return g_imagesAllowed ? new CMC_Image(owner) : nullptr;
+    });
+    g_folder = new fuzz::ScratchFolder("SceneBinFuzz");
+    std::ofstream(g_folder->path() / "pic.img", std::ios::binary) << fuzz::GameAssets::picture(4, 3, 2, 1, 0x1000);
+    inFolder([] { g_window = new CWindow(nullptr, CXString(g_folder->path().c_str())); });
+    CWindow::setCDPath(CWindow::rootPath);
+    std::atexit([] {
+        delete g_window;
+        delete g_folder;
+    });
     return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 65536) return 0;
     std::string bytes(reinterpret_cast<const char*>(data), size);
+    const std::string_view text(bytes);
+    g_imagesAllowed = text.find("..") == std::string_view::npos && text.find(':') == std::string_view::npos;
     CFile_Stream file(bytes.data(), static_cast<int>(bytes.size()));
     CXArchive archive(&file, false);
     auto* scene = new CMC_Scene(g_window, CMC_ObjectTypes::SCENE);
     scene->setName(CXString("S"));
-    const int read = CMC_SceneBinary::readObjects(scene, &archive);
+    int read = 0;
+    inFolder([&] { read = CMC_SceneBinary::readObjects(scene, &archive); });
     // The three folder texts and the count, then per entry its type number and a head at least.
     if (read < 0 || (read > 0 && static_cast<std::size_t>(read) * (4 + CMC_SceneBinary::MIN_HEAD_BYTES) + 16 > size))
         std::abort();
     scene->unload();
     delete scene;
-    // Every box went with its EDITBOX.
+    // Every box went with its EDITBOX, every picture with the last IMAGE showing it.
     if (CUnit6* unit = CMC_Scene::getDefUnit(); unit != nullptr && !unit->getEditBoxes().empty()) std::abort();
+    if (CUnit6* unit = CMC_Scene::getDefUnit(); unit != nullptr && unit->getResourcesManager() != nullptr &&
+                                                unit->getResourcesManager()->getSize() != 0)
+        std::abort();
     // The timers of the TIMERs read were taken off the list; the pass deletes them.
     g_window->GetTimerInterface()->domodal();
     return 0;

@@ -73,6 +73,17 @@ void CImage::flush() {
     release();
 }
 
+bool CImage::readPending() {
+    if (isLoaded()) return true;
+    const CXString name = CFileResolver::getFileName();
+    if (name.GetLength() == 0) return false;
+    // A picture shared by file name may be hidden by its other users; reading it does not show it.
+    const bool visible = IsVisible();
+    Load(name, true);
+    Visible(visible);
+    return isLoaded();
+}
+
 void CImage::play() {}
 
 void CImage::stop(bool) {}

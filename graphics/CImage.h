@@ -70,6 +70,9 @@ public:
     virtual int Load3(CFile* file);
     /// Frees the pixels and clears the loaded flag.
     virtual void flush();
+    /// Reads the recorded file when the picture holds none yet (its reading was put off); the visibility
+    /// stays as it was. True when the picture is read after the call.
+    bool readPending();
     /// Expands JPEG bytes (kind 5) and their LZO alpha plane; other kinds as every graphics object does.
     void DeCompress() override;
 

@@ -135,6 +135,9 @@ void CMC_Image::load(const CXString& fileName, bool readNow) {
     if (manager != nullptr && fileName.GetLength() > 0) {
         CFileResolver* found = manager->get(fileName);
         m_image = dynamic_cast<CImage*>(found);
+        // Another object of the file may have put its reading off: this one's reading at once reads the
+        // shared picture, for every object that shows it.
+        if (m_image != nullptr && readNow) m_image->readPending();
         if (m_image == nullptr) {
             // Another kind of resource under that name: its use goes back, and the object gets its own.
             if (found != nullptr) manager->remove(found);
@@ -193,7 +196,10 @@ void CMC_Image::serialize(CXArchive* archive) {
     bool queued = false, visible = false, flushAfterPlayed = false;
     *archive >> &m_button >> &m_monitor >> &m_alphaCollisions >> &fileName >> &queued >> &visible >> &m_priority >>
         &flushAfterPlayed >> &m_preload;
-    load(fileName, m_preload);
+    // The stored name is that of the file the picture showed: it is read now, as the definition read it,
+    // whatever the stored PRELOAD says (absent and FALSE both store false, and an object whose definition
+    // had no PRELOAD read its file while it was built). The stored PRELOAD is kept for storing again.
+    load(fileName, true);
     if (m_image == nullptr) return;
     resolver(m_image)->toRelease(flushAfterPlayed);
     m_image->Visible(visible);

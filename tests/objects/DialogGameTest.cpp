@@ -356,6 +356,29 @@ TEST_F(DialogGameTest, AGameStartedFromItsBinaryFormBuildsTheDialog) {
     EXPECT_EQ(at(picture("IT")->GetPosition()), "70,90");
 }
 
+// A background set in ONINIT from an IMAGE without PRELOAD gives the strip the picture's width, from the
+// definition and from the binary form alike; the strip then drags the panel.
+TEST_F(DialogGameTest, ABackgroundSetInOnInitOfABinaryGameGivesTheStripThePicturesSize) {
+    const std::string scene =
+        "OBJECT=PANEL\nPANEL:TYPE=IMAGE\nPANEL:FILENAME=panel.img\nPANEL:TOCANVAS=TRUE\nPANEL:VISIBLE=TRUE\n"
+        "PANEL:PRIORITY=10\n"
+        "OBJECT=M\nM:TYPE=MOUSE\n"
+        "OBJECT=DLG\nDLG:TYPE=DIALOG\nDLG:ONINIT={DLG^SETBACKGROUND(\"PANEL\");}\n";
+    for (const bool binary : {false, true}) {
+        SCOPED_TRACE(binary ? "binary form" : "definition");
+        if (binary) game().run("GAME^STOREBINARY()");
+        ASSERT_TRUE(enter(scene));
+        ASSERT_EQ(game().application()->isBinary(), binary);
+        auto* d = dynamic_cast<CMC_Dialog*>(object("DLG"));
+        ASSERT_NE(d, nullptr);
+        ASSERT_NE(d->getDialog()->getDragBar(), nullptr);
+        EXPECT_EQ(rect(d->getDialog()->getDragBar()->getActiveRect()), "0,0,160,30");
+        game().frame();
+        drag(CXPoint(80, 10), CXPoint(100, 25));
+        EXPECT_EQ(at(picture("PANEL")->GetPosition()), "20,15");
+    }
+}
+
 // A dialog dragged over the scene's picture, drawn above everything: the band, the panel, the item, the
 // button and the text at their new places, compared with the reference picture.
 TEST_F(DialogGameTest, TheScreenMatchesItsReference) {

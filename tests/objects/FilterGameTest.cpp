@@ -600,7 +600,6 @@ TEST_F(FilterGameTest, BinaryFormKeepsTheAction) {
 // A scene holding a FILTER and a WAVES STATICFILTER is stored in its binary form and played from it: both come
 // back with their actions, default parameters and behaviours, side by side, and work on the pictures they link.
 TEST_F(FilterGameTest, ASceneWithAStaticFilterRoundTripsThroughItsBinaryForm) {
-    // Read back from the binary form, a picture is loaded at once only with PRELOAD.
     ASSERT_TRUE(enter("OBJECT=A\nA:TYPE=IMAGE\nA:FILENAME=pic.img\nA:PRELOAD=TRUE\nA:TOCANVAS=TRUE\nA:VISIBLE=TRUE\n"
                       "OBJECT=P\nP:TYPE=IMAGE\nP:FILENAME=other.img\nP:PRELOAD=TRUE\n" + loggingFilter("FADEIN") +
                       "OBJECT=W\nW:TYPE=STATICFILTER\nW:ACTION=WAVES\nW:ONDONE={LOG^ADD(\"done|\");}\n"));

@@ -146,7 +146,6 @@ TEST_F(ScrollGameTest, TheScreenShowsOnlyWhatLiesInsideTheViewport) {
 
 // The stored form keeps the viewport and no list, through a scene's binary form and back.
 TEST_F(ScrollGameTest, TheViewportRoundTripsThroughTheScenesBinaryForm) {
-    // (A picture read from the stored form is read at once only with PRELOAD.)
     ASSERT_TRUE(enter(std::string(kExample) + "A:PRELOAD=TRUE\nSC:ONTOP={LOG^ADD(\"top|\");}\n"));
     game().run("SC^ADD(\"A\")");
     CXString reason;
