@@ -116,9 +116,11 @@ private:
         CPlayable* playable;
         int kind;    // its kind when adopted: a shared sound or animation is never touched again
         bool owned;  // a sound or animation this tree deletes
+        CXString name;  // its name in this tree (a sound other trees share bears theirs too)
     };
 
-    // Starts child i: the notifier, the parameter (when given), play, then volume, panning, frequency.
+    // Starts child i: its name in this tree, this sequence as its parent and notifier, this tree's generic
+    // notifier as the one it tells, the parameter (when given), play, then volume, panning, frequency.
     // False when this sequence was deleted meanwhile.
     bool start(int i, const CXString* parameter);
     // Whether this sequence is still alive after a call that may have deleted it.
