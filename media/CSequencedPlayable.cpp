@@ -54,6 +54,10 @@ CSequencedPlayable::~CSequencedPlayable() {
 void CSequencedPlayable::addChild(CPlayable* child) { adopt(child, false); }
 
 bool CSequencedPlayable::adopt(CPlayable* child, bool owned) {
+    return child != nullptr && adopt(child, owned, child->getName());
+}
+
+bool CSequencedPlayable::adopt(CPlayable* child, bool owned, const CXString& name) {
     if (child == nullptr || child == this) return false;
     auto* sequence = dynamic_cast<CSequencedPlayable*>(child);
     if (sequence != nullptr) {
@@ -62,7 +66,7 @@ bool CSequencedPlayable::adopt(CPlayable* child, bool owned) {
     } else if (depthAbove() + 1 > MAX_NESTING) {
         return false;
     }
-    m_children.push_back(Child{child, child->getType(), owned, child->getName()});
+    m_children.push_back(Child{child, child->getType(), owned, name});
     if (sequence != nullptr) sequence->m_holders.push_back(this);
     child->setParent(this);
     return true;

@@ -46,6 +46,9 @@ public:
     /// (made without a resources manager). False, nothing changed, for null, this sequence, or a child that
     /// would close a cycle or nest deeper than MAX_NESTING.
     bool adopt(CPlayable* child, bool owned);
+    /// adopt, the child bearing the name whenever this sequence starts it (a sound shared with other trees,
+    /// or with other entries of this one, may bear another name meanwhile).
+    bool adopt(CPlayable* child, bool owned, const CXString& name);
     /// Takes every link to the child out (it loses a parent per link, is not deleted and forgets this
     /// sequence as its parent); false when it was no child.
     bool removeChild(CPlayable* child);

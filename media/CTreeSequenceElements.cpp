@@ -84,7 +84,7 @@ void CTreeSequenceElements::add(const CXString& child, const CXString& parent) {
     if (from == nullptr || to == nullptr || from->playable == nullptr || to->playable == nullptr) return;
     auto* sequence = dynamic_cast<CSequencedPlayable*>(to->playable);
     if (sequence == nullptr) return;
-    if (sequence->adopt(from->playable, from->owned)) from->playable->addParent();
+    if (sequence->adopt(from->playable, from->owned, from->name)) from->playable->addParent();
 }
 
 void CTreeSequenceElements::show(const CXString& name) {

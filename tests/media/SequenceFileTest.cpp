@@ -244,6 +244,27 @@ TEST_F(SequenceFileTest, SoundsAndAnimationsOfAManagerStayTheManagers) {
     EXPECT_TRUE(resources.contains(sound));
 }
 
+// Two entries on one sound of the manager, both typed before either is added: the sequence starts the shared
+// sound under the name of the entry it starts, whichever entry named it last.
+TEST_F(SequenceFileTest, ASharedSoundPlaysUnderTheNameOfTheEntryStarted) {
+    CResourcesManager resources(&m_window);
+    const std::string text = "NAME=s\ns:TYPE=SEQUENCE\ns:MODE=PARAMETER\nNAME=w\nw:FILENAME=HELLO.WAV\n"
+                             "w:TYPE=SIMPLE\nNAME=v\nv:FILENAME=HELLO.WAV\nv:TYPE=SIMPLE\nw:ADD=s\nv:ADD=s\n";
+    CPlayable* root = load("s.seq", text, &resources);
+    ASSERT_NE(seq(root), nullptr);
+    CPlayable* sound = seq(root)->getChild(0);
+    ASSERT_EQ(sound, seq(root)->getChild(1));
+    for (const char* pick : {"1", "2", "1"}) {
+        root->stop(false);
+        root->setParameter(CXString(pick));
+        root->play();
+        EXPECT_EQ(sound->getName().str(), std::string(pick[0] == '1' ? "w" : "v")) << pick;
+        EXPECT_FALSE(sound->isParent());
+    }
+    root->stop(false);
+    CMultimediaSequenceCreator::destroy(root, &resources);
+}
+
 TEST_F(SequenceFileTest, ALoadWithoutRootLeavesNothingBehind) {
     // Sounds and animations made without a manager, held or not, go with the failed load (LSan checks).
     CPlayable* nothing = load("gone.seq", "NAME=x\nx:TYPE=SEQUENCE\nNAME=w\nw:FILENAME=HELLO.WAV\nw:TYPE=SIMPLE\n"
