@@ -138,7 +138,8 @@ public:
     virtual void SetPosition(int x, int y);
     /// Move(dx, dy).
     virtual void Move(CXPoint delta);
-    /// Moves by (dx, dy) and hands the old and new bounding boxes joined to the canvas.
+    /// Moves by (dx, dy) and hands the old and new bounding boxes joined to the canvas, and to the
+    /// observers' onMoved.
     void Move(int dx, int dy) override;
     /// setAnchor(CXPoint).
     virtual void setAnchor(int x, int y);
@@ -584,6 +585,8 @@ private:
     CColor ownColor(int x, int y);
     // Whether the registration is still in the list.
     bool isRegistered(const Registration& registration) const;
+    // Tells the observers registered now, in registration order, onInvalidate (moved false) or onMoved.
+    void tellObservers(CXRect* rect, bool moved);
     // Takes the observer's registration out of the list and this object out of the observer's subjects.
     void detachObserver(CInvalidateObserver* observer);
     // Links to the objects that point at this one as their canvas or destiny or hold it as a child, kept so

@@ -42,6 +42,9 @@ void CGraphicsObject::Move(int dx, int dy) {
     if (m_canvas != nullptr) m_canvas->Invalidate(&box);
     m_invalidated = true;
     if (m_monitorCollisions) positionChanged();
+    // Observers that show this object's pixels elsewhere (a masked object's mask) hear of the move, last:
+    // one of them may end this object's life.
+    tellObservers(&box, true);
 }
 
 void CGraphicsObject::setAnchor(int x, int y) { setAnchor(CXPoint(x, y)); }

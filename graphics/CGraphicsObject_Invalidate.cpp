@@ -57,7 +57,9 @@ bool CGraphicsObject::isRegistered(const Registration& registration) const {
     });
 }
 
-void CGraphicsObject::notifyInvalidate(CXRect* rect) {
+void CGraphicsObject::notifyInvalidate(CXRect* rect) { tellObservers(rect, false); }
+
+void CGraphicsObject::tellObservers(CXRect* rect, bool moved) {
     if (m_observers.empty()) return;
     // Parents are told of their children's changes and tell their own observers in turn. An object that
     // is telling its observers already is not made to tell them again from inside that walk: objects that
@@ -76,7 +78,8 @@ void CGraphicsObject::notifyInvalidate(CXRect* rect) {
     for (const Registration& registration : told) {
         if (walk.subjectGone) break;
         if (!isRegistered(registration)) continue;
-        registration.observer->onInvalidate(this, rect);
+        if (moved) registration.observer->onMoved(this, rect);
+        else registration.observer->onInvalidate(this, rect);
     }
     s_walks = walk.outer;
 }

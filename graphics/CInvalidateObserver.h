@@ -26,6 +26,9 @@ public:
     virtual void onInvalidate(CGraphicsObject* source, CXRect* rectangle) = 0;
     /// The source is being destroyed; it must not be used once this returns.
     virtual void onDestroy(CGraphicsObject* source) = 0;
+    /// The source moved (Move), its old and new bounding boxes joined in the rectangle; nothing here (a
+    /// move marks nothing dirty for its observers, only for its canvas).
+    virtual void onMoved(CGraphicsObject* source, CXRect* rectangle) {}
 
 protected:
     /// Takes this observer out of every graphics object it is registered with (a destructor of a derived

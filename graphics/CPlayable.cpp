@@ -11,7 +11,7 @@ CPlayable::~CPlayable() {
         if (walk->subject == this) walk->subjectGone = true;
     }
     clearNotifiers();
-    dropGenericNotifier();
+    dropGenericNotifiers();
     setParent(nullptr);
     for (CPlayable* child : m_children) child->m_parent = nullptr;
     m_children.clear();
@@ -63,23 +63,47 @@ void CPlayable::setNotifier(CPlayableObserver* observer) {
 }
 
 void CPlayable::setGenericNotifier(CPlayableObserver* observer) {
-    dropGenericNotifier();
-    m_genericNotifier = observer;
-    if (observer != nullptr) observer->m_playables.push_back(this);
+    dropGenericNotifiers();
+    addGenericNotifier(observer);
 }
 
-void CPlayable::dropGenericNotifier() {
-    if (m_genericNotifier == nullptr) return;
-    CPlayableObserver* observer = m_genericNotifier;
-    m_genericNotifier = nullptr;
+void CPlayable::addGenericNotifier(CPlayableObserver* observer) {
+    if (observer == nullptr ||
+        std::find(m_genericNotifiers.begin(), m_genericNotifiers.end(), observer) != m_genericNotifiers.end())
+        return;
+    m_genericNotifiers.push_back(observer);
+    observer->m_playables.push_back(this);
+}
+
+void CPlayable::preferGenericNotifier(CPlayableObserver* observer) {
+    const bool among =
+        std::find(m_genericNotifiers.begin(), m_genericNotifiers.end(), observer) != m_genericNotifiers.end();
+    m_preferredGeneric = among ? observer : nullptr;
+}
+
+CPlayableObserver* CPlayable::getGenericNotifier() const {
+    if (m_preferredGeneric != nullptr) return m_preferredGeneric;
+    return m_genericNotifiers.empty() ? nullptr : m_genericNotifiers.front();
+}
+
+void CPlayable::dropGenericNotifiers() {
+    while (!m_genericNotifiers.empty()) dropGenericNotifier(m_genericNotifiers.back());
+}
+
+bool CPlayable::dropGenericNotifier(CPlayableObserver* observer) {
+    auto found = std::find(m_genericNotifiers.begin(), m_genericNotifiers.end(), observer);
+    if (found == m_genericNotifiers.end()) return false;
+    m_genericNotifiers.erase(found);
+    if (m_preferredGeneric == observer) m_preferredGeneric = nullptr;
     forgetOn(observer, this);
+    return true;
 }
 
 void CPlayable::unlink(CPlayableObserver* observer) {
     if (m_notifiers->contains(observer)) {
         removeNotifier(observer);
-    } else if (m_genericNotifier == observer) {
-        dropGenericNotifier();
+    } else {
+        dropGenericNotifier(observer);
     }
 }
 
@@ -92,9 +116,11 @@ void CPlayable::forgetOn(CPlayableObserver* observer, CPlayable* playable) {
 bool CPlayable::notify(int code) {
     // A copy is walked: observers added or removed while they are told count from the next notification.
     std::vector<CPlayableObserver*> told;
-    told.reserve(static_cast<std::size_t>(m_notifiers->getSize()) + 1);
+    told.reserve(static_cast<std::size_t>(m_notifiers->getSize()) + m_genericNotifiers.size());
     for (int i = 0; i < m_notifiers->getSize(); ++i) told.push_back(static_cast<CPlayableObserver*>(m_notifiers->at(i)));
-    if (m_genericNotifier != nullptr) told.push_back(m_genericNotifier);
+    // The extra observers come last: the one the playing tree picked, else every one.
+    if (m_preferredGeneric != nullptr) told.push_back(m_preferredGeneric);
+    else told.insert(told.end(), m_genericNotifiers.begin(), m_genericNotifiers.end());
 
     Walk walk{this, &told, false, s_walks};
     s_walks = &walk;

@@ -125,7 +125,7 @@ public:
     virtual void alwaysOnTop();
     /// A copy of the event last given to play(event).
     virtual CXString getLastPlayedEvent();
-    /// Tells every registered observer, then the generic notifier, of the code (1 started, 2 tick,
+    /// Tells every registered observer, then the generic notifier (the preferred one, else each), of the code (1 started, 2 tick,
     /// 3 finished, 4 resumed); the last answer, or true when nobody was told.
     virtual bool notify(int code);
     /// Stores the volume.
@@ -152,8 +152,16 @@ public:
     void removeNotifier(CPlayableObserver* observer);
     /// Takes every observer out.
     void clearNotifiers();
-    /// The one extra observer told after the registered ones (null: none; not owned).
+    /// The one extra observer told after the registered ones, in place of any others (null: none; not owned).
     void setGenericNotifier(CPlayableObserver* observer);
+    /// One more extra observer told after the registered ones, for a playable that several trees share
+    /// (once per observer; null: nothing).
+    void addGenericNotifier(CPlayableObserver* observer);
+    /// Of several extra observers, only this one is told from now on (a tree that starts a shared playable
+    /// picks its own); null, or one that is not among them: all of them are told.
+    void preferGenericNotifier(CPlayableObserver* observer);
+    /// The extra observer this playable's own plays are told: the preferred one, else the first (null: none).
+    CPlayableObserver* getGenericNotifier() const;
     /// Stores the mode number.
     void setMode(int mode) { m_mode = mode; }
     /// The mode number.
@@ -186,7 +194,6 @@ protected:
     int m_panning = 0;
     int m_frequency = 0;
     CPlayable* m_parent = nullptr;                          // cleared when the parent is destroyed
-    CPlayableObserver* m_genericNotifier = nullptr;         // cleared when the observer is destroyed
     CXArray* m_notifiers;                                   // CPlayableObserver*, not owned
 
 private:
@@ -201,13 +208,19 @@ private:
         Walk* outer;
     };
 
-    // Forgets one registration of the observer on both sides (the generic slot too when it holds it).
+    // Forgets one registration of the observer on both sides (among the extra observers too).
     void unlink(CPlayableObserver* observer);
-    // Forgets the observer in the generic slot, on both sides.
-    void dropGenericNotifier();
+    // Forgets every extra observer, on both sides.
+    void dropGenericNotifiers();
+    // Forgets one extra observer, on both sides; false when it is not among them.
+    bool dropGenericNotifier(CPlayableObserver* observer);
     // Takes one entry of the playable out of the observer's list.
     static void forgetOn(CPlayableObserver* observer, CPlayable* playable);
 
     std::vector<CPlayable*> m_children;                     // playables whose parent is this one
+    // The extra observers told after the registered ones, in the order added: one, or one per tree that
+    // shares this playable; each is cleared when the observer is destroyed.
+    std::vector<CPlayableObserver*> m_genericNotifiers;
+    CPlayableObserver* m_preferredGeneric = nullptr;        // among them: the only one told; null: all
     static Walk* s_walks;                                   // innermost notification under way
 };

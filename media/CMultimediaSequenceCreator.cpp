@@ -2,6 +2,7 @@
 
 #include "core/CFile.h"
 #include "core/CFileNameResolver.h"
+#include "core/CLog.h"
 #include "graphics/CPlayable.h"
 #include "media/CMElementCreator.h"
 #include "media/CSequencedPlayable.h"
@@ -27,13 +28,16 @@ CPlayable* CMultimediaSequenceCreator::load(CWindow* window, const CXString& fil
                                             CPlayableObserver* observer) {
     CTreeSequenceElements tree(window, resources);
     CXString path;
+    bool read = false;
     if (CPath::resolveReadFileName(window, fileName, &path)) {
         // Text mode: a line ending in CR LF reads as one ending in LF.
         CFile file(window, path, CFile::MODE_READ | CFile::MODE_TEXT);
-        if (file.GetHandle() != nullptr) readLines(file, tree, observer);
+        read = file.GetHandle() != nullptr;
+        if (read) readLines(file, tree, observer);
     }
     const CFileNameResolver parts(fileName);
     _tse_entry* rootEntry = tree.find(parts.getPureFileName());
+    if (read && rootEntry == nullptr) reportMissingRoot(fileName, parts.getPureFileName(), tree);
     CPlayable* root = rootEntry != nullptr ? rootEntry->playable : nullptr;
     // A sound keeps the WAV file it plays (the cache may share it under that name).
     if (root != nullptr && root->getType() != CPlayable::SOUND) root->setFilename(fileName);
@@ -128,6 +132,20 @@ void CMultimediaSequenceCreator::readLine(CTreeSequenceElements& tree, std::stri
         if (key == "STARTING") tree.setStarting(entry, value == "TRUE");
         else tree.setEnding(entry, value == "TRUE");
     }
+}
+
+void CMultimediaSequenceCreator::reportMissingRoot(const CXString& fileName, const CXString& rootName,
+                                                   CTreeSequenceElements& tree) {
+    if (!CLog::hasSink()) return;
+    CXString text = CXString("Sequence file ") + fileName + ": no entry named \"" + rootName +
+                    "\" (its top entry must be spelled like the file name, letter case included); nothing plays";
+    for (int i = 0; i < tree.getCount(); ++i) {
+        const CXString& name = tree.getEntry(i)->name;
+        if (!name.equalsIgnoreCase(rootName)) continue;
+        text += CXString("; found \"") + name + "\"";
+        break;
+    }
+    CLog::write(text + "\n", true);
 }
 
 char CMultimediaSequenceCreator::getParameter(int index) {

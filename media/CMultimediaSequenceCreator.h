@@ -22,8 +22,8 @@ class CWindow;
 // PREFIX; the rest is ignored). The entry named like the file (no folder,
 // no extension) is the root. Playables that no sequence holds when the
 // reading ends (all of them when there is no root) are deleted, so a file
-// that gives nothing leaks nothing. Nothing is reported: what cannot be
-// read is skipped.
+// that gives nothing leaks nothing. What cannot be read is skipped; only a
+// file read whole without its root entry is logged (CLog), for the author.
 class CMultimediaSequenceCreator : public CXObject {
 public:
     /// Loads the file at once and keeps its root.
@@ -60,6 +60,8 @@ private:
     static void readLines(CFile& file, CTreeSequenceElements& tree, CPlayableObserver* observer);
     // One line of the file (not empty) applied to the entries.
     static void readLine(CTreeSequenceElements& tree, std::string_view line, CPlayableObserver* observer);
+    // Logs that a file read whole has no entry named like it (and an entry that differs only in case).
+    static void reportMissingRoot(const CXString& fileName, const CXString& rootName, CTreeSequenceElements& tree);
     // create's step for one element below the elements on the path; made counts the playables made.
     static CPlayable* createAt(CWindow* window, CMElements* elements, const CXString& name,
                                std::vector<CXString>& path, int& made);

@@ -54,6 +54,10 @@ CSequencedPlayable::~CSequencedPlayable() {
 void CSequencedPlayable::addChild(CPlayable* child) { adopt(child, false); }
 
 bool CSequencedPlayable::adopt(CPlayable* child, bool owned) {
+    return child != nullptr && adopt(child, owned, child->getName());
+}
+
+bool CSequencedPlayable::adopt(CPlayable* child, bool owned, const CXString& name) {
     if (child == nullptr || child == this) return false;
     auto* sequence = dynamic_cast<CSequencedPlayable*>(child);
     if (sequence != nullptr) {
@@ -62,7 +66,7 @@ bool CSequencedPlayable::adopt(CPlayable* child, bool owned) {
     } else if (depthAbove() + 1 > MAX_NESTING) {
         return false;
     }
-    m_children.push_back(Child{child, child->getType(), owned});
+    m_children.push_back(Child{child, child->getType(), owned, name});
     if (sequence != nullptr) sequence->m_holders.push_back(this);
     child->setParent(this);
     return true;
@@ -189,7 +193,13 @@ bool CSequencedPlayable::start(int i, const CXString* parameter) {
     CPlayable* child = getChild(i);
     if (child == nullptr) return true;
     std::weak_ptr<char> life = m_life;
+    // A sound the cache shares may lie in other trees too: while this one plays it, it bears this tree's
+    // name, parent and generic notifier.
+    const CXString& name = m_children[static_cast<size_t>(i)].name;
+    if (child->getName() != name) child->setName(name);
+    child->setParent(this);
     child->setNotifier(this);
+    child->preferGenericNotifier(getGenericNotifier());
     if (parameter != nullptr) child->setParameter(*parameter);
     const bool starting = m_starting;
     m_starting = true;

@@ -46,6 +46,9 @@ public:
     /// (made without a resources manager). False, nothing changed, for null, this sequence, or a child that
     /// would close a cycle or nest deeper than MAX_NESTING.
     bool adopt(CPlayable* child, bool owned);
+    /// adopt, the child bearing the name whenever this sequence starts it (a sound shared with other trees,
+    /// or with other entries of this one, may bear another name meanwhile).
+    bool adopt(CPlayable* child, bool owned, const CXString& name);
     /// Takes every link to the child out (it loses a parent per link, is not deleted and forgets this
     /// sequence as its parent); false when it was no child.
     bool removeChild(CPlayable* child);
@@ -116,9 +119,11 @@ private:
         CPlayable* playable;
         int kind;    // its kind when adopted: a shared sound or animation is never touched again
         bool owned;  // a sound or animation this tree deletes
+        CXString name;  // its name in this tree (a sound other trees share bears theirs too)
     };
 
-    // Starts child i: the notifier, the parameter (when given), play, then volume, panning, frequency.
+    // Starts child i: its name in this tree, this sequence as its parent and notifier, this tree's generic
+    // notifier as the one it tells, the parameter (when given), play, then volume, panning, frequency.
     // False when this sequence was deleted meanwhile.
     bool start(int i, const CXString* parameter);
     // Whether this sequence is still alive after a call that may have deleted it.

@@ -84,7 +84,7 @@ void CTreeSequenceElements::add(const CXString& child, const CXString& parent) {
     if (from == nullptr || to == nullptr || from->playable == nullptr || to->playable == nullptr) return;
     auto* sequence = dynamic_cast<CSequencedPlayable*>(to->playable);
     if (sequence == nullptr) return;
-    if (sequence->adopt(from->playable, from->owned)) from->playable->addParent();
+    if (sequence->adopt(from->playable, from->owned, from->name)) from->playable->addParent();
 }
 
 void CTreeSequenceElements::show(const CXString& name) {
@@ -162,7 +162,10 @@ void CTreeSequenceElements::create(_tse_entry* entry, CPlayableObserver* observe
     entry->playable = playable;
     if (playable == nullptr) return;
     playable->setName(entry->name);
-    playable->setGenericNotifier(observer);
+    // A sound of the cache may lie in other trees too: their observers stay, and each tree picks its own
+    // when it starts the sound.
+    if (playable->getType() == CPlayable::SOUND && !entry->owned) playable->addGenericNotifier(observer);
+    else playable->setGenericNotifier(observer);
 }
 
 int CTreeSequenceElements::eventNumber(CPlayable* animation, const CXString& event) {

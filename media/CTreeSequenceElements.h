@@ -93,7 +93,8 @@ public:
     void setEnding(const CXString& name, bool ending);
     /// A SPEAKING entry's event prefix.
     void setPrefix(const CXString& name, const CXString& value);
-    /// Creates the entry's playable by its kind, then makes the observer its generic notifier.
+    /// Creates the entry's playable by its kind, then makes the observer its generic notifier (one more of
+    /// them for a sound the cache shares).
     void create(_tse_entry* entry, CPlayableObserver* observer);
     /// create for every entry in order.
     void create(CPlayableObserver* observer);

@@ -167,6 +167,12 @@ void CVirtualGraphicsObject::onDestroy(CGraphicsObject* source) {
     CGraphicsObject::onDestroy(source);
 }
 
+void CVirtualGraphicsObject::onMoved(CGraphicsObject* source, CXRect* rectangle) {
+    // The mask's place picks the part of the source that shows: a moved mask shows another part. (The
+    // source's place plays no part once there is a mask.)
+    if (source != nullptr && source == m_maskObject) Invalidate(rectangle);
+}
+
 CXObject* CVirtualGraphicsObject::clone() {
     auto* copy = new CVirtualGraphicsObject(m_window);
     copy->m_position = m_position;

@@ -80,6 +80,8 @@ public:
     /// A watched object is going: it stops being source or mask, the size rule runs, the object is
     /// invalidated whole.
     void onDestroy(CGraphicsObject* source) override;
+    /// The mask moved: what shows changes, so the object is invalidated as by a change over the mask's box.
+    void onMoved(CGraphicsObject* source, CXRect* rectangle) override;
 
 private:
     // Stops watching the object unless it is still the source or the mask object.

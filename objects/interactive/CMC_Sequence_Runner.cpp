@@ -99,7 +99,11 @@ CMC_Result CMC_Sequence_Runner::run(int method, CMC_Object* target, CMC_ObjectsC
     }
     auto* tree = dynamic_cast<CSequencedPlayable*>(sequence);
     switch (method) {
-        case PLAY: play(sequence, container, parameters); return nullptr;
+        case PLAY:
+            // A root that is a sound other SEQUENCEs share tells this object of this play.
+            sequence->preferGenericNotifier(object);
+            play(sequence, container, parameters);
+            return nullptr;
         case STOP:
             if (sequence->isPlaying()) sequence->stop(M::count(parameters) >= 1 ? M::boolArg(this, parameters, 0) : true);
             return nullptr;

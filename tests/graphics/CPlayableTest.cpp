@@ -250,6 +250,51 @@ TEST(CPlayableTest, EitherSideMayGoFirst) {
     // The survivor forgot the playable: its end reaches nothing (ASan).
 }
 
+// A playable several trees share keeps one extra observer per tree; the tree that plays it picks its own,
+// and one that goes leaves the list (and the pick) without touching the others.
+TEST(CPlayableTest, ExtraObserversOfASharedPlayable) {
+    CallLog log;
+    TestPlayable playable(&log);
+    TestObserver registered(&log, "registered", true), first(&log, "first", true), second(&log, "second", true);
+    playable.addNotifier(&registered);
+    playable.addGenericNotifier(&first);
+    playable.addGenericNotifier(&second);
+    playable.addGenericNotifier(&first);  // once
+    struct Case {
+        TestObserver* preferred;
+        CallLog told;
+    };
+    TestObserver stranger(&log, "stranger", true);
+    const Case cases[] = {
+        {nullptr, {"registered finished", "first finished", "second finished"}},
+        {&second, {"registered finished", "second finished"}},
+        {&first, {"registered finished", "first finished"}},
+        {&stranger, {"registered finished", "first finished", "second finished"}},  // not among them: all
+    };
+    for (const Case& c : cases) {
+        playable.preferGenericNotifier(c.preferred);
+        log.clear();
+        playable.notify(3);
+        EXPECT_EQ(log, c.told) << (c.preferred != nullptr ? c.preferred : &registered);
+    }
+    EXPECT_EQ(playable.getGenericNotifier(), &first);
+    {
+        TestObserver brief(&log, "brief", true);
+        playable.addGenericNotifier(&brief);
+        playable.preferGenericNotifier(&brief);
+        EXPECT_EQ(playable.getGenericNotifier(), &brief);
+    }
+    // The preferred one went: the others are told again.
+    log.clear();
+    playable.notify(1);
+    EXPECT_EQ(log, (CallLog{"registered started", "first started", "second started"}));
+    // setGenericNotifier leaves a single one.
+    playable.setGenericNotifier(&second);
+    log.clear();
+    playable.notify(1);
+    EXPECT_EQ(log, (CallLog{"registered started", "second started"}));
+}
+
 TEST(CPlayableTest, ParentLinks) {
     CallLog log;
     TestPlayable child(&log);

@@ -10,6 +10,7 @@
 #include "media/CSequencedPlayable.h"
 #include "media/CSound4.h"
 #include "media/CSpeakingAnimation.h"
+#include "core/CLog.h"
 #include "core/CXArray.h"
 #include "media/CTreeSequenceElements.h"
 #include "script/CMElement.h"
@@ -22,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace tandrel::test {
 namespace {
@@ -242,6 +244,27 @@ TEST_F(SequenceFileTest, SoundsAndAnimationsOfAManagerStayTheManagers) {
     EXPECT_TRUE(resources.contains(sound));
 }
 
+// Two entries on one sound of the manager, both typed before either is added: the sequence starts the shared
+// sound under the name of the entry it starts, whichever entry named it last.
+TEST_F(SequenceFileTest, ASharedSoundPlaysUnderTheNameOfTheEntryStarted) {
+    CResourcesManager resources(&m_window);
+    const std::string text = "NAME=s\ns:TYPE=SEQUENCE\ns:MODE=PARAMETER\nNAME=w\nw:FILENAME=HELLO.WAV\n"
+                             "w:TYPE=SIMPLE\nNAME=v\nv:FILENAME=HELLO.WAV\nv:TYPE=SIMPLE\nw:ADD=s\nv:ADD=s\n";
+    CPlayable* root = load("s.seq", text, &resources);
+    ASSERT_NE(seq(root), nullptr);
+    CPlayable* sound = seq(root)->getChild(0);
+    ASSERT_EQ(sound, seq(root)->getChild(1));
+    for (const char* pick : {"1", "2", "1"}) {
+        root->stop(false);
+        root->setParameter(CXString(pick));
+        root->play();
+        EXPECT_EQ(sound->getName().str(), std::string(pick[0] == '1' ? "w" : "v")) << pick;
+        EXPECT_FALSE(sound->isParent());
+    }
+    root->stop(false);
+    CMultimediaSequenceCreator::destroy(root, &resources);
+}
+
 TEST_F(SequenceFileTest, ALoadWithoutRootLeavesNothingBehind) {
     // Sounds and animations made without a manager, held or not, go with the failed load (LSan checks).
     CPlayable* nothing = load("gone.seq", "NAME=x\nx:TYPE=SEQUENCE\nNAME=w\nw:FILENAME=HELLO.WAV\nw:TYPE=SIMPLE\n"
@@ -254,6 +277,50 @@ TEST_F(SequenceFileTest, ALoadWithoutRootLeavesNothingBehind) {
                                                   "w:TYPE=SIMPLE\nw:ADD=r\nNAME=loose\nloose:TYPE=SEQUENCE\n"));
     ASSERT_NE(root, nullptr);
     EXPECT_EQ(manager()->getCount(), 1);  // the root; the loose sequence is gone
+}
+
+// The texts the engine logs while it lives.
+struct LogRecorder : CLogSink {
+    LogRecorder() : previous(CLog::setSink(this)) {}
+    ~LogRecorder() override { CLog::setSink(previous); }
+    void toLog(const CXString& text, bool) override { texts.emplace_back(text.str()); }
+    std::vector<std::string> texts;
+    CLogSink* previous;
+};
+
+// A file read whole whose entries name none like the file: the load still gives nothing, and the log says
+// which file lacks which entry (and an entry that differs only in case). Loads that give a root, and files
+// that cannot be read, log nothing.
+TEST_F(SequenceFileTest, ATopEntrySpelledUnlikeTheFileIsLogged) {
+    struct Case {
+        const char* file;
+        std::string text;
+        bool loads;
+        std::vector<std::string> logged;  // pieces of the one line logged; none: nothing logged
+    };
+    const Case cases[] = {
+        {"Intro.seq", "NAME=INTRO\nINTRO:TYPE=SEQUENCE\n", false,
+         {"Intro.seq", "no entry named \"Intro\"", "spelled like the file name", "\"INTRO\""}},
+        {"talk.seq", "NAME=speech\nspeech:TYPE=SEQUENCE\n", false, {"talk.seq", "no entry named \"talk\""}},
+        {"empty.seq", "", false, {"empty.seq", "no entry named \"empty\""}},
+        {"INTRO.seq", "NAME=INTRO\nINTRO:TYPE=SEQUENCE\n", true, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        LogRecorder log;
+        std::unique_ptr<CPlayable> root(load(c.file, c.text));
+        EXPECT_EQ(root != nullptr, c.loads);
+        if (c.logged.empty()) {
+            EXPECT_TRUE(log.texts.empty());
+            continue;
+        }
+        ASSERT_EQ(log.texts.size(), 1u);
+        for (const std::string& piece : c.logged) EXPECT_NE(log.texts[0].find(piece), std::string::npos) << log.texts[0];
+    }
+    // A file that is not there is no author's slip of this kind: nothing is logged.
+    LogRecorder log;
+    EXPECT_EQ(CMultimediaSequenceCreator::load(&m_window, CXString("absent.seq"), nullptr, &observer), nullptr);
+    EXPECT_TRUE(log.texts.empty());
 }
 
 TEST_F(SequenceFileTest, AFileDeclaresAtMostTheEntryLimit) {

@@ -483,6 +483,100 @@ TEST_F(SequenceGameTest, AFinishedSequenceLeavesItsTreeAndTheSharedSound) {
     game().frame();
 }
 
+// Two SEQUENCEs whose files name one WAV file (the cache shares the sound): each hears the sound's start and
+// finish under its own element name when its own tree plays it, and nothing when the other's does, whichever
+// was loaded last.
+const char kTwoSequencesOnOneSound[] =
+    "OBJECT=P\nP:TYPE=SEQUENCE\nP:FILENAME=one.seq\n"
+    "P:ONSTARTED={LOG^ADD(\"p-started|\");}\nP:ONFINISHED={LOG^ADD(\"p-finished|\");}\n"
+    "P:ONSTARTED^A={LOG^ADD(\"p-started-a|\");}\nP:ONFINISHED^A={LOG^ADD(\"p-finished-a|\");}\n"
+    "P:ONSTARTED^B={LOG^ADD(\"p-started-b|\");}\nP:ONFINISHED^B={LOG^ADD(\"p-finished-b|\");}\n";
+const char kSecondOnTheSound[] =
+    "OBJECT=Q\nQ:TYPE=SEQUENCE\nQ:FILENAME=two.seq\n"
+    "Q:ONSTARTED={LOG^ADD(\"q-started|\");}\nQ:ONFINISHED={LOG^ADD(\"q-finished|\");}\n"
+    "Q:ONSTARTED^A={LOG^ADD(\"q-started-a|\");}\nQ:ONFINISHED^A={LOG^ADD(\"q-finished-a|\");}\n"
+    "Q:ONSTARTED^B={LOG^ADD(\"q-started-b|\");}\nQ:ONFINISHED^B={LOG^ADD(\"q-finished-b|\");}\n";
+
+// one.seq plays the sound as its element a, two.seq as its element b.
+void writeTwoSequencesOnOneSound(TestGame& game) {
+    SeqFile one;
+    one.entry("one", "SEQUENCE").set("one", "MODE", "SEQUENCE").simple("a", "BEEP.WAV", "", "one");
+    game.writeFile("GAME/Dane/S1/one.seq", one.text);
+    SeqFile two;
+    two.entry("two", "SEQUENCE").set("two", "MODE", "SEQUENCE").simple("b", "BEEP.WAV", "", "two");
+    game.writeFile("GAME/Dane/S1/two.seq", two.text);
+}
+
+TEST_F(SequenceGameTest, TwoSequencesOnOneSoundEachHearTheirOwnEvents) {
+    writeTwoSequencesOnOneSound(game());
+    ASSERT_TRUE(enter(std::string(kTwoSequencesOnOneSound) + kSecondOnTheSound));
+    ASSERT_NE(tree("P"), nullptr);
+    ASSERT_NE(tree("Q"), nullptr);
+    ASSERT_EQ(tree("P")->getChild(0), tree("Q")->getChild(0));  // one sound, shared
+    log();
+    // P was loaded first.
+    game().run("P^PLAY(\"GO\")");
+    EXPECT_EQ(log(), "p-started|p-started-a|");
+    EXPECT_EQ(value("P^GETPLAYING()"), "a");
+    runUntilLogged();
+    EXPECT_EQ(log(), "p-finished|p-finished-a|");
+    // Q, loaded last, the same way and under its own element name.
+    game().run("Q^PLAY(\"GO\")");
+    EXPECT_EQ(log(), "q-started|q-started-b|");
+    EXPECT_EQ(value("Q^GETPLAYING()"), "b");
+    runUntilLogged();
+    EXPECT_EQ(log(), "q-finished|q-finished-b|");
+    // And P again after Q.
+    game().run("P^PLAY(\"GO\")");
+    EXPECT_EQ(log(), "p-started|p-started-a|");
+    runUntilLogged();
+    EXPECT_EQ(log(), "p-finished|p-finished-a|");
+}
+
+// The SEQUENCE that shares the sound is released, before and while the other plays it: the one left keeps
+// its events, and the released one hears nothing more (it left the sound's list).
+TEST_F(SequenceGameTest, ASequenceReleasedBesideAnotherOnTheSameSound) {
+    writeTwoSequencesOnOneSound(game());
+    game().writeCnv("GAME", "S1", "part", kSecondOnTheSound);
+    ASSERT_TRUE(enter(kTwoSequencesOnOneSound));
+    for (int round = 0; round < 2; ++round) {
+        const bool whilePlaying = round == 1;
+        game().run("CNVLOADER^LOAD(\"part.cnv\")");
+        CMC_ObjectHandle q(sequence("Q"));
+        ASSERT_TRUE(q);
+        ASSERT_NE(tree("Q"), nullptr);
+        ASSERT_EQ(tree("P")->getChild(0), tree("Q")->getChild(0));
+        log();
+        if (!whilePlaying) game().run("CNVLOADER^RELEASE(\"part.cnv\")");
+        game().run("P^PLAY(\"GO\")");
+        EXPECT_EQ(log(), "p-started|p-started-a|") << round;
+        if (whilePlaying) {
+            game().run("CNVLOADER^RELEASE(\"part.cnv\")");
+            game().frame(100);
+        }
+        EXPECT_FALSE(q);
+        CMC_Behaviour::flushTrash();
+        runUntilLogged();
+        EXPECT_EQ(log(), "p-finished|p-finished-a|") << round;
+        EXPECT_EQ(value("P^ISPLAYING()"), "FALSE");
+    }
+    // Released while its own tree plays the sound: nobody hears the rest of that play.
+    game().run("CNVLOADER^LOAD(\"part.cnv\")");
+    log();
+    game().run("Q^PLAY(\"GO\")");
+    EXPECT_EQ(log(), "q-started|q-started-b|");
+    game().run("CNVLOADER^RELEASE(\"part.cnv\")");
+    CMC_Behaviour::flushTrash();
+    game().frames(20, 100);
+    mix(1000);
+    game().frames(20, 100);
+    EXPECT_EQ(log(), "");
+    game().run("P^PLAY(\"GO\")");
+    EXPECT_EQ(log(), "p-started|p-started-a|");
+    runUntilLogged();
+    EXPECT_EQ(log(), "p-finished|p-finished-a|");
+}
+
 // The stored form alone, then inside a scene's object file: the file name and the bindings come back, and the
 // description loads at the initialisation.
 TEST_F(SequenceGameTest, TheStoredFormGivesBackTheFileNameAndLoadsAtInit) {

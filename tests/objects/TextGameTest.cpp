@@ -117,6 +117,15 @@ TEST_F(TextGameTest, DefinitionKeys) {
     EXPECT_EQ(text("Q")->getPriorityField(), 7);
 }
 
+// A text that must keep its colons (a time) is defined in the DEF form; in the KEY=VALUE form its colons
+// separate tokens, each run read as one space.
+TEST_F(TextGameTest, ATextDefinedInTheDefFormKeepsTheColonsOfItsText) {
+    ASSERT_TRUE(enter(kDejaVu + std::string("DEF:T(TYPE=TEXT|FONT=F|TEXT=Open 12:30 - 18:00|RECT=0,0,300,50)\n"
+                                            "OBJECT=K\nK:TYPE=TEXT\nK:FONT=F\nK:TEXT=Open 12:30\n")));
+    EXPECT_EQ(shown("T"), "Open 12:30 - 18:00");
+    EXPECT_EQ(shown("K"), "Open 12 30");
+}
+
 // RECT 10,20,110,70 with RIGHT and BOTTOM puts the text's right and bottom edges on the rectangle's; RECT
 // naming an IMAGE takes its box as it is when the text is built.
 TEST_F(TextGameTest, TheRectangleAndTheJustifications) {

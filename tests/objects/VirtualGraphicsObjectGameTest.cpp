@@ -137,6 +137,40 @@ TEST_F(VirtualGraphicsObjectGameTest, ADefinedObjectShowsTheSourceThroughTheMask
     expectMaskedWindow(CXPoint(100, 50), CXPoint(25, 11));
 }
 
+// MOVE of the mask pans over the source like SETPOSITION does: the next frame shows the object masked at the
+// mask's new place, without anything else repainting it. A mask drawn on its own and one that is not alike;
+// moving the source (the mask decides what shows) or moving the mask back and forth within one frame too.
+TEST_F(VirtualGraphicsObjectGameTest, MovingTheMaskRepaintsTheObjectInTheNextFrame) {
+    // N: the same mask, queued on the screen but hidden.
+    ASSERT_TRUE(enter(std::string(kPictures) +
+                      "OBJECT=N\nN:TYPE=IMAGE\nN:FILENAME=mask.img\nN:TOCANVAS=TRUE\nN:VISIBLE=FALSE\nN:PRIORITY=1\n"
+                      "OBJECT=V\nV:TYPE=VIRTUALGRAPHICSOBJECT\nV:TOCANVAS=TRUE\nV:VISIBLE=TRUE\nV:PRIORITY=20\n"));
+    game().run("V^SETSOURCE(\"SRC\")");
+    game().run("V^SETPOSITION(300, 200)");
+    struct Case {
+        const char* mask;
+        std::vector<std::string> moves;
+        CXPoint maskAt;  // where the moves leave the mask (from (20, 10))
+    };
+    const Case cases[] = {
+        {"M", {"M^MOVE(5, 1)"}, CXPoint(25, 11)},
+        {"M", {"M^MOVE(-3, 2)", "M^MOVE(-1, 0)"}, CXPoint(16, 12)},
+        {"N", {"N^MOVE(7, 0)"}, CXPoint(27, 10)},
+        {"M", {"M^MOVE(4, 4)", "SRC^MOVE(9, 9)"}, CXPoint(24, 14)},  // the source's place plays no part
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.moves.front());
+        const std::string mask = c.mask;
+        game().run("V^SETMASK(\"" + mask + "\")");
+        game().run(mask + "^SETPOSITION(20, 10)");
+        repaint();
+        expectMaskedWindow(CXPoint(300, 200), CXPoint(20, 10));
+        for (const std::string& move : c.moves) game().run(move);
+        game().frame();
+        expectMaskedWindow(CXPoint(300, 200), c.maskAt);
+    }
+}
+
 TEST_F(VirtualGraphicsObjectGameTest, CreateObjectMakesOneDrawnAtPriorityZero) {
     ASSERT_TRUE(enter(kPictures));
     game().run("S1^CREATEOBJECT(\"VGO\", \"G\")");

@@ -81,6 +81,11 @@ TEST(CMElementsLoaderTest, Statements) {
          "element 0 \"S\"\n  property \"X\" = \"1\"\n  property \"Y\" = \"\"\n  property \"Z\" = \"(a)\"\n"},
         {"DEF:Q(X=1\nDEF:R)X=1(\nDEF\n", ""},
         {"DEF:T()\n", "element 0 \"T\"\n"},
+        // A value that must keep its colons (a time, a URL's scheme) is written in the DEF form; in the
+        // KEY=VALUE form its colons only separate tokens.
+        {"DEF:CLOCK(TYPE=TEXT|TEXT=12:30 = noon|URL=http:example.com)\nCLOCK:TEXT=12:30\n",
+         "element 0 \"CLOCK\"\n  property \"TYPE\" = \"TEXT\"\n  property \"TEXT\" = \"12:30 = noon\"\n"
+         "  property \"URL\" = \"http:example.com\"\n  property \"TEXT\" = \"12 30\"\n"},
         {"DEF=T (X=1)\n", "element 0 \"T \"\n  property \"X\" = \"1\"\n"},
         // Comments and the end of the definitions.
         {"\t\t# comment\nOBJECT=A\n!\nOBJECT=B\n", "element 0 \"A\"\n"},
