@@ -62,6 +62,15 @@ expect 'LOOT=1055'
 # talking (every mouth event opens on the same frame, which shows at the timer's moment).
 expect 'GREETING=GREET-TALK-WAVE-TALKED-DONE-WAVED-GREET-TALK-'
 expect 'MIDSPEECH=TALK-TALK_[12]-TRUE-TRUE'
+# The meadow's sign stands in grey (a STATICFILTER with undo) until the walker is greeted: a pixel of its board
+# read before, while and after (its brown, then grey, then the very same brown again).
+expect 'SIGNLOOK=-23705~27469~-23705'
+# Footprints in the grass (a GRBUFFER stamping into the background): two clicks on bare ground (the screen's
+# hit test, a CANVASOBSERVER's, finds nothing there) stamp slots 0 and 1; a click on the first takes it back.
+# Clicks on the walker and the sign leave none. The meadow's frame shows the second footprint.
+expect 'TRACKS=S0-S1-R0-'
+# The same observer heard the meadow's first repaint once.
+expect 'PAINTED=1'
 captured=$(cd "$folder/frames" && ls)
 if [ "${TANDREL_RECORD_FRAMES:-}" = 1 ]; then
   mkdir -p "$expected"

@@ -248,6 +248,18 @@ Canvas sign() {
     return c;
 }
 
+// A footprint pressed into the meadow's grass (16 × 26): a sole and a heel of trodden, darker ground, which
+// the scene stamps into its background where the player clicks.
+Canvas footprint() {
+    Canvas c(16, 26, 0, false);
+    c.ellipse(8, 7, 6, 7, rgb(58, 84, 34));
+    c.ellipse(8, 21, 5, 4, rgb(58, 84, 34));
+    c.ellipse(8, 8, 4, 5, rgb(46, 68, 28));
+    c.ellipse(8, 21, 3, 2, rgb(46, 68, 28));
+    c.soften(rgb(60, 100, 40), 110);
+    return c;
+}
+
 // The walker: frames 0-3 walk (legs and arms swing), 4-5 wave, 6-7 stand talking (mouth half and wide open;
 // frame 1 is the standing pose with the mouth shut).
 std::vector<Canvas> walkerFrames() {
@@ -681,6 +693,7 @@ bool makeDemo(const fs::path& source, const fs::path& folder, const fs::path& tt
            saveAnimation(menu, "firefly.ann", fireflyFrames(), 600, 150, {{"GLOW", {0, 1, 2, 3, 2, 1}, false}}) &&
            saveImage(meadow, "meadow.img", meadowBackground(), 0, 0, false) &&
            saveImage(meadow, "sign.img", sign(), 615, 345, true) &&
+           saveImage(meadow, "footprint.img", footprint(), 0, 0, true) &&
            saveClouds(meadow) &&
            saveAnimation(meadow, "walker.ann", walkerFrames(), 376, 430,
                          {{"WALK", {0, 1, 2, 3}, true}, {"WAVE", {4, 5, 4, 5, 4}, false},
