@@ -71,6 +71,9 @@ expect 'SIGNLOOK=-23705~27469~-23705'
 expect 'TRACKS=S0-S1-R0-'
 # The same observer heard the meadow's first repaint once.
 expect 'PAINTED=1'
+# Leaving the meadow by its sign took a snapshot of the screen (the observer's SAVE, a fifth of its size) into
+# the game's folder, which the cave shows as a photo pinned to its wall.
+expect 'SNAPSHOT=160x120'
 captured=$(cd "$folder/frames" && ls)
 if [ "${TANDREL_RECORD_FRAMES:-}" = 1 ]; then
   mkdir -p "$expected"

@@ -449,6 +449,16 @@ Canvas runeTile(bool lit) {
     return c;
 }
 
+// The card the cave's photo is pinned on (drawn at (606, 284)): a pale border around the 160 × 120 snapshot
+// of the meadow that the scene loads over it, with a pin at its top.
+Canvas photoCard() {
+    Canvas c(172, 132, 0, false);
+    c.rect(2, 2, 172, 132, rgb(24, 18, 16));
+    c.rect(0, 0, 170, 130, rgb(236, 228, 210));
+    c.disc(85, 3, 3, rgb(180, 30, 30));
+    return c;
+}
+
 // The cave's inventory strip (drawn at (590, 98)): a dark bar with three slots, and the chest's treasure,
 // a pile of gold coins with a red gem, which the scene stamps into the first slot.
 Canvas inventoryStrip() {
@@ -713,6 +723,7 @@ bool makeDemo(const fs::path& source, const fs::path& folder, const fs::path& tt
            saveImage(cave, "runelit.img", runeTile(true), 0, 0, true) &&
            saveImage(cave, "notepanel.img", notePanel(), 16, 12, true) &&
            saveImage(cave, "invstrip.img", inventoryStrip(), 590, 98, true) &&
+           saveImage(cave, "photocard.img", photoCard(), 606, 284, true) &&
            saveImage(cave, "treasure.img", treasure(), 0, 0, true) &&
            saveImage(cave, "noteclose.img", noteClose(), 208, 80, true) && writeSounds(game / "Wavs");
 }
