@@ -135,6 +135,36 @@ TEST(DemoPlayerTest, TheCavesNoteIsDraggedByItsStripAndStaysWhereItIsDropped) {
     EXPECT_NE(ini.find("NOTE=116x72\r\n"), std::string::npos) << ini;
 }
 
+// A click: the pointer moved there, the button pressed and let go, each GAP frames after the last.
+std::vector<Step> clickAt(int frame, int x, int y) {
+    return {{frame, [=](CWindow& w) { moveTo(w, x, y); }},
+            {frame + GAP, [=](CWindow& w) { button(w, true, x, y); }},
+            {frame + 2 * GAP, [=](CWindow& w) { button(w, false, x, y); }}};
+}
+
+TEST(DemoPlayerTest, TheMeadowsGrassTakesFootprintsAndTheSignColoursAtTheGreeting) {
+    setenv("SDL_VIDEODRIVER", "dummy", 0);
+    setenv("SDL_AUDIODRIVER", "dummy", 0);
+    TempDir folder;
+    CurrentFolderGuard here(folder.path());
+    // Bare grass takes a footprint where it is clicked (slots 0, 1); a click on a footprint takes it back and
+    // its slot is the next one used. The walker (greeted by the click) and the sky take none; the sign is
+    // grey until the greeting gives its own colours back. Leaving by the sign takes the cave's photo.
+    std::vector<Step> steps;
+    int frame = 20;
+    for (const auto& [x, y] : {std::pair{200, 560}, std::pair{600, 500}, std::pair{203, 563}, std::pair{400, 470},
+                               std::pair{300, 200}, std::pair{205, 558}, std::pair{690, 380}}) {
+        const std::vector<Step> click = clickAt(frame, x, y);
+        steps.insert(steps.end(), click.begin(), click.end());
+        frame += 4 * GAP;
+    }
+    steps.push_back({frame + 20, [](CWindow&) {}});
+    const std::string ini = play(folder, "MEADOW", steps);
+    for (const char* line : {"TRACKS=S0-S1-R0-S0-\r\n", "SIGNLOOK=-23705~27469~-23705\r\n", "WAVES=1\r\n",
+                             "ROUTE=MEADOW-CAVE-", "SNAPSHOT=160x120\r\n"})
+        EXPECT_NE(ini.find(line), std::string::npos) << line << " is not in:\n" << ini;
+}
+
 TEST(DemoPlayerTest, AControllersFirstButtonClicksWhereThePointerIs) {
     setenv("SDL_VIDEODRIVER", "dummy", 0);
     setenv("SDL_AUDIODRIVER", "dummy", 0);
