@@ -118,6 +118,18 @@ TEST_F(AnimoStoredGameTest, TheBinaryFormShowsWhatTheDefinitionShows) {
     EXPECT_NE(std::find(fromDefinition.begin(), fromDefinition.end(), "N loaded: frames 3 11"), fromDefinition.end());
 }
 
+// An animation read back from the binary form keeps its file for later: hidden and flushed after use, it is
+// read again when shown.
+TEST_F(AnimoStoredGameTest, AStoredAnimationIsReadAgainAfterAFlush) {
+    ASSERT_TRUE(enterAs("OBJECT=F\nF:TYPE=ANIMO\nF:FILENAME=walk.ann\nF:FLUSHAFTERPLAYED=TRUE\nF:VISIBLE=TRUE\n", true));
+    EXPECT_EQ(value("F^GETNOF()"), "3");
+    game().run("F^HIDE()");
+    EXPECT_EQ(value("F^GETNOF()"), "0");
+    game().run("F^SHOW()");
+    EXPECT_EQ(value("F^GETNOF()"), "3");
+    EXPECT_EQ(value("F^GETWIDTH()"), "10");
+}
+
 // An animation first made unread for a PRELOAD=FALSE object is read when a later object of the same file, a
 // LOAD of it by another object or the object's own LOAD reads at once; the objects sharing it show it, and
 // the reading leaves the visibility their users gave it.
