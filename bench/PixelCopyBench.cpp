@@ -1,8 +1,10 @@
 // The copy routines a frame runs, on a full 800 × 600 screen at 16 bits:
-// opaque copy, alpha-as-mask copy and alpha blend, each beside memcpy of the
-// same bytes and beside pixman (the reference software compositor) doing the
-// same composition — SRC for the copy, OVER of an opaque 5-6-5 source through
-// an 8-bit mask for the mask copy (a 0/255 mask) and the blend (every alpha).
+// opaque copy, alpha-as-mask copy, alpha blend and alpha blend at an opacity,
+// each beside memcpy of the same bytes and beside pixman (the reference
+// software compositor) doing the same composition — SRC for the copy, OVER of
+// an opaque 5-6-5 source through an 8-bit mask for the mask copy (a 0/255
+// mask), the blend (every alpha) and the blend at an opacity (every alpha
+// scaled by it).
 #include "bench/ScreenRate.h"
 #include "graphics/CGraphicsObject.h"
 
@@ -144,6 +146,33 @@ void AlphaBlendPixman(benchmark::State& state) {
     report(state);
 }
 
+// The alpha ramp drawn at opacity 128 (a text or a picture half faded), beside pixman compositing OVER through
+// an a8 mask of the same weights (alpha × 128 / 255).
+void AlphaOpacity(benchmark::State& state) {
+    CGraphicsObject keepTable(nullptr);
+    Scene scene(Alpha::Blend);
+    for (auto _ : state) {
+        CGraphicsObject::__copy_blend(&scene.from, &scene.to, 128);
+        benchmark::ClobberMemory();
+    }
+    report(state);
+}
+
+void AlphaOpacityPixman(benchmark::State& state) {
+    Scene scene(Alpha::Blend);
+    std::vector<uint8_t> faded(kPixels);
+    for (size_t i = 0; i < kPixels; ++i) faded[i] = static_cast<uint8_t>((scene.alpha[i] * 128 + 127) / 255);
+    pixman_image_t* mask =
+        pixman_image_create_bits(PIXMAN_a8, kWidth, kHeight, reinterpret_cast<uint32_t*>(faded.data()), kWidth);
+    for (auto _ : state) {
+        pixman_image_composite32(PIXMAN_OP_OVER, scene.pixmanSource, mask, scene.pixmanScreen, 0, 0, 0, 0, 0, 0, kWidth,
+                                 kHeight);
+        benchmark::ClobberMemory();
+    }
+    pixman_image_unref(mask);
+    report(state);
+}
+
 void Opacity(benchmark::State& state) {
     Scene scene(Alpha::None);
     for (auto _ : state) {
@@ -162,4 +191,6 @@ BENCHMARK(MaskCopy)->Unit(benchmark::kMicrosecond);
 BENCHMARK(MaskCopyPixman)->Unit(benchmark::kMicrosecond);
 BENCHMARK(AlphaBlend)->Unit(benchmark::kMicrosecond);
 BENCHMARK(AlphaBlendPixman)->Unit(benchmark::kMicrosecond);
+BENCHMARK(AlphaOpacity)->Unit(benchmark::kMicrosecond);
+BENCHMARK(AlphaOpacityPixman)->Unit(benchmark::kMicrosecond);
 BENCHMARK(Opacity)->Unit(benchmark::kMicrosecond);

@@ -2,7 +2,7 @@
 // fresh scene up to the first entry that nothing builds or whose stream
 // fails, never more entries than the bytes can hold, and the scene must then
 // unload its objects without a fault or a leak. The bytes are read from
-// memory; only an IMAGE opens a file (see below). Besides the script layer's types, the
+// memory; only an IMAGE or an ANIMO opens a file (see below). Besides the script layer's types, the
 // BUTTON, DIALOG, EDITBOX, TIMER, PATH, SCROLL, PATTERN, CANVAS,
 // CANVASOBSERVER, FONT, TEXT, FILTER, STATICFILTER and SEQUENCE are read
 // (their forms hold names, numbers and texts and load no file: a DIALOG's
@@ -15,12 +15,13 @@
 // clears again. An EDITBOX builds its box in the shared scene unit with the
 // FONT read before it; after the unload the unit must list no box.
 //
-// An IMAGE reads the picture its stored file name names, as a game read
-// from its binary form does: the input runs with the target's scratch
-// folder as the current folder, which holds one small picture (pic.img).
-// Names that could leave that folder (a ".." or a drive's ':' anywhere in
-// the input) stop the reading at the first IMAGE, so nothing outside the
-// scratch folder is ever opened.
+// An IMAGE reads the picture and an ANIMO the animation its stored file
+// name names, as a game read from its binary form does: the input runs with
+// the target's scratch folder as the current folder, which holds one small
+// picture (pic.img) and one small animation (walk.ann). Names that could
+// leave that folder (a ".." or a drive's ':' anywhere in the input) stop
+// the reading at the first IMAGE or ANIMO, so nothing outside the scratch
+// folder is ever opened.
 //
 // Flags (added unless the command line sets it):
 // -entropic_feature_frequency_threshold=8: the pictures' reading brings a
@@ -31,6 +32,7 @@
 #include "fuzz/DefaultFlags.h"
 #include "fuzz/GameAssets.h"
 #include "fuzz/ScratchFolder.h"
+#include "objects/graphic/CMC_Animo.h"
 #include "objects/graphic/CMC_Canvas.h"
 #include "objects/graphic/CMC_CanvasObserver.h"
 #include "objects/graphic/CMC_Filter.h"
@@ -71,8 +73,8 @@ namespace {
 constexpr int kImageType = 2008;
 CWindow* g_window = nullptr;
 fuzz::ScratchFolder* g_folder = nullptr;
-// Whether this input may build IMAGEs (its names stay in the scratch folder).
-bool g_imagesAllowed = false;
+// Whether this input may build IMAGEs and ANIMOs (its names stay in the scratch folder).
+bool g_filesAllowed = false;
 
 // Runs f with the scratch folder as the current folder.
 template <typename F>
@@ -121,10 +123,14 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     CMC_ObjectMakers::registerMaker(CMC_CanvasObserver::TYPE,
                                     [](CMC_ObjectsContainer* owner) -> CMC_Object* { return new CMC_CanvasObserver(owner); });
     CMC_ObjectMakers::registerMaker(kImageType, [](CMC_ObjectsContainer* owner) -> CMC_Object* {
-        return g_imagesAllowed ? new CMC_Image(owner) : nullptr;
+        return g_filesAllowed ? new CMC_Image(owner) : nullptr;
+    });
+    CMC_ObjectMakers::registerMaker(CMC_ObjectTypes::ANIMO, [](CMC_ObjectsContainer* owner) -> CMC_Object* {
+        return g_filesAllowed ? new CMC_Animo(owner) : nullptr;
     });
     g_folder = new fuzz::ScratchFolder("SceneBinFuzz");
     std::ofstream(g_folder->path() / "pic.img", std::ios::binary) << fuzz::GameAssets::picture(4, 3, 2, 1, 0x1000);
+    std::ofstream(g_folder->path() / "walk.ann", std::ios::binary) << fuzz::GameAssets::animation(3, 1, 2, 0x2000);
     inFolder([] { g_window = new CWindow(nullptr, CXString(g_folder->path().c_str())); });
     CWindow::setCDPath(CWindow::rootPath);
     std::atexit([] {
@@ -138,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 65536) return 0;
     std::string bytes(reinterpret_cast<const char*>(data), size);
     const std::string_view text(bytes);
-    g_imagesAllowed = text.find("..") == std::string_view::npos && text.find(':') == std::string_view::npos;
+    g_filesAllowed = text.find("..") == std::string_view::npos && text.find(':') == std::string_view::npos;
     CFile_Stream file(bytes.data(), static_cast<int>(bytes.size()));
     CXArchive archive(&file, false);
     auto* scene = new CMC_Scene(g_window, CMC_ObjectTypes::SCENE);
@@ -150,7 +156,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     scene->unload();
     delete scene;
-    // Every box went with its EDITBOX, every picture with the last IMAGE showing it.
+    // Every box went with its EDITBOX, every picture and animation with the last object showing it.
     if (CUnit6* unit = CMC_Scene::getDefUnit(); unit != nullptr && !unit->getEditBoxes().empty()) std::abort();
     if (CUnit6* unit = CMC_Scene::getDefUnit(); unit != nullptr && unit->getResourcesManager() != nullptr &&
                                                 unit->getResourcesManager()->getSize() != 0)

@@ -90,6 +90,20 @@ void CAnimo::show() {
     Visible(true);
 }
 
+bool CAnimo::readPending() {
+    if (isLoaded()) return true;
+    const CXString name = CPlayable::getFileName();
+    if (!name.IsString()) return false;
+    // An animation shared by file name may be hidden by its other users; reading it does not show it.
+    // The reading tells the observers of the first frame, whose behaviours may release the animation.
+    const bool visible = IsVisible();
+    std::weak_ptr<bool> life = m_life;
+    Load(name);
+    if (life.expired()) return false;
+    Visible(visible);
+    return isLoaded();
+}
+
 void CAnimo::hide() {
     if (releaseAfterUse()) Flush();
     Visible(false);

@@ -259,6 +259,9 @@ public:
     void hide() override;
     /// show or hide.
     void setVisibility(bool visible) override { visible ? show() : hide(); }
+    /// Reads the recorded file when the animation holds none yet (its reading was put off); the visibility
+    /// stays as it was. True when the animation is read after the call.
+    bool readPending();
     /// Whether the bitmap is visible.
     bool isVisible() override { return IsVisible(); }
     /// Asks the refresh screen to keep it on top.

@@ -103,7 +103,7 @@ CResourcesManager* CMC_Animo::sceneManager() { return CMC_GraphicMethods::sceneM
 CAnimo6* CMC_Animo::makeAnimation(const CXString& fileName, bool preload) {
     auto* animation = new CAnimo6(m_window);
     resolver(animation)->setFilename(fileName);
-    if (preload) animation->Load(fileName);
+    if (preload && fileName.IsString()) animation->Load(fileName);
     return animation;
 }
 
@@ -140,6 +140,9 @@ void CMC_Animo::load(const CXString& fileName, bool preload) {
         if (manager != nullptr && fileName.GetLength() > 0) {
             CFileResolver* found = manager->get(fileName);
             m_animo = dynamic_cast<CAnimo6*>(found);
+            // Another object of the file may have put its reading off: this one's reading at once reads the
+            // shared animation, for every object that shows it.
+            if (m_animo != nullptr && preload) m_animo->readPending();
             if (m_animo == nullptr) {
                 // Another kind of resource under that name: its use goes back, and the object gets its own.
                 if (found != nullptr) manager->remove(found);
@@ -160,6 +163,9 @@ void CMC_Animo::load(const CXString& fileName, bool preload) {
                 scene->monitorCollisions(m_animo, m_alphaCollisions, this);
             m_animo->setMonitorCollisions(m_monitor || m_alphaCollisions);
         }
+    } else if (preload) {
+        // The same file again: nothing is reloaded, but a reading put off until now happens.
+        m_animo->readPending();
     }
     if (m_animo != nullptr) {
         for (CPlayable* playable : std::vector<CPlayable*>(m_seq)) playable->substAnimation(m_animo);
@@ -209,7 +215,10 @@ void CMC_Animo::serialize(CXArchive* archive) {
         &flushAfterPlayed >> &m_preload;
     m_onFirstFrame = false;
     m_cursorFeedback = true;
-    load(fileName, m_preload);
+    // The stored name is that of the file the animation showed: it is read now, as the definition read it,
+    // whatever the stored PRELOAD says (absent and FALSE both store false, and an object whose definition
+    // had no PRELOAD read its file while it was built). The stored PRELOAD is kept for storing again.
+    load(fileName, true);
     if (m_animo == nullptr) return;
     resolver(m_animo)->toRelease(flushAfterPlayed);
     CMC_Scene* scene = ownerScene();

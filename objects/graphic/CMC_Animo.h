@@ -21,7 +21,11 @@ class CXArchive;
 // ANIMO (type 2000): a script object that shows and plays an ".ANN"
 // animation. Inside a scene the animation is shared through the default
 // unit's resources manager (one per file name, letter case ignored); outside
-// scenes, for copies and for objects made by CREATE the object owns it.
+// scenes, for copies and for objects made by CREATE the object owns it. A
+// shared animation whose reading one object put off (PRELOAD=FALSE) is read
+// as soon as one of its objects reads at once (a definition whose PRELOAD is
+// absent or TRUE, LOAD, the binary form); the binary form always reads the
+// stored file.
 //
 // The object observes its animation and fires the playback events
 // ("ONSTARTED^" + event, "ONFRAMECHANGED^" + frame, ...), in button mode
