@@ -26,6 +26,7 @@
 #include "shell/CApplication.h"
 #include "shell/CWindow.h"
 #include "tests/launcher/TestGamePicture.h"
+#include "tests/support/RealDisplay.h"
 #include "tests/support/SdlEvents.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/XvfbScreen.h"
@@ -127,9 +128,7 @@ int sameOnScreen(CWindow& window, const std::vector<uint32_t>& picture, int w, c
 int area(const CMsgBoxImGui::Place& p) { return (p.right - p.left) * (p.bottom - p.top); }
 
 TEST(ReportBoxRunTest, AScriptErrorShowsTheBoxOverTheGameWhichWaitsUntilAnuluj) {
-    const char* display = std::getenv("DISPLAY");
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    if (display == nullptr || *display == '\0' || (driver != nullptr && std::string(driver) == "dummy"))
+    if (!tandrel::test::hasRealDisplay())
         GTEST_SKIP() << "no display";
     TempDir folder;
     CurrentFolderGuard here(folder.path());
