@@ -74,11 +74,7 @@ TEST(DebugDialogsWindowTest, MenuBehavioursBreakpointStopAndRun) {
         GTEST_SKIP() << "no display";
     TempDir folder;
     CurrentFolderGuard here(folder.path());
-    ASSERT_TRUE(tandrel::test::makeTestGame(TANDREL_TESTGAME_SOURCE, folder.path()));
-    {
-        std::ofstream room(folder.path() / "testgame" / "Dane" / "ROOM" / "ROOM.cnv", std::ios::binary | std::ios::app);
-        room << "\r\n" << kTicks;
-    }
+    ASSERT_TRUE(tandrel::test::makeTestGame(TANDREL_TESTGAME_SOURCE, folder.path(), kTicks));
     folder.write("Tandrel.ini", "[MAIN]\r\nTITLE=Tandrel debugger\r\n[ROOM]\r\nKEEPOPEN=1\r\n");
     platform::RegistryStore registry(folder.path().string() + "/config");
     CLauncher launcher(registry);
