@@ -16,15 +16,7 @@
 // lua_ratio = engine rounds/s ÷ Lua rounds/s. The engine's timed runs follow
 // one untimed run, in which the value pools make the extra members that a
 // frame of a million rounds needs (once per process).
-#include "script/CMC_Behaviour.h"
-#include "script/CMC_Behaviour_Runner.h"
-#include "script/CMC_Dummy_Runner.h"
-#include "script/CMC_ObjectTypes.h"
-#include "script/CMC_ObjectsContainer.h"
-#include "script/CMC_RunnerFactory.h"
-#include "script/CMC_VariableFactory.h"
-#include "script/CMC_Integer.h"
-#include "script/CMC_Variable_Runner.h"
+#include "bench/LoopScene.h"
 
 #include <benchmark/benchmark.h>
 
@@ -89,50 +81,8 @@ double runLuaOnce() {
 // The C clock in seconds (processor time of this process).
 double processorSeconds() { return static_cast<double>(std::clock()) / CLOCKS_PER_SEC; }
 
-// The runners the loop needs, the value pools, and a scene with the counter I, the hit counter HITS, the
-// body BODY, the behaviour DONE that the condition runs, and the outer behaviour MAIN of the given code.
-struct LoopScene {
-    explicit LoopScene(const std::string& mainCode) : scene(nullptr, nullptr, CXString("S"), CMC_ObjectTypes::SCENE) {
-        CMC_VariableFactory::initialize();
-        CMC_Variable_Runner::registerWithFactory();
-        CMC_Behaviour_Runner::registerWithFactory();
-        CMC_Dummy_Runner::registerWithFactory();
-        CMC_RunnerFactory::initialize();
-        CMC_Behaviour::initTrash();
-        scene.setScene(&scene);
-        counter = add(new CMC_Integer(CXString("I")));
-        hits = add(new CMC_Integer(CXString("HITS")));
-        const std::string last = std::to_string(kRounds);
-        behaviour("DONE", "HITS^ADD(1);");
-        behaviour("BODY", "I^ADD(1);@IF(I'" + last + ",\"DONE\",\"\");");
-        main = behaviour("MAIN", mainCode);
-    }
-    ~LoopScene() {
-        scene.unload();
-        CMC_Behaviour::doneTrash();
-        CMC_RunnerFactory::done();
-        CMC_VariableFactory::done();
-    }
-    template <typename Object>
-    Object* add(Object* object) {
-        object->setScene(&scene);
-        scene.addObject(object);
-        return object;
-    }
-    CMC_Behaviour* behaviour(const char* name, const std::string& code) {
-        auto* made = add(new CMC_Behaviour(&scene, CXString(name), CXString(code.c_str())));
-        made->init();
-        return made;
-    }
-
-    CMC_ObjectsContainer scene;
-    CMC_Integer* counter = nullptr;
-    CMC_Integer* hits = nullptr;
-    CMC_Behaviour* main = nullptr;
-};
-
 void runLoop(benchmark::State& state, const std::string& mainCode) {
-    LoopScene s(mainCode);
+    tandrel::bench::LoopScene s(mainCode, kRounds);
     // One untimed run first: the value pools make their extra members (kept for later frames) in the
     // first frame that needs them.
     s.main->run(nullptr, nullptr, false);

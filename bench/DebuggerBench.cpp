@@ -13,6 +13,7 @@
 // debugger's, the changed variable not the one its Variables window shows).
 #include "debugger/CMC_Debugger.h"
 
+#include "bench/LoopScene.h"
 #include "core/CLog.h"
 #include "core/CXArray.h"
 #include "debugger/CDebugLog.h"
@@ -104,89 +105,41 @@ void BM_Call(benchmark::State& state) {
 
 void BM_Loop(benchmark::State& state) {
     Attached attached(state.range(0));
-    CMC_VariableFactory::initialize();
-    CMC_Variable_Runner::registerWithFactory();
-    CMC_Behaviour_Runner::registerWithFactory();
-    CMC_Dummy_Runner::registerWithFactory();
-    CMC_RunnerFactory::initialize();
-    CMC_Behaviour::initTrash();
-    {
-        CMC_ObjectsContainer scene(nullptr, nullptr, CXString("S"), CMC_ObjectTypes::SCENE);
-        scene.setScene(&scene);
-        auto add = [&](CMC_Object* object) {
-            object->setScene(&scene);
-            scene.addObject(object);
-            return object;
-        };
-        auto* counter = static_cast<CMC_Integer*>(add(new CMC_Integer(CXString("I"))));
-        auto* hits = static_cast<CMC_Integer*>(add(new CMC_Integer(CXString("HITS"))));
-        auto behaviour = [&](const char* name, const std::string& code) {
-            auto* made = static_cast<CMC_Behaviour*>(add(new CMC_Behaviour(&scene, CXString(name), CXString(code.c_str()))));
-            made->init();
-            return made;
-        };
-        behaviour("DONE", "HITS^ADD(1);");
-        behaviour("BODY", "I^ADD(1);@IF(I'" + std::to_string(kRounds) + ",\"DONE\",\"\");");
-        CMC_Behaviour* main = behaviour("MAIN", "BODY^RUNLOOPED(0," + std::to_string(kRounds) + ");");
-        main->run(nullptr, nullptr, false);
+    tandrel::bench::LoopScene s("BODY^RUNLOOPED(0," + std::to_string(kRounds) + ");", kRounds);
+    s.main->run(nullptr, nullptr, false);
+    CMC_VariableFactory::clearPool();
+    CMC_Behaviour::flushTrash();
+    for (auto _ : state) {
+        s.counter->setValue(0);
+        s.hits->setValue(0);
+        benchmark::DoNotOptimize(s.main->run(nullptr, nullptr, false));
         CMC_VariableFactory::clearPool();
         CMC_Behaviour::flushTrash();
-        for (auto _ : state) {
-            counter->setValue(0);
-            hits->setValue(0);
-            benchmark::DoNotOptimize(main->run(nullptr, nullptr, false));
-            CMC_VariableFactory::clearPool();
-            CMC_Behaviour::flushTrash();
-            if (counter->getValue() != kRounds || hits->getValue() != 1) {
-                state.SkipWithError("the loop did not run its rounds");
-                break;
-            }
+        if (s.counter->getValue() != kRounds || s.hits->getValue() != 1) {
+            state.SkipWithError("the loop did not run its rounds");
+            break;
         }
-        scene.unload();
     }
-    CMC_Behaviour::doneTrash();
-    CMC_RunnerFactory::done();
-    CMC_VariableFactory::done();
     state.counters["rounds/s"] = benchmark::Counter(static_cast<double>(state.iterations()) * kRounds,
                                                     benchmark::Counter::kIsRate);
 }
 
 void BM_SetVariable(benchmark::State& state) {
     Attached attached(state.range(0) != 0);
-    CMC_VariableFactory::initialize();
-    CMC_Variable_Runner::registerWithFactory();
-    CMC_Behaviour_Runner::registerWithFactory();
-    CMC_Dummy_Runner::registerWithFactory();
-    CMC_RunnerFactory::initialize();
-    CMC_Behaviour::initTrash();
-    {
-        CMC_ObjectsContainer scene(nullptr, nullptr, CXString("S"), CMC_ObjectTypes::SCENE);
-        scene.setScene(&scene);
-        auto add = [&](CMC_Object* object) {
-            object->setScene(&scene);
-            scene.addObject(object);
-            return object;
-        };
-        add(new CMC_Integer(CXString("X")));
-        add(new CMC_Integer(CXString("Y")));
-        std::string code;
-        for (int i = 0; i < 10; ++i) code += "X^SET(" + std::to_string(i) + ");";
-        auto* behaviour = static_cast<CMC_Behaviour*>(add(new CMC_Behaviour(&scene, CXString("B"), CXString(code.c_str()))));
-        behaviour->init();
-        int frame = 0;
-        for (auto _ : state) {
-            benchmark::DoNotOptimize(behaviour->run(nullptr, nullptr, false));
-            if (++frame == 100) {
-                CMC_VariableFactory::clearPool();
-                frame = 0;
-            }
+    tandrel::bench::ScriptScene s;
+    s.add(new CMC_Integer(CXString("X")));
+    s.add(new CMC_Integer(CXString("Y")));
+    std::string code;
+    for (int i = 0; i < 10; ++i) code += "X^SET(" + std::to_string(i) + ");";
+    CMC_Behaviour* behaviour = s.behaviour("B", code);
+    int frame = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(behaviour->run(nullptr, nullptr, false));
+        if (++frame == 100) {
+            CMC_VariableFactory::clearPool();
+            frame = 0;
         }
-        CMC_VariableFactory::clearPool();
-        scene.unload();
     }
-    CMC_Behaviour::doneTrash();
-    CMC_RunnerFactory::done();
-    CMC_VariableFactory::done();
     state.SetItemsProcessed(state.iterations() * 10);
 }
 

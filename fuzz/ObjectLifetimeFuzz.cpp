@@ -94,6 +94,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -327,6 +328,16 @@ std::vector<std::pair<std::string, timespec>> gameFolders(const fs::path& root) 
     return list;
 }
 
+// Sets the time of change of every file and folder under root a minute back. The engine trusts a cached
+// folder listing only when the folder was read well after its last change; a game written the moment the
+// fuzzer starts would have every failed open (a missing sound on every hover) read its folders again for
+// the first seconds of the run.
+void backdate(const fs::path& root) {
+    const fs::file_time_type then = fs::file_time_type::clock::now() - std::chrono::minutes(1);
+    fs::last_write_time(root, then);
+    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(root)) fs::last_write_time(entry.path(), then);
+}
+
 CMC_Scene* episode() {
     CMC_Application* application = g_game->engine->getMCApplicationIfc();
     return application != nullptr ? application->getCurrentScene() : nullptr;
@@ -495,6 +506,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     resetScene();
     resetTiming();
     g_game->windowTimers = g_game->window->GetTimerInterface()->getCount();
+    backdate(root);
     g_game->folders = gameFolders(root);
     g_game->engineFolder = currentFolder();
     enterFolder(g_game->fuzzerFolder);

@@ -2,7 +2,9 @@
 // a resources manager), played for a few steps on a
 // fake clock with seeks, pauses and the tree's queries in between, then
 // deleted. The run's folder holds an animation and a sound the entries may
-// name. Whatever the bytes, nothing may fault, hang or leak.
+// name; it is the current folder while an input runs (the fuzzer's own,
+// where relative corpus and crash paths count from, between inputs).
+// Whatever the bytes, nothing may fault, hang or leak.
 #include "core/CWholeFileWriter.h"
 #include "core/CXArray.h"
 #include "fuzz/DefaultFlags.h"
@@ -58,6 +60,16 @@ void writeFile(const std::string& name, const std::string& bytes) {
     std::fclose(file);
 }
 
+std::string currentFolder() {
+    char* here = getcwd(nullptr, 0);
+    if (here == nullptr) std::abort();
+    std::string folder(here);
+    std::free(here);
+    return folder;
+}
+
+// The scratch folder is the current folder while an input runs (the entries name its files), the fuzzer's
+// own between inputs.
 struct Run {
     fuzz::ScratchFolder scratch{"SequenceFileFuzz"};
     platform::FakeClock clock{100000};
@@ -65,6 +77,7 @@ struct Run {
     CWindow window{nullptr, CXString("Seq")};
     std::unique_ptr<CApplication> application;
     int input = -1;  // FUZZ.SEQ, rewritten in place for every input
+    std::string fuzzerFolder = currentFolder();  // where the fuzzer started: its corpus and crash paths count from there
 
     Run() {
         if (chdir(scratch.path().c_str()) != 0) std::abort();
@@ -112,6 +125,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static Run run;
     if (size > (1u << 18)) return 0;
+    if (chdir(run.scratch.path().c_str()) != 0) std::abort();
     const uint8_t options = size > 0 ? data[0] : 0;
     if (ftruncate(run.input, 0) != 0) std::abort();
     if (size > 0 && pwrite(run.input, data, size, 0) != static_cast<ssize_t>(size)) std::abort();
@@ -156,5 +170,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     resources.reset();
     if (run.application->getAnimoManagerIfc()->getCount() != 0) std::abort();  // a playable outlived its tree
+    if (chdir(run.fuzzerFolder.c_str()) != 0) std::abort();
     return 0;
 }

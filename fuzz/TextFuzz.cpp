@@ -7,6 +7,7 @@
 // single font), the drawing (bit 1: clipped) and the colour (bit 2); bytes
 // 1-4 are numbers for the word queries, the width (byte 3's high bits) and
 // the justification; the rest (its first MAX_TEXT bytes) is the text.
+#include "fuzz/DefaultFlags.h"
 #include "fuzz/MemoryFile.h"
 #include "graphics/CFontCollection.h"
 #include "graphics/CMultilineText6.h"
@@ -124,7 +125,18 @@ void ask(CText6& text, const uint8_t* numbers, const CXString& source) {
 
 } // namespace
 
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
+// Freed memory stays with the allocator, the quarantine is 32 MiB instead of 256 and allocations record 5
+// frames of their stack (as ObjectLifetimeFuzz does): every input makes and frees its texts' words, lines
+// and pictures, and with the default quarantine they kept landing on fresh pages (page faults were an
+// eighth of the run, the allocator's own work a sixth). An ASAN_OPTIONS setting still wins.
+extern "C" const char* __asan_default_options() {
+    return "allocator_release_to_os_interval_ms=-1:malloc_context_size=5:quarantine_size_mb=32";
+}
+
+// Features count as rare until seen eight times (as the other game-text targets): keeping every feature's
+// frequency took a tenth of the run. With both, the run does twice the inputs and reaches as far.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+    fuzz::DefaultFlags::add(argc, argv, {"-entropic_feature_frequency_threshold=8"});
     g_world = new World;
     std::atexit([] {
         CApplication::setEditBoxMaker(nullptr);

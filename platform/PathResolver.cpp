@@ -155,32 +155,53 @@ std::string PathResolver::resolveName(std::string_view name, bool fresh) {
     return path;
 }
 
-bool PathResolver::walk(Walk& state, const std::string& dir, std::size_t index) {
+PathResolver::Reach PathResolver::walk(Walk& state, const std::string& dir, std::size_t index) {
     if (index > state.bestDepth) {
         state.bestDepth = index;
         state.bestPath = dir;
     }
-    if (index == state.parts.size()) return true;
-    const std::vector<std::string> names = candidatesLocked(state, dir, state.parts[index]);
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (i > 0 && state.budget-- <= 0) break;
-        if (walk(state, join(dir, names[i]), index + 1)) return true;
+    if (index == state.parts.size()) return Reach::Complete;
+    bool listed = false;
+    std::vector<std::string> names = candidatesLocked(state, dir, index, listed);
+    if (!listed) return Reach::Gone;
+    for (int pass = 0; pass < 2; ++pass) {
+        bool anyThere = false;  // a name that led to a folder still there
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            if (i > 0 && state.budget-- <= 0) break;
+            const Reach reach = walk(state, join(dir, names[i]), index + 1);
+            if (reach == Reach::Complete) return Reach::Complete;
+            anyThere = anyThere || reach == Reach::Partial;
+        }
+        // A fresh look reads a folder on the way again only when the names it gave lead to folders that
+        // are gone (and it changed since it was read).
+        if (pass > 0 || anyThere || names.empty() || !state.fresh || !state.reread.insert(dir).second) break;
+        Listing* listing = m_listings.count(dir) != 0 ? &m_listings.at(dir) : nullptr;
+        if (listing != nullptr && !mayHaveChanged(*listing, dir)) break;
+        bool loaded = false;
+        listing = listingLocked(dir, true, loaded);
+        if (!listing) return Reach::Gone;
+        names = candidatesLocked(state, dir, index, listed);
     }
-    return false;
+    return Reach::Partial;
 }
 
-std::vector<std::string> PathResolver::candidatesLocked(Walk& state, const std::string& dir,
-                                                        const std::string& name) {
+std::vector<std::string> PathResolver::candidatesLocked(Walk& state, const std::string& dir, std::size_t index,
+                                                        bool& listed) {
+    const std::string& name = state.parts[index];
+    listed = false;
     bool loaded = false;
     Listing* listing = listingLocked(dir, false, loaded);
     if (!listing) return {};
     if (loaded) {
         state.reread.insert(dir);
-    } else if (state.fresh && state.reread.insert(dir).second && mayHaveChanged(*listing, dir)) {
-        // A fresh look trusts no cached folder that changed since it was read.
+    } else if (state.fresh && index + 1 == state.parts.size() && state.reread.insert(dir).second &&
+               mayHaveChanged(*listing, dir)) {
+        // A fresh look trusts no cached listing of the folder holding the last component that changed
+        // since it was read (folders on the way: see walk).
         listing = listingLocked(dir, true, loaded);
         if (!listing) return {};
     }
+    listed = true;
 
     auto collect = [&name](const Listing& from) {
         std::vector<std::string> found;
@@ -195,7 +216,11 @@ std::vector<std::string> PathResolver::candidatesLocked(Walk& state, const std::
     std::vector<std::string> found = collect(*listing);
     if (found.empty() && state.reread.insert(dir).second && mayHaveChanged(*listing, dir)) {
         listing = listingLocked(dir, true, loaded);
-        if (listing) found = collect(*listing);
+        if (!listing) {
+            listed = false;
+            return {};
+        }
+        found = collect(*listing);
     }
     return found;
 }
@@ -207,6 +232,7 @@ PathResolver::Listing* PathResolver::listingLocked(const std::string& dir, bool 
     loaded = true;
 
     Listing fresh;
+    ++m_folderReads;
     clock_gettime(CLOCK_REALTIME, &fresh.readAt);
     const int fd = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) {

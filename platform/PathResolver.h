@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/Drives.h"
 
+#include <atomic>
 #include <cstddef>
 #include <ctime>
 #include <mutex>
@@ -30,8 +31,12 @@ namespace platform {
 // deepest. Folder listings are cached; this layer's own writes keep the
 // cache current through the note* calls, and a lookup that misses reads the
 // folder again (when it may have changed) before giving up, so files made by
-// other programs appear. The cache is guarded by a mutex: any thread may
-// resolve.
+// other programs appear. A fresh lookup (after a failed open) reads the
+// folder that holds the last component again when it changed; a folder on
+// the way only when every name it gave is gone (renamed or removed by
+// another program), so a busy folder above the game (a home or temporary
+// folder) is not read again on every missing file. The cache is guarded by
+// a mutex: any thread may resolve.
 class PathResolver {
 public:
     /// A resolver over the given drive letters, with an empty cache.
@@ -45,8 +50,9 @@ public:
     /// The absolute Linux path for a Windows-style name: the existing part matched on disk, the
     /// rest kept as given (converted to UTF-8); empty for an empty name, a NUL byte or an unknown drive.
     std::string resolve(std::string_view windowsName);
-    /// As resolve, but every cached folder on the way that changed since it was read is read again
-    /// first (for a retry after a failed open).
+    /// As resolve, but cached folders that changed since they were read are read again (for a retry
+    /// after a failed open): the one holding the last component first, one on the way when the names
+    /// it gave lead to folders that are gone.
     std::string resolveFresh(std::string_view windowsName);
     /// The Windows form ("C:\home\x", Windows-1250) of an absolute Linux path; empty when no drive holds it.
     std::string toWindows(std::string_view linuxPath) const;
@@ -63,6 +69,8 @@ public:
     void noteRenamed(const std::string& from, const std::string& to);
     /// Forgets every cached listing.
     void clear();
+    /// How many folder listings this resolver has read from disk so far.
+    std::size_t folderReads() const { return m_folderReads; }
 
 private:
     // One folder as last read: its names, and the folder's times then.
@@ -78,10 +86,13 @@ private:
         void remove(const std::string& name);
     };
     struct Walk;
+    // How far a walk from a folder got: the folder could not be read, no complete match lies below it,
+    // or one does.
+    enum class Reach { Gone, Partial, Complete };
 
     std::string resolveName(std::string_view windowsName, bool fresh);
-    bool walk(Walk& walk, const std::string& dir, std::size_t index);
-    std::vector<std::string> candidatesLocked(Walk& walk, const std::string& dir, const std::string& name);
+    Reach walk(Walk& walk, const std::string& dir, std::size_t index);
+    std::vector<std::string> candidatesLocked(Walk& walk, const std::string& dir, std::size_t index, bool& listed);
     Listing* listingLocked(const std::string& dir, bool reload, bool& loaded);
     bool mayHaveChanged(const Listing& listing, const std::string& dir) const;
     void forgetTreeLocked(const std::string& linuxPath);
@@ -89,6 +100,7 @@ private:
     const Drives m_drives;
     std::mutex m_mutex;
     std::unordered_map<std::string, Listing> m_listings;
+    std::atomic<std::size_t> m_folderReads{0};
 };
 
 } // namespace platform

@@ -45,6 +45,22 @@ const char kS1[] =
     "OBJECT=ARR\nARR:TYPE=ARRAY\n";
 const char kS2[] = "OBJECT=S2B\nS2B:TYPE=BEHAVIOUR\nS2B:CODE={LOG^ADD(\"s2|\");}\n";
 
+// An ImGui context of an 800x600 display with its fonts built, for frames drawn without a window.
+struct HeadlessImGui {
+    HeadlessImGui() : context(ImGui::CreateContext()) {
+        ImGuiIO& io = ImGui::GetIO();
+        io.DisplaySize = ImVec2(800, 600);
+        io.IniFilename = nullptr;
+        unsigned char* pixels = nullptr;
+        int width = 0, height = 0;
+        io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    }
+    ~HeadlessImGui() { ImGui::DestroyContext(context); }
+    HeadlessImGui(const HeadlessImGui&) = delete;
+    HeadlessImGui& operator=(const HeadlessImGui&) = delete;
+    ImGuiContext* context;
+};
+
 class DebugDialogsGameTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -315,13 +331,7 @@ TEST_F(DebugDialogsGameTest, ChoosingABehaviourOpensItsViewWhoseButtonsActOnIt) 
 }
 
 TEST_F(DebugDialogsGameTest, AViewWhoseSceneGoesEmptiesAndClosesWithoutRunningAnything) {
-    ImGuiContext* context = ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.DisplaySize = ImVec2(800, 600);
-    io.IniFilename = nullptr;
-    unsigned char* pixels = nullptr;
-    int width = 0, height = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    HeadlessImGui imgui;
     debugger().onWindowCommand(CDebugDialogs::BEHAVIOURS_ID);
     debugger().upkeep();
     dialogs().chooseBehaviour(0);
@@ -340,7 +350,6 @@ TEST_F(DebugDialogsGameTest, AViewWhoseSceneGoesEmptiesAndClosesWithoutRunningAn
     }
     debugger().upkeep();
     EXPECT_TRUE(dialogs().viewedBehaviours().empty());
-    ImGui::DestroyContext(context);
 }
 
 TEST_F(DebugDialogsGameTest, RunPressedInTheDebugWindowRunsTheBehaviourBetweenFrames) {
@@ -496,13 +505,7 @@ TEST_F(DebugDialogsGameTest, TheChosenArraysElementsFollowEveryChange) {
 }
 
 TEST_F(DebugDialogsGameTest, TheBangAssignsBetweenFramesNeverInsideTheDrawing) {
-    ImGuiContext* context = ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.DisplaySize = ImVec2(800, 600);
-    io.IniFilename = nullptr;
-    unsigned char* pixels = nullptr;
-    int width = 0, height = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    HeadlessImGui imgui;
     debugger().onWindowCommand(CDebugDialogs::VARIABLES_ID);
     debugger().upkeep();
     dialogs().chooseVariable(2);
@@ -515,7 +518,6 @@ TEST_F(DebugDialogsGameTest, TheBangAssignsBetweenFramesNeverInsideTheDrawing) {
     EXPECT_EQ(game->text("V"), "1");
     EXPECT_EQ(game->text("HEARD"), "");
     ImGui::Render();
-    ImGui::DestroyContext(context);
     EXPECT_TRUE(dialogs().isAssignPending());
     debugger().upkeep();
     EXPECT_EQ(game->text("V"), "7");
@@ -617,13 +619,7 @@ TEST(DebugDialogsPlaceTest, WindowsOpenAtTheirPlaceMovedInToFit) {
 }
 
 TEST_F(DebugDialogsGameTest, TheWindowsDrawInAnImGuiFrameAtTheirPlaces) {
-    ImGuiContext* context = ImGui::CreateContext();
-    ImGuiIO& io = ImGui::GetIO();
-    io.DisplaySize = ImVec2(800, 600);
-    io.IniFilename = nullptr;
-    unsigned char* pixels = nullptr;
-    int width = 0, height = 0;
-    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    HeadlessImGui imgui;
     behaviour("B")->setBreakpoint(0);
     game->run("B^RUN()");
     debugger().showDebugger();
@@ -672,7 +668,6 @@ TEST_F(DebugDialogsGameTest, TheWindowsDrawInAnImGuiFrameAtTheirPlaces) {
         debugger().drawDialogs(800, 600);
         ImGui::Render();
     }
-    ImGui::DestroyContext(context);
     EXPECT_TRUE(debugger().isStopped());
     EXPECT_EQ(sceneName(), "S2");
 }

@@ -23,6 +23,7 @@
 #include "script/CMC_Behaviour.h"
 #include "shell/CWindow.h"
 #include "tests/launcher/TestGamePicture.h"
+#include "tests/support/RealDisplay.h"
 #include "tests/support/SdlEvents.h"
 #include "tests/support/TempDir.h"
 
@@ -69,17 +70,11 @@ template <typename P>
 bool drawn(const P& p) { return p.right > p.left && p.bottom > p.top; }
 
 TEST(DebugDialogsWindowTest, MenuBehavioursBreakpointStopAndRun) {
-    const char* display = std::getenv("DISPLAY");
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    if (display == nullptr || *display == '\0' || (driver != nullptr && std::string(driver) == "dummy"))
+    if (!tandrel::test::hasRealDisplay())
         GTEST_SKIP() << "no display";
     TempDir folder;
     CurrentFolderGuard here(folder.path());
-    ASSERT_TRUE(tandrel::test::makeTestGame(TANDREL_TESTGAME_SOURCE, folder.path()));
-    {
-        std::ofstream room(folder.path() / "testgame" / "Dane" / "ROOM" / "ROOM.cnv", std::ios::binary | std::ios::app);
-        room << "\r\n" << kTicks;
-    }
+    ASSERT_TRUE(tandrel::test::makeTestGame(TANDREL_TESTGAME_SOURCE, folder.path(), kTicks));
     folder.write("Tandrel.ini", "[MAIN]\r\nTITLE=Tandrel debugger\r\n[ROOM]\r\nKEEPOPEN=1\r\n");
     platform::RegistryStore registry(folder.path().string() + "/config");
     CLauncher launcher(registry);

@@ -26,6 +26,7 @@
 #include "shell/CApplication.h"
 #include "shell/CWindow.h"
 #include "tests/launcher/TestGamePicture.h"
+#include "tests/support/RealDisplay.h"
 #include "tests/support/SdlEvents.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/XvfbScreen.h"
@@ -127,17 +128,11 @@ int sameOnScreen(CWindow& window, const std::vector<uint32_t>& picture, int w, c
 int area(const CMsgBoxImGui::Place& p) { return (p.right - p.left) * (p.bottom - p.top); }
 
 TEST(ReportBoxRunTest, AScriptErrorShowsTheBoxOverTheGameWhichWaitsUntilAnuluj) {
-    const char* display = std::getenv("DISPLAY");
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    if (display == nullptr || *display == '\0' || (driver != nullptr && std::string(driver) == "dummy"))
+    if (!tandrel::test::hasRealDisplay())
         GTEST_SKIP() << "no display";
     TempDir folder;
     CurrentFolderGuard here(folder.path());
-    ASSERT_TRUE(tandrel::test::makeTestGame(TANDREL_TESTGAME_SOURCE, folder.path()));
-    {
-        std::ofstream room(folder.path() / "testgame" / "Dane" / "ROOM" / "ROOM.cnv", std::ios::binary | std::ios::app);
-        room << "\r\n" << kRoom;
-    }
+    ASSERT_TRUE(tandrel::test::makeTestGame(TANDREL_TESTGAME_SOURCE, folder.path(), kRoom));
     folder.write("Tandrel.ini", "[MAIN]\r\nTITLE=Tandrel report box\r\n[ROOM]\r\nKEEPOPEN=1\r\n");
     platform::RegistryStore registry(folder.path().string() + "/config");
     CLauncher launcher(registry);

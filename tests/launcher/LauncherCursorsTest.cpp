@@ -12,6 +12,7 @@
 #include "platform/RegistryStore.h"
 #include "platform/Window.h"
 #include "shell/CWindow.h"
+#include "tests/support/RealDisplay.h"
 #include "tests/support/SdlEvents.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/XvfbScreen.h"
@@ -101,9 +102,7 @@ int opaquePixels(const CLauncherCursors::Picture& picture) {
 }
 
 TEST(LauncherCursorsTest, TheDemoShowsEachCursorWhereItBelongs) {
-    const char* display = std::getenv("DISPLAY");
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    if (display == nullptr || *display == '\0' || (driver != nullptr && std::string(driver) == "dummy"))
+    if (!tandrel::test::hasRealDisplay())
         GTEST_SKIP() << "no display";
     TempDir folder;
     CurrentFolderGuard here(folder.path());

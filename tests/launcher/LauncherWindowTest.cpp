@@ -15,6 +15,7 @@
 #include "platform/RegistryStore.h"
 #include "shell/CWindow.h"
 #include "tests/launcher/TestGamePicture.h"
+#include "tests/support/RealDisplay.h"
 #include "tests/support/TempDir.h"
 
 #include <SDL.h>
@@ -51,9 +52,7 @@ void savePpm(const std::string& file, const std::vector<uint32_t>& pixels, int w
 }
 
 TEST(LauncherWindowTest, TheWindowShowsTheEnginesFrameAndClosingEndsTheRun) {
-    const char* display = std::getenv("DISPLAY");
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    if (display == nullptr || *display == '\0' || (driver != nullptr && std::string(driver) == "dummy"))
+    if (!tandrel::test::hasRealDisplay())
         GTEST_SKIP() << "no display";
     struct Case {
         const char* switches;
@@ -117,9 +116,7 @@ TEST(LauncherWindowTest, TheWindowShowsTheEnginesFrameAndClosingEndsTheRun) {
 // after it wait for the delay), the same pixels as the game window, in its own window. TANDREL_SECOND_SHOT
 // names a PPM file that receives both windows side by side.
 TEST(LauncherWindowTest, TheSecondWindowShowsTheGamesPictureToo) {
-    const char* display = std::getenv("DISPLAY");
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    if (display == nullptr || *display == '\0' || (driver != nullptr && std::string(driver) == "dummy"))
+    if (!tandrel::test::hasRealDisplay())
         GTEST_SKIP() << "no display";
     TempDir folder;
     CurrentFolderGuard here(folder.path());
@@ -225,9 +222,7 @@ private:
 // still the program's. Once another program takes it the game pauses, and the second window, uncovered while
 // the game stands still, shows its picture again.
 TEST(LauncherWindowTest, TheSecondWindowTakesTheFocusWithoutPausingTheGame) {
-    const char* display = std::getenv("DISPLAY");
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    if (display == nullptr || *display == '\0' || (driver != nullptr && std::string(driver) == "dummy"))
+    if (!tandrel::test::hasRealDisplay())
         GTEST_SKIP() << "no display";
     OtherProgram other;
     ASSERT_TRUE(other.connected());

@@ -23,6 +23,7 @@
 #include "tests/shell/EnvironmentGuard.h"
 #include "tests/support/PdfInfo.h"
 #include "tests/support/PrivateCupsServer.h"
+#include "tests/support/RealDisplay.h"
 #include "tests/support/SdlEvents.h"
 #include "tests/support/TempDir.h"
 #include "tests/support/XvfbScreen.h"
@@ -186,9 +187,7 @@ struct Player {
 };
 
 TEST(PrintDialogWindowTest, ThePlayerSavesOrCancelsInTheDrawnDialog) {
-    const char* display = std::getenv("DISPLAY");
-    const char* driver = std::getenv("SDL_VIDEODRIVER");
-    if (display == nullptr || *display == '\0' || (driver != nullptr && std::string(driver) == "dummy"))
+    if (!tandrel::test::hasRealDisplay())
         GTEST_SKIP() << "no display";
     TempDir home;
     const std::filesystem::path documents = home.makeFolder("Documents");

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 namespace tandrel::test {
@@ -46,9 +47,10 @@ inline bool writeTestGamePicture(const std::filesystem::path& folder, const std:
     return written;
 }
 
-/// Copies the committed test game (source: games/testgame) to <folder>/testgame and writes its background
-/// picture there; true when done.
-inline bool makeTestGame(const std::filesystem::path& source, const std::filesystem::path& folder) {
+/// Copies the committed test game (source: games/testgame) to <folder>/testgame, adds the definitions of
+/// roomObjects (if any) to its room and writes its background picture there; true when done.
+inline bool makeTestGame(const std::filesystem::path& source, const std::filesystem::path& folder,
+                         const std::string& roomObjects = {}) {
     std::error_code error;
     const std::filesystem::path game = folder / "testgame";
     std::filesystem::create_directories(game, error);
@@ -56,6 +58,11 @@ inline bool makeTestGame(const std::filesystem::path& source, const std::filesys
                           std::filesystem::copy_options::recursive | std::filesystem::copy_options::overwrite_existing,
                           error);
     if (error) return false;
+    if (!roomObjects.empty()) {
+        std::ofstream room(game / "Dane" / "ROOM" / "ROOM.cnv", std::ios::binary | std::ios::app);
+        room << "\r\n" << roomObjects;
+        if (!room) return false;
+    }
     return writeTestGamePicture(game / "Dane" / "ROOM", "room.img");
 }
 

@@ -42,16 +42,6 @@ protected:
     CMC_Animo* animo(const char* name) {
         return dynamic_cast<CMC_Animo*>(game().scene()->CMC_ObjectsContainer::getObject(CXString(name)));
     }
-    // Enters the scene of that text, from its definition or, after a first entry has stored the game with
-    // STOREBINARY, from its binary form; true when the scene came from the form asked for.
-    bool enterAs(const std::string& text, bool binary) {
-        if (binary) {
-            if (!enter(text)) return false;
-            game().run("GAME^STOREBINARY()");
-            if (!std::filesystem::exists(game().root().path() / "GAME" / "Dane" / "S1" / "S1.bin")) return false;
-        }
-        return enter(text) && game().application()->isBinary() == binary;
-    }
     // What scripts and the screen show after H was shown: size, frame count, visibility and priority of
     // every object, the screen's pixels at two corners of every drawn animation, then the events of N's WALK
     // played to its end, and last N after a LOAD of another file.

@@ -11,6 +11,7 @@
 #include "media/_anmFrameInfo3.h"
 #include "media/_annEventInfo3.h"
 #include "objects/graphic/CMC_GraphicTypes.h"
+#include "script/CMC_Application.h"
 #include "script/CMC_Scene.h"
 #include "script/CMC_Variable.h"
 #include "shell/CApplication.h"
@@ -23,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -80,6 +82,16 @@ protected:
     // Starts the game with the display made, then enters S1 of that text; false when anything failed.
     bool enter(const std::string& sceneText) {
         return m_game->enterScene("OBJECT=LOG\nLOG:TYPE=STRING\n" + sceneText);
+    }
+    // Enters the scene of that text, from its definition or, after a first entry has stored the game with
+    // STOREBINARY, from its binary form; true when the scene came from the form asked for.
+    bool enterAs(const std::string& text, bool binary) {
+        if (binary) {
+            if (!enter(text)) return false;
+            game().run("GAME^STOREBINARY()");
+            if (!std::filesystem::exists(game().root().path() / "GAME" / "Dane" / "S1" / "S1.bin")) return false;
+        }
+        return enter(text) && game().application()->isBinary() == binary;
     }
     // The text of a script line's result ("" without one).
     std::string value(const std::string& line) { return m_game->value(line); }

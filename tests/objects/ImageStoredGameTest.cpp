@@ -53,16 +53,6 @@ protected:
     CMC_Image* image(const char* name) {
         return dynamic_cast<CMC_Image*>(game().scene()->CMC_ObjectsContainer::getObject(CXString(name)));
     }
-    // Enters the scene of that text, from its definition or, after a first entry has stored the game with
-    // STOREBINARY, from its binary form; true when the scene came from the form asked for.
-    bool enterAs(const std::string& text, bool binary) {
-        if (binary) {
-            if (!enter(text)) return false;
-            game().run("GAME^STOREBINARY()");
-            if (!std::filesystem::exists(game().root().path() / "GAME" / "Dane" / "S1" / "S1.bin")) return false;
-        }
-        return enter(text) && game().application()->isBinary() == binary;
-    }
     // What scripts and the screen show of the placed pictures after H was shown: size, visibility and
     // priority of every object, and the screen's pixels at two corners of every picture.
     std::vector<std::string> observe() {

@@ -4,6 +4,7 @@
 #include "platform/StdioFile.h"
 #include "tests/support/TempDir.h"
 
+#include <chrono>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <thread>
@@ -112,6 +113,38 @@ TEST_F(PathResolverTest, AStaleCachedNameIsLookedUpAgainOnOpen) {
     ASSERT_TRUE(file.open("dane\\scenes\\a.cnv", "rb"));
     EXPECT_EQ(file.linuxPath(), under("dane/Scenes/a.CNV"));
     EXPECT_TRUE(platform::FileSystem::exists("DANE\\SCENES\\A.CNV"));
+}
+
+// Sets the time of change of every folder of the tree a minute back: a listing read now is then trusted
+// until the folder changes again.
+void backdateFolders(const std::filesystem::path& root) {
+    const auto then = std::filesystem::file_time_type::clock::now() - std::chrono::minutes(1);
+    std::filesystem::last_write_time(root, then);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+        if (entry.is_directory()) std::filesystem::last_write_time(entry.path(), then);
+}
+
+TEST_F(PathResolverTest, AFreshLookReadsAgainOnlyTheFoldersThatCanHoldTheChange) {
+    PathResolver own(platform::Drives({{'C', tmp.path().string(), platform::DriveType::Fixed}}));
+    backdateFolders(tmp.path());
+    EXPECT_EQ(own.resolveFresh("C:\\dane\\scenes\\missing.wav"), under("dane/Scenes/missing.wav"));
+
+    // Other programs make files in the folders on the way: a missing file reads them no more.
+    tmp.write("busy.txt", "");
+    tmp.write("dane/busy.txt", "");
+    const std::size_t reads = own.folderReads();
+    EXPECT_EQ(own.resolveFresh("C:\\dane\\scenes\\missing.wav"), under("dane/Scenes/missing.wav"));
+    EXPECT_EQ(own.folderReads(), reads);
+
+    // What changed where the names lead is still found: a file in the last folder, a folder renamed on the
+    // way, a folder made on the way.
+    tmp.write("dane/Scenes/LATE.wav", "");
+    EXPECT_EQ(own.resolveFresh("C:\\dane\\scenes\\late.WAV"), under("dane/Scenes/LATE.wav"));
+    std::filesystem::rename(under("dane/Scenes"), under("dane/SCENES2"));
+    std::filesystem::rename(under("dane/SCENES2"), under("dane/sCeNeS"));
+    EXPECT_EQ(own.resolveFresh("C:\\dane\\scenes\\A.cnv"), under("dane/sCeNeS/A.cnv"));
+    tmp.write("dane/Music/x.ogg", "");
+    EXPECT_EQ(own.resolveFresh("C:\\dane\\music\\X.OGG"), under("dane/Music/x.ogg"));
 }
 
 TEST_F(PathResolverTest, OwnWritesKeepTheCacheCurrent) {
