@@ -22,7 +22,8 @@
 //   (@RUNONTIMER) running a behaviour of the scene or of a part, ending with
 //   one.
 // At most 48 operations and 32 frames run per input, and the scripts'
-// runner calls are charged to a budget per input (see below). Names of
+// runner calls are charged to a budget per input, six of them at most
+// making objects or reading a definition file (see below). Names of
 // objects that are not there (not loaded, released, or clones not made)
 // make the statement do nothing, as in a game. A LOAD of a file that is
 // loaded is skipped (the loader would read the file again only to find
