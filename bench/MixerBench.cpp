@@ -3,6 +3,11 @@
 // time per iteration is the fraction of real time the mixing takes
 // ("fraction_of_real_time"). Beside it, the floor: the same source bytes
 // accumulated into the same output with no resampling and no gain.
+//
+// A second pair: a second of output in device periods while a game holds
+// sounds but plays only one 20 ms beep at the start of it (the usual state
+// between a game's sound effects), beside the floor of writing a second of
+// silence into the same periods.
 #include "platform/Mixer.h"
 #include "platform/SoundBuffer.h"
 
@@ -84,5 +89,38 @@ void AccumulateTheSameBytes(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(AccumulateTheSameBytes)->Unit(benchmark::kMillisecond);
+
+void MixOneBeepInASecond(benchmark::State& state) {
+    platform::Mixer mixer;
+    std::vector<std::unique_ptr<platform::SoundBuffer>> held;
+    for (int v = 0; v < 8; ++v) held.push_back(mixer.createBuffer(platform::SoundFormat{1, kSourceRate, 16}, 882));
+    const auto samples = sourceSamples(0);
+    uint8_t *part1, *part2;
+    uint32_t size1, size2;
+    held[0]->lock(0, held[0]->size(), &part1, &size1, &part2, &size2);
+    std::memcpy(part1, samples.data(), size1);
+    held[0]->unlock();
+    std::vector<int16_t> out(platform::Mixer::DEVICE_FRAMES * 2);
+    for (auto _ : state) {
+        held[0]->play(false);
+        for (int done = 0; done < platform::Mixer::RATE; done += platform::Mixer::DEVICE_FRAMES) {
+            mixer.mix(out.data(), std::min(platform::Mixer::DEVICE_FRAMES, platform::Mixer::RATE - done));
+            benchmark::DoNotOptimize(out.data());
+        }
+    }
+}
+BENCHMARK(MixOneBeepInASecond)->Unit(benchmark::kMicrosecond);
+
+void WriteASecondOfSilence(benchmark::State& state) {
+    std::vector<int16_t> out(platform::Mixer::DEVICE_FRAMES * 2);
+    for (auto _ : state) {
+        for (int done = 0; done < platform::Mixer::RATE; done += platform::Mixer::DEVICE_FRAMES) {
+            const int frames = std::min(platform::Mixer::DEVICE_FRAMES, platform::Mixer::RATE - done);
+            std::memset(out.data(), 0, static_cast<std::size_t>(frames) * 2 * sizeof(int16_t));
+            benchmark::DoNotOptimize(out.data());
+        }
+    }
+}
+BENCHMARK(WriteASecondOfSilence)->Unit(benchmark::kMicrosecond);
 
 } // namespace

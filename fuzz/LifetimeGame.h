@@ -26,9 +26,10 @@
 //              replaces the older under the name), made of partB's QI and
 //              QS, and an IMAGE CQ sharing PI's picture
 // The class file kit.def holds a SOUND, an IMAGE, an ANIMO, a BUTTON made
-// of them, a MOUSE, a constructor (plays the ANIMO), a destructor (runs
-// REACT) and the methods DOHIDE, DOPLAY, DOLOAD, DOCLONE and DOLEND (lends
-// the members to base's SB and G).
+// of them, a constructor (plays the ANIMO), a destructor (runs REACT) and
+// the methods DOHIDE, DOPLAY, DOLOAD, DOCLONE and DOLEND (lends the members
+// to base's SB and G). Every object of a file costs its load: each file
+// holds only what its relations need (MOUSE objects are in S1 and partP).
 //
 // Every picture and animation is on the canvas, answers the pointer and
 // watches collisions. The screen is 160 × 120; the places:
@@ -200,7 +201,6 @@ private:
         text += object("CB", "BUTTON",
                        {"RECT=0,90,60,120", "ENABLE=TRUE", "GFXSTANDARD=CI", "GFXONMOVE=CA", "SNDONCLICK=CS",
                         "SNDONMOVE=CS", "ONCLICKED=CBEH", "ONFOCUSON=CBEH"});
-        text += object("CM", "MOUSE", {"ONCLICK=CBEH"});
         text += object("CONSTRUCTOR", "BEHAVIOUR", {"CODE={CA^PLAY(\"WALK\");}"});
         text += object("DESTRUCTOR", "BEHAVIOUR", {"CODE={REACT^RUN();}"});
         text += object("DOHIDE", "BEHAVIOUR", {"CODE={CI^HIDE();CA^HIDE();CB^DISABLE();}"});

@@ -22,7 +22,8 @@
 //   (@RUNONTIMER) running a behaviour of the scene or of a part, ending with
 //   one.
 // At most 48 operations and 32 frames run per input, and the scripts'
-// runner calls are charged to a budget per input (see below). Names of
+// runner calls are charged to a budget per input, six of them at most
+// making objects or reading a definition file (see below). Names of
 // objects that are not there (not loaded, released, or clones not made)
 // make the statement do nothing, as in a game. A LOAD of a file that is
 // loaded is skipped (the loader would read the file again only to find
@@ -116,11 +117,20 @@ namespace fs = std::filesystem;
 // Events run scripts that may make more objects that hear the same events (an instance whose CONSTRUCTOR
 // or REACT makes another one per click, each replaced one still listening): left alone, an input of twenty
 // clicks made a million instances. Every call of the runners below is charged to a budget per input and
-// refused (giving nothing) once it is spent; a call that makes objects or reads a file costs more.
+// refused (giving nothing) once it is spent. A call that makes objects or reads a definition file (NEW,
+// CLONE, CNVLOADER LOAD) also takes one of a few makings per input: one costs a millisecond or more under
+// the sanitizers (most of an input's time), and the states worth reaching take four or five of them.
 constexpr int64_t kBudget = 3000;
-constexpr int64_t kMaking = 100;  // NEW, CLONE (per copy), CNVLOADER LOAD
+constexpr int kMakings = 6;
 
 int64_t g_budget = 0;
+int g_makings = 0;
+
+// A fresh budget (an input's start, and its taking back).
+void refillBudget() {
+    g_budget = kBudget;
+    g_makings = kMakings;
+}
 
 template <typename Runner>
 class Budgeted : public Runner {
@@ -130,9 +140,10 @@ public:
 
     using CMC_Runner::run;
     Result run(int method, CMC_Object* target, CMC_ObjectsContainer* container, CXVector* parameters) override {
-        const int64_t cost = 1 + (makes(method) ? kMaking : 0);
-        if (cost > g_budget) return Result{};
-        g_budget -= cost;
+        const bool making = makes(method);
+        if (g_budget < 1 || (making && g_makings < 1)) return Result{};
+        --g_budget;
+        if (making) --g_makings;
         return Runner::run(method, target, container, parameters);
     }
 
@@ -500,7 +511,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     frame(0);
     if (!inScene("S0")) std::abort();
     g_game->startMs = g_game->clock->tickCount();
-    g_budget = kBudget;
+    refillBudget();
     enterScene();
     g_game->sceneObjects = sceneObjects();
     resetScene();
@@ -531,7 +542,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     enterFolder(g_game->engineFolder);
     platform::CrtRandom::srand(g_game->startMs);
-    g_budget = kBudget;
+    refillBudget();
     int frames = 0;
     const std::size_t operations = std::min<std::size_t>(size / 2, kMaxOperations);
     for (std::size_t i = 0; i < operations; ++i) {
@@ -539,7 +550,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         perform(table[data[2 * i + 1] % table.size()], &frames);
     }
     // The taking back has a budget of its own.
-    g_budget = kBudget;
+    refillBudget();
     if (size % 2 == 1 && data[size - 1] < 16) {
         leaveScene();
         enterScene();

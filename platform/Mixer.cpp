@@ -92,14 +92,20 @@ void Mixer::mix(int16_t* out, int frames) {
     const size_t samples = static_cast<size_t>(frames) * CHANNELS;
     if (m_accumulator.size() < samples) m_accumulator.resize(samples);
     float* sum = m_accumulator.data();
-    std::fill(sum, sum + samples, 0.0f);
+    // Only the frames some voice reached are summed and converted; after the last one ends (or when none
+    // plays) the period is silence, written as such.
+    int reached = 0;
     for (SoundBuffer* buffer : m_buffers) {
-        if (buffer->m_playing) buffer->render(sum, frames, RATE);
+        if (!buffer->m_playing) continue;
+        if (reached == 0) std::fill(sum, sum + samples, 0.0f);
+        reached = std::max(reached, buffer->render(sum, frames, RATE));
     }
-    for (size_t i = 0; i < samples; ++i) {
+    const size_t sounding = static_cast<size_t>(reached) * CHANNELS;
+    for (size_t i = 0; i < sounding; ++i) {
         const float scaled = std::clamp(sum[i] * 32768.0f, -32768.0f, 32767.0f);
         out[i] = static_cast<int16_t>(std::lrintf(scaled));
     }
+    std::fill(out + sounding, out + samples, int16_t{0});
 }
 
 } // namespace platform

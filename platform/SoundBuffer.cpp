@@ -141,18 +141,17 @@ void SoundBuffer::updateGains() {
     m_gainRight = gainOf(m_volume + std::min(m_pan, 0));
 }
 
-void SoundBuffer::render(float* out, int frames, int outputRate) {
+int SoundBuffer::render(float* out, int frames, int outputRate) {
     if (m_format.channels == 1) {
-        if (m_format.bitsPerSample == 8) renderAs<1, 8>(out, frames, outputRate);
-        else renderAs<1, 16>(out, frames, outputRate);
-    } else {
-        if (m_format.bitsPerSample == 8) renderAs<2, 8>(out, frames, outputRate);
-        else renderAs<2, 16>(out, frames, outputRate);
+        if (m_format.bitsPerSample == 8) return renderAs<1, 8>(out, frames, outputRate);
+        return renderAs<1, 16>(out, frames, outputRate);
     }
+    if (m_format.bitsPerSample == 8) return renderAs<2, 8>(out, frames, outputRate);
+    return renderAs<2, 16>(out, frames, outputRate);
 }
 
 template <int Channels, int Bits>
-void SoundBuffer::renderAs(float* out, int frames, int outputRate) {
+int SoundBuffer::renderAs(float* out, int frames, int outputRate) {
     const uint64_t step = (static_cast<uint64_t>(m_frequency) << 32) / static_cast<uint64_t>(outputRate);
     const uint64_t end = static_cast<uint64_t>(m_frames) << 32;
     const uint8_t* data = m_data.get();
@@ -184,10 +183,11 @@ void SoundBuffer::renderAs(float* out, int frames, int outputRate) {
                 m_playing = false;
                 m_position = 0;
                 ++m_ends;
-                return;
+                return i + 1;
             }
         }
     }
+    return frames;
 }
 
 } // namespace platform

@@ -79,10 +79,11 @@ private:
     friend class Mixer;
     SoundBuffer(Mixer* mixer, const SoundFormat& format, uint32_t size);
 
-    // Adds frames of this voice to the stereo accumulator and moves the cursor (mixer's lock held).
-    void render(float* out, int frames, int outputRate);
+    // Adds frames of this voice to the stereo accumulator and moves the cursor (mixer's lock held); the number
+    // of frames it added (fewer than asked when a one-shot ends).
+    int render(float* out, int frames, int outputRate);
     template <int Channels, int Bits>
-    void renderAs(float* out, int frames, int outputRate);
+    int renderAs(float* out, int frames, int outputRate);
     // The mixer's lock, or nothing once the mixer is gone.
     std::unique_lock<std::mutex> hold() const;
     // Gains of the two sides from the volume and the pan (mixer's lock held).

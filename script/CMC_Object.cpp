@@ -193,6 +193,8 @@ void CMC_Object::clone(CMC_Object* copy) {
 
 CXString** CMC_Object::getBehavioursList() { return nullptr; }
 
+const std::vector<CXString>* CMC_Object::getEventNames() { return ensureEventList() ? m_events.get() : nullptr; }
+
 bool CMC_Object::ensureEventList() {
     if (m_events != nullptr) return true;
     CXString** list = getBehavioursList();

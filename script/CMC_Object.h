@@ -95,6 +95,9 @@ public:
     virtual void initializeBehaviours(CMC_ObjectsContainer* container, CMElement* element);
     /// A new null-terminated array of new event names (the caller frees it with deleteEventList); null here.
     virtual CXString** getBehavioursList();
+    /// The object's own list of its event names (taken from getBehavioursList once and kept); null for a type
+    /// without events.
+    const std::vector<CXString>* getEventNames();
     /// The runner of an object whose type the runner factory does not serve; null here.
     virtual CMC_Runner* getRunner();
     /// The object as a value object (INTEGER, STRING, ..., EXPRESSION), or null when it is none; null here.

@@ -402,15 +402,16 @@ CXVector* CMC_ObjectsContainer::resolve(CMElement* element, CMC_Groupped* group)
     if (group == nullptr) return result;
     // The behaviours bound to the object's events whose names begin with "beh_" (its anonymous ones) join
     // the group.
-    CXString** events = object->getBehavioursList();
-    for (CXString** event = events; event != nullptr && *event != nullptr; ++event) {
-        CXVector* bindings = object->getBehaviour(**event);
+    const std::vector<CXString>* events = object->getEventNames();
+    if (events == nullptr) return result;
+    const CXString anonymous("beh_");
+    for (const CXString& event : *events) {
+        CXVector* bindings = object->getBehaviour(event);
         for (int i = 0; bindings != nullptr && i < bindings->getSize(); ++i) {
             CMC_Object* behaviour = static_cast<CMC_Binding*>(bindings->at(i))->getBehaviour();
-            if (behaviour != nullptr && behaviour->getName().startsWith(CXString("beh_"))) group->add(behaviour);
+            if (behaviour != nullptr && behaviour->getName().startsWith(anonymous)) group->add(behaviour);
         }
     }
-    CMC_Object::deleteEventList(events);
     return result;
 }
 

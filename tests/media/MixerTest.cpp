@@ -118,6 +118,45 @@ TEST(MixerTest, AOneShotEndsAndIsReportedOnce) {
     EXPECT_EQ(buffer->endCount(), 1u);
 }
 
+TEST(MixerTest, WithNothingPlayingThePeriodIsSilenceWhateverTheOutputHeld) {
+    Mixer mixer;
+    std::vector<int16_t> out(2048, 0x1234);
+    mixer.mix(out.data(), 1024);  // no buffer at all
+    EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](int16_t v) { return v == 0; }));
+    auto stopped = sineBuffer(mixer, 1, 4410);
+    auto ended = sineBuffer(mixer, 1, 10);
+    ended->play(false);
+    render(mixer, 20);
+    ASSERT_FALSE(ended->isPlaying());
+    std::fill(out.begin(), out.end(), int16_t{0x1234});
+    mixer.mix(out.data(), 1024);  // buffers attached, none playing
+    EXPECT_TRUE(std::all_of(out.begin(), out.end(), [](int16_t v) { return v == 0; }));
+}
+
+TEST(MixerTest, OneShotsEndingWithinAPeriodLeaveTheLongestAloneThenSilence) {
+    // A short and a longer one-shot together, the output holding old samples: up to the short one's end
+    // both sound, then the longer one exactly as it sounds alone, then silence to the period's end.
+    Mixer both;
+    auto shortOne = sineBuffer(both, 1, 100);
+    auto longOne = sineBuffer(both, 2, 300);
+    shortOne->setVolume(-600);
+    shortOne->play(false);
+    longOne->play(false);
+    std::vector<int16_t> out(2048, -7);
+    both.mix(out.data(), 1024);
+    Mixer alone;
+    auto onlyLong = sineBuffer(alone, 2, 300);
+    onlyLong->play(false);
+    const auto reference = render(alone, 1024);
+    EXPECT_EQ(shortOne->endCount(), 1u);
+    EXPECT_EQ(longOne->endCount(), 1u);
+    bool differs = false;
+    for (size_t i = 2; i < 200; ++i) differs = differs || out[i] != reference[i];
+    EXPECT_TRUE(differs);  // the short one was heard
+    for (size_t i = 200; i < 600; ++i) ASSERT_EQ(out[i], reference[i]) << i;
+    for (size_t i = 600; i < out.size(); ++i) ASSERT_EQ(out[i], 0) << i;
+}
+
 TEST(MixerTest, OutOfRangeValuesAreRefusedKeepingTheOldOne) {
     Mixer mixer;
     auto buffer = sineBuffer(mixer, 1, 100);

@@ -135,6 +135,19 @@ TEST_F(CMC_ObjectTest, InlineCodeBecomesANamedBehaviourOfTheContainer) {
     cls.unload();
 }
 
+TEST_F(CMC_ObjectTest, EventNamesAreTheTypesListKeptByTheObject) {
+    TestObject* t = defined({{"ONCLICK", "B1"}});
+    const std::vector<CXString>* names = t->getEventNames();
+    ASSERT_NE(names, nullptr);
+    Lines texts;
+    for (const CXString& name : *names) texts.push_back(name.str());
+    EXPECT_EQ(texts, (Lines{"ONINIT", "ONDONE", "ONSIGNAL", "ONCLICK", "ONUPDATE", "ONUPDATED", "ONFRAMECHANGED"}));
+    EXPECT_EQ(t->getEventNames(), names) << "the list the object binds with, not a new one";
+    TestObject fresh("F");
+    ASSERT_NE(fresh.getEventNames(), nullptr);
+    EXPECT_EQ(fresh.getEventNames()->size(), 7u);
+}
+
 TEST_F(CMC_ObjectTest, OverrideFlagDecidesWhetherABindingReplacesTheKeys) {
     auto* t = new TestObject("T");
     scene.addObject(t);
