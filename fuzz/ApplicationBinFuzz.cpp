@@ -26,15 +26,6 @@ CWindow* g_window = nullptr;
 int g_file = -1;
 constexpr int kPoolRing = 8;
 
-// Runs f with the scratch folder as the current folder.
-template <typename F>
-void inFolder(F f) {
-    char here[4096];
-    if (getcwd(here, sizeof here) == nullptr || chdir(g_folder->path().c_str()) != 0) std::abort();
-    f();
-    if (chdir(here) != 0) std::abort();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -46,7 +37,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
     CMC_VariableFactory::iVariablesDoubleNo = kPoolRing;
     CMC_VariableFactory::iVariablesIntegerNo = kPoolRing;
     CMC_VariableFactory::iVariablesStringNo = kPoolRing;
-    inFolder([] { g_window = new CWindow(nullptr, CXString(g_folder->path().c_str())); });
+    g_folder->inside([] { g_window = new CWindow(nullptr, CXString(g_folder->path().c_str())); });
     CWindow::setCDPath(CWindow::rootPath);
     std::atexit([] {
         delete g_window;
@@ -61,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 65536 || bytes.find("..") != std::string_view::npos) return 0;
     if (ftruncate(g_file, static_cast<off_t>(size)) != 0) std::abort();
     if (size > 0 && pwrite(g_file, data, size, 0) != static_cast<ssize_t>(size)) std::abort();
-    inFolder([] {
+    g_folder->inside([] {
         auto* application = new CMC_Application(g_window);
         const int error = application->LastError();
         if (error != 0 && error != CMC_Application::BINARY_FORM_UNREADABLE) std::abort();

@@ -39,15 +39,6 @@ CWindow* g_window = nullptr;
 int g_description = -1;
 constexpr int kPoolRing = 8;
 
-// Runs f with the scratch folder as the current folder.
-template <typename F>
-void inFolder(F f) {
-    char here[4096];
-    if (getcwd(here, sizeof here) == nullptr || chdir(g_folder->path().c_str()) != 0) std::abort();
-    f();
-    if (chdir(here) != 0) std::abort();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -62,7 +53,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     CMC_VariableFactory::iVariablesIntegerNo = kPoolRing;
     CMC_VariableFactory::iVariablesStringNo = kPoolRing;
     CMC_StructureParser::keepRunners(true);
-    inFolder([] { g_window = new CWindow(nullptr, CXString(g_folder->path().c_str())); });
+    g_folder->inside([] { g_window = new CWindow(nullptr, CXString(g_folder->path().c_str())); });
     CWindow::setCDPath(CWindow::rootPath);
     std::atexit([] {
         delete g_window;
@@ -79,7 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (size > 4096 || text.find("..") != std::string::npos) return 0;
     if (ftruncate(g_description, static_cast<off_t>(size)) != 0) std::abort();
     if (size > 0 && pwrite(g_description, data, size, 0) != static_cast<ssize_t>(size)) std::abort();
-    inFolder([] {
+    g_folder->inside([] {
         auto* parser = new CMC_StructureParser(g_window, CXString("application.def"));
         CMC_Application* application = parser->getMCApplication();
         if (application != nullptr) {

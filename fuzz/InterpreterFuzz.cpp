@@ -223,15 +223,6 @@ constexpr uint32_t kStartMs = 5000;
 // which keeps an input cheap.)
 constexpr uint32_t kFrameSteps[] = {0, 1, 16, 10000, 1, 16, 250, 3000, 7000};
 
-// Runs f with the game folder as the current folder (scripts name files relative to it).
-template <typename F>
-void inGameFolder(F f) {
-    char here[4096];
-    if (getcwd(here, sizeof here) == nullptr || chdir(g_folder->path().c_str()) != 0) std::abort();
-    f();
-    if (chdir(here) != 0) std::abort();
-}
-
 std::vector<std::string> split(const char* data, std::size_t size) {
     std::vector<std::string> pieces(1);
     for (std::size_t i = 0; i < size; ++i) {
@@ -328,7 +319,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
                                       &CMC_RunnerFactory::make<Budgeted<CMC_Structure_Runner>>);
     CMC_VariableFactory::initialize();
     CMC_RunnerFactory::initialize();
-    inGameFolder([] { g_window = new CWindow(nullptr, CXString(g_folder->path().c_str())); });
+    // The game folder is the current folder while the game runs (scripts name files relative to it).
+    g_folder->inside([] { g_window = new CWindow(nullptr, CXString(g_folder->path().c_str())); });
     g_windowTimers = g_window->GetTimerInterface()->getCount();
     g_scene = new CMC_ObjectsContainer(g_window, nullptr, CXString("S"), 1002);
     g_scene->setScene(g_scene);
@@ -359,7 +351,7 @@ void runInput(const uint8_t* data, size_t size) {
     g_budget = kBudget;
     platform::CrtRandom::srand(kStartMs);
 
-    inGameFolder([&] {
+    g_folder->inside([&] {
         populate(scene, pieces[5]);
         auto* code = new CMC_Behaviour(scene, CXString("CODE"), CXString(pieces[0].c_str()));
         scene->addObject(code);

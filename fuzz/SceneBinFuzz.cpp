@@ -76,15 +76,6 @@ fuzz::ScratchFolder* g_folder = nullptr;
 // Whether this input may build IMAGEs and ANIMOs (its names stay in the scratch folder).
 bool g_filesAllowed = false;
 
-// Runs f with the scratch folder as the current folder.
-template <typename F>
-void inFolder(F f) {
-    char here[4096];
-    if (getcwd(here, sizeof here) == nullptr || chdir(g_folder->path().c_str()) != 0) std::abort();
-    f();
-    if (chdir(here) != 0) std::abort();
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -131,7 +122,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     g_folder = new fuzz::ScratchFolder("SceneBinFuzz");
     std::ofstream(g_folder->path() / "pic.img", std::ios::binary) << fuzz::GameAssets::picture(4, 3, 2, 1, 0x1000);
     std::ofstream(g_folder->path() / "walk.ann", std::ios::binary) << fuzz::GameAssets::animation(3, 1, 2, 0x2000);
-    inFolder([] { g_window = new CWindow(nullptr, CXString(g_folder->path().c_str())); });
+    g_folder->inside([] { g_window = new CWindow(nullptr, CXString(g_folder->path().c_str())); });
     CWindow::setCDPath(CWindow::rootPath);
     std::atexit([] {
         delete g_window;
@@ -150,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     auto* scene = new CMC_Scene(g_window, CMC_ObjectTypes::SCENE);
     scene->setName(CXString("S"));
     int read = 0;
-    inFolder([&] { read = CMC_SceneBinary::readObjects(scene, &archive); });
+    g_folder->inside([&] { read = CMC_SceneBinary::readObjects(scene, &archive); });
     // The three folder texts and the count, then per entry its type number and a head at least.
     if (read < 0 || (read > 0 && static_cast<std::size_t>(read) * (4 + CMC_SceneBinary::MIN_HEAD_BYTES) + 16 > size))
         std::abort();

@@ -31,6 +31,16 @@ public:
     /// The folder (absolute, no links).
     const std::filesystem::path& path() const { return m_path; }
 
+    /// Runs f with this folder as the current folder, then goes back to the one before; aborts when a change
+    /// of folder fails.
+    template <typename F>
+    void inside(F f) const {
+        char here[4096];
+        if (getcwd(here, sizeof here) == nullptr || chdir(m_path.c_str()) != 0) std::abort();
+        f();
+        if (chdir(here) != 0) std::abort();
+    }
+
 private:
     static std::string base() {
         if (access("/dev/shm", W_OK | X_OK) == 0) return "/dev/shm";
