@@ -127,6 +127,7 @@ struct MovieDecoder::Impl {
     std::vector<int16_t> audioQueue;  // interleaved stereo
     size_t audioRead = 0;             // samples of audioQueue already taken
     std::vector<int16_t> scratch;
+    std::vector<uint8_t> converted;   // the scaler's padded rows, before they are copied out
 
     ~Impl() { close(); }
 
@@ -431,9 +432,23 @@ bool MovieDecoder::convertFrame(uint8_t* out, int pitch, PixelFormat format) {
         std::copy(key, key + 4, m_impl->scalerKey);
     }
     if (m_impl->scaler == nullptr) return false;
-    uint8_t* planes[4] = {out, nullptr, nullptr, nullptr};
-    int pitches[4] = {pitch, 0, 0, 0};
-    return ff->sws_scale(m_impl->scaler, frame->data, frame->linesize, 0, frame->height, planes, pitches) == m_impl->height;
+    // The scaler's vector code writes whole blocks of pixels: past a row's last pixel, and past the last row,
+    // when the width is no multiple of its block. It writes into rows of our own, aligned and padded, and
+    // each row's pixels are copied out, so nothing beyond width x height pixels reaches the caller's memory.
+    constexpr size_t kAlign = 64;
+    const size_t rowBytes = (static_cast<size_t>(m_impl->width) * 2 + kAlign - 1) / kAlign * kAlign;
+    const size_t bytes = rowBytes * (static_cast<size_t>(m_impl->height) + 1) + kAlign;
+    if (m_impl->converted.size() < bytes) m_impl->converted.resize(bytes);
+    const auto start = reinterpret_cast<uintptr_t>(m_impl->converted.data());
+    uint8_t* rows = m_impl->converted.data() + ((kAlign - start % kAlign) % kAlign);
+    uint8_t* planes[4] = {rows, nullptr, nullptr, nullptr};
+    int pitches[4] = {static_cast<int>(rowBytes), 0, 0, 0};
+    if (ff->sws_scale(m_impl->scaler, frame->data, frame->linesize, 0, frame->height, planes, pitches) != m_impl->height)
+        return false;
+    const size_t lineBytes = static_cast<size_t>(m_impl->width) * 2;
+    for (int y = 0; y < m_impl->height; ++y)
+        std::memcpy(out + static_cast<size_t>(y) * pitch, rows + static_cast<size_t>(y) * rowBytes, lineBytes);
+    return true;
 }
 
 void MovieDecoder::dropFrame() {

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <numbers>
+#include <vector>
 
 namespace platform {
 
@@ -26,6 +28,7 @@ struct Writer {
     AVFrame* frame = nullptr;
     AVPacket* packet = nullptr;
     SwsContext* scaler = nullptr;
+    std::vector<uint8_t> padded;  // the picture's rows, aligned and padded for the scaler
     std::string error;
 
     explicit Writer(const FfmpegLibrary* library) : ff(library) {}
@@ -91,8 +94,18 @@ struct Writer {
         scaler = ff->sws_getCachedContext(scaler, clip.width, clip.height, AV_PIX_FMT_RGB24, clip.width, clip.height,
                                       video.codec->pix_fmt, SWS_POINT, nullptr, nullptr, nullptr);
         if (scaler == nullptr) return fail("no conversion");
-        const uint8_t* planes[1] = {rgb.data()};
-        const int pitches[1] = {clip.width * 3};
+        // The scaler's vector code reads whole blocks of pixels, past a row's end: it reads rows of our own,
+        // aligned and padded, never past the caller's picture.
+        constexpr size_t kAlign = 64;
+        const size_t lineBytes = static_cast<size_t>(clip.width) * 3;
+        const size_t rowBytes = (lineBytes + kAlign - 1) / kAlign * kAlign;
+        padded.assign(rowBytes * (static_cast<size_t>(clip.height) + 1) + kAlign, 0);
+        const auto start = reinterpret_cast<uintptr_t>(padded.data());
+        uint8_t* rows = padded.data() + ((kAlign - start % kAlign) % kAlign);
+        for (int y = 0; y < clip.height; ++y)
+            std::memcpy(rows + static_cast<size_t>(y) * rowBytes, rgb.data() + static_cast<size_t>(y) * lineBytes, lineBytes);
+        const uint8_t* planes[1] = {rows};
+        const int pitches[1] = {static_cast<int>(rowBytes)};
         ff->sws_scale(scaler, planes, pitches, 0, clip.height, frame->data, frame->linesize);
         frame->pts = index;
         return encode(video, frame);
