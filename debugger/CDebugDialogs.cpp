@@ -25,6 +25,45 @@ namespace {
 // The engine's text as the windows show it.
 std::string shown(const std::string& cp1250) { return platform::Cp1250::toUtf8(cp1250); }
 
+// Begins a window of that title that appears at its place, moved in to fit the display, with its size;
+// whether its contents are to be drawn (ImGui::End follows in any case).
+bool beginWindow(const char* title, bool* open, int left, int top, int width, int height, int displayWidth,
+                 int displayHeight) {
+    CDebugDialogs::clampPlace(left, top, width, height, displayWidth, displayHeight);
+    ImGui::SetNextWindowPos(ImVec2(static_cast<float>(left), static_cast<float>(top)), ImGuiCond_Appearing);
+    ImGui::SetNextWindowSize(ImVec2(static_cast<float>(width), static_cast<float>(height)), ImGuiCond_Appearing);
+    return ImGui::Begin(title, open, ImGuiWindowFlags_NoCollapse);
+}
+
+// Draws a list of the entries whose objects are still there, the chosen object's selected; the index of the
+// entry chosen in this frame, or -1.
+int drawChoices(const char* id, const std::vector<CDebugDialogs::ListItem>& items, float height,
+                const CMC_Object* chosen) {
+    int picked = -1;
+    if (!ImGui::BeginListBox(id, ImVec2(-FLT_MIN, height))) return picked;
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (!items[i].object) continue;
+        ImGui::PushID(static_cast<int>(i));
+        if (ImGui::Selectable(items[i].text.c_str(), items[i].object.get() == chosen)) picked = static_cast<int>(i);
+        ImGui::PopID();
+    }
+    ImGui::EndListBox();
+    return picked;
+}
+
+// Draws the execution stack, its selected line selected; the newest line stays in sight while the stack runs.
+void drawExecStack(const char* id, const ImVec2& size, const CMC_Debugger& debugger) {
+    if (!ImGui::BeginListBox(id, size)) return;
+    const std::vector<std::string> lines = debugger.getExecStack();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        ImGui::PushID(static_cast<int>(i));
+        ImGui::Selectable(shown(lines[i]).c_str(), static_cast<int>(i) == debugger.getExecStackSelection());
+        if (i + 1 == lines.size() && !debugger.isExecStackPaused()) ImGui::SetScrollHereY(1.0f);
+        ImGui::PopID();
+    }
+    ImGui::EndListBox();
+}
+
 } // namespace
 
 bool CDebugDialogs::onWindowCommand(CWindow* window, int id) {
@@ -360,12 +399,8 @@ bool CDebugDialogs::draw(int displayWidth, int displayHeight) {
 }
 
 void CDebugDialogs::drawBehaviours(int displayWidth, int displayHeight) {
-    int left = LIST_LEFT, top = LIST_TOP;
-    clampPlace(left, top, LIST_WIDTH, LIST_HEIGHT, displayWidth, displayHeight);
-    ImGui::SetNextWindowPos(ImVec2(static_cast<float>(left), static_cast<float>(top)), ImGuiCond_Appearing);
-    ImGui::SetNextWindowSize(ImVec2(LIST_WIDTH, LIST_HEIGHT), ImGuiCond_Appearing);
     bool open = true;
-    if (ImGui::Begin("Behaviours...", &open, ImGuiWindowFlags_NoCollapse)) {
+    if (beginWindow("Behaviours...", &open, LIST_LEFT, LIST_TOP, LIST_WIDTH, LIST_HEIGHT, displayWidth, displayHeight)) {
         m_behavioursShown = platform::ImGuiLayer::windowPlace();
         if (ImGui::BeginListBox("##behaviours", ImVec2(-FLT_MIN, ImGui::GetContentRegionAvail().y * 0.55f))) {
             for (std::size_t i = 0; i < m_behaviours.size(); ++i) {
@@ -386,17 +421,7 @@ void CDebugDialogs::drawBehaviours(int displayWidth, int displayHeight) {
         if (ImGui::SmallButton(m_debugger.isExecStackPaused() ? "|>" : "| |"))
             m_debugger.setExecStackPaused(!m_debugger.isExecStackPaused());
         // The rest of the window, but for the row of its button.
-        if (ImGui::BeginListBox("##stack", ImVec2(-FLT_MIN, -ImGui::GetFrameHeightWithSpacing()))) {
-            const std::vector<std::string> lines = m_debugger.getExecStack();
-            for (std::size_t i = 0; i < lines.size(); ++i) {
-                ImGui::PushID(static_cast<int>(i));
-                ImGui::Selectable(shown(lines[i]).c_str(), static_cast<int>(i) == m_debugger.getExecStackSelection());
-                // The newest line, selected, stays in sight while the stack runs.
-                if (i + 1 == lines.size() && !m_debugger.isExecStackPaused()) ImGui::SetScrollHereY(1.0f);
-                ImGui::PopID();
-            }
-            ImGui::EndListBox();
-        }
+        drawExecStack("##stack", ImVec2(-FLT_MIN, -ImGui::GetFrameHeightWithSpacing()), m_debugger);
         if (ImGui::Button("Dismiss")) open = false;
     }
     ImGui::End();
@@ -404,22 +429,10 @@ void CDebugDialogs::drawBehaviours(int displayWidth, int displayHeight) {
 }
 
 void CDebugDialogs::drawVariables(int displayWidth, int displayHeight) {
-    int left = LIST_LEFT, top = LIST_TOP;
-    clampPlace(left, top, LIST_WIDTH, LIST_HEIGHT, displayWidth, displayHeight);
-    ImGui::SetNextWindowPos(ImVec2(static_cast<float>(left), static_cast<float>(top)), ImGuiCond_Appearing);
-    ImGui::SetNextWindowSize(ImVec2(LIST_WIDTH, LIST_HEIGHT), ImGuiCond_Appearing);
     bool open = true;
-    if (ImGui::Begin("Variables...", &open, ImGuiWindowFlags_NoCollapse)) {
-        if (ImGui::BeginListBox("##variables", ImVec2(-FLT_MIN, ImGui::GetContentRegionAvail().y * 0.6f))) {
-            for (std::size_t i = 0; i < m_variables.size(); ++i) {
-                if (!m_variables[i].object) continue;
-                ImGui::PushID(static_cast<int>(i));
-                if (ImGui::Selectable(m_variables[i].text.c_str(), m_variables[i].object.get() == m_chosenVariable.get()))
-                    chooseVariable(i);
-                ImGui::PopID();
-            }
-            ImGui::EndListBox();
-        }
+    if (beginWindow("Variables...", &open, LIST_LEFT, LIST_TOP, LIST_WIDTH, LIST_HEIGHT, displayWidth, displayHeight)) {
+        if (const int picked = drawChoices("##variables", m_variables, ImGui::GetContentRegionAvail().y * 0.6f, m_chosenVariable.get()); picked >= 0)
+            chooseVariable(static_cast<std::size_t>(picked));
         ImGui::Text("Type: %s", m_chosenType.c_str());
         // Room for VALUE_FIELD_SIZE - 1 of the engine's characters as UTF-8 (at most three bytes each); a
         // longer text is cut at a character's start.
@@ -440,22 +453,10 @@ void CDebugDialogs::drawVariables(int displayWidth, int displayHeight) {
 }
 
 void CDebugDialogs::drawArrays(int displayWidth, int displayHeight) {
-    int left = LIST_LEFT, top = LIST_TOP;
-    clampPlace(left, top, LIST_WIDTH, LIST_HEIGHT, displayWidth, displayHeight);
-    ImGui::SetNextWindowPos(ImVec2(static_cast<float>(left), static_cast<float>(top)), ImGuiCond_Appearing);
-    ImGui::SetNextWindowSize(ImVec2(LIST_WIDTH, LIST_HEIGHT), ImGuiCond_Appearing);
     bool open = true;
-    if (ImGui::Begin("Arrays...", &open, ImGuiWindowFlags_NoCollapse)) {
-        if (ImGui::BeginListBox("##arrays", ImVec2(-FLT_MIN, ImGui::GetContentRegionAvail().y * 0.4f))) {
-            for (std::size_t i = 0; i < m_arrays.size(); ++i) {
-                if (!m_arrays[i].object) continue;
-                ImGui::PushID(static_cast<int>(i));
-                if (ImGui::Selectable(m_arrays[i].text.c_str(), m_arrays[i].object.get() == m_chosenArray.get()))
-                    chooseArray(i);
-                ImGui::PopID();
-            }
-            ImGui::EndListBox();
-        }
+    if (beginWindow("Arrays...", &open, LIST_LEFT, LIST_TOP, LIST_WIDTH, LIST_HEIGHT, displayWidth, displayHeight)) {
+        if (const int picked = drawChoices("##arrays", m_arrays, ImGui::GetContentRegionAvail().y * 0.4f, m_chosenArray.get()); picked >= 0)
+            chooseArray(static_cast<std::size_t>(picked));
         if (ImGui::BeginListBox("##elements", ImVec2(-FLT_MIN, ImGui::GetContentRegionAvail().y - 30))) {
             for (std::size_t i = 0; i < m_elements.size(); ++i) {
                 ImGui::PushID(static_cast<int>(i));
@@ -471,22 +472,10 @@ void CDebugDialogs::drawArrays(int displayWidth, int displayHeight) {
 }
 
 void CDebugDialogs::drawObjects(int displayWidth, int displayHeight) {
-    int left = LIST_LEFT, top = LIST_TOP;
-    clampPlace(left, top, LIST_WIDTH, LIST_HEIGHT, displayWidth, displayHeight);
-    ImGui::SetNextWindowPos(ImVec2(static_cast<float>(left), static_cast<float>(top)), ImGuiCond_Appearing);
-    ImGui::SetNextWindowSize(ImVec2(LIST_WIDTH, LIST_HEIGHT), ImGuiCond_Appearing);
     bool open = true;
-    if (ImGui::Begin("Objects", &open, ImGuiWindowFlags_NoCollapse)) {
-        if (ImGui::BeginListBox("##objects", ImVec2(-FLT_MIN, ImGui::GetContentRegionAvail().y - 60))) {
-            for (std::size_t i = 0; i < m_objects.size(); ++i) {
-                if (!m_objects[i].object) continue;
-                ImGui::PushID(static_cast<int>(i));
-                if (ImGui::Selectable(m_objects[i].text.c_str(), m_objects[i].object.get() == m_chosenObject.get()))
-                    chooseObject(i);
-                ImGui::PopID();
-            }
-            ImGui::EndListBox();
-        }
+    if (beginWindow("Objects", &open, LIST_LEFT, LIST_TOP, LIST_WIDTH, LIST_HEIGHT, displayWidth, displayHeight)) {
+        if (const int picked = drawChoices("##objects", m_objects, ImGui::GetContentRegionAvail().y - 60, m_chosenObject.get()); picked >= 0)
+            chooseObject(static_cast<std::size_t>(picked));
         ImGui::Text("Type: %s", chosenObjectType().c_str());
         if (ImGui::Button("Dismiss")) open = false;
     }
@@ -495,8 +484,6 @@ void CDebugDialogs::drawObjects(int displayWidth, int displayHeight) {
 }
 
 void CDebugDialogs::drawViews(int displayWidth, int displayHeight) {
-    int left = VIEW_LEFT, top = VIEW_TOP;
-    clampPlace(left, top, LIST_WIDTH, LIST_HEIGHT, displayWidth, displayHeight);
     for (std::size_t v = 0; v < m_views.size();) {
         auto* behaviour = dynamic_cast<CMC_Behaviour*>(m_views[v].behaviour.get());
         if (behaviour == nullptr) {
@@ -504,10 +491,8 @@ void CDebugDialogs::drawViews(int displayWidth, int displayHeight) {
             continue;
         }
         const std::string title = "Behaviour##view" + std::to_string(m_views[v].id);
-        ImGui::SetNextWindowPos(ImVec2(static_cast<float>(left), static_cast<float>(top)), ImGuiCond_Appearing);
-        ImGui::SetNextWindowSize(ImVec2(LIST_WIDTH, LIST_HEIGHT), ImGuiCond_Appearing);
         bool open = true;
-        if (ImGui::Begin(title.c_str(), &open, ImGuiWindowFlags_NoCollapse)) {
+        if (beginWindow(title.c_str(), &open, VIEW_LEFT, VIEW_TOP, LIST_WIDTH, LIST_HEIGHT, displayWidth, displayHeight)) {
             ImGui::Text("Name: %s", shown(behaviour->getName().str()).c_str());
             ImGui::Text("Condition: %s", shown(behaviour->getCodition().str()).c_str());
             if (ImGui::BeginListBox("##lines", ImVec2(-FLT_MIN, ImGui::GetContentRegionAvail().y - 60))) {
@@ -548,12 +533,8 @@ void CDebugDialogs::closeDebug() {
 }
 
 void CDebugDialogs::drawDebug(int displayWidth, int displayHeight) {
-    int left = DEBUG_LEFT, top = DEBUG_TOP;
-    clampPlace(left, top, DEBUG_WIDTH, DEBUG_HEIGHT, displayWidth, displayHeight);
-    ImGui::SetNextWindowPos(ImVec2(static_cast<float>(left), static_cast<float>(top)), ImGuiCond_Appearing);
-    ImGui::SetNextWindowSize(ImVec2(DEBUG_WIDTH, DEBUG_HEIGHT), ImGuiCond_Appearing);
     bool open = true;
-    if (ImGui::Begin("Debug", &open, ImGuiWindowFlags_NoCollapse)) {
+    if (beginWindow("Debug", &open, DEBUG_LEFT, DEBUG_TOP, DEBUG_WIDTH, DEBUG_HEIGHT, displayWidth, displayHeight)) {
         m_debugShown = platform::ImGuiLayer::windowPlace();
         ImGui::TextWrapped("%s", shown(m_debugger.getStopText()).c_str());
         const bool stopped = m_debugger.isStopped();
@@ -581,16 +562,7 @@ void CDebugDialogs::drawDebug(int displayWidth, int displayHeight) {
                 ImGui::Text("$%zu = %s", i + 1, shown(arguments[i]).c_str());
         }
         ImGui::TextUnformatted("Execution stack:");
-        if (ImGui::BeginListBox("##debugstack", ImVec2(-FLT_MIN, -FLT_MIN))) {
-            const std::vector<std::string> lines = m_debugger.getExecStack();
-            for (std::size_t i = 0; i < lines.size(); ++i) {
-                ImGui::PushID(static_cast<int>(i));
-                ImGui::Selectable(shown(lines[i]).c_str(), static_cast<int>(i) == m_debugger.getExecStackSelection());
-                if (i + 1 == lines.size() && !m_debugger.isExecStackPaused()) ImGui::SetScrollHereY(1.0f);
-                ImGui::PopID();
-            }
-            ImGui::EndListBox();
-        }
+        drawExecStack("##debugstack", ImVec2(-FLT_MIN, -FLT_MIN), m_debugger);
     }
     ImGui::End();
     if (!open) {
