@@ -388,7 +388,7 @@ void CDebugDialogs::assign(CMC_Object* object, const std::string& text) {
 // --- Drawing ------------------------------------------------------------------------------------------
 
 bool CDebugDialogs::draw(int displayWidth, int displayHeight) {
-    m_behavioursShown = m_debugShown = m_runShown = Place();
+    m_behavioursShown = m_variablesShown = m_bangShown = m_debugShown = m_runShown = Place();
     if (m_behavioursOpen) drawBehaviours(displayWidth, displayHeight);
     if (m_variablesOpen) drawVariables(displayWidth, displayHeight);
     if (m_arraysOpen) drawArrays(displayWidth, displayHeight);
@@ -431,6 +431,7 @@ void CDebugDialogs::drawBehaviours(int displayWidth, int displayHeight) {
 void CDebugDialogs::drawVariables(int displayWidth, int displayHeight) {
     bool open = true;
     if (beginWindow("Variables...", &open, LIST_LEFT, LIST_TOP, LIST_WIDTH, LIST_HEIGHT, displayWidth, displayHeight)) {
+        m_variablesShown = platform::ImGuiLayer::windowPlace();
         if (const int picked = drawChoices("##variables", m_variables, ImGui::GetContentRegionAvail().y * 0.6f, m_chosenVariable.get()); picked >= 0)
             chooseVariable(static_cast<std::size_t>(picked));
         ImGui::Text("Type: %s", m_chosenType.c_str());
@@ -442,10 +443,16 @@ void CDebugDialogs::drawVariables(int displayWidth, int displayHeight) {
             --length;
         m_valueField.copy(buffer, length);
         buffer[length] = '\0';
-        ImGui::SetNextItemWidth(-40);
-        if (ImGui::InputText("Value", buffer, sizeof buffer)) m_valueField = buffer;
+        // The label before the field, and room after it for "!".
+        ImGui::TextUnformatted("Value:");
         ImGui::SameLine();
-        if (ImGui::Button("!")) assignValue();
+        const ImGuiStyle& style = ImGui::GetStyle();
+        ImGui::SetNextItemWidth(-(ImGui::CalcTextSize("!").x + style.FramePadding.x * 2 + style.ItemSpacing.x));
+        if (ImGui::InputText("##value", buffer, sizeof buffer)) m_valueField = buffer;
+        ImGui::SameLine();
+        const bool bang = ImGui::Button("!");
+        m_bangShown = platform::ImGuiLayer::lastItemPlace();
+        if (bang) assignValue();
         if (ImGui::Button("Dismiss")) open = false;
     }
     ImGui::End();

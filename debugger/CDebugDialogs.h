@@ -186,6 +186,9 @@ public:
     /// Where the last frame drew the Debug window's Run button and the two windows (empty while closed).
     Place runShown() const { return m_runShown; }
     Place behavioursShown() const { return m_behavioursShown; }
+    /// Where the last frame drew the Variables window and its "!" button (empty while closed).
+    Place variablesShown() const { return m_variablesShown; }
+    Place bangShown() const { return m_bangShown; }
     Place debugShown() const { return m_debugShown; }
     /// The scene position chosen from the menu and not entered yet, or -1.
     int pendingScene() const { return m_pendingScene; }
@@ -277,6 +280,8 @@ private:
     int m_pendingScene = -1;
     Place m_runShown;
     Place m_behavioursShown;
+    Place m_variablesShown;
+    Place m_bangShown;
     Place m_debugShown;
     bool m_runRequested = false;         // Run was pressed: the stopped behaviour runs at the next upkeep
 };

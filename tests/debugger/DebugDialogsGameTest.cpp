@@ -660,6 +660,11 @@ TEST_F(DebugDialogsGameTest, TheWindowsDrawInAnImGuiFrameAtTheirPlaces) {
     }
     EXPECT_EQ(debugPlace.x, 0);
     EXPECT_EQ(debugPlace.y, 600 - CDebugDialogs::DEBUG_HEIGHT);
+    // The Variables window's "!" stands inside it, beside the value field.
+    const CDebugDialogs::Place variables = dialogs().variablesShown(), bang = dialogs().bangShown();
+    EXPECT_GT(bang.right, bang.left);
+    EXPECT_GE(bang.left, variables.left);
+    EXPECT_LE(bang.right, variables.right);
     // Stopped, every window open, into another scene: the next frames draw what is left.
     debugger().onWindowCommand(1);
     debugger().upkeep();
