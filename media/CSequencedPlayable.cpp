@@ -11,7 +11,6 @@
 #include "shell/CWindow.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 CSequencedPlayable::CSequencedPlayable(CWindow* window) : CPlayable(window) {
     m_type = SEQUENCED;
@@ -25,10 +24,13 @@ CSequencedPlayable::CSequencedPlayable(CWindow* window, CMElement*) : CSequenced
 CSequencedPlayable::~CSequencedPlayable() {
     m_life.reset();
     CAnimationManager::forgetEverywhere(this);
-    for (CSequencedPlayable* holder : m_holders) {
+    const std::unordered_set<CSequencedPlayable*> holders = std::move(m_holders);
+    m_holders.clear();
+    for (CSequencedPlayable* holder : holders) {
         for (Child& child : holder->m_children) {
             if (child.playable == this) child.playable = nullptr;
         }
+        holder->updateHeight();
     }
     std::vector<Child> children = std::move(m_children);
     m_children.clear();
@@ -37,12 +39,12 @@ CSequencedPlayable::~CSequencedPlayable() {
         if (playable == nullptr) continue;
         // A sound or animation of the resources manager may be gone already: it is not touched.
         if ((child.kind == SOUND || child.kind == ANIMATION) && !child.owned) continue;
-        if (auto* sequence = dynamic_cast<CSequencedPlayable*>(playable)) {
-            auto it = std::find(sequence->m_holders.begin(), sequence->m_holders.end(), this);
-            if (it != sequence->m_holders.end()) sequence->m_holders.erase(it);
-        }
+        auto* sequence = dynamic_cast<CSequencedPlayable*>(playable);
+        // Every link to a child sequence goes at its first one.
+        const bool held = sequence != nullptr && sequence->m_holders.erase(this) > 0;
         if (playable->getParentsNo() > 1) {
             playable->subParent();
+            if (held) sequence->updateDepth();
             continue;
         }
         delete playable;
@@ -60,14 +62,15 @@ bool CSequencedPlayable::adopt(CPlayable* child, bool owned) {
 bool CSequencedPlayable::adopt(CPlayable* child, bool owned, const CXString& name) {
     if (child == nullptr || child == this) return false;
     auto* sequence = dynamic_cast<CSequencedPlayable*>(child);
-    if (sequence != nullptr) {
-        if (hasAncestor(sequence)) return false;
-        if (depthAbove() + heightBelow(sequence) > MAX_NESTING) return false;
-    } else if (depthAbove() + 1 > MAX_NESTING) {
-        return false;
-    }
+    const int below = sequence != nullptr ? sequence->m_height : 1;
+    if (sequence != nullptr && hasAncestor(sequence)) return false;
+    if (m_depth + below > MAX_NESTING) return false;
     m_children.push_back(Child{child, child->getType(), owned, name});
-    if (sequence != nullptr) sequence->m_holders.push_back(this);
+    if (sequence != nullptr) {
+        sequence->m_holders.insert(this);
+        sequence->raiseDepth(m_depth + 1);
+    }
+    raiseHeight(below + 1);
     child->setParent(this);
     return true;
 }
@@ -85,9 +88,10 @@ bool CSequencedPlayable::removeChild(CPlayable* child) {
     }
     if (links == 0) return false;
     if (auto* sequence = dynamic_cast<CSequencedPlayable*>(child)) {
-        auto& holders = sequence->m_holders;
-        holders.erase(std::remove(holders.begin(), holders.end(), this), holders.end());
+        sequence->m_holders.erase(this);
+        sequence->updateDepth();
     }
+    updateHeight();
     return true;
 }
 
@@ -96,67 +100,82 @@ CPlayable* CSequencedPlayable::getChild(int i) const {
 }
 
 bool CSequencedPlayable::hasAncestor(const CSequencedPlayable* sequence) const {
-    // The usual tree: a single chain of holders, walked without bookkeeping.
-    const CSequencedPlayable* at = this;
-    while (at->m_holders.size() == 1 && at != sequence) at = at->m_holders.front();
-    if (at == sequence) return true;
-    if (at->m_holders.empty()) return false;
+    if (this == sequence) return true;
+    // A sequence above another has a longer chain below it and a shorter one above: the walk upward goes
+    // only through sequences that still lie below the one looked for by both.
+    auto below = [sequence](const CSequencedPlayable* at) {
+        return at->m_depth > sequence->m_depth && at->m_height < sequence->m_height;
+    };
+    if (!below(this)) return false;
+    if (m_holders.count(const_cast<CSequencedPlayable*>(sequence)) > 0) return true;
     std::vector<const CSequencedPlayable*> todo{this};
     std::unordered_set<const CSequencedPlayable*> seen{this};
     while (!todo.empty()) {
         const CSequencedPlayable* at = todo.back();
         todo.pop_back();
-        if (at == sequence) return true;
-        for (const CSequencedPlayable* holder : at->m_holders) {
-            if (seen.insert(holder).second) todo.push_back(holder);
+        for (CSequencedPlayable* holder : at->m_holders) {
+            if (holder == sequence) return true;
+            if (below(holder) && seen.insert(holder).second) todo.push_back(holder);
         }
     }
     return false;
 }
 
-int CSequencedPlayable::depthAbove() const {
-    int chain = 1;
-    const CSequencedPlayable* at = this;
-    while (at->m_holders.size() == 1) at = at->m_holders.front(), ++chain;
-    if (at->m_holders.empty()) return chain;
-    // Longest path upward, each sequence worked out once; the tree is at most MAX_NESTING deep, so the
-    // recursion is too.
-    std::unordered_map<const CSequencedPlayable*, int> memo;
-    struct Walk {
-        std::unordered_map<const CSequencedPlayable*, int>& memo;
-        int operator()(const CSequencedPlayable* at) {
-            auto found = memo.find(at);
-            if (found != memo.end()) return found->second;
-            int best = 0;
-            for (const CSequencedPlayable* holder : at->m_holders) best = std::max(best, (*this)(holder));
-            memo[at] = best + 1;
-            return best + 1;
-        }
-    };
-    return Walk{memo}(this);
+void CSequencedPlayable::raiseHeight(int height) {
+    // Each sequence's chain only lengthens here, and never past MAX_NESTING: the work is bounded by the links.
+    std::vector<std::pair<CSequencedPlayable*, int>> todo{{this, height}};
+    while (!todo.empty()) {
+        auto [at, length] = todo.back();
+        todo.pop_back();
+        if (length <= at->m_height) continue;
+        at->m_height = length;
+        for (CSequencedPlayable* holder : at->m_holders) todo.emplace_back(holder, length + 1);
+    }
 }
 
-int CSequencedPlayable::heightBelow(CPlayable* playable) {
-    auto* sequence = dynamic_cast<CSequencedPlayable*>(playable);
-    if (sequence == nullptr) return 1;
-    if (sequence->m_children.empty()) return 1;
-    std::unordered_map<const CSequencedPlayable*, int> memo;
-    struct Walk {
-        std::unordered_map<const CSequencedPlayable*, int>& memo;
-        int operator()(CPlayable* at) {
-            auto* sequence = dynamic_cast<CSequencedPlayable*>(at);
-            if (sequence == nullptr) return 1;
-            auto found = memo.find(sequence);
-            if (found != memo.end()) return found->second;
-            int best = 0;
-            for (const Child& child : sequence->m_children) {
-                if (child.playable != nullptr) best = std::max(best, (*this)(child.playable));
-            }
-            memo[sequence] = best + 1;
-            return best + 1;
+void CSequencedPlayable::raiseDepth(int depth) {
+    std::vector<std::pair<CSequencedPlayable*, int>> todo{{this, depth}};
+    while (!todo.empty()) {
+        auto [at, length] = todo.back();
+        todo.pop_back();
+        if (length <= at->m_depth) continue;
+        at->m_depth = length;
+        for (const Child& child : at->m_children) {
+            if (auto* sequence = dynamic_cast<CSequencedPlayable*>(child.playable)) todo.emplace_back(sequence, length + 1);
         }
-    };
-    return Walk{memo}(playable);
+    }
+}
+
+void CSequencedPlayable::updateHeight() {
+    std::vector<CSequencedPlayable*> todo{this};
+    while (!todo.empty()) {
+        CSequencedPlayable* at = todo.back();
+        todo.pop_back();
+        int best = 0;
+        for (const Child& child : at->m_children) {
+            if (child.playable == nullptr) continue;
+            auto* sequence = dynamic_cast<CSequencedPlayable*>(child.playable);
+            best = std::max(best, sequence != nullptr ? sequence->m_height : 1);
+        }
+        if (best + 1 == at->m_height) continue;
+        at->m_height = best + 1;
+        for (CSequencedPlayable* holder : at->m_holders) todo.push_back(holder);
+    }
+}
+
+void CSequencedPlayable::updateDepth() {
+    std::vector<CSequencedPlayable*> todo{this};
+    while (!todo.empty()) {
+        CSequencedPlayable* at = todo.back();
+        todo.pop_back();
+        int best = 0;
+        for (CSequencedPlayable* holder : at->m_holders) best = std::max(best, holder->m_depth);
+        if (best + 1 == at->m_depth) continue;
+        at->m_depth = best + 1;
+        for (const Child& child : at->m_children) {
+            if (auto* sequence = dynamic_cast<CSequencedPlayable*>(child.playable)) todo.push_back(sequence);
+        }
+    }
 }
 
 // ---------------------------------------------------------------- playing

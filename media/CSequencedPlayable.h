@@ -23,7 +23,9 @@ class CXArray;
 //
 // The tree stays finite and shallow: a child whose adoption would close a
 // cycle or make a chain of more than MAX_NESTING playables is refused, so
-// playing, searching and deleting never recurse without end. A sequence
+// playing, searching and deleting never recurse without end. Each sequence
+// keeps the longest chains above and below it up to date as links come and
+// go, so an adoption costs the same however many links the tree holds. A sequence
 // that an observer deletes while it is telling or starting a child stops
 // touching itself at once. Main thread only.
 class CSequencedPlayable : public CPlayable, public CPlayableObserver {
@@ -128,19 +130,27 @@ private:
     bool start(int i, const CXString* parameter);
     // Whether this sequence is still alive after a call that may have deleted it.
     static bool alive(const std::weak_ptr<char>& life) { return !life.expired(); }
-    // Whether the sequence is reachable upward from this one (this one included).
+    // Whether the sequence is reachable upward from this one (this one included). Only sequences that lie
+    // between the two by both chain lengths are walked.
     bool hasAncestor(const CSequencedPlayable* sequence) const;
-    // The longest chain of sequences from a root down to this one, this one included.
-    int depthAbove() const;
-    // The longest chain of playables from the playable down to a leaf, it included.
-    static int heightBelow(CPlayable* playable);
+    // The chain below grew to at least that length: this one and the holders above it lengthen theirs.
+    void raiseHeight(int height);
+    // The chain above grew to at least that length: this one and the sequences below it lengthen theirs.
+    void raiseDepth(int depth);
+    // Works the chain below out again from the children, then for every holder whose chain changed (a link
+    // went).
+    void updateHeight();
+    // Works the chain above out again from the holders, then for every child whose chain changed.
+    void updateDepth();
     // Collects the subtree's playables matching the test, once each.
     void collect(CXArray* into, std::unordered_set<const void*>& seen, int kind, bool animations);
     // The finished notification, once per play.
     void tellFinished();
 
     std::vector<Child> m_children;
-    std::vector<CSequencedPlayable*> m_holders;  // sequences that hold this one as a child
+    std::unordered_set<CSequencedPlayable*> m_holders;  // sequences that hold this one (by one link or more)
+    int m_height = 1;  // the longest chain of playables from this one down to a leaf, this one included
+    int m_depth = 1;   // the longest chain of sequences from a root down to this one, this one included
     int m_current = -1;
     bool m_finishTold = true;
     bool m_starting = false;  // a child is being started: its finish is picked up by the next step

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <map>
 #include <memory>
 #include <string>
@@ -348,6 +349,50 @@ TEST_F(SequenceFileTest, AHundredDeepChainIsCutAtTheNestingLimit) {
     EXPECT_EQ(depth, CSequencedPlayable::MAX_NESTING);
     EXPECT_EQ(manager()->getCount(), CSequencedPlayable::MAX_NESTING);  // the rest went with the load
     root->play();
+}
+
+// Fault of old: each ADD walked every link above the parent and below the child, so a file of many ADD lines
+// took time growing with their square (13,000 lines froze the game for half a minute). Three shapes of
+// 20,000 links load in a moment, and the tree they build is the one asked for.
+TEST_F(SequenceFileTest, ManyAddLinesLoadInTimeGrowingWithTheirNumber) {
+    constexpr int kLinks = 20000;
+    std::string head = "NAME=many\nmany:TYPE=SEQUENCE\nNAME=BIG\nBIG:TYPE=SEQUENCE\nBIG:ADD=many\n"
+                       "NAME=S\nS:FILENAME=HELLO.WAV\nS:TYPE=SIMPLE\n";
+    for (int i = 0; i < 100; ++i) {
+        const std::string n = "P" + std::to_string(i);
+        head += "NAME=" + n + "\n" + n + ":TYPE=SEQUENCE\n" + n + ":ADD=many\n";
+    }
+    struct Shape {
+        const char* what;
+        std::string lines;
+        int bigChildren;
+    };
+    std::string wide, shared, held;
+    for (int i = 0; i < kLinks; ++i) {
+        // A child with many links added to many parents, each add weighing the child's height.
+        wide += i < kLinks / 2 ? "S:ADD=BIG\n" : "BIG:ADD=P" + std::to_string(i % 100) + "\n";
+        // A parent with many holders given many children, each add weighing the parent's depth.
+        shared += i < kLinks / 2 ? "BIG:ADD=P" + std::to_string(i % 100) + "\n" : "S:ADD=BIG\n";
+        // Sequences added to a sequence held by many: each add asks whether it closes a cycle.
+        held += i < kLinks / 2 ? "BIG:ADD=P" + std::to_string(i % 100) + "\n" : "P" + std::to_string(i % 100) + ":ADD=BIG\n";
+    }
+    const Shape shapes[] = {{"wide", wide, kLinks / 2}, {"shared", shared, kLinks / 2}, {"held", held, 0}};
+    std::chrono::steady_clock::duration took{};
+    for (const Shape& shape : shapes) {
+        SCOPED_TRACE(shape.what);
+        const auto start = std::chrono::steady_clock::now();
+        std::unique_ptr<CPlayable> root(load("many.seq", head + shape.lines));
+        took += std::chrono::steady_clock::now() - start;
+        ASSERT_NE(root, nullptr);
+        CSequencedPlayable* big = nullptr;
+        for (int i = 0; i < seq(root.get())->getCount(); ++i)
+            if (seq(root.get())->getChild(i)->getName() == CXString("BIG")) big = seq(seq(root.get())->getChild(i));
+        ASSERT_NE(big, nullptr);
+        EXPECT_EQ(big->getCount(), shape.bigChildren);
+        root->play();
+    }
+    // The three take about a second under the sanitizers; the square took over twenty.
+    EXPECT_LT(took, std::chrono::seconds(8));
 }
 
 TEST_F(SequenceFileTest, NamesOutsideTheGameAreNotRead) {
