@@ -1,11 +1,15 @@
 #include "graphics/CCanvas.h"
 
+#include "core/CDepthBudget.h"
+#include "core/WrapInt.h"
 #include "graphics/CRefreshScreen.h"
 #include "graphics/CValidationQuene.h"
 #include "shell/CWindow.h"
 
 #include <algorithm>
 #include <cstring>
+
+using tandrel::wrapAdd;
 
 int CCanvas::maxRegions = 10;
 
@@ -118,6 +122,10 @@ void CCanvas::clear(bool alsoBase) {
 void CCanvas::Redraw() {
     // A canvas among its own children (at any depth) reaches itself here: the inner call draws nothing.
     if (m_redrawing) return;
+    // Canvases may hold one another: a chain of them ends at the depth budget (the canvas past it draws
+    // nothing).
+    CDepthBudget::Level level("canvas drawing");
+    if (!level) return;
     m_redrawing = true;
     // Children that are canvases set destinies of their own children, this one perhaps among them.
     CGraphicsObject* destiny = m_destiny;
@@ -177,8 +185,9 @@ void CCanvas::draw(CGraphicsObject* object, int x, int y) {
         object->SetDestiny(destiny);
     }
     if (CRefreshScreen* refresh = screen()) {
-        CXRect place(m_position.x + x, m_position.y + y, m_position.x + x + object->Width(),
-                     m_position.y + y + object->Height());
+        // The place wraps as every coordinate of the engine does.
+        const int left = wrapAdd(m_position.x, x), top = wrapAdd(m_position.y, y);
+        CXRect place(left, top, wrapAdd(left, object->Width()), wrapAdd(top, object->Height()));
         refresh->Invalidate(&place);
     }
 }

@@ -20,7 +20,9 @@ class CValidationQuene;
 // (remove, removeAll, capture, the canvas's destruction) with the canvas
 // still as destiny, it gets the window's refresh screen back. The canvas
 // owns only its base layer. A canvas drawn into itself, directly or through
-// children, draws nothing in the nested Redraw. Main thread only.
+// children, draws nothing in the nested Redraw; each Redraw counts against
+// the thread's depth budget, so a long chain of canvases ends there. Main
+// thread only.
 class CCanvas : public CGraphicsObject {
 public:
     /// Children invalidations per Redraw passed on as rectangles; from this count on the canvas is invalidated whole.

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -240,6 +241,31 @@ TEST(CCanvasTest, ACanvasDrawnIntoItselfDrawsNothingInTheNestedRedraw) {
     outer.draw(&outer, 0, 0);
     outer.capture();
     auto copy = std::unique_ptr<CXObject>(inner.clone());
+}
+
+// Fault of old: 20,000 canvases each holding the one before overflowed the stack when the last was drawn.
+// Each canvas drawing counts against the thread's depth budget: the chain draws as deep as the stack
+// allows and ends; stamping the top of the chain (DRAW) and flattening it (CAPTURE) end too.
+TEST(CCanvasTest, ALongChainOfCanvasesEndsAtTheDepthBudget) {
+    std::vector<std::unique_ptr<CCanvas>> chain;
+    for (int i = 0; i < 20000; ++i) {
+        chain.push_back(std::make_unique<CCanvas>(nullptr, CXSize(2, 2), 16, false, false));
+        if (i > 0) chain.back()->add(chain[chain.size() - 2].get(), 1);
+    }
+    auto leaf = block(1, 1, 0x1234, CXPoint(0, 0));
+    chain.front()->add(leaf.get(), 1);
+    CCanvas& top = *chain.back();
+    Shown shown(top);  // ends without overflowing the stack
+    CCanvas stamp(nullptr, CXSize(2, 2), 16, true, true);
+    stamp.draw(&top, 0, 0);
+    top.capture();
+    // A short chain still draws through.
+    CCanvas outer(nullptr, CXSize(2, 2), 16, false, false);
+    outer.add(chain[2].get(), 1);
+    Shown near(outer);
+    EXPECT_EQ(near.at(0, 0), 0x1234);
+    outer.remove(chain[2].get());
+    chain.clear();
 }
 
 TEST(CCanvasTest, ACloneSharesTheChildren) {
