@@ -2,6 +2,7 @@
 
 #include "controls/CButton.h"
 #include "core/CXRect.h"
+#include "core/WrapInt.h"
 #include "graphics/CGraphicsObject.h"
 #include "graphics/CRefreshScreen.h"
 #include "script/CMC_ObjectsContainer.h"
@@ -29,6 +30,11 @@ CRefreshScreen* CXDialog::screen() const {
     return w != nullptr ? dynamic_cast<CRefreshScreen*>(w->GetRefreshScreenInterface()) : nullptr;
 }
 
+CXRect CXDialog::stripOf(const CXRect& r) {
+    // Its bottom wraps as every coordinate of the engine does.
+    return CXRect(r.left, r.top, r.right, tandrel::wrapAdd(r.top, STRIP_HEIGHT));
+}
+
 void CXDialog::setBackground(CGraphicsObject* graphic) {
     if (graphic == nullptr) return;
     const CXRect r = graphic->GetBoundingBox();
@@ -39,7 +45,7 @@ void CXDialog::setBackground(CGraphicsObject* graphic) {
     unwatch(old.item);
     m_dragPoint = CXPoint(r.left, r.top);
 
-    m_dragBar = new CButton(window(), CXRect(r.left, r.top, r.right, r.top + STRIP_HEIGHT), STRIP_ID, nullptr);
+    m_dragBar = new CButton(window(), stripOf(r), STRIP_ID, nullptr);
     m_dragBar->SetDeleteFlags(false, false);
     m_dragBar->addNotifier(this);
     m_dragBar->setUnit(CMC_Scene::getDefUnit());
@@ -107,14 +113,15 @@ void CXDialog::move(int dx, int dy) {
 void CXDialog::onStartDragging(CControl* /*control*/, CXPoint point) { m_dragPoint = point; }
 
 void CXDialog::onDragging(CControl* /*control*/, CXPoint point) {
-    move(point.x - m_dragPoint.x, point.y - m_dragPoint.y);
+    const CXPoint by = point - m_dragPoint;
+    move(by.x, by.y);
     m_dragPoint = point;
 }
 
 void CXDialog::onEndDragging(CControl* control, CXPoint /*point*/) {
     if (m_background.graphic == nullptr || m_dragBar == nullptr || control != m_dragBar) return;
     const CXRect r = m_background.graphic->GetBoundingBox();
-    m_dragBar->SetActiveRect(CXRect(r.left, r.top, r.right, r.top + STRIP_HEIGHT));
+    m_dragBar->SetActiveRect(stripOf(r));
 }
 
 void CXDialog::onScreenItemGone(CScreenItem* item) {

@@ -11,6 +11,7 @@ class CButton;
 class CGraphicsObject;
 class CMC_ObjectsContainer;
 class CRefreshScreen;
+class CXRect;
 class CWindow;
 
 // A panel of a scene drawn above everything else: a background graphic that
@@ -103,6 +104,8 @@ private:
     void dropGoneButtons();
     // Frees the strip (a drag it carries ends).
     void freeDragBar();
+    // The strip along the top of a background's bounding box.
+    static CXRect stripOf(const CXRect& box);
     // Stops watching the item unless the dialog still holds it.
     void unwatch(CScreenItem* item);
 

@@ -1,6 +1,7 @@
 #include "objects/graphic/CMC_Animo_Runner.h"
 
 #include "core/CXVector.h"
+#include "core/WrapInt.h"
 #include "graphics/CRefreshScreen.h"
 #include "media/CAnimo6.h"
 #include "media/CFrame.h"
@@ -18,6 +19,8 @@
 namespace {
 
 using M = CMC_GraphicMethods;
+using tandrel::wrapAdd;
+using tandrel::wrapSub;
 
 constexpr CMC_Runner::MethodName kNames[] = {
     {"SHOW", 1}, {"HIDE", 2}, {"PAUSE", 3}, {"RESUME", 4}, {"SETPOSITION", 5}, {"MOVE", 6}, {"LOAD", 7},
@@ -50,7 +53,8 @@ CXRect frameRect(CAnimo6* animation) {
     return box;
 }
 
-CXSize sizeOf(const CXRect& r) { return CXSize(r.right - r.left, r.bottom - r.top); }
+// Differences and sums of coordinates wrap as every coordinate of the engine does.
+CXSize sizeOf(const CXRect& r) { return CXSize(wrapSub(r.right, r.left), wrapSub(r.bottom, r.top)); }
 
 } // namespace
 
@@ -254,21 +258,21 @@ CMC_Variable* CMC_Animo_Runner::runGraphic(int method, CMC_Animo* animo, CAnimo6
             return integer(n >= 1 ? animation->GetGlobalPosition().y : frameRect(animation).top);
         case GETENDX: {
             const int x = n >= 1 ? animation->GetGlobalPosition().x : frameRect(animation).left;
-            return integer(x + sizeOf(frameRect(animation)).width);
+            return integer(wrapAdd(x, sizeOf(frameRect(animation)).width));
         }
         case GETENDY: {
             const int y = n >= 1 ? animation->GetGlobalPosition().y : frameRect(animation).top;
-            return integer(y + sizeOf(frameRect(animation)).height);
+            return integer(wrapAdd(y, sizeOf(frameRect(animation)).height));
         }
         case GETWIDTH: return integer(sizeOf(frameRect(animation)).width);
         case GETHEIGHT: return integer(sizeOf(frameRect(animation)).height);
         case GETCENTERX: {
             const CXRect r = frameRect(animation);
-            return integer(r.left + (r.right - r.left) / 2);
+            return integer(wrapAdd(r.left, sizeOf(r).width / 2));
         }
         case GETCENTERY: {
             const CXRect r = frameRect(animation);
-            return integer(r.top + (r.bottom - r.top) / 2);
+            return integer(wrapAdd(r.top, sizeOf(r).height / 2));
         }
         case ISINSIDE:
             return boolean(animation->isInside(M::intArg(this, parameters, 0), M::intArg(this, parameters, 1),

@@ -1,6 +1,7 @@
 #include "objects/graphic/CMC_GraphicMethods.h"
 
 #include "core/CLittleEndian.h"
+#include "core/WrapInt.h"
 #include "core/CXArray.h"
 #include "core/CXVector.h"
 #include "graphics/CGraphicsObject.h"
@@ -21,9 +22,11 @@
 #include "shell/CUnit6.h"
 #include "shell/CWindow.h"
 
-#include <climits>
 #include <cstring>
 #include <memory>
+
+using tandrel::wrapAdd;
+using tandrel::wrapSub;
 
 int CMC_GraphicMethods::count(CXVector* arguments) { return arguments != nullptr ? arguments->getSize() : 0; }
 
@@ -137,16 +140,19 @@ int16_t CMC_GraphicMethods::packColour(int r, int g, int b, bool fifteen) {
 uint8_t CMC_GraphicMethods::opacityOf(int value) { return static_cast<uint8_t>((value % 257) & 0xFF); }
 
 CXPoint CMC_GraphicMethods::namedAnchor(const CXString& name, CXPoint p, CXSize s) {
+    // Sums wrap as every coordinate of the engine does.
     const int w = s.width, h = s.height;
-    if (name.equals(CXString("CENTER"))) return CXPoint(p.x + w / 2, p.y + h / 2);
-    if (name.equals(CXString("LEFTUPPER"))) return CXPoint(p.x, p.y);
-    if (name.equals(CXString("RIGHTUPPER"))) return CXPoint(p.x + w, p.y);
-    if (name.equals(CXString("LEFTLOWER"))) return CXPoint(p.x, p.y + h);
-    if (name.equals(CXString("RIGHTLOWER"))) return CXPoint(p.x + w, p.y + h);
-    if (name.equals(CXString("LEFT"))) return CXPoint(p.x, p.y + h / 2);
-    if (name.equals(CXString("RIGHT"))) return CXPoint(p.x + w, p.y + h / 2);
-    if (name.equals(CXString("TOP"))) return CXPoint(p.x + w / 2, p.y);
-    if (name.equals(CXString("BOTTOM"))) return CXPoint(p.x + w / 2, p.y + h);
+    const int left = p.x, centre = wrapAdd(p.x, w / 2), right = wrapAdd(p.x, w);
+    const int top = p.y, middle = wrapAdd(p.y, h / 2), bottom = wrapAdd(p.y, h);
+    if (name.equals(CXString("CENTER"))) return CXPoint(centre, middle);
+    if (name.equals(CXString("LEFTUPPER"))) return CXPoint(left, top);
+    if (name.equals(CXString("RIGHTUPPER"))) return CXPoint(right, top);
+    if (name.equals(CXString("LEFTLOWER"))) return CXPoint(left, bottom);
+    if (name.equals(CXString("RIGHTLOWER"))) return CXPoint(right, bottom);
+    if (name.equals(CXString("LEFT"))) return CXPoint(left, middle);
+    if (name.equals(CXString("RIGHT"))) return CXPoint(right, middle);
+    if (name.equals(CXString("TOP"))) return CXPoint(centre, top);
+    if (name.equals(CXString("BOTTOM"))) return CXPoint(centre, bottom);
     return CXPoint(0, 0);
 }
 
@@ -202,26 +208,27 @@ void CMC_GraphicMethods::getAnchor(CGraphicsObject* g, CMC_ObjectsContainer* con
     array->add(value);
 }
 
+bool CMC_GraphicMethods::inRectangle(CXPoint p, CXSize s, int x, int y) {
+    // The far edges wrap as every coordinate of the engine does: a rectangle that wraps past the largest
+    // coordinate holds no point, and a point inside lies less than the size from the corner.
+    return x >= p.x && x < wrapAdd(p.x, s.width) && y >= p.y && y < wrapAdd(p.y, s.height);
+}
+
 int CMC_GraphicMethods::alphaAt(CGraphicsObject* planes, CXPoint p, CXSize s, int x, int y) {
-    if (planes == nullptr) return 0;
-    if (x < p.x || x >= p.x + s.width || y < p.y || y >= p.y + s.height) return 0;
+    if (planes == nullptr || !inRectangle(p, s, x, y)) return 0;
     // A run-length picture is read as it is drawn (its packed bytes are no pixels), without expanding it
     // whole; 0 where nothing can be read.
-    const long long row = static_cast<long long>(y) - p.y, column = static_cast<long long>(x) - p.x;
     uint8_t value = 0;
-    if (column > INT_MAX || row > INT_MAX) return 0;
-    if (!planes->readAlpha(static_cast<int>(column), static_cast<int>(row), value)) return 0;
+    if (!planes->readAlpha(wrapSub(x, p.x), wrapSub(y, p.y), value)) return 0;
     return static_cast<signed char>(value);
 }
 
 int CMC_GraphicMethods::pixelAt(CGraphicsObject* planes, CXPoint p, CXSize s, int x, int y) {
-    if (planes == nullptr) return 0;
-    if (x < p.x || x >= p.x + s.width || y < p.y || y >= p.y + s.height) return 0;
+    if (planes == nullptr || !inRectangle(p, s, x, y)) return 0;
     // Read as alphaAt reads (beyond the pixels: 0); 15- and 16-bit pixels only.
-    const long long row = static_cast<long long>(y) - p.y, column = static_cast<long long>(x) - p.x;
-    if (planes->GetBpp() < 15 || planes->GetBpp() > 16 || column > INT_MAX || row > INT_MAX) return 0;
+    if (planes->GetBpp() < 15 || planes->GetBpp() > 16) return 0;
     unsigned char bytes[2] = {0, 0};
-    if (!planes->readPixel(static_cast<int>(column), static_cast<int>(row), reinterpret_cast<char*>(bytes))) return 0;
+    if (!planes->readPixel(wrapSub(x, p.x), wrapSub(y, p.y), reinterpret_cast<char*>(bytes))) return 0;
     return static_cast<int16_t>(CLittleEndian::read16(bytes));
 }
 

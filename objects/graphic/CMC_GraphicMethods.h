@@ -111,6 +111,8 @@ public:
     /// GETANCHOR: appends the anchor's x and y to the ARRAY of that name (anything else: nothing).
     static void getAnchor(CGraphicsObject* g, CMC_ObjectsContainer* container, CMC_Runner* runner,
                           CXVector* arguments);
+    /// Whether (x, y) lies in the rectangle at corner with size, its far edges wrapping at the 32-bit limits.
+    static bool inRectangle(CXPoint corner, CXSize size, int x, int y);
     /// The alpha (as a signed byte) of planes at (x, y) of a rectangle at corner with size; 0 outside or without
     /// an alpha plane.
     static int alphaAt(CGraphicsObject* planes, CXPoint corner, CXSize size, int x, int y);
