@@ -32,7 +32,7 @@ CMC_Pattern::CMC_Pattern(CMC_ObjectsContainer* container, CMElement* element) : 
     if (m_cellWidth == 0) m_cellWidth = 1;
     if (m_cellHeight == 0) m_cellHeight = 1;
     if (layers < 1) layers = 1;
-    makePattern(layers, visible, toCanvas ? priority : -1);
+    makePattern(layers, visible, priority, toCanvas);
     initializeBehaviours(container, element);
 }
 
@@ -47,12 +47,13 @@ CMC_Pattern::~CMC_Pattern() {
     m_pattern.reset();
 }
 
-void CMC_Pattern::makePattern(int layers, bool visible, int priority) {
+void CMC_Pattern::makePattern(int layers, bool visible, int priority, bool queued) {
     m_pattern = std::make_unique<CPattern>(m_window, CXSize(m_width, m_height), CXSize(m_cellWidth, m_cellHeight),
                                            layers);
     m_pattern->Visible(visible);
     CRefreshScreen* screen = CMC_GraphicMethods::windowScreen(m_window);
-    if (priority >= 0 && screen != nullptr) screen->put(m_pattern.get(), priority);
+    // Any priority, negative ones too, is taken: it only orders the drawing.
+    if (queued && screen != nullptr) screen->put(m_pattern.get(), priority);
 }
 
 void CMC_Pattern::stopListening() {
@@ -67,7 +68,7 @@ bool CMC_Pattern::done(bool flag) {
     if (m_pattern != nullptr) {
         m_pattern->removeAll();
         if (CRefreshScreen* screen = CMC_GraphicMethods::windowScreen(m_window)) {
-            if (screen->GetPriority(m_pattern.get()) >= 0) {
+            if (screen->getIndex(m_pattern.get()) >= 0) {
                 screen->Invalidate(m_pattern.get());
                 *screen >> m_pattern.get();
             }
@@ -111,7 +112,8 @@ void CMC_Pattern::serialize(CXArchive* archive) {
         if (screen != nullptr) *screen >> m_pattern.get();
         m_pattern.reset();
     }
-    makePattern(layers, visible, priority);
+    // The stored form cannot tell a negative priority from none: only 0 or more is queued.
+    makePattern(layers, visible, priority, priority >= 0);
 }
 
 CGraphicsObject* CMC_Pattern::graphicsObject() { return m_pattern.get(); }

@@ -76,9 +76,9 @@ public:
     int getCellHeightField() const { return m_cellHeight; }
 
 private:
-    // Makes the pattern from the fields with the layer count, sets its visibility and queues it at a
-    // priority of 0 or more.
-    void makePattern(int layers, bool visible, int priority);
+    // Makes the pattern from the fields with the layer count, sets its visibility and, when queued, puts it
+    // on the refresh screen at the priority (whatever its sign).
+    void makePattern(int layers, bool visible, int priority, bool queued);
     // Whether the pointer handlers act: enabled, a visible pattern, and the event's flag set.
     bool takesPointer(bool flag) const;
     // Whether the point lies in the pattern's bounding box.

@@ -150,6 +150,24 @@ TEST_F(PatternGameTest, AnAddedPictureShowsAtItsCell) {
     EXPECT_EQ(pixel(225, 45), pixel(790, 590));
 }
 
+// A negative PRIORITY with TOCANVAS only orders the drawing: the pattern is queued below the others and
+// draws its grid; finished, it leaves the screen all the same.
+TEST_F(PatternGameTest, ANegativePriorityIsQueuedAndDrawn) {
+    ASSERT_TRUE(enter("OBJECT=N\nN:TYPE=PATTERN\nN:TOCANVAS=TRUE\nN:VISIBLE=TRUE\nN:PRIORITY=-5\nN:WIDTH=50\n"
+                      "N:HEIGHT=25\nN:GRIDX=25\nN:GRIDY=25\n"
+                      "OBJECT=A\nA:TYPE=IMAGE\nA:FILENAME=a.img\nA:VISIBLE=TRUE\n"));
+    CMC_Pattern* n = pattern("N");
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(screen()->GetPriority(n->getPattern()), -5);
+    game().run("N^SETPOSITION(40, 30)");
+    game().run("N^ADD(\"a\", 1, 0, \"A\", 0)");
+    repaint();
+    EXPECT_EQ(pixel(65, 30), 0x1000);
+    EXPECT_EQ(pixel(89, 54), 0x1000 + 24 * 25 + 24);
+    n->done(true);
+    EXPECT_EQ(screen()->getIndex(n->getPattern()), -1);
+}
+
 TEST_F(PatternGameTest, GetCellCordCountsBothFarEdgesAsOnThePattern) {
     ASSERT_TRUE(enter(kBoard));
     game().run("P^SETPOSITION(10, 20)");
