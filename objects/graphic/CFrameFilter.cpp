@@ -195,11 +195,13 @@ bool CFrameFilter::apply(CGraphicsObject* picture, Slot& slot, bool keep, const 
     return true;
 }
 
-void CFrameFilter::giveBack(CGraphicsObject* picture, Slot& slot, bool restore) {
+void CFrameFilter::giveBack(CGraphicsObject* picture, Slot& slot, bool restore, bool repack) {
     if (picture == nullptr && slot.frame != nullptr) picture = slot.frame.get();
     const bool shows = picture != nullptr && slot.kept && picture->GetDataPtr() == slot.given &&
                        picture->GetChannelAlpha() == slot.givenAlpha && sameSize(picture->Size(), slot.givenSize);
-    if (restore && shows) {
+    // A packed frame let go is packed again even without undo: its packed bytes are the original (with the
+    // size and place that go with them).
+    if ((restore || (repack && slot.packed)) && shows) {
         picture->Invalidate();
         const bool geometry = CFrameOperations::replacesGeometry(m_kind);
         if (geometry) {
@@ -240,8 +242,11 @@ void CFrameFilter::remove(Entry* entry) {
         animo->Invalidate();
         animo->removeNotifier(this);
         animo->clearLastRefreshed();
-        for (Slot& slot : entry->slots)
-            if (slot.taken) giveBack(nullptr, slot, restore);
+        // The frame taken as the one shown is let go as a tick lets it go.
+        for (size_t i = 0; i < entry->slots.size(); ++i) {
+            const bool shown = m_params.currentFrame && static_cast<int>(i) == entry->index;
+            if (entry->slots[i].taken) giveBack(nullptr, entry->slots[i], restore, shown);
+        }
         entry->object->Invalidate();
         erase(entry);
         animo->Set(animo->Current(), false);
@@ -281,7 +286,7 @@ bool CFrameFilter::onPlayableTick(CPlayable* playable) {
     if (entry->slots[static_cast<size_t>(current)].taken) return false;
     if (entry->index >= 0 && static_cast<size_t>(entry->index) < entry->slots.size()) {
         Slot& previous = entry->slots[static_cast<size_t>(entry->index)];
-        if (previous.taken) giveBack(nullptr, previous, m_params.canUndo);
+        if (previous.taken) giveBack(nullptr, previous, m_params.canUndo, true);
     }
     entry->index = current;
     applyToFrame(entry, current, m_params.canUndo);

@@ -85,9 +85,9 @@ private:
     bool apply(CGraphicsObject* picture, Slot& slot, bool keep, const CXRect& clip);
     // Applies to frame i of the entry's animation with the animation's clipping rectangle lent to it.
     void applyToFrame(Entry* entry, int i, bool keep);
-    // Puts the slot's kept state back into the picture (restore) or just frees what it kept; the slot is empty
-    // afterwards.
-    void giveBack(CGraphicsObject* picture, Slot& slot, bool restore);
+    // Puts the slot's kept state back into the picture (restore; with repack, a packed picture is packed again
+    // without it too) or just frees what it kept; the slot is empty afterwards.
+    void giveBack(CGraphicsObject* picture, Slot& slot, bool restore, bool repack = false);
     // The pixel layout NEGATIVE, COLORCHANNEL and BLUR read (the screen's).
     bool layout565() const;
 

@@ -17,7 +17,7 @@ namespace tandrel::test {
 // The test animation: frames 0 and 1 are 10 x 10 at the frame origin (frame 0 with an alpha plane whose first
 // byte is 255, frame 1 opaque-less), frame 2 is 20 x 20. Events: WALK (0, 1; its second frame named "step"),
 // WALK_REVERSE (1, 0), ONCLICK (2), ONFOCUSON (1), RUN (1).
-inline std::string testAnimationBytes(uint16_t base = 0x1000) {
+inline std::string testAnimationBytes(uint16_t base = 0x1000, _compression stored = COMPRESSION_NONE) {
     CAnimo animo(nullptr);
     auto addFrame = [&animo](int side, uint16_t value, bool alpha) {
         CGraphicsObject picture(nullptr, CXSize(side, side), 16);
@@ -52,7 +52,7 @@ inline std::string testAnimationBytes(uint16_t base = 0x1000) {
     addEvent("RUN", {1});
     if (_anmFrameInfo3* info = animo.GetFrameInfo(0, 1)) info->name = CXString("step");
     CWholeFileWriter file(CXString("unused.ann"));
-    EXPECT_EQ(animo.Save3(&file, COMPRESSION_NONE), 0);
+    EXPECT_EQ(animo.Save3(&file, stored), 0);
     return file.data();
 }
 

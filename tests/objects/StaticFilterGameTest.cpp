@@ -365,6 +365,43 @@ TEST_F(StaticFilterGameTest, AnimationsAreFilteredFrameByFrame) {
     EXPECT_EQ(firstPixels(w), (std::vector<uint16_t>{0x1000, 0, 0x3000}));
 }
 
+// Fault of old: with CANUNDO turned off after LINK, the packed frame filtered at LINK stayed unpacked and
+// filtered when the animation moved on or was unlinked. It is packed again, its packed bytes being the
+// original; frames filtered while CANUNDO is off stay filtered.
+TEST_F(StaticFilterGameTest, APackedFrameComesBackWhenUndoIsTurnedOffAfterLink) {
+    game().writeFile("GAME/Dane/S1/packed.ann", testAnimationBytes(0x1000, COMPRESSION_RLE));
+    ASSERT_TRUE(enter("OBJECT=W\nW:TYPE=ANIMO\nW:FILENAME=packed.ann\nW:TOCANVAS=TRUE\nW:VISIBLE=TRUE\n"
+                      "OBJECT=F\nF:TYPE=STATICFILTER\nF:ACTION=COLORCHANNEL\n"));
+    CAnimo* w = animo("W");
+    ASSERT_NE(w, nullptr);
+    ASSERT_EQ(w->GetNOF(), 3);
+    ASSERT_EQ(w->GetFrame(0)->GetCompression(), COMPRESSION_RLE);
+    std::vector<std::vector<uint16_t>> own;
+    for (int i = 0; i < 3; ++i) own.push_back(pixelsOf(w->GetFrame(i)));
+    game().run("F^SETPROPERTY(\"CHANNELS\", \"B\")");
+    for (const bool byTick : {true, false}) {
+        SCOPED_TRACE(byTick ? "the animation moves on" : "UNLINK");
+        w->Set(0, false);
+        game().run("F^SETPROPERTY(\"CANUNDO\", \"TRUE\")");
+        game().run("F^LINK(\"W\")");
+        ASSERT_EQ(w->GetFrame(0)->GetCompression(), COMPRESSION_NONE);
+        EXPECT_NE(pixelsOf(w->GetFrame(0)), own[0]);
+        game().run("F^SETPROPERTY(\"CANUNDO\", \"FALSE\")");
+        if (byTick) w->Set(2, true);
+        else game().run("F^UNLINK(\"W\")");
+        EXPECT_EQ(w->GetFrame(0)->GetCompression(), COMPRESSION_RLE);
+        EXPECT_EQ(pixelsOf(w->GetFrame(0)), own[0]);
+        if (byTick) {
+            // Filtered without undo: it stays so.
+            EXPECT_NE(pixelsOf(w->GetFrame(2)), own[2]);
+            game().run("F^UNLINK(\"W\")");
+            EXPECT_NE(pixelsOf(w->GetFrame(2)), own[2]);
+        }
+        EXPECT_EQ(pixelsOf(w->GetFrame(1)), own[1]);
+        game().frame();
+    }
+}
+
 // ROTATE of every frame with undo: the frames grow and move about their centres, and UNLINK gives each its
 // size, place, offset and pixels back.
 TEST_F(StaticFilterGameTest, RotatedFramesComeBackWhole) {
