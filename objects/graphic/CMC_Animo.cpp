@@ -201,7 +201,10 @@ void CMC_Animo::serialize(CXArchive* archive) {
     CMC_Object::serialize(archive);
     CRefreshScreen* screen = refreshScreen();
     if (archive->isStoring()) {
-        const CXString fileName = m_animo != nullptr ? m_animo->CGraphicsObject::getFileName() : CXString();
+        // The name of the file shown; one not read yet (PRELOAD=FALSE, never shown) stores the name it will be
+        // read from, so that the object read back still has its file.
+        CXString fileName = m_animo != nullptr ? m_animo->CGraphicsObject::getFileName() : CXString();
+        if (fileName.GetLength() == 0 && m_animo != nullptr) fileName = resolver(m_animo)->getFileName();
         const bool queued = m_animo != nullptr && screen != nullptr && screen->GetPriority(m_animo) != -1;
         const bool visible = m_animo != nullptr && m_animo->IsVisible();
         const bool flushAfterPlayed = m_animo != nullptr && resolver(m_animo)->releaseAfterUse();

@@ -19,7 +19,7 @@ namespace {
 
 // N without PRELOAD, T with PRELOAD=TRUE, H without PRELOAD and hidden until SHOW, SA (without PRELOAD) and
 // SB (PRELOAD=TRUE, after it) naming one file in different letter cases, and F with PRELOAD=FALSE, hidden
-// and never read. N logs the start and the end of its WALK.
+// and never shown (read only from the binary form). N logs the start and the end of its WALK.
 const char kAnimations[] =
     "OBJECT=N\nN:TYPE=ANIMO\nN:FILENAME=walk.ann\nN:TOCANVAS=TRUE\nN:VISIBLE=TRUE\nN:PRIORITY=10\n"
     "N:ONSTARTED^WALK={LOG^ADD(\"started|\");}\nN:ONFINISHED={LOG^ADD(\"finished|\");}\n"
@@ -90,12 +90,16 @@ TEST_F(AnimoStoredGameTest, TheBinaryFormShowsWhatTheDefinitionShows) {
         EXPECT_EQ(animo("SA")->getAnimo(), animo("SB")->getAnimo());
         EXPECT_FALSE(animo("N")->getPreload());
         EXPECT_TRUE(animo("T")->getPreload());
-        const std::vector<std::string> seen = observe();
+        std::vector<std::string> seen = observe();
         ASSERT_GE(seen.size(), 6u);
+        // F, never shown, is read at once from the binary form, as every stored animation is (the form cannot
+        // tell PRELOAD=FALSE from an absent key); hidden, it shows nothing either way.
         EXPECT_EQ(std::vector<std::string>(seen.begin(), seen.begin() + 6),
                   (std::vector<std::string>{"N 10x10 frames 3 TRUE 10", "T 10x10 frames 3 TRUE 11",
                                             "H 10x10 frames 3 TRUE 12", "SA 10x10 frames 3 TRUE 13",
-                                            "SB 10x10 frames 3 TRUE 13", "F 0x0 frames 0 FALSE 14"}));
+                                            "SB 10x10 frames 3 TRUE 13",
+                                            binary ? "F 10x10 frames 3 FALSE 14" : "F 0x0 frames 0 FALSE 14"}));
+        seen.erase(seen.begin() + 5);
         if (binary) EXPECT_EQ(seen, fromDefinition);
         else fromDefinition = seen;
     }
@@ -106,6 +110,29 @@ TEST_F(AnimoStoredGameTest, TheBinaryFormShowsWhatTheDefinitionShows) {
               fromDefinition.end());
     EXPECT_EQ(fromDefinition.back(), "N events: started|finished|");
     EXPECT_NE(std::find(fromDefinition.begin(), fromDefinition.end(), "N loaded: frames 3 11"), fromDefinition.end());
+}
+
+// Fault of old: a PRELOAD=FALSE animation never shown stored an empty file name, so from the binary form a
+// later SHOW showed nothing. The form keeps the file it names; SHOW then shows and plays it as from the
+// definition.
+TEST_F(AnimoStoredGameTest, AnAnimationNeverShownKeepsItsFileInTheBinaryForm) {
+    const std::string scene = "OBJECT=F\nF:TYPE=ANIMO\nF:FILENAME=fourth.ann\nF:PRELOAD=FALSE\nF:TOCANVAS=TRUE\n"
+                              "F:PRIORITY=14\nF:ONFINISHED={LOG^ADD(\"finished|\");}\n";
+    for (const bool binary : {false, true}) {
+        SCOPED_TRACE(binary ? "binary form" : "definition");
+        ASSERT_TRUE(enterAs(scene, binary));
+        EXPECT_FALSE(animo("F")->getPreload());
+        game().run("F^SHOW()");
+        game().run("F^SETPOSITION(40, 30)");
+        game().frame();
+        EXPECT_EQ(value("F^GETNOF()"), "3");
+        EXPECT_EQ(value("F^GETWIDTH()"), "10");
+        EXPECT_EQ(screenPixel(game().window(), 40, 30), 0x7000);
+        log();
+        game().run("F^PLAY(\"WALK\")");
+        game().frames(5, 100);
+        EXPECT_EQ(log(), "finished|");
+    }
 }
 
 // An animation read back from the binary form keeps its file for later: hidden and flushed after use, it is

@@ -109,6 +109,25 @@ TEST_F(ImageStoredGameTest, AStoredPictureIsReadAgainAfterAFlush) {
     EXPECT_EQ(value("F^GETPIXEL(1, 0)"), std::to_string(0x1001));
 }
 
+// A PRELOAD=FALSE picture never read keeps its file name in the binary form, which reads it at once: SHOW
+// (which never reads a file itself) shows it there, not from the definition; LOAD reads it in both.
+TEST_F(ImageStoredGameTest, APictureNeverReadKeepsItsFileInTheBinaryForm) {
+    const std::string scene =
+        "OBJECT=F\nF:TYPE=IMAGE\nF:FILENAME=third.img\nF:PRELOAD=FALSE\nF:TOCANVAS=TRUE\nF:PRIORITY=14\n";
+    for (const bool binary : {false, true}) {
+        SCOPED_TRACE(binary ? "binary form" : "definition");
+        ASSERT_TRUE(enterAs(scene, binary));
+        game().run("F^SHOW()");
+        game().frame();
+        EXPECT_EQ(value("F^GETWIDTH()"), binary ? "3" : "0");
+        game().run("F^LOAD(\"third.img\")");
+        game().run("F^SETPOSITION(40, 30)");
+        game().frame();
+        EXPECT_EQ(value("F^GETWIDTH()"), "3");
+        EXPECT_EQ(screenPixel(game().window(), 40, 30), 0x3000);
+    }
+}
+
 // A picture first made unread for a PRELOAD=FALSE object is read when a later object of the same file, or a
 // LOAD of it, reads at once; both objects show it, and LOAD leaves the visibility other users gave it.
 TEST_F(ImageStoredGameTest, ASharedPictureIsReadWhenAnObjectReadsItAtOnce) {
