@@ -25,7 +25,7 @@ CMultimediaSequenceCreator::CMultimediaSequenceCreator(CWindow* window, const CX
 CMultimediaSequenceCreator::~CMultimediaSequenceCreator() { destroy(m_root, m_resources); }
 
 CPlayable* CMultimediaSequenceCreator::load(CWindow* window, const CXString& fileName, CResourcesManager* resources,
-                                            CPlayableObserver* observer) {
+                                            CPlayableObserver* observer, bool* logged) {
     CTreeSequenceElements tree(window, resources);
     CXString path;
     bool read = false;
@@ -37,7 +37,10 @@ CPlayable* CMultimediaSequenceCreator::load(CWindow* window, const CXString& fil
     }
     const CFileNameResolver parts(fileName);
     _tse_entry* rootEntry = tree.find(parts.getPureFileName());
-    if (read && rootEntry == nullptr) reportMissingRoot(fileName, parts.getPureFileName(), tree);
+    if (read && rootEntry == nullptr && (logged == nullptr || !*logged)) {
+        reportMissingRoot(fileName, parts.getPureFileName(), tree);
+        if (logged != nullptr) *logged = true;
+    }
     CPlayable* root = rootEntry != nullptr ? rootEntry->playable : nullptr;
     // A sound keeps the WAV file it plays (the cache may share it under that name).
     if (root != nullptr && root->getType() != CPlayable::SOUND) root->setFilename(fileName);

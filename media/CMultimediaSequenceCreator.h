@@ -39,9 +39,10 @@ public:
 
     /// Reads the file (its name must pass the read-name check) through the resources manager (may be null);
     /// every playable made gets the observer as its generic notifier. The root (named after the file unless it
-    /// is a sound, which keeps its WAV file), or null.
+    /// is a sound, which keeps its WAV file), or null. A file read without an entry named like it is logged,
+    /// unless the flag given is set already; a line logged sets it.
     static CPlayable* load(CWindow* window, const CXString& fileName, CResourcesManager* resources,
-                           CPlayableObserver* observer);
+                           CPlayableObserver* observer, bool* logged = nullptr);
     /// The parameter character that selects child index of a sequence in parameter mode: "1"–"9" for 0–8,
     /// "A"–"Z" for 9–34, "a" on for 35 on.
     static char getParameter(int index);

@@ -53,7 +53,8 @@ CMC_Sequence::~CMC_Sequence() {
 void CMC_Sequence::load() {
     if (m_finished || m_sequence != nullptr || m_fileName.GetLength() == 0) return;
     if (m_window == nullptr && getScene() != nullptr) m_window = getScene()->getWindow();
-    m_sequence = CMultimediaSequenceCreator::load(m_window, m_fileName, sharedResources(), this);
+    // A load that gives nothing is tried again at every call; what it logs is logged once per object.
+    m_sequence = CMultimediaSequenceCreator::load(m_window, m_fileName, sharedResources(), this, &m_failureLogged);
 }
 
 void CMC_Sequence::freeTree() {

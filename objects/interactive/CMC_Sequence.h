@@ -68,4 +68,5 @@ private:
     CXString m_fileName;
     bool m_loading = false;  // a load is under way (its "ONINIT" runs)
     bool m_finished = false; // done has run
+    bool m_failureLogged = false;  // a failed load was logged: later ones log nothing
 };

@@ -6,6 +6,7 @@
 // tree, finishing a playing SEQUENCE, and the stored form. The mixer is
 // silent and the test mixes its output itself.
 #include "core/CFile_Stream.h"
+#include "core/CLog.h"
 #include "core/CWholeFileWriter.h"
 #include "core/CXArchive.h"
 #include "graphics/CScreenSetup.h"
@@ -362,6 +363,36 @@ TEST_F(SequenceGameTest, AMissingFileFiresOnInitOncePerCall) {
     EXPECT_NE(sequence("M")->getLoaded(), nullptr);
     EXPECT_EQ(value("M^GETPLAYING()"), "a");
     EXPECT_EQ(log(), "");
+}
+
+// Fault of old: a file without an entry named like it was tried again, and logged again, at every call. It
+// is still tried at every call (a file put right later loads), but logged once per object.
+TEST_F(SequenceGameTest, AFileThatGivesNothingIsLoggedOncePerObject) {
+    struct Recorder : CLogSink {
+        Recorder() : previous(CLog::setSink(this)) {}
+        ~Recorder() override { CLog::setSink(previous); }
+        void toLog(const CXString& text, bool) override {
+            if (text.str().find("Sequence file") != std::string::npos) texts.push_back(text.str());
+        }
+        std::vector<std::string> texts;
+        CLogSink* previous;
+    } recorder;
+    writeSeq("wrong.seq", animationThenSound());
+    ASSERT_TRUE(enter("OBJECT=M\nM:TYPE=SEQUENCE\nM:FILENAME=wrong.seq\n"
+                      "OBJECT=N\nN:TYPE=SEQUENCE\nN:FILENAME=wrong.seq\n"));
+    for (int i = 0; i < 3; ++i) {
+        game().run("M^PLAY(\"X\")");
+        EXPECT_EQ(value("N^ISPLAYING()"), "FALSE");
+    }
+    ASSERT_EQ(recorder.texts.size(), 2u);  // one for M, one for N
+    EXPECT_NE(recorder.texts[0].find("wrong.seq"), std::string::npos);
+    // Put right, the file loads at the next call.
+    SeqFile named = animationThenSound();
+    named.entry("wrong", "SEQUENCE").set("talk", "ADD", "wrong");
+    writeSeq("wrong.seq", named);
+    EXPECT_EQ(value("M^ISPLAYING()"), "FALSE");
+    EXPECT_NE(sequence("M")->getLoaded(), nullptr);
+    EXPECT_EQ(recorder.texts.size(), 2u);
 }
 
 TEST_F(SequenceGameTest, TheSceneListsPlayingSequencesAndResumesTheNamedOnes) {
