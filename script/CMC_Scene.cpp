@@ -441,7 +441,7 @@ void CMC_Scene::stopMusic() {
     m_musicStart = true;
 }
 
-// --- Collision monitoring, object queries and run-time objects (not built yet) ----------------------------
+// --- Collision monitoring, object queries and run-time objects -------------------------------------------
 
 CCollisionInspectorIfc* CMC_Scene::collisionInspector() const {
     return getWindow() != nullptr ? getWindow()->getCollisionInspectorInterface() : nullptr;

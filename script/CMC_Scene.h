@@ -50,10 +50,9 @@ class CXVector;
 // A scene built for binary loading reads its objects from its name + ".bin"
 // instead (CMC_SceneBinary). The extension modules named in "DLLS" load when
 // the scene is entered and are released after its objects when it is left
-// (CMC_DLLExModuleInterface). Not built yet: the queries over sequences. Each of those operations is a
-// seam that does nothing until its subsystem exists. The run-time kinds of createObject and the
-// test of whether an animation plays come from the layers above, which register them (registerObjectMaker,
-// setPlayingTest).
+// (CMC_DLLExModuleInterface). The run-time kinds of createObject, the test of whether an animation or a
+// sequence plays and the resuming of sequences come from the layers above, which register them
+// (registerObjectMaker, setPlayingTest, setResumeHook).
 class CMC_Scene : public CMC_ObjectsContainer, public CUnitScene {
 public:
     /// A scene of the definition element: the nine text properties and "DEAMON" read, the shared unit
@@ -76,7 +75,7 @@ public:
     /// Fires the event; an event without a binding runs, instead, the behaviour "__" + event + "__" found
     /// through the container chain (condition not checked). True when a binding or the fallback ran.
     bool onSignal(const CXString& key) override;
-    /// The scene part of a stored tree; not built yet: the archive is left untouched.
+    /// The scene part of a stored tree (CMC_SceneBinary::serializeScenePart).
     void serialize(CXArchive* archive) override;
 
     /// Loads the extension modules named in the list (separated by ","), in order, with this scene as their
