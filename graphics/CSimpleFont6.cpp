@@ -233,7 +233,8 @@ int CSimpleFont6::drawLetter(int x, int y, unsigned char previous, unsigned char
     const int k = kerningOf(findLetter(previous), letter);
     SetPosition(clampToInt(int64_t{x} - s - k), y);
     // The letter's cell, cut to the rectangle set for it. A cut that leaves nothing draws nothing (an
-    // empty clipping rectangle would otherwise mean the whole picture).
+    // empty clipping rectangle would otherwise mean the whole picture). The rectangle's right edge is
+    // exclusive, as every clipping rectangle's: cutting at right + 1 would draw one column past it.
     CXRect cut(s, 0, s + w, m_height);
     if (remembered.Width() != 0 && remembered.Height() != 0) {
         cut = CXRect(std::max(s, remembered.left), std::max(remembered.top, 0), std::min(s + w, remembered.right),

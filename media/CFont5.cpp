@@ -40,6 +40,8 @@ bool CFont5::load(const CXString& file) {
     CRefreshScreen* screen =
         m_window != nullptr ? dynamic_cast<CRefreshScreen*>(m_window->GetRefreshScreenInterface()) : nullptr;
     m_animation->SetDestiny(screen);
+    // Answered by what was read, not by whether an animation object was made (always): a missing or damaged
+    // file is reported as the failure it is.
     return m_animation->GetNOF() > 0;
 }
 

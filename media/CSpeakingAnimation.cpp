@@ -223,6 +223,8 @@ bool CSpeakingAnimation::startSound() {
     m_soundStarted = true;
     if (m_sound == nullptr) return true;
     std::weak_ptr<bool> life = m_life;
+    // Added beside the sound's other observers, not as its only one: a shared sound's SOUND object and
+    // other sequences keep hearing it.
     m_sound->addNotifier(this);
     m_sound->play();
     if (life.expired()) return false;
