@@ -1,5 +1,6 @@
 // Reading a sequence file of 4,096 entries (the most a file may declare)
-// into its tree of playables, beside the definition loader reading a
+// into its tree of playables, and one of 13,000 ADD lines linking few
+// entries many times over, each beside the definition loader reading a
 // definition file of the same size from the same folder: both are
 // line-oriented readers of game text, so their cost per byte compares.
 #include "graphics/CPlayable.h"
@@ -45,6 +46,22 @@ const std::string& sequenceText() {
     return text;
 }
 
+// A root over a hundred sequences and one more, BIG, that first takes 6,500 links to one sound and is then
+// added 6,500 times to the hundred: 13,000 ADD lines, each add weighing a child with thousands of links.
+const std::string& manyAddsText() {
+    static const std::string text = [] {
+        std::string out = "NAME=MANY\nMANY:TYPE=SEQUENCE\nNAME=BIG\nBIG:TYPE=SEQUENCE\nBIG:ADD=MANY\n"
+                          "NAME=S\nS:FILENAME=BEEP.WAV\nS:TYPE=SIMPLE\n";
+        for (int i = 0; i < 100; ++i) {
+            const std::string n = "P" + std::to_string(i);
+            out += "NAME=" + n + "\n" + n + ":TYPE=SEQUENCE\n" + n + ":ADD=MANY\n";
+        }
+        for (int i = 0; i < 13000; ++i) out += i < 6500 ? "S:ADD=BIG\n" : "BIG:ADD=P" + std::to_string(i % 100) + "\n";
+        return out;
+    }();
+    return text;
+}
+
 // Definition objects of the usual shape, as many as fill the sequence file's size.
 std::string definitionText(std::size_t bytes) {
     std::string out;
@@ -68,6 +85,9 @@ public:
         std::filesystem::create_directories(m_folder);
         std::ofstream(m_folder / "BENCH.SEQ", std::ios::binary) << sequenceText();
         std::ofstream(m_folder / "BENCH.CNV", std::ios::binary) << definitionText(sequenceText().size());
+        std::ofstream(m_folder / "MANY.SEQ", std::ios::binary) << manyAddsText();
+        std::ofstream(m_folder / "MANY.CNV", std::ios::binary) << definitionText(manyAddsText().size());
+        std::ofstream(m_folder / "BEEP.WAV", std::ios::binary) << "";
         if (chdir(m_folder.c_str()) != 0) std::abort();
     }
     ~Files() {
@@ -98,17 +118,39 @@ void BM_SequenceFileLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_SequenceFileLoad)->Unit(benchmark::kMillisecond);
 
-void BM_DefinitionFileLoadSameSize(benchmark::State& state) {
+// The definition loader over a file of that name and size.
+void loadDefinition(benchmark::State& state, const char* name, std::size_t size) {
     files();
     for (auto _ : state) {
-        CMElements* list = CMElementsLoader::load(nullptr, CXString("BENCH.CNV"));
+        CMElements* list = CMElementsLoader::load(nullptr, CXString(name));
         state.PauseTiming();
         if (list == nullptr) state.SkipWithError("not loaded");
         delete list;
         state.ResumeTiming();
     }
-    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(sequenceText().size()));
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(size));
 }
+
+void BM_DefinitionFileLoadSameSize(benchmark::State& state) { loadDefinition(state, "BENCH.CNV", sequenceText().size()); }
 BENCHMARK(BM_DefinitionFileLoadSameSize)->Unit(benchmark::kMillisecond);
+
+void BM_SequenceFileManyAdds(benchmark::State& state) {
+    files();
+    for (auto _ : state) {
+        CPlayable* root = CMultimediaSequenceCreator::load(nullptr, CXString("MANY.SEQ"), nullptr, nullptr);
+        state.PauseTiming();
+        if (root == nullptr) state.SkipWithError("no root");
+        CMultimediaSequenceCreator::destroy(root, nullptr);
+        state.ResumeTiming();
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(manyAddsText().size()));
+    state.counters["adds"] = 13000;
+}
+BENCHMARK(BM_SequenceFileManyAdds)->Unit(benchmark::kMillisecond);
+
+void BM_DefinitionFileLoadManyAddsSize(benchmark::State& state) {
+    loadDefinition(state, "MANY.CNV", manyAddsText().size());
+}
+BENCHMARK(BM_DefinitionFileLoadManyAddsSize)->Unit(benchmark::kMillisecond);
 
 } // namespace
