@@ -1,9 +1,9 @@
 #include "objects/graphic/CMC_GraphicMethods.h"
 
 #include "core/CLittleEndian.h"
-#include "core/WrapInt.h"
 #include "core/CXArray.h"
 #include "core/CXVector.h"
+#include "core/WrapInt.h"
 #include "graphics/CGraphicsObject.h"
 #include "graphics/CRefreshScreen.h"
 #include "script/CMC_Array.h"
