@@ -424,17 +424,18 @@ TEST_F(CanvasGameTest, ACloneHasACanvasOfItsOwnWithTheSameChildren) {
 // Fault of old: 20,000 CANVASes made by CLONE and chained by ADD overflowed the stack at the next frame.
 // Drawing a canvas counts against the depth budget: the frame, DRAW of the chain's top onto another canvas,
 // PASTE of it onto the background and CAPTURE all end. (Only the top stays on the screen, so that the frame
-// draws the chain once.)
+// draws the chain once: K leaves it before CLONE, whose copies are queued where K is.)
 TEST_F(CanvasGameTest, AChainOf20000CanvasesDrawsAndEnds) {
     ASSERT_TRUE(enter(std::string(kScene) + "OBJECT=K\nK:TYPE=CANVAS\nK:WIDTH=2\nK:HEIGHT=2\nK:BACKGROUND=TRUE\n"
                                             "K:PRIORITY=6\nOBJECT=OBS\nOBS:TYPE=CANVAS_OBSERVER\n"));
     constexpr int kCount = 20000;
+    *screen() >> canvas("K");
     game().run("K^CLONE(" + std::to_string(kCount) + ")");
     auto name = [](int i) { return i == 0 ? std::string("K") : "K_" + std::to_string(i); };
     for (int i = 1; i <= kCount; ++i) game().run(name(i) + "^ADD(\"" + name(i - 1) + "\", 1)");
-    for (int i = 0; i < kCount; ++i) *screen() >> canvas(name(i).c_str());
     const std::string top = name(kCount);
     ASSERT_NE(canvas(top.c_str()), nullptr);
+    screen()->put(canvas(top.c_str()), 6);
     repaint();
     game().run("C^DRAW(\"" + top + "\", 0, 0)");
     game().run("OBS^SETBACKGROUND(\"bg.img\")");
