@@ -351,10 +351,10 @@ TEST_F(SequenceFileTest, AHundredDeepChainIsCutAtTheNestingLimit) {
     root->play();
 }
 
-// Fault of old: each ADD walked every link above the parent and below the child, so a file of many ADD lines
-// took time growing with their square (13,000 lines froze the game for half a minute). Three shapes of
-// 20,000 links load in a moment, and the tree they build is the one asked for.
-TEST_F(SequenceFileTest, ManyAddLinesLoadInTimeGrowingWithTheirNumber) {
+// Three shapes of 20,000 links build the tree asked for. Each ADD once walked every link above the parent and
+// below the child (13,000 lines froze the game for half a minute); how long they take now is
+// SequenceFileBench's BM_SequenceFileManyAdds, beside its peer.
+TEST_F(SequenceFileTest, ManyAddLinesBuildTheTreeAskedFor) {
     constexpr int kLinks = 20000;
     std::string head = "NAME=many\nmany:TYPE=SEQUENCE\nNAME=BIG\nBIG:TYPE=SEQUENCE\nBIG:ADD=many\n"
                        "NAME=S\nS:FILENAME=HELLO.WAV\nS:TYPE=SIMPLE\n";
@@ -377,12 +377,9 @@ TEST_F(SequenceFileTest, ManyAddLinesLoadInTimeGrowingWithTheirNumber) {
         held += i < kLinks / 2 ? "BIG:ADD=P" + std::to_string(i % 100) + "\n" : "P" + std::to_string(i % 100) + ":ADD=BIG\n";
     }
     const Shape shapes[] = {{"wide", wide, kLinks / 2}, {"shared", shared, kLinks / 2}, {"held", held, 0}};
-    std::chrono::steady_clock::duration took{};
     for (const Shape& shape : shapes) {
         SCOPED_TRACE(shape.what);
-        const auto start = std::chrono::steady_clock::now();
         std::unique_ptr<CPlayable> root(load("many.seq", head + shape.lines));
-        took += std::chrono::steady_clock::now() - start;
         ASSERT_NE(root, nullptr);
         CSequencedPlayable* big = nullptr;
         for (int i = 0; i < seq(root.get())->getCount(); ++i)
@@ -391,8 +388,6 @@ TEST_F(SequenceFileTest, ManyAddLinesLoadInTimeGrowingWithTheirNumber) {
         EXPECT_EQ(big->getCount(), shape.bigChildren);
         root->play();
     }
-    // The three take about a second under the sanitizers; the square took over twenty.
-    EXPECT_LT(took, std::chrono::seconds(8));
 }
 
 TEST_F(SequenceFileTest, NamesOutsideTheGameAreNotRead) {
