@@ -61,7 +61,7 @@ public:
     static constexpr int ALL_ID = 40006;
     /// The columns right of the game's picture that the development edition's window keeps for these
     /// windows (the display's last PANEL_WIDTH columns): they open there, so that none covers the game.
-    static constexpr int PANEL_WIDTH = 440;
+    static constexpr int PANEL_WIDTH = 400;
     /// Where the Debug window, the list windows (all four at one place) and the behaviour views open: left
     /// from the panel's left edge, top from the display's top (below the menu bar); moved in to fit.
     static constexpr int DEBUG_LEFT = 10;
@@ -73,9 +73,9 @@ public:
     /// The value field's size in characters, its end included: "!" assigns at most one less.
     static constexpr int VALUE_FIELD_SIZE = 1024;
     /// The size the windows open with.
-    static constexpr int LIST_WIDTH = 420;
+    static constexpr int LIST_WIDTH = 380;
     static constexpr int LIST_HEIGHT = 300;
-    static constexpr int DEBUG_WIDTH = 420;
+    static constexpr int DEBUG_WIDTH = 380;
     static constexpr int DEBUG_HEIGHT = 276;
 
     /// Windows of that debugger (not owned), all closed.
