@@ -11,11 +11,14 @@
 // of an INTEGER per behaviour run: each change passes the refresh hook of
 // the debugger's windows (/0: none registered, one null test; /1: the
 // debugger's, the changed variable not the one its Variables window shows).
+// BM_DrawExecStack draws one frame of the Debug window with 8 and with
+// 100,000 lines in its execution stack.
 #include "debugger/CMC_Debugger.h"
 
 #include "bench/LoopScene.h"
 #include "core/CLog.h"
 #include "core/CXArray.h"
+#include "debugger/CDebugDialogs.h"
 #include "debugger/CDebugLog.h"
 #include "script/CMC_Behaviour.h"
 #include "script/CMC_Behaviour_Runner.h"
@@ -29,6 +32,7 @@
 #include "script/CMC_Variable_Runner.h"
 
 #include <benchmark/benchmark.h>
+#include <imgui.h>
 
 #include <cstring>
 #include <string>
@@ -143,6 +147,32 @@ void BM_SetVariable(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 10);
 }
 
+// One frame of the Debug window with the execution stack full: range(0) lines (a depth of 0 keeps 100,000),
+// drawn in a headless ImGui frame of the development edition's window (an 800 × 600 game and the panel).
+void BM_DrawExecStack(benchmark::State& state) {
+    Attached attached(1);
+    CMC_Debugger* debugger = CMC_Debugger::get();
+    debugger->setExecStackDepth(0);
+    for (int64_t i = 0; i < state.range(0); ++i)
+        debugger->addExecStackLine(CXString(("OBJ^SET(\"\xB3\xF3" "d\x9F " + std::to_string(i) + "\", 1, 2);").c_str()),
+                                   CXString("B"));
+    debugger->showDebugger();
+    ImGuiContext* context = ImGui::CreateContext();
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(800 + CDebugDialogs::PANEL_WIDTH, 620);
+    io.IniFilename = nullptr;
+    unsigned char* pixels = nullptr;
+    int width = 0, height = 0;
+    io.Fonts->GetTexDataAsRGBA32(&pixels, &width, &height);
+    for (auto _ : state) {
+        ImGui::NewFrame();
+        benchmark::DoNotOptimize(debugger->drawDialogs(800 + CDebugDialogs::PANEL_WIDTH, 620));
+        ImGui::Render();
+    }
+    ImGui::DestroyContext(context);
+    state.SetItemsProcessed(state.iterations());
+}
+
 // The peer: memcpy of 64 KiB.
 void BM_Memcpy64K(benchmark::State& state) {
     std::vector<char> from(65536, 'x');
@@ -162,3 +192,4 @@ BENCHMARK(BM_Memcpy64K);
 BENCHMARK(BM_Call)->Arg(0)->Arg(1)->Arg(2);
 BENCHMARK(BM_Loop)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SetVariable)->Arg(0)->Arg(1);
+BENCHMARK(BM_DrawExecStack)->Arg(8)->Arg(100000)->Unit(benchmark::kMicrosecond);

@@ -25,10 +25,12 @@ namespace {
 // The engine's text as the windows show it.
 std::string shown(const std::string& cp1250) { return platform::Cp1250::toUtf8(cp1250); }
 
-// Begins a window of that title that appears at its place, moved in to fit the display, with its size;
+// Begins a window of that title that appears at its place (left counted from the panel's left edge), moved in
+// to fit the display, with its size;
 // whether its contents are to be drawn (ImGui::End follows in any case).
-bool beginWindow(const char* title, bool* open, int left, int top, int width, int height, int displayWidth,
+bool beginWindow(const char* title, bool* open, int panelLeft, int top, int width, int height, int displayWidth,
                  int displayHeight) {
+    int left = displayWidth - CDebugDialogs::PANEL_WIDTH + panelLeft;
     CDebugDialogs::clampPlace(left, top, width, height, displayWidth, displayHeight);
     ImGui::SetNextWindowPos(ImVec2(static_cast<float>(left), static_cast<float>(top)), ImGuiCond_Appearing);
     ImGui::SetNextWindowSize(ImVec2(static_cast<float>(width), static_cast<float>(height)), ImGuiCond_Appearing);
@@ -52,16 +54,28 @@ int drawChoices(const char* id, const std::vector<CDebugDialogs::ListItem>& item
 }
 
 // Draws the execution stack, its selected line selected; the newest line stays in sight while the stack runs.
+// Only the lines in sight are drawn (up to 100,000 are kept), each converted once; a line wider than the list
+// scrolls sideways.
 void drawExecStack(const char* id, const ImVec2& size, const CMC_Debugger& debugger) {
-    if (!ImGui::BeginListBox(id, size)) return;
-    const std::vector<std::string> lines = debugger.getExecStack();
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        ImGui::PushID(static_cast<int>(i));
-        ImGui::Selectable(shown(lines[i]).c_str(), static_cast<int>(i) == debugger.getExecStackSelection());
-        if (i + 1 == lines.size() && !debugger.isExecStackPaused()) ImGui::SetScrollHereY(1.0f);
-        ImGui::PopID();
+    ImGui::PushStyleColor(ImGuiCol_ChildBg, ImGui::GetStyleColorVec4(ImGuiCol_FrameBg));
+    const bool open = ImGui::BeginChild(id, size, true, ImGuiWindowFlags_HorizontalScrollbar);
+    ImGui::PopStyleColor();
+    if (open) {
+        const int count = static_cast<int>(debugger.getExecStackSize());
+        const int selected = debugger.getExecStackSelection();
+        ImGuiListClipper clipper;
+        clipper.Begin(count);
+        while (clipper.Step()) {
+            for (int i = clipper.DisplayStart; i < clipper.DisplayEnd; ++i) {
+                ImGui::PushID(i);
+                ImGui::Selectable(debugger.execStackLineShown(static_cast<std::size_t>(i)).c_str(), i == selected);
+                ImGui::PopID();
+            }
+        }
+        clipper.End();
+        if (count > 0 && !debugger.isExecStackPaused()) ImGui::SetScrollHereY(1.0f);
     }
-    ImGui::EndListBox();
+    ImGui::EndChild();
 }
 
 } // namespace

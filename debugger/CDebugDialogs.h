@@ -22,9 +22,10 @@ class CWindow;
 // Objects window (every object of the scene; the chosen one's type) and the
 // Debug window (where the game stopped, its
 // arguments and the execution stack, with Break and Run, Run taking effect
-// between frames). Windows are
-// movable and open at their usual places, moved in where the window is
-// smaller. Each list window exists at most once; closing one repaints the
+// between frames). Windows are movable and open in the panel the
+// development edition's window keeps right of the game's picture (the
+// Debug window at its top, the list windows below it), moved in where the
+// window is smaller. Each list window exists at most once; closing one repaints the
 // game's window and leaves the others as they are.
 //
 // The windows follow the game through the script layer's refresh sink,
@@ -58,21 +59,24 @@ public:
     static constexpr int VARIABLES_ID = 40003;
     static constexpr int ARRAYS_ID = 40005;
     static constexpr int ALL_ID = 40006;
-    /// Where the list windows (all four at one place) and the Debug window open (moved in to fit the window).
-    static constexpr int LIST_LEFT = 820;
-    static constexpr int LIST_TOP = 0;
-    static constexpr int DEBUG_LEFT = 0;
-    static constexpr int DEBUG_TOP = 660;
+    /// The columns right of the game's picture that the development edition's window keeps for these
+    /// windows (the display's last PANEL_WIDTH columns): they open there, so that none covers the game.
+    static constexpr int PANEL_WIDTH = 400;
+    /// Where the Debug window, the list windows (all four at one place) and the behaviour views open: left
+    /// from the panel's left edge, top from the display's top (below the menu bar); moved in to fit.
+    static constexpr int DEBUG_LEFT = 10;
+    static constexpr int DEBUG_TOP = 24;
+    static constexpr int LIST_LEFT = 10;
+    static constexpr int LIST_TOP = 304;
+    static constexpr int VIEW_LEFT = 20;
+    static constexpr int VIEW_TOP = 44;
     /// The value field's size in characters, its end included: "!" assigns at most one less.
     static constexpr int VALUE_FIELD_SIZE = 1024;
-    /// Where the behaviour views open.
-    static constexpr int VIEW_LEFT = 830;
-    static constexpr int VIEW_TOP = 440;
     /// The size the windows open with.
-    static constexpr int LIST_WIDTH = 300;
-    static constexpr int LIST_HEIGHT = 360;
-    static constexpr int DEBUG_WIDTH = 420;
-    static constexpr int DEBUG_HEIGHT = 300;
+    static constexpr int LIST_WIDTH = 380;
+    static constexpr int LIST_HEIGHT = 300;
+    static constexpr int DEBUG_WIDTH = 380;
+    static constexpr int DEBUG_HEIGHT = 276;
 
     /// Windows of that debugger (not owned), all closed.
     explicit CDebugDialogs(CMC_Debugger& debugger) : m_debugger(debugger) {}

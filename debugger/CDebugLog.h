@@ -23,9 +23,10 @@ public:
     CDebugLog(const CDebugLog&) = delete;
     CDebugLog& operator=(const CDebugLog&) = delete;
 
-    /// Turns logging on: creates or empties the file (its folder made when missing; no file when that fails,
-    /// the texts then reach the debugger output only) and writes the header: the engine version and twice 28
-    /// "=", each also to the debugger output. Logging already on starts over.
+    /// Turns logging on: creates or empties the file (its folder made when missing; no file when that fails
+    /// or the folder's name cannot be spelled in Windows-1250, the texts then reach the debugger output only)
+    /// and writes the header: the engine version and twice 28 "=", each on a line of its own, also to the
+    /// debugger output. Logging already on starts over.
     void start();
     /// Closes the file; logging goes off.
     void stop();

@@ -4,6 +4,7 @@
 #include "core/CLog.h"
 #include "core/CXArray.h"
 #include "core/CXString.h"
+#include "platform/Cp1250.h"
 #include "debugger/CDebugDialogs.h"
 #include "debugger/CDebugTrace.h"
 #include "script/CMC_Behaviour.h"
@@ -105,6 +106,8 @@ CMC_Result CMC_Debugger::call(CMC_Behaviour* behaviour, CMC_Behaviour_Entry* sta
         dispInfo(container, behaviour, statement, depth);
         CMC_Result result = method == -1 ? runner->run(methodName, target, container, parameters)
                                          : runner->run(method, target, container, parameters);
+        // The same line again after the call, as the trace has always been read: a pair brackets the call, and
+        // the lines of the statements it ran stand between them at a higher depth.
         dispInfo(container, behaviour, statement, depth);
         --m_depth;
         return result;
@@ -242,7 +245,9 @@ void CMC_Debugger::addExecStackLine(const CXString& text, const CXString& /*beha
 }
 
 std::size_t CMC_Debugger::stackLimit() const {
-    return m_stackDepth > 0 ? static_cast<std::size_t>(m_stackDepth) : UNBOUNDED_STACK_LIMIT;
+    // A larger depth is held to the same bound as 0: memory must not grow with every statement of a long run.
+    return m_stackDepth > 0 ? std::min(static_cast<std::size_t>(m_stackDepth), UNBOUNDED_STACK_LIMIT)
+                            : UNBOUNDED_STACK_LIMIT;
 }
 
 void CMC_Debugger::pushStackLine(std::string_view text) {
@@ -252,25 +257,38 @@ void CMC_Debugger::pushStackLine(std::string_view text) {
     // Until the ring is full its lines lie in order from the start; then the oldest line's storage takes the
     // newest.
     if (m_stackCount < stackLimit()) {
-        m_stack.emplace_back(text);
+        m_stack.push_back(StackLine{std::string(text), std::string(), false});
         ++m_stackCount;
         return;
     }
-    m_stack[m_stackHead].assign(text);
+    StackLine& line = m_stack[m_stackHead];
+    line.text.assign(text);
+    line.converted = false;
     m_stackHead = (m_stackHead + 1) % m_stack.size();
 }
 
 std::vector<std::string> CMC_Debugger::getExecStack() const {
     std::vector<std::string> lines;
     lines.reserve(m_stackCount);
-    for (std::size_t i = 0; i < m_stackCount; ++i) lines.push_back(m_stack[(m_stackHead + i) % m_stack.size()]);
+    for (std::size_t i = 0; i < m_stackCount; ++i) lines.push_back(m_stack[(m_stackHead + i) % m_stack.size()].text);
     return lines;
+}
+
+const std::string& CMC_Debugger::execStackLineShown(std::size_t i) const {
+    const StackLine& line = m_stack[(m_stackHead + i) % m_stack.size()];
+    if (!line.converted) {
+        line.shown = platform::Cp1250::toUtf8(line.text);
+        line.converted = true;
+    }
+    return line.shown;
 }
 
 void CMC_Debugger::setExecStackDepth(int depth) {
     m_stackDepth = depth;
     // The ring is laid out again from its oldest line, keeping the newest ones the new limit allows.
-    std::vector<std::string> lines = getExecStack();
+    std::vector<StackLine> lines;
+    lines.reserve(m_stackCount);
+    for (std::size_t i = 0; i < m_stackCount; ++i) lines.push_back(std::move(m_stack[(m_stackHead + i) % m_stack.size()]));
     const std::size_t keep = std::min(lines.size(), stackLimit());
     m_stack.assign(std::make_move_iterator(lines.end() - static_cast<std::ptrdiff_t>(keep)),
                    std::make_move_iterator(lines.end()));
@@ -279,7 +297,8 @@ void CMC_Debugger::setExecStackDepth(int depth) {
 }
 
 std::string CMC_Debugger::callsText(const CMC_Behaviour& behaviour) {
-    return std::to_string(behaviour.getCalls()) + " times";
+    const int calls = behaviour.getCalls();
+    return std::to_string(calls) + (calls == 1 ? " time" : " times");
 }
 
 std::string CMC_Debugger::averageText(const CMC_Behaviour& behaviour) {

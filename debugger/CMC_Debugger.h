@@ -30,7 +30,9 @@ class CXString;
 // meanwhile leaves the suspension. Behaviours count their runs and time
 // them while the debugger is registered; it also keeps the latest statement
 // lines (the execution stack), as many as the command line's "stack N"
-// asks for (8 by default; 0 or less: up to 100,000).
+// asks for (8 by default; 0 or less, or more than 100,000: up to 100,000,
+// so that a long run's memory stays bounded). Each kept line is converted
+// for the windows once, when they first show it.
 //
 // The state a debugger window shows is readable here: whether the game is
 // stopped, where, the stopped behaviour's counts and times as texts, the
@@ -39,7 +41,7 @@ class CMC_Debugger : public CXObject, public CMC_StatementHook {
 public:
     /// The lines the execution stack keeps by default.
     static constexpr int DEFAULT_STACK_DEPTH = 8;
-    /// The most lines it keeps when its depth is 0 or less.
+    /// The most lines it keeps, whatever its depth (0 or less: this many).
     static constexpr std::size_t UNBOUNDED_STACK_LIMIT = 100000;
 
     /// A running debugger (no break asked for, nothing stopped) for the window (may be null: the current
@@ -113,14 +115,14 @@ public:
     const std::string& getStopText() const { return m_stopText; }
     /// The stopped behaviour's run count + " times" ("0 times" before a stop).
     const std::string& getCallsText() const { return m_callsText; }
-    /// Its average run time + " ms" ("0000 ms" before a stop).
+    /// Its average run time + " ms" ("0 ms" before a stop).
     const std::string& getAverageText() const { return m_averageText; }
-    /// Its total run time + " ms" ("0000 ms" before a stop).
+    /// Its total run time + " ms" ("0 ms" before a stop).
     const std::string& getTotalText() const { return m_totalText; }
 
     /// The nesting depth of the method calls in progress.
     int getCallDepth() const { return m_depth; }
-    /// The number of lines the execution stack keeps (0 or less: up to UNBOUNDED_STACK_LIMIT).
+    /// The number of lines the execution stack keeps (0 or less: up to UNBOUNDED_STACK_LIMIT; never more).
     int getExecStackDepth() const { return m_stackDepth; }
     /// Sets it; the oldest lines above the new limit go.
     void setExecStackDepth(int depth);
@@ -130,6 +132,9 @@ public:
     void setExecStackPaused(bool paused) { m_stackPaused = paused; }
     /// The execution stack, oldest line first.
     std::vector<std::string> getExecStack() const;
+    /// Line i of the execution stack (0: the oldest; i below getExecStackSize()) as the windows show it, in
+    /// UTF-8: converted at the first call for that line and kept.
+    const std::string& execStackLineShown(std::size_t i) const;
     /// The number of lines in the execution stack.
     std::size_t getExecStackSize() const { return m_stackCount; }
     /// The selected line of the execution stack (an index into getExecStack): the newest, except -1 (none)
@@ -138,7 +143,7 @@ public:
     /// Appends a statement's text to the execution stack (the name is not used).
     void addExecStackLine(const CXString& text, const CXString& behaviourName);
 
-    /// A behaviour's profile as a debugger window shows it: runs + " times".
+    /// A behaviour's profile as a debugger window shows it: runs + " times" (" time" for one run).
     static std::string callsText(const CMC_Behaviour& behaviour);
     /// Average run time + " ms".
     static std::string averageText(const CMC_Behaviour& behaviour);
@@ -182,12 +187,19 @@ private:
     int m_depth = 0;
     int m_stackDepth = DEFAULT_STACK_DEPTH;
     bool m_stackPaused = false;
-    std::vector<std::string> m_stack;         // a ring of lines: m_stackCount of them from m_stackHead on
+    // A line of the execution stack: its text and, once a window showed it, that text in UTF-8.
+    struct StackLine {
+        std::string text;                     // Windows-1250
+        mutable std::string shown;            // UTF-8, valid when converted
+        mutable bool converted = false;
+    };
+    std::vector<StackLine> m_stack;           // a ring of lines: m_stackCount of them from m_stackHead on
     std::size_t m_stackHead = 0;
     std::size_t m_stackCount = 0;
     bool m_stackSelected = false;             // the newest line is selected
     std::string m_stopText = "Running...";
     std::string m_callsText = "0 times";
-    std::string m_averageText = "0000 ms";
-    std::string m_totalText = "0000 ms";
+    // The window's first texts read as the later ones do (its template's "0000 ms" looked like a figure).
+    std::string m_averageText = "0 ms";
+    std::string m_totalText = "0 ms";
 };

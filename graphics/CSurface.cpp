@@ -74,8 +74,24 @@ void CSurface::showFrameRate() {
         m_rateShown = m_rateFrames;
         m_rateFrames = -1;
     }
+    // The text stands where the development edition has always written it, over the game's top-left corner.
     m_display.setNote(RATE_X, RATE_Y, "FPS: " + std::to_string(m_rateShown) + "   ");
     ++m_rateFrames;
+    m_rateLast = clock.performanceCounter();
+    m_rateCounted = true;
+}
+
+bool CSurface::refreshFrameRate() {
+    const platform::Clock& clock = platform::Clock::current();
+    if (!m_rateCounted || clock.performanceCounter() - m_rateLast < clock.performanceFrequency()) return false;
+    // A whole second without a frame (the game stopped): its rate is 0, not the one of the frames before.
+    m_rateCounted = false;
+    m_rateFrames = 0;
+    if (m_rateShown == 0) return false;
+    m_rateShown = 0;
+    m_display.setNote(RATE_X, RATE_Y, "FPS: 0   ");
+    m_display.present();
+    return true;
 }
 
 void CSurface::prepareBppConversionTable() {

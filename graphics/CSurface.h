@@ -80,6 +80,10 @@ public:
     /// performance counter, 0 during the first) at (10, 10) over the window's picture, not into the screen
     /// object.
     void showFrameRate() override;
+    /// When a whole second of the performance counter went by since the last frame counted: "FPS: 0   "
+    /// (the last whole second had no frame), presented at once, and the next frame starts a new second;
+    /// whether the text changed.
+    bool refreshFrameRate() override;
 
 private:
     // Opens the display and makes the screen object; the result -998 when that fails.
@@ -96,5 +100,7 @@ private:
     int m_rateFrames = 0;        // frames counted since m_rateStart; 0: the next frame starts a second
     uint64_t m_rateStart = 0;    // the performance counter when the counted second began
     int m_rateShown = 0;         // the frames of the last whole second
+    uint64_t m_rateLast = 0;     // the performance counter at the last frame counted
+    bool m_rateCounted = false;  // a frame was counted since the rate last fell to 0 without frames
     static uint32_t* bpp_cnv_table;
 };

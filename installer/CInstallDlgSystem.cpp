@@ -14,6 +14,7 @@
 #include "platform/PathResolver.h"
 #include "platform/RegistryStore.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -191,7 +192,9 @@ void CInstallDlg::OpenProgramGroup() {
 void CInstallDlg::RunOtherPrograms() {
     const std::string count = m_ini.get(m_language, "OTHERFILES");
     if (count.empty()) return;
-    const int programs = m_ini.getInt(m_language, "OTHERFILES");
+    // A damaged count (two thousand million, say) would keep the installer asking for a very long time about
+    // programs the file cannot name: it goes no further than the last "Message%d" or "Exe%d" the section holds.
+    const int programs = std::min(m_ini.getInt(m_language, "OTHERFILES"), m_ini.numberedCount(m_language, {"Message", "Exe"}));
     for (int n = 0; n < programs; ++n) {
         const std::string message = m_ini.get(m_language, "Message" + std::to_string(n));
         if (!m_ui.askOptionalProgram(n, "Uwaga !", message)) continue;

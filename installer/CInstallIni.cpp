@@ -3,6 +3,7 @@
 #include "platform/NameCase.h"
 #include "platform/PrivateProfile.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -32,4 +33,18 @@ int CInstallIni::getInt(std::string_view section, std::string_view key) const {
 
 bool CInstallIni::isTrue(std::string_view section, std::string_view key) const {
     return platform::NameCase::equal(get(section, key), "true");
+}
+
+int CInstallIni::numberedCount(std::string_view section, std::initializer_list<std::string_view> prefixes) const {
+    int count = 0;
+    for (const std::string& key : m_document.keyNames(section))
+        for (std::string_view prefix : prefixes) {
+            if (key.size() <= prefix.size() || !platform::NameCase::equal(key.substr(0, prefix.size()), prefix)) continue;
+            const std::string_view digits = std::string_view(key).substr(prefix.size());
+            // "%d" writes no sign, no leading zero and at most the digits of the largest int.
+            if (digits.size() > 9 || (digits.size() > 1 && digits.front() == '0')) continue;
+            if (digits.find_first_not_of("0123456789") != std::string_view::npos) continue;
+            count = std::max(count, std::stoi(std::string(digits)) + 1);
+        }
+    return count;
 }

@@ -2,6 +2,7 @@
 
 #include "platform/IniDocument.h"
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -25,6 +26,10 @@ public:
     int getInt(std::string_view section, std::string_view key) const;
     /// Whether the value equals "true" ignoring case.
     bool isTrue(std::string_view section, std::string_view key) const;
+    /// One more than the highest n for which the section holds a key named a prefix followed by n in decimal
+    /// (as "%d" writes it; the prefix matched ignoring case), 0 when it holds none: how many numbered records
+    /// the file can name.
+    int numberedCount(std::string_view section, std::initializer_list<std::string_view> prefixes) const;
     /// The whole file text as read.
     const std::string& text() const { return m_text; }
 private:

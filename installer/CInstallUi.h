@@ -28,7 +28,7 @@ public:
     virtual bool runDirectoryPage(CDirectoryDlg& page) = 0;
     /// The copy page (initialised), ticked until it ends; true when it ended with OK.
     virtual bool runCopyPage(CCopyDlg& page) = 0;
-    /// A Yes/No question whose default is Yes; true for Yes.
+    /// A Yes/No question whose default is Yes; true for Yes (never for a window closed meanwhile).
     virtual bool askCreateFolder(const std::string& caption, const std::string& text) = 0;
     /// Whether to run optional program n (a Yes/No question whose default is No); true for Yes.
     virtual bool askOptionalProgram(int n, const std::string& caption, const std::string& text) = 0;

@@ -164,7 +164,8 @@ int CInstallWindow::box(const std::string& caption, const std::string& text,
     }
     m_draw = previous;
     m_showing = before;
-    return chosen < 0 ? defaultButton : chosen;
+    // A box closed with the window answers nothing: no question takes its default (Yes included) that way.
+    return chosen;
 }
 
 int CInstallWindow::runMain(CInstallDlg& dialog, const std::string& languageOverride, const std::string& languageId) {

@@ -22,7 +22,8 @@ class EventPump;
 // The installer's window: the game's 350 × 250 picture with the install and
 // exit buttons below it, and each page of the flow drawn over the window one
 // at a time with Dear ImGui; message boxes and questions are modal boxes in
-// the same window. Texts are converted from Windows-1250 to UTF-8. Every
+// the same window; closing the window answers a question with No (or
+// Cancel). Texts are converted from Windows-1250 to UTF-8. Every
 // page runs its own frame loop, so the copy page redraws and hears its abort
 // button while it works. On the folder page the keyboard focus goes round
 // its controls (a frame marks it) and the folder list takes its own keys;
@@ -89,6 +90,8 @@ private:
     void build();
     bool button(const std::string& id, const std::string& textCp1250, float width = 0);
     void beginPage(const std::string& captionCp1250);
+    // Shows a modal box until one of its buttons is pressed (Enter: the default one); the button's index, or
+    // -1 when the window closes meanwhile (a question then counts as No or Cancel).
     int box(const std::string& caption, const std::string& text, const std::vector<std::pair<std::string, std::string>>& buttons,
             int defaultButton);
     void setPicture(const std::string& path);

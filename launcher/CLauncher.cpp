@@ -191,6 +191,9 @@ int CLauncher::run(const char* commandLineText) {
             CScenesMenu menu;
             menu.buildScenesMenu(game);
             menu.setDialogs(m_debuggerHooks.dialogs);
+            menu.setPanel(m_debuggerHooks.panel);
+            // The player's program takes only Redraw and Exit: the rest is offered where a host takes it.
+            menu.setItemStates(m_debuggerHooks.takes, m_debuggerHooks.checked);
             struct Shown {
                 Shown(const CScenesMenu*& slot, const CScenesMenu& menu) : m_slot(slot) { slot = &menu; }
                 ~Shown() { m_slot = nullptr; }

@@ -54,6 +54,13 @@ public:
         std::function<bool(CWindow&)> draw;
         /// Inside each frame of the menu bar (window width and height): the debugger's windows; whether any is open.
         std::function<bool(int, int)> dialogs;
+        /// The columns the window adds right of the game's picture for those windows (window mode with the bar).
+        int panel = 0;
+        /// Whether the host takes a menu command besides Redraw and Exit (the scenes, "Objects", "Message
+        /// Box"); empty: it takes none, and the menu shows them disabled.
+        std::function<bool(int)> takes;
+        /// Whether a menu item with a check mark is checked now ("Message Box": whether boxes are shown).
+        std::function<bool(int)> checked;
         /// Before the engine window goes.
         std::function<void(CWindow&)> end;
     };

@@ -16,11 +16,10 @@
 namespace {
 
 // One string item of the launcher's menu resource.
-CScenesMenu::Item entry(int id, const char* text, bool checked = false) {
+CScenesMenu::Item entry(int id, const char* text) {
     CScenesMenu::Item item;
     item.id = id;
     item.text = CScenesMenu::menuText(text);
-    item.checked = checked;
     return item;
 }
 
@@ -29,13 +28,36 @@ CScenesMenu::Item entry(int id, const char* text, bool checked = false) {
 CScenesMenu::CScenesMenu() {
     Menu program;
     program.title = menuText("&Program");
-    program.items = {entry(REDRAW_ID, "&Redraw"), entry(MESSAGE_BOX_ID, "Message Box", true), entry(EXIT_ID, "&Exit")};
+    program.items = {entry(REDRAW_ID, "&Redraw"), entry(MESSAGE_BOX_ID, "Message Box"), entry(EXIT_ID, "&Exit")};
     Menu objects;
     objects.title = menuText("&Objects");
     objects.items = {entry(BEHAVIOURS_ID, "&Bevaviours"), entry(VARIABLES_ID, "&Variables"),
                      entry(ARRAYS_ID, "&Arrays"), entry(ALL_ID, "A&ll")};
     m_menus.push_back(std::move(program));
     m_menus.push_back(std::move(objects));
+    refreshStates();
+}
+
+void CScenesMenu::setItemStates(std::function<bool(int)> takes, std::function<bool(int)> checked) {
+    m_takes = std::move(takes);
+    m_checked = std::move(checked);
+    refreshStates();
+}
+
+void CScenesMenu::refreshStates() {
+    for (std::size_t m = 0; m < m_menus.size(); ++m) {
+        std::vector<Item>& items = m_menus[m].items;
+        const bool scenes = m == 0 && m_hasScenes;
+        for (std::size_t i = 0; i < items.size(); ++i) {
+            Item& item = items[i];
+            if (item.separator) continue;
+            // The scenes pop-up ends with the version, which only informs (a scene may have its id).
+            if (scenes && i + 1 == items.size()) item.enabled = false;
+            else if (!scenes && (item.id == REDRAW_ID || item.id == EXIT_ID)) item.enabled = true;
+            else item.enabled = m_takes && m_takes(item.id);
+            item.checked = !scenes && item.id == MESSAGE_BOX_ID && m_checked && m_checked(item.id);
+        }
+    }
 }
 
 CScenesMenu::~CScenesMenu() {
@@ -85,6 +107,7 @@ void CScenesMenu::buildScenesMenu(CMC_Application* app) {
     if (m_hasScenes) m_menus.front() = std::move(scenes);
     else m_menus.insert(m_menus.begin(), std::move(scenes));
     m_hasScenes = true;
+    refreshStates();
 }
 
 bool CScenesMenu::attach(CWindow* window) {
@@ -103,6 +126,8 @@ bool CScenesMenu::attach(CWindow* window) {
     m_layer->setFramesOnEvents(true);
     // The bar has rows of its own above the game's picture, as a menu bar outside a window's client area.
     hwnd->setTopInset(m_layer->menuBarHeight());
+    // The host's windows have columns of their own beside the picture: they cover none of the game.
+    if (m_panel > 0) hwnd->setRightInset(m_panel);
     return true;
 }
 
@@ -119,8 +144,7 @@ std::vector<int> CScenesMenu::takeCommands() {
 void CScenesMenu::choose(std::size_t menu, std::size_t item) {
     if (menu >= m_menus.size() || item >= m_menus[menu].items.size()) return;
     Item& chosen = m_menus[menu].items[item];
-    if (chosen.separator) return;
-    if (chosen.id == MESSAGE_BOX_ID) chosen.checked = !chosen.checked;
+    if (chosen.separator || !chosen.enabled) return;
     m_commands.push_back(chosen.id);
 }
 
@@ -148,6 +172,7 @@ void CScenesMenu::askFrames() {
 }
 
 void CScenesMenu::drawMenus() {
+    refreshStates();
     if (!ImGui::BeginMainMenuBar()) return;
     const ImVec2 origin = ImGui::GetWindowPos(), size = ImGui::GetWindowSize();
     m_barShown = {static_cast<int>(origin.x), static_cast<int>(origin.y), static_cast<int>(origin.x + size.x),
@@ -166,7 +191,7 @@ void CScenesMenu::drawMenus() {
                 if (item.separator) {
                     ImGui::Separator();
                 } else {
-                    const bool clicked = ImGui::MenuItem(item.text.c_str(), nullptr, item.checked);
+                    const bool clicked = ImGui::MenuItem(item.text.c_str(), nullptr, item.checked, item.enabled);
                     item.shown = platform::ImGuiLayer::lastItemPlace();
                     if (clicked) choose(m, i);
                 }

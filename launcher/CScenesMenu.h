@@ -16,14 +16,20 @@ class CWindow;
 // "Program" ("Redraw", "Message Box" with its check mark, "Exit") and
 // "Objects" pop-ups. Choosing an item queues its id as a window command for
 // the launcher to hand on (takeCommands); scene ids are positions within
-// their episode, so they repeat. "Message Box" also toggles its check mark.
-// Texts are shown without the "&" that marks a mnemonic ("&&" shows one
-// "&"), converted from Windows-1250 to UTF-8.
+// their episode, so they repeat. Only what a handler takes is offered:
+// "Redraw" and "Exit" always, the scenes, the "Objects" items and "Message
+// Box" only where the host says it takes them (the development edition);
+// the others are shown disabled, as is the version item, which is no
+// command. "Message Box" shows its setting as the host reports it. Texts
+// are shown without the "&" that marks a mnemonic ("&&" shows one "&"),
+// converted from Windows-1250 to UTF-8.
 //
 // The model is built and read without any window; attach draws it in a
 // window in window mode without "noframe" (the only mode with a menu bar),
-// which grows by the bar's height so that the bar hides none of the game.
-// Its pop-ups open over the game's picture.
+// which grows by the bar's height so that the bar hides none of the game,
+// and, when the host asks for one, by a panel right of the game's picture
+// where the windows drawn in the bar's frames open (setPanel). Its pop-ups
+// open over the game's picture.
 // Main thread only. The menu must go before the window's display, or the
 // display's closing detaches it first.
 class CScenesMenu {
@@ -36,6 +42,7 @@ public:
         std::string text;         // UTF-8, mnemonic marks removed
         bool separator = false;
         bool checked = false;
+        bool enabled = true;      // whether choosing it does something (see refreshStates)
         Place shown;              // where the last frame drew it (empty while its pop-up was closed)
     };
     /// One pop-up of the bar.
@@ -67,9 +74,18 @@ public:
     /// one): its scenes episode after episode, a separator, the version item; titled with its name. A null
     /// application gives an untitled pop-up of the separator and the version item.
     void buildScenesMenu(CMC_Application* app);
+    /// Has attach add that many columns (0: none) right of the game's picture for the windows drawn in the
+    /// bar's frames.
+    void setPanel(int columns) { m_panel = columns; }
     /// Draws the bar in rows the window adds above the game's picture, at every present from now on; false
     /// (nothing drawn) without a system window or display, in full screen or with "noframe".
     bool attach(CWindow* window);
+    /// Sets what the host takes: whether a command id besides Redraw and Exit is handled (null: none, as in
+    /// the player's program), and whether a checkable item is checked now (null: none is); the items' states
+    /// follow at once and at every frame.
+    void setItemStates(std::function<bool(int)> takes, std::function<bool(int)> checked);
+    /// Sets every item's enabled state and check mark from what the host takes and reports.
+    void refreshStates();
     /// Windows drawn in the bar's frames after the bar (display width and height; whether any is open);
     /// empty: none. Their frames come with the events and when askFrames says they changed.
     void setDialogs(std::function<bool(int, int)> dialogs) { m_dialogs = std::move(dialogs); }
@@ -81,7 +97,7 @@ public:
     uint64_t framesBuilt() const;
     /// The ids of the items chosen since the last call, in order.
     std::vector<int> takeCommands();
-    /// Chooses item i of pop-up m as a click does (separators and bad positions do nothing).
+    /// Chooses item i of pop-up m as a click does (separators, disabled items and bad positions do nothing).
     void choose(std::size_t menu, std::size_t item);
 
     /// The scenes pop-up's title ("" before buildScenesMenu).
@@ -107,5 +123,8 @@ private:
     Place m_barShown;
     std::vector<int> m_commands;
     std::function<bool(int, int)> m_dialogs;
+    int m_panel = 0;
+    std::function<bool(int)> m_takes;
+    std::function<bool(int)> m_checked;
     std::unique_ptr<platform::ImGuiLayer> m_layer;
 };

@@ -217,7 +217,9 @@ ScreenPlacement Display::placement() const {
     int w = m_width, h = m_height;
     if (m_renderer == nullptr) return fitScreen(w, h, m_width, m_height);
     SDL_GetRendererOutputSize(m_renderer, &w, &h);
-    return fitScreen(w, h, m_width, m_height, m_window != nullptr ? m_window->topInset() : 0);
+    if (m_window == nullptr) return fitScreen(w, h, m_width, m_height);
+    // The columns kept right of the picture are a panel's: the picture fits the rest.
+    return fitScreen(std::max(w - m_window->rightInset(), 1), h, m_width, m_height, m_window->topInset());
 }
 
 bool Display::readWindow(std::vector<uint32_t>& pixels, int& width, int& height) {

@@ -44,7 +44,8 @@ ScreenPlacement fitScreen(int windowWidth, int windowHeight, int gameWidth, int 
 // shown in a window through one streaming texture. Each frame either uploads
 // the rectangles that changed (copyRect) or the whole screen (flipFrame), then
 // present shows the texture scaled as fitScreen says, below the rows the
-// window keeps above the picture (Window::setTopInset). The renderer is asked
+// window keeps above the picture (Window::setTopInset) and left of the
+// columns it keeps right of it (Window::setRightInset). The renderer is asked
 // to wait for the vertical blank at each present (hasVsync says whether it
 // does); on a machine without a graphics device it is SDL's software
 // renderer, not an OpenGL emulated on the processor (the user's

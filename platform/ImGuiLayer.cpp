@@ -210,8 +210,11 @@ bool ImGuiLayer::onEvent(const SDL_Event& event) {
     }
     // Whether ImGui wants the mouse is known from the last frame: over one of its windows, or a button held
     // since it went down there. The rows above the game's picture are the layer's whatever the last frame.
+    // So are the columns right of it (a panel).
     const bool overTop = m_mouseInside && m_mouseY < static_cast<float>(m_window->topInset());
-    const bool wanted = mouse && ((m_frames > 0 && ImGui::GetIO().WantCaptureMouse) || overTop);
+    const bool overPanel = m_mouseInside && m_window->rightInset() > 0 &&
+                           m_mouseX >= static_cast<float>(m_window->width());
+    const bool wanted = mouse && ((m_frames > 0 && ImGui::GetIO().WantCaptureMouse) || overTop || overPanel);
     ImGui_ImplSDL2_ProcessEvent(&event);
     if (mouse || event.type == SDL_WINDOWEVENT) m_framesWanted = FRAMES_PER_EVENT;
     return wanted;

@@ -14,7 +14,7 @@ namespace platform {
 // sees every system event before the event pump (mouse events that ImGui
 // wants, over its windows or while it holds a button, never reach the
 // game, nor do those over the rows the window keeps above the game's
-// picture), and builds and draws one frame of the interface just before the
+// picture or the columns it keeps right of it), and builds and draws one frame of the interface just before the
 // display shows each frame. A pump after which the display showed no frame
 // since the pump before shows one then, even when the game drew nothing, so
 // the interface answers the mouse: by default always (a dialog whose content

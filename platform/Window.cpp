@@ -41,13 +41,29 @@ bool Window::create(std::string_view titleCp1250, int width, int height, bool fu
     m_height = height;
     m_fullScreen = fullScreen;
     m_topInset = 0;
+    m_rightInset = 0;
     return true;
 }
 
 bool Window::setTopInset(int rows) {
     if (m_window == nullptr || m_fullScreen || rows < 0) return false;
     m_topInset = rows;
-    SDL_SetWindowSize(m_window, m_width, m_height + rows);
+    SDL_SetWindowSize(m_window, m_width + m_rightInset, m_height + rows);
+    return true;
+}
+
+bool Window::setRightInset(int columns) {
+    if (m_window == nullptr || m_fullScreen || columns < 0) return false;
+    m_rightInset = columns;
+    const int width = m_width + columns;
+    SDL_SetWindowSize(m_window, width, m_height + m_topInset);
+    // The wider window moves left where its new columns would leave the desktop's usable area.
+    const int display = SDL_GetWindowDisplayIndex(m_window);
+    SDL_Rect bounds;
+    int x = 0, y = 0;
+    SDL_GetWindowPosition(m_window, &x, &y);
+    if (display >= 0 && SDL_GetDisplayUsableBounds(display, &bounds) == 0 && x + width > bounds.x + bounds.w)
+        SDL_SetWindowPosition(m_window, std::max(bounds.x, bounds.x + bounds.w - width), y);
     return true;
 }
 
@@ -56,6 +72,7 @@ void Window::destroy() {
     SDL_DestroyWindow(m_window);
     m_window = nullptr;
     m_topInset = 0;
+    m_rightInset = 0;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -90,7 +107,7 @@ void Window::placement(double& scale, int& offsetX, int& offsetY) const {
     int w = 0, h = 0;
     SDL_GetWindowSize(m_window, &w, &h);
     if (w <= 0 || h <= 0) return;
-    const ScreenPlacement place = fitScreen(w, h, m_width, m_height, m_topInset);
+    const ScreenPlacement place = fitScreen(std::max(w - m_rightInset, 1), h, m_width, m_height, m_topInset);
     scale = place.scale;
     offsetX = place.x;
     offsetY = place.y;

@@ -9,7 +9,8 @@ namespace platform {
 
 // The game's system window (SDL). Its client area stands for a screen of
 // the game's size: in window mode the window has exactly that size, plus
-// the rows it may keep above the picture for a menu bar (setTopInset); in
+// the rows it may keep above the picture for a menu bar (setTopInset) and
+// the columns it may keep right of it for a panel (setRightInset); in
 // full screen it covers the desktop and the game's picture is scaled to fit
 // with its aspect kept. Points inside it are turned into the game's
 // coordinates (toClient), and the window's place on the desktop is that of
@@ -53,6 +54,13 @@ public:
     bool setTopInset(int rows);
     /// The rows kept above the game's picture.
     int topInset() const { return m_topInset; }
+    /// Keeps that many columns (0 or more) right of the game's picture in window mode, for a panel of other
+    /// windows: the window grows by them (moving left where they would leave the desktop's usable area); the
+    /// picture and the client coordinates stay where they are in the window. False (nothing changes) without
+    /// a window or in full screen.
+    bool setRightInset(int columns);
+    /// The columns kept right of the game's picture.
+    int rightInset() const { return m_rightInset; }
     /// The system's number of the window (0 without one); events name their window by it.
     uint32_t id() const;
     /// Turns a point in the window's own pixels into the game's client coordinates (scaled and shifted
@@ -86,6 +94,7 @@ private:
     int m_height = 0;
     bool m_fullScreen = false;
     int m_topInset = 0;
+    int m_rightInset = 0;
     std::string m_error;
 };
 

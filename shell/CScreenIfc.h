@@ -56,6 +56,9 @@ public:
     /// in the last whole second), shown with that frame (the development edition's redraw calls it);
     /// nothing by default.
     virtual void showFrameRate() {}
+    /// Without a frame: when a whole second went by since the last frame counted, that second had none and
+    /// the text says "FPS: 0", shown at once; whether the text changed (false by default).
+    virtual bool refreshFrameRate() { return false; }
 };
 
 /// The refresh screen: paints the graphics objects on screen into the screen object and keeps the dirty

@@ -1,6 +1,8 @@
 #include "launcher/tandrel/CDevelopmentEdition.h"
 
+#include "debugger/CDebugDialogs.h"
 #include "debugger/CMC_Debugger.h"
+#include "shell/CScreenIfc.h"
 #include "shell/CWindow.h"
 
 #include <utility>
@@ -23,13 +25,24 @@ CLauncher::DebuggerHooks CDevelopmentEdition::hooks(std::function<void(CWindow&)
         CMC_Debugger* debugger = CMC_Debugger::get();
         return debugger != nullptr && debugger->onWindowCommand(id);
     };
-    hooks.draw = [](CWindow&) {
+    hooks.draw = [](CWindow& window) {
         CMC_Debugger* debugger = CMC_Debugger::get();
-        return debugger != nullptr && debugger->upkeep();
+        if (debugger == nullptr) return false;
+        // A stopped game draws no frames: the frame rate falls to 0 rather than showing the one before the stop.
+        CDisplayIfc* display = window.GetSurface();
+        if (debugger->isStopped() && display != nullptr) display->refreshFrameRate();
+        return debugger->upkeep();
     };
     hooks.dialogs = [](int width, int height) {
         CMC_Debugger* debugger = CMC_Debugger::get();
         return debugger != nullptr && debugger->drawDialogs(width, height);
+    };
+    hooks.panel = CDebugDialogs::PANEL_WIDTH;
+    // Every command of the menu is taken; "Message Box" only where boxes can be shown (not with "nomsgbox").
+    hooks.takes = [this](int id) { return id != CDebugReports::MESSAGE_BOX_COMMAND || !m_reports.isNoMsgBox(); };
+    // Its mark shows whether boxes are shown, whatever switched them (the menu, a box's check box).
+    hooks.checked = [this](int id) {
+        return id == CDebugReports::MESSAGE_BOX_COMMAND && m_reports.isShowingBoxes() && !m_reports.isNoMsgBox();
     };
     hooks.end = [this](CWindow& window) {
         m_reports.useWindow(nullptr);

@@ -21,8 +21,10 @@ public:
 
     /// The launcher's hooks: at the window's start the debugger attaches and shows its Debug window and the
     /// reports read "log" and "nomsgbox" and draw their box over that window (then `started`, when given,
-    /// runs); menu commands go to the reports, then the debugger; the debugger keeps and draws its windows;
-    /// at the end both let go of the window.
+    /// runs); menu commands go to the reports, then the debugger, and the menu offers them all ("Message Box"
+    /// with its mark showing whether boxes are shown; disabled with "nomsgbox"); the debugger keeps and draws
+    /// its windows in a panel right of the game's picture (the frame rate falls to 0 while the game is
+    /// stopped); at the end both let go of the window.
     CLauncher::DebuggerHooks hooks(std::function<void(CWindow&)> started = {});
     /// The script-error reports.
     CDebugReports& reports() { return m_reports; }

@@ -375,7 +375,7 @@ TEST_F(DebugDialogsGameTest, TheDebugWindowsButtonsAndTextsFollowTheStop) {
     game->run("B^RUN()");
     EXPECT_EQ(debugger().getStopText(), "[B] -> N^INC();");
     EXPECT_EQ(dialogs().debugButtons(), stopped);
-    EXPECT_EQ(debugger().getCallsText(), "1 times");
+    EXPECT_EQ(debugger().getCallsText(), "1 time");
     debugger().dbg_step();  // Step does nothing
     EXPECT_EQ(dialogs().debugButtons(), stopped);
     EXPECT_TRUE(debugger().isStopped());
@@ -632,11 +632,14 @@ TEST_F(DebugDialogsGameTest, TheWindowsDrawInAnImGuiFrameAtTheirPlaces) {
     dialogs().chooseArray(0);
     dialogs().chooseObject(0);
     dialogs().chooseBehaviour(0);
+    // The development edition's window: an 800 × 600 game below a bar, the panel right of it.
+    const int gameWidth = 800, width = gameWidth + CDebugDialogs::PANEL_WIDTH, height = 620;
+    ImGui::GetIO().DisplaySize = ImVec2(static_cast<float>(width), static_cast<float>(height));
     ImVec2 behavioursPlace, debugPlace;
     std::vector<ImVec2> listPlaces;
     for (int frame = 0; frame < 2; ++frame) {
         ImGui::NewFrame();
-        EXPECT_TRUE(debugger().drawDialogs(800, 600));
+        EXPECT_TRUE(debugger().drawDialogs(width, height));
         ImGui::Begin("Behaviours...");
         behavioursPlace = ImGui::GetWindowPos();
         ImGui::End();
@@ -651,15 +654,20 @@ TEST_F(DebugDialogsGameTest, TheWindowsDrawInAnImGuiFrameAtTheirPlaces) {
         ImGui::End();
         ImGui::Render();
     }
-    EXPECT_EQ(behavioursPlace.x, 800 - CDebugDialogs::LIST_WIDTH);
-    EXPECT_EQ(behavioursPlace.y, 0);
-    // The four list windows open at one place.
+    // The Debug window at the panel's top, the four list windows at one place below it: none over the game.
+    EXPECT_EQ(debugPlace.x, gameWidth + CDebugDialogs::DEBUG_LEFT);
+    EXPECT_EQ(debugPlace.y, CDebugDialogs::DEBUG_TOP);
+    EXPECT_EQ(behavioursPlace.x, gameWidth + CDebugDialogs::LIST_LEFT);
+    EXPECT_EQ(behavioursPlace.y, CDebugDialogs::LIST_TOP);
+    EXPECT_GE(behavioursPlace.y, debugPlace.y + CDebugDialogs::DEBUG_HEIGHT);
+    EXPECT_LE(behavioursPlace.y + CDebugDialogs::LIST_HEIGHT, height);
     for (const ImVec2& place : listPlaces) {
         EXPECT_EQ(place.x, behavioursPlace.x);
         EXPECT_EQ(place.y, behavioursPlace.y);
     }
-    EXPECT_EQ(debugPlace.x, 0);
-    EXPECT_EQ(debugPlace.y, 600 - CDebugDialogs::DEBUG_HEIGHT);
+    const CDebugDialogs::Place shownDebug = dialogs().debugShown();
+    EXPECT_GE(shownDebug.left, gameWidth);
+    EXPECT_LE(shownDebug.right, width);
     // The Variables window's "!" stands inside it, beside the value field.
     const CDebugDialogs::Place variables = dialogs().variablesShown(), bang = dialogs().bangShown();
     EXPECT_GT(bang.right, bang.left);
@@ -670,7 +678,7 @@ TEST_F(DebugDialogsGameTest, TheWindowsDrawInAnImGuiFrameAtTheirPlaces) {
     debugger().upkeep();
     for (int frame = 0; frame < 2; ++frame) {
         ImGui::NewFrame();
-        debugger().drawDialogs(800, 600);
+        debugger().drawDialogs(width, height);
         ImGui::Render();
     }
     EXPECT_TRUE(debugger().isStopped());

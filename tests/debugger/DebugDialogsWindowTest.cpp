@@ -4,8 +4,9 @@
 // behaviour a timer runs sets its breakpoint, the game stops there and the
 // Debug window shows the stop, Run runs the behaviour once more; then the
 // menu opens the Variables, Arrays and Objects windows while the game stands
-// stopped again. The launcher runs with the same debugger hooks as
-// tandrel-dev. With
+// stopped again. The Debug window stands in the panel right of the game's
+// picture, and the stopped game's frame rate falls to 0. The launcher runs
+// with the same debugger hooks as tandrel-dev. With
 // TANDREL_TEST_FRAMES the window's picture is saved at each step (BMP).
 // Skipped where there is no display.
 #include "debugger/CDebugDialogs.h"
@@ -100,6 +101,8 @@ TEST(DebugDialogsWindowTest, MenuBehavioursBreakpointStopAndRun) {
     uint64_t barFramesAtRest = 0;
     uint64_t barFramesWhileStill = 0;
     std::string stopText;
+    CDebugDialogs::Place debugPlace;
+    int gameWidth = 0;
     std::vector<std::string> listed;
     std::size_t listsOpened = 0;  // the Objects menu's items 1..3 chosen so far
     int listsAt = 0;
@@ -157,15 +160,18 @@ TEST(DebugDialogsWindowTest, MenuBehavioursBreakpointStopAndRun) {
         }
         case STOPPED: {
             if (!CMC_Debugger::get()->isStopped() || !drawn(dialogs.runShown())) return;
+            if (ticksAtStop < 0) ticksAtStop = std::atoi(CMC_Debugger::get()->getCallsText().c_str());
+            // The stopped game draws nothing: a second later the frame rate reads 0 (its one frame).
+            auto* surface = dynamic_cast<CSurface*>(window.GetSurface());
+            if (surface == nullptr || surface->GetBackBufferInterface()->note() != "FPS: 0   ") return;
             // A few frames: the game stays frozen, the Debug window shows the stop.
-            if (ticksAtStop < 0) {
-                ticksAtStop = std::atoi(CMC_Debugger::get()->getCallsText().c_str());
-                stoppedAt = frames;
-            }
+            if (stoppedAt == 0) stoppedAt = frames;
             // While the game stands still nothing the windows show changes: the bar builds no frames.
             if (frames == stoppedAt + 10) barFramesAtRest = menu->framesBuilt();
             if (frames < stoppedAt + 30) return;
             barFramesWhileStill = menu->framesBuilt() - barFramesAtRest;
+            debugPlace = dialogs.debugShown();
+            gameWidth = window.GetHwnd()->width();
             stopText = CMC_Debugger::get()->getStopText();
             saveShown(window, "04-stopped");
             auto [x, y] = middle(dialogs.runShown());
@@ -222,6 +228,9 @@ TEST(DebugDialogsWindowTest, MenuBehavioursBreakpointStopAndRun) {
     EXPECT_NE(std::find(listed.begin(), listed.end(), "TICKB"), listed.end());
     EXPECT_EQ(stopText, "[TICKB] -> TICKS^INC();");
     EXPECT_EQ(barFramesWhileStill, 0u);
+    // The Debug window stands in the panel right of the game's picture, over none of it.
+    EXPECT_GT(gameWidth, 0);
+    EXPECT_GE(debugPlace.left, gameWidth);
     EXPECT_GT(ticksAtStop, 0);
     // The three list windows opened with the current scene's objects of their kinds.
     EXPECT_NE(std::find(variables.begin(), variables.end(), "TICKS"), variables.end());

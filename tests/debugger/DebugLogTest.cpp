@@ -6,6 +6,7 @@
 #include "debugger/CDebugLog.h"
 #include "debugger/CDebugReports.h"
 #include "debugger/CDebugTrace.h"
+#include "platform/Cp1250.h"
 #include "script/CMC_Scene.h"
 #include "shell/CWindow.h"
 #include "tests/shell/EnvironmentGuard.h"
@@ -27,7 +28,9 @@ const char kDefinition[] =
 
 const char kScene[] = "OBJECT=VARITEMP5\nVARITEMP5:TYPE=STRING\nVARITEMP5:VALUE=seven\n";
 
-const std::string kHeader = "Tandrel WEB.1.0.4========================================================";
+// The file is written in text mode: its line ends are the Windows ones.
+const std::string kHeader =
+    "Tandrel WEB.1.0.4\r\n============================\r\n============================\r\n";
 
 class DebugLogTest : public ::testing::Test {
 protected:
@@ -66,6 +69,22 @@ TEST_F(DebugLogTest, TheLogStartsWithTheVersionAndTwoRulesAlsoOnTheDebuggerOutpu
     EXPECT_EQ(err, "Tandrel WEB.1.0.4\n============================\n============================\n");
     reports.uninstall();
     EXPECT_EQ(CDebugLog::fileName(), (stateHome / "tandrel" / "Tandrel.log").string());
+}
+
+// A state folder with letters beyond ASCII (a Polish user's name): the log lands in that very folder, and no
+// copy of the folder tree with garbled names appears beside it.
+TEST_F(DebugLogTest, ANonAsciiStateFolderHoldsTheLog) {
+    const std::filesystem::path home = game.root().path() / "Żaneta Łęcka";
+    stateHome = home / "stan";
+    EnvironmentGuard polish{{"XDG_STATE_HOME", stateHome.c_str()}};
+    start("-log");
+    ASSERT_TRUE(reports.log().isOpen());
+    CWindow::toLog(CXString("one"), false);
+    EXPECT_EQ(logFile(), kHeader + "one");
+    // The UTF-8 bytes of the name read as Windows-1250.
+    const std::string garbled = platform::Cp1250::toUtf8(home.filename().string());
+    EXPECT_FALSE(std::filesystem::exists(game.root().path() / garbled));
+    reports.uninstall();
 }
 
 TEST_F(DebugLogTest, TextsGoToTheFileUnchangedAndToTheDebuggerOutputWhenAsked) {

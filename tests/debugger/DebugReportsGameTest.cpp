@@ -9,6 +9,8 @@
 #include "core/CReport.h"
 #include "core/CXArchive.h"
 #include "debugger/CDebugReports.h"
+#include "launcher/CScenesMenu.h"
+#include "launcher/tandrel/CDevelopmentEdition.h"
 #include "media/CAnimo.h"
 #include "net/CNetGameMessages.h"
 #include "net/CNetLimits.h"
@@ -215,6 +217,50 @@ TEST_F(DebugReportsGameTest, TheCheckBoxSilencesBoxesUntilTheMenuCommand) {
     EXPECT_FALSE(reports.onMessageBoxCommand());
     game.run("@MSGBOX(\"fourth\")");
     EXPECT_TRUE(take().empty());
+}
+
+// The menu's "Message Box" mark in tandrel-dev shows whether boxes are shown: a box's check box clears it, the
+// next click sets it again with the boxes (it used to flip on its own: cleared by that click). With "nomsgbox"
+// no box is ever shown: the item is unchecked and disabled.
+TEST(DebugReportsMenuTest, TheMenusMarkShowsWhetherBoxesAreShown) {
+    CMC_InteractiveTypes::registerAll();
+    struct Case {
+        const char* switches;
+        bool enabled;
+        std::vector<bool> marks;  // at start, after a box's check box, after the click
+    } cases[] = {{"", true, {true, false, true}}, {"-nomsgbox", false, {false, false, false}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.switches);
+        TestGame game;
+        game.writeDefinition("GAME", kDefinition);
+        game.writeCnv("GAME", "GAME", "GAME", "OBJECT=GAME\n");
+        game.writeCnv("GAME", "E1", "E1", "OBJECT=E1\n");
+        game.writeCnv("GAME", "S1", "S1", kScene);
+        ASSERT_TRUE(game.start("GAME", c.switches));
+        CDevelopmentEdition edition;
+        RecordingMsgBox box;
+        edition.reports().setMsgBox(&box);
+        edition.reports().install(game.window()->getCommandLineIfc());
+        const CLauncher::DebuggerHooks hooks = edition.hooks();
+        CScenesMenu menu;
+        menu.setItemStates(hooks.takes, hooks.checked);
+        const CScenesMenu::Item& item = menu.menus()[0].items[1];
+        ASSERT_EQ(item.id, CScenesMenu::MESSAGE_BOX_ID);
+        EXPECT_EQ(item.enabled, c.enabled);
+        std::vector<bool> marks{item.checked};
+        box.checkNext = true;
+        ::testing::internal::CaptureStderr();
+        game.run("@MSGBOX(\"first\")");
+        ::testing::internal::GetCapturedStderr();
+        menu.refreshStates();
+        marks.push_back(item.checked);
+        menu.choose(0, 1);
+        for (int id : menu.takeCommands()) hooks.command(*game.window(), id);
+        menu.refreshStates();
+        marks.push_back(item.checked);
+        EXPECT_EQ(marks, c.marks);
+        edition.reports().uninstall();
+    }
 }
 
 TEST_F(DebugReportsGameTest, TheMessageBoxFlagFollowsTheSwitchAndTheBoxes) {

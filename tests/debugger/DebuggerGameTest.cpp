@@ -261,11 +261,15 @@ TEST_F(DebuggerGameTest, BreakWhileIdleWaitsForTheNextStatement) {
 
 TEST_F(DebuggerGameTest, BehavioursCountAndTimeTheirRuns) {
     start();
+    // The first texts read as the later ones do ("0000 ms" once stood there), and one run is "1 time".
     EXPECT_EQ(debugger().getCallsText(), "0 times");
-    EXPECT_EQ(debugger().getAverageText(), "0000 ms");
+    EXPECT_EQ(debugger().getAverageText(), "0 ms");
+    EXPECT_EQ(debugger().getTotalText(), "0 ms");
     CMC_Behaviour* w = behaviour("W");
     EXPECT_EQ(CMC_Debugger::averageText(*w), "0 ms");  // no runs: no division
-    for (int ms : {10, 20, 31}) game->run("W^RUN(" + std::to_string(ms) + ")");
+    game->run("W^RUN(10)");
+    EXPECT_EQ(CMC_Debugger::callsText(*w), "1 time");
+    for (int ms : {20, 31}) game->run("W^RUN(" + std::to_string(ms) + ")");
     EXPECT_EQ(CMC_Debugger::callsText(*w), "3 times");
     EXPECT_EQ(CMC_Debugger::averageText(*w), "20 ms");
     EXPECT_EQ(CMC_Debugger::totalText(*w), "61 ms");
@@ -334,6 +338,23 @@ TEST_F(DebuggerGameTest, ADepthOfZeroKeepsEveryLineUpToTheLimit) {
     debugger().setExecStackDepth(3);
     debugger().addExecStackLine(CXString("Z"), CXString("B"));
     EXPECT_EQ(debugger().getExecStack(), (std::vector<std::string>{"X", "Y", "Z"}));
+}
+
+// "stack N" with N above the limit keeps no more than the limit (it used to keep every line, its memory growing
+// with every statement of a long run); each kept line is converted for the windows once, its newest text.
+TEST(DebuggerStackTest, ALargeDepthIsHeldToTheLimitAndLinesAreShownInUtf8) {
+    CMC_Debugger debugger(nullptr);
+    debugger.setExecStackDepth(static_cast<int>(CMC_Debugger::UNBOUNDED_STACK_LIMIT) * 3);
+    EXPECT_EQ(debugger.getExecStackDepth(), static_cast<int>(CMC_Debugger::UNBOUNDED_STACK_LIMIT) * 3);
+    for (std::size_t i = 0; i < CMC_Debugger::UNBOUNDED_STACK_LIMIT + 10; ++i)
+        debugger.addExecStackLine(CXString(std::to_string(i).c_str()), CXString("B"));
+    EXPECT_EQ(debugger.getExecStackSize(), CMC_Debugger::UNBOUNDED_STACK_LIMIT);
+    EXPECT_EQ(debugger.getExecStack().front(), "10");
+    EXPECT_EQ(debugger.execStackLineShown(0), "10");
+    // A line's storage taken by a newer line shows the newer text.
+    debugger.addExecStackLine(CXString("\xA3\xF3" "d\x9F"), CXString("B"));
+    EXPECT_EQ(debugger.execStackLineShown(CMC_Debugger::UNBOUNDED_STACK_LIMIT - 1), "\xC5\x81\xC3\xB3" "d\xC5\xBA");
+    EXPECT_EQ(debugger.execStackLineShown(0), "11");
 }
 
 TEST(DebuggerStackTest, TheNewestLineIsSelectedExceptTheVeryFirstAtDepthZero) {

@@ -34,6 +34,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -268,12 +269,12 @@ TEST(ReportBoxRunTest, AScriptErrorShowsTheBoxOverTheGameWhichWaitsUntilAnuluj) 
     EXPECT_EQ(box.framesWhileOpen, box.framesAtOpen);
     EXPECT_EQ(box.ticksWhileOpen, box.ticksAtOpen);
     EXPECT_GT(ticksAfter, box.ticksWhileOpen);
-    // The box stood inside the window at its top right, and the X server showed it.
+    // The box stood inside the window at its place (730, 0), moved in to fit, and the X server showed it.
     ASSERT_GT(area(box.place), 0);
     EXPECT_GE(box.place.left, 0);
     EXPECT_LE(box.place.right, width);
     EXPECT_EQ(box.place.top, 0);
-    EXPECT_NEAR(box.place.right, width, 1);
+    EXPECT_NEAR(box.place.left, std::min(730, width - (box.place.right - box.place.left)), 1);
     // Under the box the picture before it differs (the box is drawn over the game).
     int differing = 0;
     for (int y = box.place.top; y < box.place.bottom; ++y)

@@ -149,6 +149,29 @@ TEST_F(FrameRateTest, TheRateCountsTheFramesBeforeTheOneThatEndsTheSecond) {
     }
 }
 
+// The game stopped (no frames): once a whole second has gone by without a frame the text says 0, shown at once
+// and only once; the frames after it count a new second.
+TEST_F(FrameRateTest, AWholeSecondWithoutFramesShowsZero) {
+    CEdition::setDevelopment(true);
+    EXPECT_FALSE(surface->refreshFrameRate());  // no frame counted yet
+    for (int i = 0; i < 26; ++i) frame(40);
+    ASSERT_EQ(display->note(), "FPS: 25   ");
+    const uint64_t presents = display->presentCount();
+    clock.advance(900);  // 940 ms since the last frame: within the second
+    EXPECT_FALSE(surface->refreshFrameRate());
+    EXPECT_EQ(display->note(), "FPS: 25   ");
+    clock.advance(100);
+    EXPECT_TRUE(surface->refreshFrameRate());
+    EXPECT_EQ(display->note(), "FPS: 0   ");
+    EXPECT_EQ(display->presentCount(), presents + 1);
+    EXPECT_TRUE(showsOnly("FPS: 0   "));
+    clock.advance(5000);
+    EXPECT_FALSE(surface->refreshFrameRate());  // nothing new to show: no frame
+    EXPECT_EQ(display->presentCount(), presents + 1);
+    for (int i = 0; i < 11; ++i) frame(100);
+    EXPECT_EQ(display->note(), "FPS: 10   ");
+}
+
 TEST_F(FrameRateTest, TheWebEditionWritesNothing) {
     for (int i = 0; i < 30; ++i) frame(40);
     EXPECT_EQ(display->note(), "");

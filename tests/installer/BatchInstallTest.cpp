@@ -429,3 +429,47 @@ TEST_F(BatchInstallTest, RemovalStaysInsideTheTargetAndTheMenuFolder) {
     }
     EXPECT_TRUE(fs::exists(installRecord()));
 }
+
+// The sample disc of tests/installer/sample-disc (the one the README describes to authors), installed as an
+// author would try it: each language its own installation with its own menu entries, and the removal taking
+// back what each wrote. The disc itself is never written.
+TEST(SampleDiscTest, InstallsInEachLanguageAndComesOffAgain) {
+    TempDir dir;
+    const fs::path disc = TANDREL_SAMPLE_DISC;
+    const auto discBefore = snapshot(disc);
+    const std::map<std::string, std::string> env{{"HOME", (dir / "home").string()},
+                                                 {"XDG_DATA_HOME", (dir / "home" / "data").string()},
+                                                 {"XDG_CONFIG_HOME", (dir / "home" / "config").string()},
+                                                 {"LANG", "en_US.UTF-8"}};
+    const fs::path english = dir / "home" / "Games" / "Sample";
+    RunResult result = runInstaller({"--batch", "--source", disc.string(), "--target", english.string(), "--accept-licence"}, env);
+    ASSERT_EQ(result.status, 0) << result.errors;
+    std::vector<std::string> names;
+    for (const auto& [name, bytes] : snapshot(english)) names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Game/", "Game/Dane/", "Game/Dane/application.def", "Tandrel.ini", "install.ini", "readme.txt"}));
+    EXPECT_EQ(platform::IniDocument(readFile(english / "install.ini")).get("Option", "Language"), "English");
+    const fs::path group = dir / "home" / "data" / "applications" / "Orvenstead" / "Sample Game";
+    names.clear();
+    for (const auto& [name, bytes] : snapshot(group)) names.push_back(name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Play Sample.desktop", "Read me.desktop", "Uninstall Sample.desktop"}));
+    EXPECT_NE(result.errors.find("Sample Game is installed."), std::string::npos) << result.errors;
+    // Without the licence accepted nothing is installed.
+    EXPECT_EQ(runInstaller({"--batch", "--source", disc.string(), "--target", (dir / "elsewhere").string()}, env).status, 2);
+    EXPECT_FALSE(fs::exists(dir / "elsewhere"));
+
+    const fs::path polish = dir / "home" / "Gry" / "Przyklad";
+    result = runInstaller({"--batch", "--source", disc.string(), "--target", polish.string(), "--accept-licence",
+                           "--language", "Polski", "--type", "min"},
+                          env);
+    ASSERT_EQ(result.status, 0) << result.errors;
+    EXPECT_TRUE(fs::exists(polish / "Game" / "Dane" / "application.def"));
+    EXPECT_FALSE(fs::exists(polish / "readme.txt"));
+    EXPECT_TRUE(fs::exists(dir / "home" / "data" / "applications" / "Orvenstead" / "Gra przykladowa" / "Graj.desktop"));
+
+    for (const char* name : {"Sample_English", "Sample_Polski"})
+        EXPECT_EQ(runInstaller({"--uninstall", name, "--batch"}, env).status, 0) << name;
+    EXPECT_FALSE(fs::exists(english));
+    EXPECT_FALSE(fs::exists(polish));
+    EXPECT_FALSE(fs::exists(group));
+    EXPECT_EQ(snapshot(disc), discBefore);
+}

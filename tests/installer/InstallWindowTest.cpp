@@ -315,3 +315,125 @@ TEST(InstallWindowTest, TheFolderListTakesEnterEscAndTab) {
     EXPECT_TRUE(window.askCreateFolder("Demo", "Create the folder?"));
     EXPECT_LT(window.frames() - before, 100u);
 }
+
+namespace {
+
+// One click of a walk through the window: the control to press once the window shows that page ("close":
+// the window is closed instead), and what to do just before.
+struct Click {
+    std::string page;
+    std::string control;
+    std::function<void()> before;
+};
+
+// Presses the controls in order, each once its page shows it; a press and its release on frames of their own.
+class Clicker {
+public:
+    explicit Clicker(std::vector<Click> clicks) : m_clicks(std::move(clicks)) {}
+    void onFrame(CInstallWindow& window) {
+        if (window.frames() > 3000) tandrel::test::pushQuit();  // never hang
+        if (m_wait > 0) {
+            --m_wait;
+            return;
+        }
+        if (m_releasePending) {
+            tandrel::test::pushButton(0, SDL_BUTTON_LEFT, false, m_x, m_y);
+            m_releasePending = false;
+            m_wait = 3;
+            return;
+        }
+        if (m_next >= m_clicks.size() || window.showing() != m_clicks[m_next].page) return;
+        const Click& click = m_clicks[m_next];
+        const CInstallWindow::Place* place = click.control == "close" ? nullptr : window.placeOf(click.control);
+        if (click.control != "close" && place == nullptr) return;
+        if (click.before) click.before();
+        ++m_next;
+        m_wait = 3;
+        if (place == nullptr) {
+            tandrel::test::pushQuit();
+            return;
+        }
+        m_x = (place->left + place->right) / 2;
+        m_y = (place->top + place->bottom) / 2;
+        tandrel::test::pushMotion(0, m_x, m_y, 0, 0);
+        tandrel::test::pushButton(0, SDL_BUTTON_LEFT, true, m_x, m_y);
+        m_releasePending = true;
+    }
+    std::size_t done() const { return m_next; }
+
+private:
+    std::vector<Click> m_clicks;
+    std::size_t m_next = 0;
+    int m_wait = 3;
+    bool m_releasePending = false;
+    int m_x = 0, m_y = 0;
+};
+
+// A disc of one file, without the licence and install-type pages.
+const char kPlainIni[] =
+    "[Option]\nPROGRAM_NAME=Demo\n[std]\nfiles=1\n0=std.bin\n"
+    "[EN]\nShortcuts=0\nIDS_DOMYSLNY_KATALOG=C:\\Games\\Demo\nIDS_DALEJ=Next\nIDS_WYJSCIE=Exit\nIDS_POWROT=Back\n"
+    "IDS_NAZWA_GRY=Demo\nIDS_NAZWA_GRY2=Demo\nIDS_KONIEC_INST=Done\nIDS_COMPANY_NAME=Orvenstead\nIDS_PROGRAM_NAME=Demo\n"
+    "IDS_E_DIR_DOESNOT_EXIST=Create the folder?\nIDS_E_CREATING_DIR=Cannot create the folder\n";
+
+struct PlainDisc {
+    PlainDisc() {
+        writeFile(dir / "disc" / "install.ini", kPlainIni);
+        writeFile(dir / "disc" / "std.bin", "standard");
+        ini.load((dir / "disc" / "install.ini").string());
+    }
+    fs::path home() const { return dir / "home"; }
+    fs::path target() const { return dir / "home" / "Games" / "Demo"; }
+    fs::path record() const { return dir / "home" / "data" / "tandrel-install" / "Demo_EN.list"; }
+    CInstallDlg::Environment environment() const { return {(home() / "data").string(), "tandrel", home().string()}; }
+    TempDir dir;
+    CInstallIni ini;
+    CSourceDisc source{(dir / "disc").string()};
+    platform::RegistryStore registry{(dir / "config").string()};
+};
+
+} // namespace
+
+// Closing the window while it asks whether to create the folder is No: nothing is made (it used to count as
+// Yes, and the folders then made were in no record, out of reach of the removal).
+TEST(InstallWindowTest, ClosingTheWindowAtTheFolderQuestionCreatesNothing) {
+    if (std::getenv("INSTALLER_XVFB") == nullptr) GTEST_SKIP() << "runs under the Xvfb fixture";
+    PlainDisc disc;
+    CInstallWindow window;
+    std::string error;
+    ASSERT_TRUE(window.open(&error)) << error;
+    CInstallDlg dialog(disc.ini, disc.source, window, disc.registry, disc.environment());
+    Clicker clicker({{"main", "install", {}}, {"folder", "next", {}}, {"box", "close", {}}});
+    window.setFrameHook([&](CInstallWindow& w) { clicker.onFrame(w); });
+    EXPECT_EQ(window.runMain(dialog, "EN", ""), 2);
+    EXPECT_EQ(clicker.done(), 3u);
+    EXPECT_LT(window.frames(), 3000u);
+    EXPECT_FALSE(fs::exists(disc.target()));
+    EXPECT_FALSE(fs::exists(disc.home() / "Games"));
+    EXPECT_FALSE(fs::exists(disc.record()));
+}
+
+// A failed attempt leaves the main window open, and the next attempt in the same window installs.
+TEST(InstallWindowTest, AnAttemptAfterAFailureInTheSameWindowInstalls) {
+    if (std::getenv("INSTALLER_XVFB") == nullptr) GTEST_SKIP() << "runs under the Xvfb fixture";
+    PlainDisc disc;
+    writeFile(disc.home() / "Games", "a file where the folder should be");
+    CInstallWindow window;
+    std::string error;
+    ASSERT_TRUE(window.open(&error)) << error;
+    CInstallDlg dialog(disc.ini, disc.source, window, disc.registry, disc.environment());
+    Clicker clicker({{"main", "install", {}},
+                     {"folder", "next", {}},
+                     {"box", "yes", {}},
+                     {"box", "ok", {}},  // the folder cannot be created: back to the main window
+                     {"main", "install", [&] { fs::remove(disc.home() / "Games"); }},
+                     {"folder", "next", {}},
+                     {"box", "yes", {}},
+                     {"box", "ok", {}}});  // done
+    window.setFrameHook([&](CInstallWindow& w) { clicker.onFrame(w); });
+    EXPECT_EQ(window.runMain(dialog, "EN", ""), 0);
+    EXPECT_EQ(clicker.done(), 8u);
+    EXPECT_EQ(readFile(disc.target() / "std.bin"), "standard");
+    EXPECT_TRUE(fs::exists(disc.record()));
+    EXPECT_EQ(disc.registry.getString("Software\\Orvenstead\\Demo_EN", "Lang"), "EN");
+}

@@ -1,7 +1,9 @@
 // The page models, driven without drawing.
+#include "installer/CBatchFrontEnd.h"
 #include "installer/CDirListBox.h"
 #include "installer/CDirectoryDlg.h"
 #include "installer/CDriveComboBox.h"
+#include "installer/CInstallDlg.h"
 #include "installer/CInstallIni.h"
 #include "installer/CInstallLocale.h"
 #include "installer/CInstallRecord.h"
@@ -9,6 +11,7 @@
 #include "installer/CLanguageDlg.h"
 #include "installer/CLicenceDlg.h"
 #include "installer/CSourceDisc.h"
+#include "platform/RegistryStore.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +19,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <sstream>
 
 using tandrel::test::TempDir;
 
@@ -319,4 +323,82 @@ TEST(CInstallRecordTest, ReadsBackWhatItWroteAndRefusesAnythingElse) {
     }
     CInstallRecord missing;
     EXPECT_FALSE(missing.load(dir.path().string() + "/none.list"));
+}
+
+namespace {
+
+// The batch front-end that records which optional programs it was asked about (refusing them all) and can
+// refuse the language page.
+class RecordingFrontEnd : public CBatchFrontEnd {
+public:
+    explicit RecordingFrontEnd(std::ostream& messages) : CBatchFrontEnd({}, messages) {}
+    bool runLanguagePage(CLanguageDlg& page) override {
+        ++languagePages;
+        return !cancelLanguage && CBatchFrontEnd::runLanguagePage(page);
+    }
+    bool askOptionalProgram(int n, const std::string&, const std::string&) override {
+        asked.push_back(n);
+        return false;
+    }
+    std::vector<int> asked;
+    bool cancelLanguage = false;
+    int languagePages = 0;
+};
+
+} // namespace
+
+// "OTHERFILES" counts no further than the last "Message%d" or "Exe%d" the section holds: a damaged count no
+// longer keeps the installer asking (two thousand million times) about programs nobody named.
+TEST(CInstallDlgTest, OptionalProgramsAreCountedNoFurtherThanTheFileNamesThem) {
+    struct Case {
+        const char* keys;
+        std::vector<int> asked;
+    } cases[] = {
+        {"OTHERFILES=2\nMessage0=a\nExe0=a.sh\nMessage1=b\nExe1=b.sh\n", {0, 1}},
+        {"OTHERFILES=2000000000\nMessage0=a\nExe1=b.sh\n", {0, 1}},
+        {"OTHERFILES=100000\nMessage0=a\n", {0}},
+        {"OTHERFILES=5\nmessage2=c\n", {0, 1, 2}},        // names match ignoring case
+        {"OTHERFILES=1\nMessage0=a\nMessage1=b\n", {0}},   // the count still limits
+        {"OTHERFILES=9\nMessage010=x\nExe-1=y\nMessage=z\nExe1x=w\n", {}},  // no "%d" names
+        {"OTHERFILES=\nMessage0=a\n", {}},
+        {"OTHERFILES=-3\nMessage0=a\n", {}},
+    };
+    TempDir dir;
+    platform::RegistryStore registry((dir.path() / "config").string());
+    CSourceDisc disc(dir.path().string());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.keys);
+        CInstallIni ini(std::string("[EN]\n") + c.keys);
+        std::ostringstream messages;
+        RecordingFrontEnd ui(messages);
+        CInstallDlg dialog(ini, disc, ui, registry, {dir.path().string(), "tandrel", dir.path().string()});
+        ASSERT_TRUE(dialog.OnInitDialog("EN", ""));
+        dialog.RunOtherPrograms();
+        EXPECT_EQ(ui.asked, c.asked);
+    }
+}
+
+// "Shortcuts" above 10 reads records 0 to 9 only; Cancel on the language page ends the installer.
+TEST(CInstallDlgTest, ShortcutsAreCutToTenAndCancellingTheLanguagePageEnds) {
+    std::string ini = "[Language]\nNr=1\n0=EN\n[EN]\nShortcuts=12\n";
+    for (int n = 0; n < 12; ++n) ini += "Description" + std::to_string(n) + "=d" + std::to_string(n) + "\n";
+    CInstallIni file(ini);
+    TempDir dir;
+    platform::RegistryStore registry((dir.path() / "config").string());
+    CSourceDisc disc(dir.path().string());
+    std::ostringstream messages;
+    RecordingFrontEnd ui(messages);
+    CInstallDlg dialog(file, disc, ui, registry, {dir.path().string(), "tandrel", dir.path().string()});
+    ASSERT_TRUE(dialog.OnInitDialog("", "0c0c"));  // a language id the file does not list: the page, OK
+    EXPECT_EQ(ui.languagePages, 1);
+    EXPECT_EQ(dialog.languageSection(), "EN");
+    ASSERT_EQ(dialog.shortcuts().size(), static_cast<std::size_t>(CInstallDlg::MAX_SHORTCUTS));
+    EXPECT_EQ(dialog.shortcuts().back().description, "d9");
+
+    RecordingFrontEnd cancelling(messages);
+    cancelling.cancelLanguage = true;
+    CInstallDlg cancelled(file, disc, cancelling, registry, {dir.path().string(), "tandrel", dir.path().string()});
+    EXPECT_FALSE(cancelled.OnInitDialog("", "0c0c"));
+    EXPECT_EQ(cancelling.languagePages, 1);
+    EXPECT_EQ(cancelled.languageSection(), "");
 }

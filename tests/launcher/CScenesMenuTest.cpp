@@ -70,21 +70,24 @@ struct Row {
     std::string text;
     bool separator;
     bool checked;
+    bool enabled = true;
 };
 
 std::vector<Row> rows(const std::vector<CScenesMenu::Item>& items) {
     std::vector<Row> out;
-    for (const CScenesMenu::Item& item : items) out.push_back({item.id, item.text, item.separator, item.checked});
+    for (const CScenesMenu::Item& item : items)
+        out.push_back({item.id, item.text, item.separator, item.checked, item.enabled});
     return out;
 }
 
 bool operator==(const Row& a, const Row& b) {
-    return a.id == b.id && a.text == b.text && a.separator == b.separator && a.checked == b.checked;
+    return a.id == b.id && a.text == b.text && a.separator == b.separator && a.checked == b.checked &&
+           a.enabled == b.enabled;
 }
 
 std::ostream& operator<<(std::ostream& out, const Row& r) {
     return out << "{" << r.id << " '" << r.text << "'" << (r.separator ? " sep" : "") << (r.checked ? " checked" : "")
-               << "}";
+               << (r.enabled ? "" : " disabled") << "}";
 }
 
 std::string versionText() { return CXVersion::getCurrentVersion()->toString().str(); }
@@ -96,6 +99,7 @@ protected:
     CScenesMenu menu;
 };
 
+// In the player's program (no host takes more than Redraw and Exit) the rest is shown disabled.
 TEST_F(ScenesMenuModelTest, TheLaunchersOwnMenusComeAfterTheScenes) {
     ASSERT_EQ(menu.menus().size(), 2u);
     EXPECT_TRUE(menu.items().empty());
@@ -104,17 +108,24 @@ TEST_F(ScenesMenuModelTest, TheLaunchersOwnMenusComeAfterTheScenes) {
     ASSERT_EQ(menu.menus().size(), 3u);
     EXPECT_EQ(menu.menus()[1].title, "Program");
     EXPECT_EQ(rows(menu.menus()[1].items), (std::vector<Row>{{40004, "Redraw", false, false},
-                                                              {40007, "Message Box", false, true},
+                                                              {40007, "Message Box", false, false, false},
                                                               {40001, "Exit", false, false}}));
     EXPECT_EQ(menu.menus()[2].title, "Objects");
-    EXPECT_EQ(rows(menu.menus()[2].items), (std::vector<Row>{{40002, "Bevaviours", false, false},
-                                                              {40003, "Variables", false, false},
-                                                              {40005, "Arrays", false, false},
-                                                              {40006, "All", false, false}}));
+    EXPECT_EQ(rows(menu.menus()[2].items), (std::vector<Row>{{40002, "Bevaviours", false, false, false},
+                                                              {40003, "Variables", false, false, false},
+                                                              {40005, "Arrays", false, false, false},
+                                                              {40006, "All", false, false, false}}));
+    // A host that takes every command (the development edition) has them all offered.
+    menu.setItemStates([](int) { return true; }, [](int id) { return id == CScenesMenu::MESSAGE_BOX_ID; });
+    EXPECT_EQ(rows(menu.menus()[1].items), (std::vector<Row>{{40004, "Redraw", false, false},
+                                                              {40007, "Message Box", false, true},
+                                                              {40001, "Exit", false, false}}));
+    for (const CScenesMenu::Item& item : menu.menus()[2].items) EXPECT_TRUE(item.enabled) << item.text;
 }
 
 TEST_F(ScenesMenuModelTest, WithoutEpisodesOnlyTheSeparatorAndTheVersion) {
-    const std::vector<Row> expected{{0, "", true, false}, {100, versionText(), false, false}};
+    // The version only informs: never a command.
+    const std::vector<Row> expected{{0, "", true, false}, {100, versionText(), false, false, false}};
     menu.buildScenesMenu(nullptr);
     EXPECT_EQ(rows(menu.items()), expected);
 
@@ -133,14 +144,18 @@ TEST_F(ScenesMenuModelTest, EveryScenePerEpisodeWithItsPositionInTheEpisode) {
     EXPECT_FALSE(versionText().empty());
     EXPECT_EQ(menu.title(), app->getName().str());
     EXPECT_EQ(menu.menus().front().title, menu.title());
-    EXPECT_EQ(rows(menu.items()), (std::vector<Row>{{0, "S1", false, false},
-                                                     {1, "S2", false, false},
-                                                     {2, "S3", false, false},
-                                                     {0, "T1", false, false},
-                                                     {1, "T2", false, false},
-                                                     {2, "T3", false, false},
+    // The player's program goes to no scene: they are shown disabled, as is the version.
+    EXPECT_EQ(rows(menu.items()), (std::vector<Row>{{0, "S1", false, false, false},
+                                                     {1, "S2", false, false, false},
+                                                     {2, "S3", false, false, false},
+                                                     {0, "T1", false, false, false},
+                                                     {1, "T2", false, false, false},
+                                                     {2, "T3", false, false, false},
                                                      {0, "", true, false},
-                                                     {100, versionText(), false, false}}));
+                                                     {100, versionText(), false, false, false}}));
+    menu.setItemStates([](int) { return true; }, nullptr);
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_TRUE(menu.items()[i].enabled) << i;
+    EXPECT_FALSE(menu.items().back().enabled);
 }
 
 TEST_F(ScenesMenuModelTest, TextsLoseTheirMnemonicMarksAndBecomeUtf8) {
@@ -153,24 +168,42 @@ TEST_F(ScenesMenuModelTest, TextsLoseTheirMnemonicMarksAndBecomeUtf8) {
     for (const Case& c : cases) EXPECT_EQ(CScenesMenu::menuText(c.cp1250), c.shown) << c.cp1250;
 }
 
-TEST_F(ScenesMenuModelTest, ChosenItemsComeOutInOrderAndMessageBoxTogglesItsMark) {
+// "Message Box" shows the host's setting: choosing it leaves the mark to the host, and a setting changed
+// elsewhere (a box's "don't show again") shows at the next refresh.
+TEST_F(ScenesMenuModelTest, ChosenItemsComeOutInOrderAndMessageBoxShowsTheSetting) {
     CMC_Application* app = tree.parse(kTwoEpisodes);
     menu.buildScenesMenu(app);
+    bool boxes = true;
+    menu.setItemStates([](int) { return true; }, [&boxes](int id) { return id == CScenesMenu::MESSAGE_BOX_ID && boxes; });
     EXPECT_TRUE(menu.takeCommands().empty());
+    EXPECT_TRUE(menu.menus()[1].items[1].checked);
     menu.choose(0, 4);  // T2
     menu.choose(0, 6);  // the separator: nothing
-    menu.choose(0, 7);  // the version
+    menu.choose(0, 7);  // the version: nothing
     menu.choose(1, 1);  // Message Box
     menu.choose(2, 3);  // All
     menu.choose(1, 2);  // Exit
     menu.choose(3, 0);  // no such menu
     menu.choose(1, 9);  // no such item
-    EXPECT_EQ(menu.takeCommands(), (std::vector<int>{1, 100, 40007, 40006, 40001}));
+    EXPECT_EQ(menu.takeCommands(), (std::vector<int>{1, 40007, 40006, 40001}));
     EXPECT_TRUE(menu.takeCommands().empty());
+    EXPECT_TRUE(menu.menus()[1].items[1].checked);  // the host has not handled it yet
+    boxes = false;                                  // ... now it has: boxes off
+    menu.refreshStates();
     EXPECT_FALSE(menu.menus()[1].items[1].checked);
-    menu.choose(1, 1);
+    // A box's check box turned them back on, say: the mark follows without a click.
+    boxes = true;
+    menu.refreshStates();
     EXPECT_TRUE(menu.menus()[1].items[1].checked);
-    EXPECT_EQ(menu.takeCommands(), (std::vector<int>{40007}));
+}
+
+// The player's program: only Redraw and Exit give commands.
+TEST_F(ScenesMenuModelTest, ThePlayersProgramOffersOnlyRedrawAndExit) {
+    CMC_Application* app = tree.parse(kTwoEpisodes);
+    menu.buildScenesMenu(app);
+    for (std::size_t m = 0; m < menu.menus().size(); ++m)
+        for (std::size_t i = 0; i < menu.menus()[m].items.size(); ++i) menu.choose(m, i);
+    EXPECT_EQ(menu.takeCommands(), (std::vector<int>{40004, 40001}));
 }
 
 TEST_F(ScenesMenuModelTest, AttachNeedsASystemWindowWithADisplay) {
@@ -286,8 +319,46 @@ TEST_F(ScenesMenuDrawTest, TheBarSitsAboveTheWholeGame) {
     EXPECT_EQ(buttonRecords(), 0u);
 }
 
+// A panel asked for (the development edition's, for its debugger's windows) adds columns right of the game's
+// picture: the picture stays whole where it was, the panel is the bar's and a click there is not the game's.
+TEST_F(ScenesMenuDrawTest, APanelRightOfThePictureLeavesTheWholeGame) {
+    constexpr int kPanel = 120;
+    menu->buildScenesMenu(tree->parse(kTwoEpisodes));
+    menu->setPanel(kPanel);
+    ASSERT_TRUE(menu->attach(window.get()));
+    pump->pump();
+    EXPECT_EQ(system.rightInset(), kPanel);
+    const int barBottom = system.topInset();
+    std::vector<uint32_t> pixels;
+    int w = 0, h = 0;
+    ASSERT_TRUE(display->readWindow(pixels, w, h));
+    ASSERT_EQ(w, kWidth + kPanel);
+    ASSERT_EQ(h, kHeight + barBottom);
+    for (int y = barBottom; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const uint32_t p = pixels[y * w + x] & 0xFFFFFFu;
+            if (x < kWidth) {
+                const uint32_t p565 = ((p >> 19) & 31) << 11 | ((p >> 10) & 63) << 5 | ((p >> 3) & 31);
+                ASSERT_EQ(p565, display->pixels()[(y - barBottom) * display->pitch() + x]) << x << "," << y;
+            } else {
+                ASSERT_EQ(p, 0u) << x << "," << y;  // nothing drawn in the panel yet: black
+            }
+        }
+    buttonRecords();
+    click(kWidth + kPanel / 2, barBottom + kHeight / 2);  // in the panel
+    EXPECT_EQ(buttonRecords(), 0u);
+    click(kWidth - 1, barBottom + kHeight / 2);  // the picture's last column
+    int x = -1, y = -1;
+    window->getDIIfc()->cursor(x, y);
+    EXPECT_EQ(x, kWidth - 1);
+    EXPECT_EQ(y, kHeight / 2);
+    EXPECT_EQ(buttonRecords(), 2u);
+}
+
+// A host that goes to scenes (the development edition) gets the scene chosen.
 TEST_F(ScenesMenuDrawTest, ClicksOpenTheScenesMenuAndChooseAScene) {
     menu->buildScenesMenu(tree->parse(kTwoEpisodes));
+    menu->setItemStates([](int) { return true; }, nullptr);
     ASSERT_TRUE(menu->attach(window.get()));
     pump->pump();
     buttonRecords();
