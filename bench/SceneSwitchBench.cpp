@@ -5,8 +5,15 @@
 // The grouped switch does the same with every one of the 500 objects in a
 // GROUP of the scene, which its ONINIT fills (the members leave the group as
 // they are destroyed). The binary switch enters the same scenes from the
-// ".bin" files of the game stored in its binary form.
+// ".bin" files of the game stored in its binary form. The heap keeps freed
+// memory as the player's does (platform::HeapPolicy).
+//
+// Beside them, the peer: the same definition text of one scene read into
+// standard containers (each object's "KEY=value" lines in a hash map of
+// strings, by object name) and dropped again, as a plain C++ program would
+// hold it, with no script objects made.
 #include "bench/ScratchGame.h"
+#include "platform/HeapPolicy.h"
 #include "script/CMC_Application.h"
 #include "script/CMC_Episode.h"
 #include "script/CMC_Groupped.h"
@@ -20,8 +27,15 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 namespace {
+
+// The player keeps freed memory for reuse (the launcher asks for it at start-up); so does this program.
+[[maybe_unused]] const bool kHeapKept = platform::HeapPolicy::keepFreedMemory();
 
 // 500 objects: 100 each of INTEGER, STRING, BOOL, EXPRESSION and BEHAVIOUR; grouped, also a GROUP that the
 // scene's ONINIT fills with all 500.
@@ -109,6 +123,33 @@ void switchScenes(benchmark::State& state, bool grouped, bool binary) {
     }
 }
 void SceneSwitch(benchmark::State& state) { switchScenes(state, false, false); }
+
+// The peer: scene B's text cut into lines, each "NAME:KEY=value" line kept as strings in a hash map by
+// object name, and everything dropped again.
+void PeerSceneTextIntoMaps(benchmark::State& state) {
+    const std::string text = sceneObjects("B", false);
+    for (auto _ : state) {
+        std::unordered_map<std::string, std::vector<std::pair<std::string, std::string>>> objects;
+        std::string_view rest = text;
+        while (!rest.empty()) {
+            const std::size_t end = rest.find('\n');
+            const std::string_view line = rest.substr(0, end);
+            rest = end == std::string_view::npos ? std::string_view() : rest.substr(end + 1);
+            const std::size_t colon = line.find(':');
+            const std::size_t equals = line.find('=');
+            if (equals == std::string_view::npos) continue;
+            if (colon == std::string_view::npos || colon > equals) {
+                objects[std::string(line.substr(equals + 1))];  // "OBJECT=NAME"
+                continue;
+            }
+            objects[std::string(line.substr(0, colon))].emplace_back(line.substr(colon + 1, equals - colon - 1),
+                                                                     line.substr(equals + 1));
+        }
+        benchmark::DoNotOptimize(objects.size());
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(PeerSceneTextIntoMaps)->Unit(benchmark::kMillisecond);
 BENCHMARK(SceneSwitch)->Unit(benchmark::kMillisecond);
 
 void SceneSwitchGrouped(benchmark::State& state) { switchScenes(state, true, false); }

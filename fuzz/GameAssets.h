@@ -35,8 +35,9 @@ public:
     }
 
     /// An animation of three frames at (x, y) (two of side × side, the first with an alpha plane, then one
-    /// twice as large) and the events WALK (frames 0, 1), RUN (1, 0, 1) and ONCLICK (2); empty on failure.
-    static std::string animation(int side, int x, int y, uint16_t base) {
+    /// twice as large) and the events WALK (frames 0, 1), RUN (1, 0, 1) and ONCLICK (2); one that talks also
+    /// has the events a speaking element plays: START (0), 1 (1), 2 (0), END (1) and STOP (2). Empty on failure.
+    static std::string animation(int side, int x, int y, uint16_t base, bool talks = false) {
         CAnimo animo(nullptr);
         auto addFrame = [&animo, x, y](int size, uint16_t value, bool alpha) {
             CGraphicsObject image(nullptr, CXSize(size, size), 16);
@@ -64,9 +65,37 @@ public:
         addEvent("WALK", {0, 1});
         addEvent("RUN", {1, 0, 1});
         addEvent("ONCLICK", {2});
+        if (talks) {
+            addEvent("START", {0});
+            addEvent("1", {1});
+            addEvent("2", {0});
+            addEvent("END", {1});
+            addEvent("STOP", {2});
+        }
         CWholeFileWriter memory{CXString()};
         if (animo.Save3(&memory, COMPRESSION_NONE) != 0) return std::string();
         return memory.data();
+    }
+
+    /// A bitmap font file of the letters (at most 256) in cells of cell × height pixels: every letter white
+    /// over its whole cell but its first and last column, kerning 0; empty for no letters.
+    static std::string font(const std::string& letters, int cell, int height) {
+        const auto count = static_cast<uint32_t>(letters.size());
+        if (count == 0 || count > 256 || cell < 3 || height < 1) return std::string();
+        const uint32_t width = count * static_cast<uint32_t>(cell);
+        std::string file("FNT", 4);
+        for (uint32_t value : {width, static_cast<uint32_t>(height), 16u, count}) le32(file, value);
+        file += letters;
+        file.append(static_cast<std::size_t>(count) * count, '\0');  // kerning
+        file.append(count, '\1');                                   // left offsets
+        file.append(count, '\1');                                   // right offsets
+        for (uint32_t i = 0; i < width * static_cast<uint32_t>(height); ++i) le16(file, 0xFFFF);
+        for (uint32_t y = 0; y < static_cast<uint32_t>(height); ++y)
+            for (uint32_t x = 0; x < width; ++x) {
+                const uint32_t column = x % static_cast<uint32_t>(cell);
+                file += (column == 0 || column + 1 == static_cast<uint32_t>(cell)) ? '\0' : '\xFF';
+            }
+        return file;
     }
 
     /// A mono 16-bit PCM WAV file of that many samples at 22050 Hz (a saw tooth).

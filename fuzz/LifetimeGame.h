@@ -8,8 +8,10 @@
 // the objects run. While R is 0 REACT only counts; set to 1-8 it makes
 // every event also release partA or partB, delete the instance I1, load
 // partA, make I1, play partA's sound and animation, lend partA's picture to
-// SB, or release partC and clone PB: events may release the very objects
-// whose event runs. Five files can be loaded into S1 (the GROUP each load
+// SB, or release partC and clone PB; set to 9-12 release partT or partV,
+// re-create CV (restyle FT, delete I2), or release partP and base and load
+// partT: events (and arguments that run REACT) may release the very
+// objects whose event or method runs. Seven files can be loaded into S1 (the GROUP each load
 // makes is registered under the file's name); objects find what another
 // file made only while it is loaded:
 //   base.cnv   IMAGE SI, ANIMO SA, SOUND SS, BUTTON SB made of SI and SS,
@@ -25,6 +27,14 @@
 //   partC.cnv  PS and PB again (names partA takes too: the newer object
 //              replaces the older under the name), made of partB's QI and
 //              QS, and an IMAGE CQ sharing PI's picture
+//   partT.cnv  FONT FT (ft.fnt), TEXT TX and EDITBOX EB in it, STRING SV
+//              (ONCHANGED runs REACT), TIMER TM, SEQUENCE SQ (talk.seq:
+//              SA's walk, a beep, PA speaking with partA's PS), MOVIE MV
+//              (of a file that is not there), PATH PT, FILTER FL,
+//              STATICFILTER SF
+//   partV.cnv  CANVAS CV, CANVASOBSERVER CO, PATTERN PN, GRBUFFER GB (SI
+//              into PI), SCROLL SC, VIRTUALGRAPHICSOBJECT VG (PI through
+//              SI), DIALOG DV
 // The class file kit.def holds a SOUND, an IMAGE, an ANIMO, a BUTTON made
 // of them, a constructor (plays the ANIMO), a destructor (runs REACT) and
 // the methods DOHIDE, DOPLAY, DOLOAD, DOCLONE and DOLEND (lends the members
@@ -36,6 +46,7 @@
 //   SI 0,0   SB 100,0-150,40   SA 120,80   PI 10,20   PA 40,30
 //   PB 10,20-110,60   QI 60,70   QA 80,70   QB 50,60-110,100
 //   partC's PB 0,0-60,60   instance CI 0,90   CA 30,90   CB 0,90-60,120
+//   TX 0,40-80,60   EB 80,100-150,115   CV, PN and VG at 0,0
 #include "fuzz/GameAssets.h"
 
 #include <cstdint>
@@ -51,7 +62,11 @@ public:
     LifetimeGame() = delete;
 
     /// The files that can be loaded into S1, in the order they are released.
-    static constexpr const char* PARTS[] = {"base.cnv", "partA.cnv", "partP.cnv", "partB.cnv", "partC.cnv"};
+    static constexpr const char* PARTS[] = {"base.cnv",  "partA.cnv", "partP.cnv", "partB.cnv",
+                                            "partC.cnv", "partT.cnv", "partV.cnv"};
+
+    /// The modes of REACT (R set to 1 … REACTIONS makes every event also do one more thing).
+    static constexpr int REACTIONS = 12;
 
     /// Writes the game "GAME" under root: its definition, scenes, parts, class file, pictures, animations
     /// (in the folder of S1) and sounds (in "Wavs").
@@ -72,6 +87,10 @@ public:
         file(s1 / "partP.cnv", partP());
         file(s1 / "partB.cnv", partB());
         file(s1 / "partC.cnv", partC());
+        file(s1 / "partT.cnv", partT());
+        file(s1 / "partV.cnv", partV());
+        file(s1 / "ft.fnt", GameAssets::font(" 0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 4, 6));
+        file(s1 / "talk.seq", talk());
         file(game / "COMMON/CLASSES/kit.def", classKit());
         struct Picture {  // or animation
             const char* name;
@@ -83,7 +102,7 @@ public:
             file(s1 / p.name, GameAssets::picture(20, 20, p.x, p.y, p.base));
         for (const Picture& a : {Picture{"sa.ann", 120, 80, 0x5000}, Picture{"pa.ann", 40, 30, 0x6000},
                                  Picture{"qa.ann", 80, 70, 0x7000}, Picture{"ca.ann", 30, 90, 0x8000}})
-            file(s1 / a.name, GameAssets::animation(10, a.x, a.y, a.base));
+            file(s1 / a.name, GameAssets::animation(10, a.x, a.y, a.base, true));
         file(game / "Wavs/beep.wav", GameAssets::sound(441));   // 20 ms
         file(game / "Wavs/long.wav", GameAssets::sound(4410));  // 200 ms
     }
@@ -110,7 +129,7 @@ private:
                                   {"FILENAME=" + fileName, "PRIORITY=" + std::to_string(priority), "TOCANVAS=TRUE",
                                    "VISIBLE=TRUE", "ASBUTTON=TRUE", "MONITORCOLLISION=TRUE", "ONCLICK=" + behaviour,
                                    "ONFOCUSON=" + behaviour, "ONCOLLISION=" + behaviour});
-        if (type == "ANIMO") text += name + ":ONFINISHED=" + behaviour + "\n";
+        if (type == "ANIMO") text += name + ":ONFINISHED=" + behaviour + "\n" + name + ":ONSTARTED=" + behaviour + "\n";
         return text;
     }
 
@@ -125,7 +144,7 @@ private:
         text += object("R", "INTEGER", {"VALUE=0"});
         text += object("REACT", "BEHAVIOUR", {"CODE={N^INC();@IF(\"R>0\",\"REACTS\",\"\");}"});
         std::string chain;
-        for (int i = 1; i <= 8; ++i) {
+        for (int i = 1; i <= REACTIONS; ++i) {
             const std::string n = std::to_string(i);
             chain += "@IF(\"R'" + n + "\",\"X" + n + "\",\"\");";
         }
@@ -135,8 +154,11 @@ private:
             "K^DELETE(\"I1\");",                       "CNVLOADER^LOAD(\"partA.cnv\");",
             "K^NEW(\"I1\");",                          "PS^PLAY();PA^PLAY(\"WALK\");",
             "SB^SETSTD(\"PI\");QB^SETONMOVE(\"SI\");", "CNVLOADER^RELEASE(\"partC.cnv\");PB^CLONE(1);",
+            "CNVLOADER^RELEASE(\"partT.cnv\");",      "CNVLOADER^RELEASE(\"partV.cnv\");",
+            "CV^RECREATE(30,20,FALSE,FALSE,0,FALSE);FT^SETSTYLE(\"BOLD\");K^DELETE(\"I2\");",
+            "CNVLOADER^RELEASE(\"partP.cnv\");CNVLOADER^RELEASE(\"base.cnv\");CNVLOADER^LOAD(\"partT.cnv\");",
         };
-        for (int i = 0; i < 8; ++i)
+        for (int i = 0; i < REACTIONS; ++i)
             text += object("X" + std::to_string(i + 1), "BEHAVIOUR", {std::string("CODE={") + reactions[i] + "}"});
         text += object("M", "MOUSE", {"ONCLICK=REACT", "ONRELEASE=REACT", "ONMOVE=REACT"});
         text += object("K", "CLASS", {"DEF=kit.def"});
@@ -191,6 +213,58 @@ private:
                         "ONCLICKED=REACT"});
         text += graphic("CQ", "IMAGE", "pi.img", 70, "REACT");
         return text;
+    }
+
+    // The newer types of text and time: a FONT of ft.fnt, a TEXT and an EDITBOX in it, a STRING whose change
+    // runs REACT (a method that sets it may so release the file holding both), a TIMER, a SEQUENCE of talk.seq
+    // (SA's walk, a beep, and PA speaking with PS), a MOVIE of a file that is not there, a PATH, and a FILTER
+    // and a STATICFILTER to link.
+    static std::string partT() {
+        std::string text = object("FT", "FONT", {"DEF_SANS_STANDARD_8=ft.fnt", "DEF_SANS_BOLD_8=ft.fnt"});
+        text += object("TX", "TEXT",
+                       {"FONT=FT", "TEXT=Ab <B>cd<B> 12", "TOCANVAS=TRUE", "VISIBLE=TRUE", "RECT=0,40,80,60",
+                        "PRIORITY=75", "ONCOLLISION=REACT"});
+        text += object("SV", "STRING", {"VALUE=xy", "ONCHANGED=REACT"});
+        text += object("EB", "EDITBOX",
+                       {"FONT=FT", "RECT=80,100,150,115", "PRIORITY=76", "TEXT=ed", "ONCHANGED=REACT",
+                        "ONFOCUSON=REACT", "ONENTER=REACT"});
+        text += object("TM", "TIMER", {"ELAPSE=40", "ENABLED=FALSE", "ONTICK=REACT"});
+        text += object("SQ", "SEQUENCE", {"FILENAME=talk.seq", "ONSTARTED=REACT", "ONFINISHED=REACT"});
+        text += object("MV", "MOVIE", {"FILENAME=none.mpg", "ONFINISHED=REACT"});
+        text += object("PT", "PATH", {"NODES=PV1,PV2"});
+        text += object("PV1", "VECTOR", {"SIZE=2", "VALUE=3,4"});
+        text += object("PV2", "VECTOR", {"SIZE=2", "VALUE=-1,0"});
+        text += object("FL", "FILTER", {"ACTION=FADEOUT", "ONSTARTED=REACT", "ONFINISHED=REACT", "ONTICK=REACT"});
+        text += object("SF", "STATICFILTER", {"ACTION=GRAYSCALE"});
+        return text;
+    }
+
+    // The newer types of composition: a CANVAS, the screen's CANVASOBSERVER, a PATTERN, a GRBUFFER from SI into
+    // PI, a SCROLL, a VIRTUALGRAPHICSOBJECT showing PI through SI, and a second DIALOG.
+    static std::string partV() {
+        std::string text = object("CV", "CANVAS",
+                                  {"WIDTH=40", "HEIGHT=30", "ALPHA=TRUE", "BACKGROUND=TRUE", "PRIORITY=85",
+                                   "ONCLICK=REACT", "ONFOCUSON=REACT"});
+        text += object("CO", "CANVASOBSERVER", {"ONWINDOWFOCUSON=REACT"});
+        text += object("PN", "PATTERN",
+                       {"TOCANVAS=TRUE", "VISIBLE=TRUE", "PRIORITY=86", "WIDTH=60", "HEIGHT=40", "GRIDX=10",
+                        "GRIDY=10", "LAYERS=2", "ONCLICK=REACT", "ONFOCUSON=REACT"});
+        text += object("GB", "GRBUFFER", {"SOURCE=SI", "DESTINY=PI"});
+        text += object("SC", "SCROLL", {"VIEWPORT=0,0,100,80", "ONTOP=REACT", "ONLEFT=REACT"});
+        text += object("VG", "VIRTUALGRAPHICSOBJECT",
+                       {"SOURCE=PI", "MASK=SI", "TOCANVAS=TRUE", "VISIBLE=TRUE", "PRIORITY=87", "ASBUTTON=TRUE",
+                        "MONITORCOLLISION=TRUE"});
+        text += object("DV", "DIALOG", {});
+        return text;
+    }
+
+    // The sequence file of SQ: SA's walk, a beep, then PA talking with PS's sound.
+    static std::string talk() {
+        return "NAME=TALK\nTALK:TYPE=SEQUENCE\nTALK:MODE=SEQUENCE\n"
+               "NAME=WALK\nWALK:FILENAME=SA.ANN\nWALK:EVENT=WALK\nWALK:TYPE=SIMPLE\nWALK:ADD=TALK\n"
+               "NAME=BEEP\nBEEP:FILENAME=BEEP.WAV\nBEEP:TYPE=SIMPLE\nBEEP:ADD=TALK\n"
+               "NAME=SAY\nSAY:TYPE=SPEAKING\nSAY:ANIMOFN=PA\nSAY:WAVFN=PS\nSAY:STARTING=TRUE\nSAY:ENDING=TRUE\n"
+               "SAY:ADD=TALK\n";
     }
 
     static std::string classKit() {

@@ -2,12 +2,12 @@
 // releases of definition files, class instances made and deleted, clones,
 // pictures, animations and sounds loaded anew, moves, shows and hides,
 // pointer input, and frames of a fake clock, in the game of LifetimeGame.h
-// (its scene S1 and the five files and class file that load into it).
+// (its scene S1 and the seven files and class file that load into it).
 //
 // The input is a list of two-byte operations: the first byte picks the kind
 // (modulo the number of kinds), the second the argument from that kind's
 // table:
-//   CNVLOADER LOAD or RELEASE of one of the five files; K or QK NEW or
+//   CNVLOADER LOAD or RELEASE of one of the seven files; K or QK NEW or
 //   DELETE of the instance I1, I2 or I3; an instance method; CLONE of an
 //   object; LOAD of a picture, animation or sound file into an object;
 //   SETPOSITION; SHOW, HIDE, ENABLE, DISABLE; PLAY, STOP; a window pointer
@@ -20,7 +20,12 @@
 //   dialog's strip lies over the top of its background, where the pointer
 //   drags it); REACT's mode (R); a timer
 //   (@RUNONTIMER) running a behaviour of the scene or of a part, ending with
-//   one.
+//   one; a method of the newer types (FONT, TEXT, EDITBOX, TIMER, SEQUENCE,
+//   MOVIE, PATH, FILTER, STATICFILTER, CANVAS, CANVASOBSERVER, PATTERN,
+//   GRBUFFER, SCROLL, VIRTUALGRAPHICSOBJECT, DIALOG); a method whose
+//   argument runs script ("[REACT^RUN()+10]", or a STRING whose ONCHANGED
+//   runs REACT): with R set, the argument may release, delete or re-create
+//   the very object whose method is running, within the statement.
 // At most 48 operations and 32 frames run per input, and the scripts'
 // runner calls are charged to a budget per input, six of them at most
 // making objects or reading a definition file (see below). Names of
@@ -64,11 +69,27 @@
 #include "media/CMediaSetup.h"
 #include "media/CSound4.h"
 #include "objects/graphic/CMC_Animo_Runner.h"
+#include "objects/graphic/CMC_CanvasObserver_Runner.h"
+#include "objects/graphic/CMC_Canvas_Runner.h"
+#include "objects/graphic/CMC_Filter_Runner.h"
+#include "objects/graphic/CMC_Font_Runner.h"
+#include "objects/graphic/CMC_GrBuffer_Runner.h"
 #include "objects/graphic/CMC_Image_Runner.h"
+#include "objects/graphic/CMC_Path_Runner.h"
+#include "objects/graphic/CMC_Pattern_Runner.h"
+#include "objects/graphic/CMC_Scroll_Runner.h"
 #include "objects/graphic/CMC_Sound_Runner.h"
+#include "objects/graphic/CMC_StaticFilter_Runner.h"
+#include "objects/graphic/CMC_Text_Runner.h"
+#include "objects/graphic/CMC_Timer_Runner.h"
+#include "objects/graphic/CMC_VirtualGraphicsObject_Runner.h"
 #include "objects/interactive/CMC_Button_Runner.h"
+#include "objects/interactive/CMC_Dialog_Runner.h"
+#include "objects/interactive/CMC_EditBox_Runner.h"
 #include "objects/interactive/CMC_InteractiveTypes.h"
 #include "objects/interactive/CMC_Mouse_Runner.h"
+#include "objects/interactive/CMC_Movie_Runner.h"
+#include "objects/interactive/CMC_Sequence_Runner.h"
 #include "platform/Clock.h"
 #include "platform/CrtRandom.h"
 #include "platform/Mixer.h"
@@ -172,6 +193,22 @@ void useBudgetedRunners() {
     F::registerRunner(&F::pSoundRunner, &F::make<Budgeted<CMC_Sound_Runner>>);
     F::registerRunner(&F::pButtonRunner, &F::make<Budgeted<CMC_Button_Runner>>);
     F::registerRunner(&F::pMouseRunner, &F::make<Budgeted<CMC_Mouse_Runner>>);
+    F::registerRunner(&F::pFontRunner, &F::make<Budgeted<CMC_Font_Runner>>);
+    F::registerRunner(&F::pTextRunner, &F::make<Budgeted<CMC_Text_Runner>>);
+    F::registerRunner(&F::pCanvasRunner, &F::make<Budgeted<CMC_Canvas_Runner>>);
+    F::registerRunner(&F::pCORunner, &F::make<Budgeted<CMC_CanvasObserver_Runner>>);
+    F::registerRunner(&F::pPatternRunner, &F::make<Budgeted<CMC_Pattern_Runner>>);
+    F::registerRunner(&F::pSequenceRunner, &F::make<Budgeted<CMC_Sequence_Runner>>);
+    F::registerRunner(&F::pFilterRunner, &F::make<Budgeted<CMC_Filter_Runner>>);
+    F::registerRunner(&F::pStaticFilterRunner, &F::make<Budgeted<CMC_StaticFilter_Runner>>);
+    F::registerRunner(&F::pTimerRunner, &F::make<Budgeted<CMC_Timer_Runner>>);
+    F::registerRunner(&F::pGrBufferRunner, &F::make<Budgeted<CMC_GrBuffer_Runner>>);
+    F::registerRunner(&F::pPathRunner, &F::make<Budgeted<CMC_Path_Runner>>);
+    F::registerRunner(&F::pScrollRunner, &F::make<Budgeted<CMC_Scroll_Runner>>);
+    F::registerRunner(&F::pVGORunner, &F::make<Budgeted<CMC_VirtualGraphicsObject_Runner>>);
+    F::registerRunner(&F::pDialogRunner, &F::make<Budgeted<CMC_Dialog_Runner>>);
+    F::registerRunner(&F::pEditBoxRunner, &F::make<Budgeted<CMC_EditBox_Runner>>);
+    F::registerRunner(&F::pMovieRunner, &F::make<Budgeted<CMC_Movie_Runner>>);
     F::initialize();
 }
 
@@ -180,7 +217,8 @@ void useBudgetedRunners() {
 // The kinds of operation, in the order the first byte of an operation picks them.
 enum Kind {
     LOAD_FILE, RELEASE_FILE, NEW_INSTANCE, DELETE_INSTANCE, INSTANCE_METHOD, CLONE, LOAD_MEDIA, SET_POSITION,
-    SHOW_HIDE, PLAY_STOP, POINTER_MOVE, POINTER_BUTTON, MOUSE_METHOD, FRAME, LEND, REACTION, TIMER, KINDS
+    SHOW_HIDE, PLAY_STOP, POINTER_MOVE, POINTER_BUTTON, MOUSE_METHOD, FRAME, LEND, REACTION, TIMER, NEWER,
+    SIDE_EFFECT, KINDS
 };
 
 // What an operation does: a statement or one of the host's own steps.
@@ -217,12 +255,14 @@ std::string point(int x, int y) { return std::to_string(x) + "," + std::to_strin
 std::array<std::vector<Action>, KINDS> operationTables() {
     std::array<std::vector<Action>, KINDS> tables;
     auto add = [&tables](Kind kind, const std::string& line) { tables[kind].push_back(Action{Host::LINE, line, 0, 0, ""}); };
-    const char* graphics[] = {"SI", "SA", "PI", "PA", "QI", "QA", "CQ", "SI_1", "PI_1", "PA_1", "QA_1"};
+    const char* graphics[] = {"SI", "SA", "PI", "PA", "QI", "QA", "CQ", "SI_1", "PI_1", "PA_1", "QA_1",
+                              "TX", "CV", "PN", "VG", "TX_1", "CV_1"};
     const char* pictures[] = {"SI", "PI", "QI", "CQ", "PI_1"};
     const char* animations[] = {"SA", "PA", "QA", "PA_1"};
     const char* sounds[] = {"SS", "PS", "PX", "QS", "PS_1"};
     const char* buttons[] = {"SB", "PB", "QB", "SB_1", "PB_1"};
-    const char* cloneable[] = {"SI", "SA", "SS", "SB", "PI", "PA", "PS", "PB", "PM", "QB", "QS", "PBEH", "I1"};
+    const char* cloneable[] = {"SI", "SA", "SS", "SB", "PI", "PA", "PS", "PB", "PM", "QB", "QS", "PBEH", "I1",
+                               "TX", "CV", "EB", "TM", "VG", "SQ", "FT"};
 
     for (const char* part : fuzz::LifetimeGame::PARTS) {
         // A file that is loaded already loads nothing (the loader reads it again to find that out: skipped).
@@ -285,7 +325,67 @@ std::array<std::vector<Action>, KINDS> operationTables() {
         add(LEND, call("DL", "SETBACKGROUND", quoted(name)));
     for (const char* name : graphics) add(LEND, call("DL", "ADD", quoted(name)));
     for (const char* name : buttons) add(LEND, call("DL", "ADD", quoted(name)));
-    for (int mode = 0; mode <= 8; ++mode) add(REACTION, call("R", "SET", std::to_string(mode)));
+    for (int mode = 0; mode <= fuzz::LifetimeGame::REACTIONS; ++mode) add(REACTION, call("R", "SET", std::to_string(mode)));
+    // The newer types' methods, with plain arguments.
+    const char* newer[] = {
+        "FT^SETSTYLE(\"BOLD\")", "FT^SETSTYLE(\"STANDARD\")", "FT^SETCOLOR(63488)", "FT^SETSIZE(8)",
+        "FT^SETFAMILY(\"SANS\")", "FT^GETHEIGHT()",
+        "TX^SETTEXT(\"<B>Xy<B> 42 ab\")", "TX^SETFONT(\"FT\")", "TX^SETRECT(0,0,60,30)", "TX^SETCOLOR(2016)",
+        "TX^GETWORDAT(1)", "TX^SEARCH(\"ab\")", "TX^SETWORDCOLOR(1,31)", "TX^DRAWONTO(\"CV\")",
+        "TX^SETCLIPPING(0,0,20,20)", "TX^SETJUSTIFY(\"CENTER\",\"TOP\")", "TX^SETTEXTDOUBLE(SV,2)",
+        "EB^SETTEXT(\"abc\")", "EB^ADDTEXT(\"x\")", "EB^ACTIVE()", "EB^DEACTIVE()", "EB^SETCURSORPOS(1)",
+        "EB^SETRECT(0,100,60,118)", "EB^ENABLENL(TRUE)", "EB^SETREADONLY(TRUE)",
+        "TM^ENABLE()", "TM^DISABLE()", "TM^SETELAPSE(10)", "TM^RESET()", "TM^PAUSE()", "TM^RESUME()",
+        "SQ^PLAY(\"TALK\")", "SQ^PLAY(\"SAY\")", "SQ^STOP()", "SQ^PAUSE()", "SQ^RESUME()", "SQ^HIDE()",
+        "SQ^SETVOLUME(50)",
+        "MV^PLAY()", "MV^STOP()", "MV^LOAD(\"none.mpg\")", "MV^SETPOSITION(10,10)",
+        "PT^ADD(\"PV1\")", "PT^GETSIZE()",
+        "FL^LINK(\"SI\")", "FL^LINK(\"TX\")", "FL^LINK(\"VG\")", "FL^START(\"SI\")", "FL^START(\"TX\")",
+        "FL^STOP(\"SI\")", "FL^UNLINK(\"SI\")", "FL^SETPROPERTY(\"SPEED\",\"100\")",
+        "SF^LINK(\"PI\")", "SF^LINK(\"QA\")", "SF^LINK(\"CV\")", "SF^UNLINK(\"PI\")",
+        "SF^SETPROPERTY(\"CANUNDO\",\"TRUE\")",
+        "CV^ADD(\"QI\",1)", "CV^ADD(\"TX\",2)", "CV^REMOVE(\"QI\")", "CV^DRAW(\"SI\",0,0)",
+        "CV^ERASE(\"PI\",1,1)", "CV^CAPTURE()", "CV^CLEAR()", "CV^RECREATE(20,20,TRUE,FALSE,0,FALSE)",
+        "CV^SETASBUTTON(TRUE)",
+        "CO^ADD(\"SI\")", "CO^REMOVE(\"SI\")", "CO^REDRAW()", "CO^REFRESH()", "CO^ENABLENOTIFY(FALSE)",
+        "CO^ENABLENOTIFY(TRUE)", "CO^GETGRAPHICSAT(10,10)",
+        "PN^ADD(\"a\",1,1,\"SI\",0)", "PN^ADD(\"b\",0,1,\"PA\",1)", "PN^ADD(\"c\",2,2,\"TX\",1)",
+        "PN^REMOVE(\"a\")", "PN^SETGRID(10,10)", "PN^MOVE(5,5)", "PN^GETGRAPHICSAT(5,5)",
+        "GB^CREATE(0,0,8,0,16,16)", "GB^DRAW(0,FALSE)", "GB^UNDO(0,FALSE)", "GB^FLUSHALL(FALSE,FALSE)",
+        "SC^ADD(\"PI\")", "SC^ADD(\"QA\")", "SC^ADD(\"TX\")", "SC^REMOVE(\"PI\")", "SC^SCROLLUP(5)",
+        "SC^SCROLLLEFT(5)", "SC^SETVIEWPORT(0,0,80,60)", "SC^MOVEVIEWPORT(5,5)", "SC^MOVE(3,3)",
+        "VG^SETSOURCE(\"QI\")", "VG^SETMASK(\"CQ\")", "VG^SETSOURCE(\"CV\")", "VG^SETMASK(\"PA\")",
+        "DV^ADD(\"TX\")", "DV^ADD(\"VG\")", "DV^SETBACKGROUND(\"CV\")", "DV^SHOW()", "DV^HIDE()",
+        "DL^ADD(\"TX\")", "DL^ADD(\"PN\")", "SV^SET(\"zz\")",
+    };
+    for (const char* line : newer) add(NEWER, line);
+    // Arguments that run script: REACT runs (with R set it releases, deletes, re-creates), in the same
+    // statement, before or while the method works on its object.
+    const auto kick = [](const std::string& plus) { return "[REACT^RUN()+" + plus + "]"; };
+    for (const char* name : {"SI", "SA", "PI", "PA", "QI", "QA", "CQ", "TX", "CV", "PN", "VG", "EB", "MV", "SB", "PB"}) {
+        add(SIDE_EFFECT, call(name, "SETPOSITION", kick("10") + ",20"));
+        add(SIDE_EFFECT, call(name, "MOVE", kick("1") + ",0"));
+    }
+    const std::string sideEffects[] = {
+        call("FT", "SETSTYLE", kick("\"BOLD\"")),    call("TX", "SETTEXT", kick("\"ab\"")),
+        call("TX", "SETTEXTDOUBLE", "SV," + kick("2")), call("TX", "SETFONT", kick("\"FT\"")),
+        call("CV", "ADD", "\"QI\"," + kick("1")),      call("CV", "DRAW", "\"SI\"," + kick("0") + ",0"),
+        call("CV", "RECREATE", kick("20") + ",20,TRUE,FALSE,0,FALSE"),
+        call("PN", "ADD", "\"a\"," + kick("1") + ",1,\"SI\",0"),
+        call("SC", "SCROLLUP", kick("3")),            call("SC", "ADD", kick("\"QA\"")),
+        call("TM", "SETELAPSE", kick("20")),          call("SQ", "SETVOLUME", kick("50")),
+        call("SQ", "PLAY", kick("\"TALK\"")),         call("EB", "SETCURSORPOS", kick("1")),
+        call("EB", "SETTEXT", kick("\"e\"")),         call("GB", "CREATE", kick("0") + ",0,8,0,16,16"),
+        call("FL", "SETPROPERTY", "\"SPEED\"," + kick("50")), call("FL", "LINK", kick("\"SI\"")),
+        call("SF", "LINK", kick("\"PI\"")),           call("VG", "SETSOURCE", kick("\"QI\"")),
+        call("DV", "ADD", kick("\"TX\"")),            call("DL", "SETBACKGROUND", kick("\"SI\"")),
+        call("MV", "SEEK", kick("0")),                call("PT", "ADD", kick("\"PV2\"")),
+        call("SA", "PLAY", kick("\"WALK\"")),         call("SS", "SETVOLUME", kick("50")),
+        call("SB", "SETSTD", kick("\"PI\"")),         call("G", "ADD", kick("\"PI\"")),
+        call("I1", "DOPLAY", kick("1")),              call("K", "DELETE", kick("\"I1\"")),
+        call("CNVLOADER", "RELEASE", kick("\"partT.cnv\"")),
+    };
+    for (const std::string& line : sideEffects) add(SIDE_EFFECT, line);
     for (const char* code : {"REACT", "PBEH", "QBEH"})
         for (const char* end : {"", "PBEH", "QBEH"})
             for (const char* period : {"0", "30"})

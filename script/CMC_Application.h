@@ -1,4 +1,5 @@
 #pragma once
+#include "script/CDefinitionCache.h"
 #include "script/CMC_Scene.h"
 
 class CCommandLine6;
@@ -74,6 +75,8 @@ public:
     bool check4Upgrade(bool flag);
     /// The start episode, or null.
     CMC_Scene* getStartEpisode() const { return m_startEpisode; }
+    /// The definition files the game has parsed, kept by their text (scenes, loaded files, class files).
+    CDefinitionCache* getDefinitionCache() { return &m_definitions; }
     /// The launcher's command line (null when there is none).
     CCommandLine6* getCommandLine() const { return m_commandLine; }
     /// Gives up every sub-scene (not entered yet): they leave the list and the lookup, and have no parent
@@ -86,6 +89,7 @@ private:
     // Records the game's version under the web edition's key of the game named on the command line.
     void updateRegistry(CMElement* element);
 
+    CDefinitionCache m_definitions;  // made before the constructor's own loads
     CWindow* m_window;
     CMC_Scene* m_startEpisode = nullptr;
     CCommandLine6* m_commandLine = nullptr;

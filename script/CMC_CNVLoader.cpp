@@ -2,12 +2,12 @@
 
 #include "core/CXVector.h"
 #include "platform/FileSystem.h"
+#include "script/CDefinitionCache.h"
 #include "script/CMC_Groupped.h"
 #include "script/CMC_ObjectTypes.h"
 #include "script/CMC_ObjectsContainer.h"
 #include "script/CMElement.h"
 #include "script/CMElements.h"
-#include "script/CMElementsLoader.h"
 #include "shell/CPath.h"
 #include "shell/CWindow.h"
 
@@ -65,7 +65,8 @@ void CMC_CNVLoader::load(const CXString& fileName) {
     CMC_ObjectsContainer* scene = getScene();
     CXString path;
     if (scene == nullptr || !resolveName(fileName, &path)) return;
-    std::unique_ptr<CMElements> elements(CMElementsLoader::load(m_window, path));
+    // Shared with the game's cache of parsed files: read, never changed.
+    const std::shared_ptr<CMElements> elements = CDefinitionCache::load(scene, m_window, path);
     if (elements == nullptr) return;
     if (scene->getObject(fileName) != nullptr || elements->getSize() == 0) return;
 

@@ -3,13 +3,13 @@
 #include "core/CSafeName.h"
 #include "core/CStringTokenizer.h"
 #include "core/CXVector.h"
+#include "script/CDefinitionCache.h"
 #include "script/CMC_Class_Runner.h"
 #include "script/CMC_ObjectHandle.h"
 #include "script/CMC_ObjectTypes.h"
 #include "script/CMC_RunnerFactory.h"
 #include "script/CMElement.h"
 #include "script/CMElements.h"
-#include "script/CMElementsLoader.h"
 #include "shell/CPath.h"
 
 #include <memory>
@@ -103,7 +103,8 @@ bool CMC_Class::getClassPath(const CXString& fileName, CXString* path) {
 void CMC_Class::import(const CXString& fileName) {
     CXString path;
     if (!fileName.IsString() || !getClassPath(fileName, &path)) return;
-    std::unique_ptr<CMElements> elements(CMElementsLoader::load(getWindow(), path));
+    // Shared with the game's cache of parsed files: read, never changed.
+    const std::shared_ptr<CMElements> elements = CDefinitionCache::load(this, getWindow(), path);
     if (elements == nullptr) return;
     delete resolveObjects(elements.get());
 }

@@ -22,6 +22,7 @@
 #include "script/CMC_VariableFactory.h"
 #include "script/CMElement.h"
 #include "script/CMElements.h"
+#include "script/CDefinitionCache.h"
 #include "script/CMElementsLoader.h"
 #include "shell/CApplication.h"
 #include "shell/CCollisionInspectorIfc.h"
@@ -30,6 +31,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <vector>
 
 CUnit6* CMC_Scene::s_defUnit = nullptr;
@@ -343,13 +345,14 @@ bool CMC_Scene::loadCnv() {
     if (m_binary) return CMC_SceneBinary::readObjectFile(this);
     CXString file = definitionFileName(getName());
     if (!file.IsString() || !CFile::fileExists(file)) return false;
-    CMElements* elements = CMElementsLoader::load(getWindow(), file);
+    // Shared with the game's cache of parsed files: read, never changed.
+    const std::shared_ptr<CMElements> kept = CDefinitionCache::load(this, getWindow(), file);
+    CMElements* elements = kept.get();
     if (elements == nullptr) return false;
     CMElements* handed = m_unit != nullptr ? m_unit->resolveObjects(this, elements) : elements;
     if (handed != nullptr) delete resolveObjects(handed);
     initializeBehaviours(this, elements->get(getName()));
     if (handed != elements) delete handed;
-    delete elements;
     return false;
 }
 

@@ -69,6 +69,23 @@ TEST_F(CNVLoaderGameTest, LoadCreatesInDefinitionOrderAndOnlyOnce) {
     EXPECT_EQ(game.text("L"), "A|");
 }
 
+// Every LOAD reads the file as it is on disk: changed between a release and the next load, the new text's
+// objects come; the same text loaded again makes fresh objects of its own.
+TEST_F(CNVLoaderGameTest, EveryLoadReadsTheFileAsItIsOnDisk) {
+    game.run("CNVLOADER^LOAD(\"part.cnv\")");
+    EXPECT_EQ(game.text("A"), "1");
+    game.run("A^SET(5)");
+    game.run("CNVLOADER^RELEASE(\"part.cnv\")");
+    game.run("CNVLOADER^LOAD(\"part.cnv\")");
+    EXPECT_EQ(game.text("A"), "1");
+    game.run("CNVLOADER^RELEASE(\"part.cnv\")");
+    game.writeCnv("G", "S1", "part", "OBJECT=A\nA:TYPE=INTEGER\nA:VALUE=2\nOBJECT=N\nN:TYPE=STRING\nN:VALUE=new\n");
+    game.run("CNVLOADER^LOAD(\"part.cnv\")");
+    EXPECT_EQ(game.text("A"), "2");
+    EXPECT_EQ(game.text("N"), "new");
+    EXPECT_FALSE(exists("B"));
+}
+
 TEST_F(CNVLoaderGameTest, ReleaseFinalisesAndRemovesEverything) {
     game.run("CNVLOADER^LOAD(\"part.cnv\")");
     game.run("A^CLONE(2)");

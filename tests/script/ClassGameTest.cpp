@@ -125,6 +125,22 @@ TEST_F(ClassGameTest, MethodsTakeArgumentsAndGiveReturn) {
     EXPECT_EQ(value("E1^GETV()"), "41");
 }
 
+// Every NEW reads the class files again: one changed on disk gives the next instance its new members (the
+// earlier instance keeps its own), and changed back gives the old ones again.
+TEST_F(ClassGameTest, EveryNewReadsTheClassFilesAsTheyAreOnDisk) {
+    game.run("K^NEW(\"E1\")");
+    game.writeFile("G/COMMON/CLASSES/C.def", fooFile("D") + kClassFile);
+    game.run("K^NEW(\"E2\")");
+    game.writeFile("G/COMMON/CLASSES/C.def", fooFile("C") + kClassFile);
+    game.writeFile("G/COMMON/CLASSES/A.def", fooFile("Z"));
+    game.run("K^NEW(\"E3\")");
+    EXPECT_EQ(value("E1^FOO()"), "C");
+    EXPECT_EQ(value("E2^FOO()"), "D");
+    EXPECT_EQ(value("E3^FOO()"), "C");
+    EXPECT_EQ(value("E3^SUPER_SUPER_FOO()"), "Z");
+    EXPECT_EQ(value("E1^SUPER_SUPER_FOO()"), "A");
+}
+
 TEST_F(ClassGameTest, DeleteRunsTheDestructorAndFinalisesTheMembers) {
     game.run("K^NEW(\"E1\")");
     CMC_ObjectHandle member(instance("E1")->getObject(CXString("V")));
