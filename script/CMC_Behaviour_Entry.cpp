@@ -337,8 +337,11 @@ void CMC_Behaviour_Entry::parseParameters(View text) {
         CMC_Behaviour_Entry* statement = nullptr;
         char first = t[0];
         if (first == '[' && !hasDollar(t)) {
-            value = new CMC_Expression(container, m_source, strip(t, 1, 1));
+            // Built once; calculated at each run before the call (evaluateParameters).
+            param.expression = new CMC_Expression(container, m_source, strip(t, 1, 1));
+            value = param.expression;
             param.made = Made::EXPRESSION;
+            m_fixedParams = false;
         } else if (first == '@' || hasDollar(t) || t.find('^') != View::npos) {
             int o = first == '"' ? 1 : 0;
             if (charAt(t, o) == '{') {
@@ -434,6 +437,9 @@ void CMC_Behaviour_Entry::release() {
                 delete value;
                 break;
             case Made::EXPRESSION:
+                delete param.expression;
+                param.expression = nullptr;
+                break;
             case Made::PRIVATE:
                 delete value;
                 break;
@@ -493,6 +499,14 @@ CMC_Runner* CMC_Behaviour_Entry::runnerOf(CMC_Object* target) {
     if (target == nullptr) return nullptr;
     CMC_Runner* runner = CMC_RunnerFactory::getRunner(target->getType());
     return runner != nullptr ? runner : target->getRunner();
+}
+
+CMC_Object* CMC_Behaviour_Entry::settledArgument(CMC_Object* argument) {
+    if (argument == nullptr || argument->getType() != CMC_ObjectTypes::EXPRESSION) return argument;
+    // An object of the EXPRESSION type number is an expression (only its class is made with that number).
+    auto* expression = static_cast<CMC_Expression*>(argument->asVariable());
+    CMC_Variable* result = expression != nullptr ? expression->calculate() : nullptr;
+    return result != nullptr ? CMC_VariableFactory::copyVariable(result) : nullptr;
 }
 
 void CMC_Behaviour_Entry::releaseResult(CMC_Result result) {
@@ -631,7 +645,19 @@ bool CMC_Behaviour_Entry::evaluateParameters(CMC_Object* obj, CXArray* args, CXV
                 made[i] = Made::RESULT;
             }
             // A parameter statement that yields a control code gives its parameter no value.
-            values->setAt(i, value.object());
+            CMC_Object* object = value.object();
+            if (object != nullptr && object->getType() == CMC_ObjectTypes::EXPRESSION) [[unlikely]] {
+                // An expression goes to the method as its value, calculated now.
+                CMC_Object* settled = settledArgument(object);
+                releaseRunValue(object, made[i]);
+                object = settled;
+                made[i] = Made::RESULT;
+            }
+            values->setAt(i, object);
+        } else if (m_params[static_cast<std::size_t>(i)].made == Made::EXPRESSION) {
+            // The inline expression, calculated now: the method reads a pooled copy of its result.
+            values->setAt(i, settledArgument(m_params[static_cast<std::size_t>(i)].expression));
+            made[i] = Made::RESULT;
         } else if (m_params[static_cast<std::size_t>(i)].lookupReference) {
             // &NAME looked up at each run: the variable when it exists now, else the literal.
             const CXString& name = m_params[static_cast<std::size_t>(i)].referenceName;
@@ -671,7 +697,15 @@ void CMC_Behaviour_Entry::releaseParameters(CXVector* values, Made* made) {
             made[i] = Made::NOTHING;
             continue;
         }
-        if (m_paramStatements->at(i) == nullptr && !m_params[static_cast<std::size_t>(i)].lookupReference) continue;
+        const Param& param = m_params[static_cast<std::size_t>(i)];
+        if (param.made == Made::EXPRESSION) {
+            // The run's value goes back; the slot holds the expression again.
+            releaseResult(static_cast<CMC_Object*>(values->at(i)));
+            values->setAt(i, param.expression);
+            made[i] = Made::NOTHING;
+            continue;
+        }
+        if (m_paramStatements->at(i) == nullptr && !param.lookupReference) continue;
         releaseRunValue(static_cast<CMC_Object*>(values->at(i)), made[i]);
         values->setAt(i, nullptr);
         made[i] = Made::NOTHING;
@@ -786,6 +820,10 @@ CMC_Result CMC_Behaviour_Entry::run(CMC_Object* obj, CXArray* args) {
         default:
             break;
     }
+
+    // A target that the arguments finished (released, deleted) is not called.
+    if (target != nullptr && target->isDiscarded()) [[unlikely]]
+        runner = nullptr;
 
     CMC_Result result;
     if (CMC_StatementHook* hook = debugger; hook != nullptr && runner != nullptr) [[unlikely]] {
