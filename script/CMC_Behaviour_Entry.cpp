@@ -626,33 +626,27 @@ bool CMC_Behaviour_Entry::evaluateParameters(CMC_Object* obj, CXArray* args, CXV
     for (int i = 0; i < count; ++i) {
         auto* statement = static_cast<CMC_Behaviour_Entry*>(m_paramStatements->at(i));
         if (statement != nullptr) {
-            CMC_Result value;
+            // A parameter statement that yields a control code gives its parameter no value.
+            CMC_Object* object;
             if (statement->m_lineHasDollar) {
-                value = evaluateAtRun(filled(statement->m_text, args), obj, args, &made[i]);
+                object = evaluateAtRun(filled(statement->m_text, args), obj, args, &made[i]).object();
             } else if (m_params[static_cast<std::size_t>(i)].plainValue) {
                 // The named object, else the prepared literal, lent for the call (copied into a pool
                 // member when the method is not one that only reads).
-                if (CMC_Object* named = container != nullptr ? statement->namedValue(container) : nullptr) {
-                    value = named;
-                    made[i] = Made::RESULT;
-                } else {
-                    value = statement->m_literal;
+                object = container != nullptr ? statement->namedValue(container) : nullptr;
+                if (object == nullptr) {
+                    values->setAt(i, statement->m_literal);
                     made[i] = Made::LITERAL;
                     lent = true;
+                    continue;
                 }
+                made[i] = Made::RESULT;
             } else {
-                value = statement->run(obj, args);
+                object = statement->run(obj, args).object();
                 made[i] = Made::RESULT;
             }
-            // A parameter statement that yields a control code gives its parameter no value.
-            CMC_Object* object = value.object();
-            if (object != nullptr && object->getType() == CMC_ObjectTypes::EXPRESSION) [[unlikely]] {
-                // An expression goes to the method as its value, calculated now.
-                CMC_Object* settled = settledArgument(object);
-                releaseRunValue(object, made[i]);
-                object = settled;
-                made[i] = Made::RESULT;
-            }
+            if (object != nullptr && object->getType() == CMC_ObjectTypes::EXPRESSION) [[unlikely]]
+                object = settleResult(object, &made[i]);
             values->setAt(i, object);
         } else if (m_params[static_cast<std::size_t>(i)].made == Made::EXPRESSION) {
             // The inline expression, calculated now: the method reads a pooled copy of its result.
@@ -674,6 +668,20 @@ bool CMC_Behaviour_Entry::evaluateParameters(CMC_Object* obj, CXArray* args, CXV
     return lent;
 }
 
+[[gnu::noinline]] CMC_Object* CMC_Behaviour_Entry::settleResult(CMC_Object* expression, Made* made) {
+    // An expression goes to the method as its value, calculated now.
+    CMC_Object* settled = settledArgument(expression);
+    releaseRunValue(expression, *made);
+    *made = Made::RESULT;
+    return settled;
+}
+
+[[gnu::noinline]] void CMC_Behaviour_Entry::restoreExpression(CXVector* values, int index) {
+    // The run's value goes back; the slot holds the expression again.
+    releaseResult(static_cast<CMC_Object*>(values->at(index)));
+    values->setAt(index, m_params[static_cast<std::size_t>(index)].expression);
+}
+
 bool CMC_Behaviour_Entry::plainValue() const {
     return m_form == VALUE && !m_lineHasDollar && !m_valueHasDollar && !m_structField && m_literal != nullptr &&
            !m_valueObject;
@@ -688,7 +696,7 @@ bool CMC_Behaviour_Entry::plainValue() const {
     }
 }
 
-void CMC_Behaviour_Entry::releaseParameters(CXVector* values, Made* made) {
+[[gnu::always_inline]] void CMC_Behaviour_Entry::releaseParameters(CXVector* values, Made* made) {
     // Values fixed at parse time stay.
     int count = static_cast<int>(m_params.size());
     for (int i = 0; i < count; ++i) {
@@ -697,15 +705,15 @@ void CMC_Behaviour_Entry::releaseParameters(CXVector* values, Made* made) {
             made[i] = Made::NOTHING;
             continue;
         }
-        const Param& param = m_params[static_cast<std::size_t>(i)];
-        if (param.made == Made::EXPRESSION) {
-            // The run's value goes back; the slot holds the expression again.
-            releaseResult(static_cast<CMC_Object*>(values->at(i)));
-            values->setAt(i, param.expression);
-            made[i] = Made::NOTHING;
-            continue;
+        if (m_paramStatements->at(i) == nullptr) {
+            const Param& param = m_params[static_cast<std::size_t>(i)];
+            if (param.made == Made::EXPRESSION) [[unlikely]] {
+                restoreExpression(values, i);
+                made[i] = Made::NOTHING;
+                continue;
+            }
+            if (!param.lookupReference) continue;
         }
-        if (m_paramStatements->at(i) == nullptr && !param.lookupReference) continue;
         releaseRunValue(static_cast<CMC_Object*>(values->at(i)), made[i]);
         values->setAt(i, nullptr);
         made[i] = Made::NOTHING;
@@ -811,7 +819,9 @@ CMC_Result CMC_Behaviour_Entry::run(CMC_Object* obj, CXArray* args) {
                 target = obj;
                 runner = runnerOf(obj);
             }
-            if (target == nullptr) runner = nullptr;
+            // THIS is held by nobody: one that the arguments finished (released, deleted) is not called. The
+            // other forms look their target up after the arguments ran, and what is finished has no name.
+            if (target == nullptr || target->isDiscarded()) runner = nullptr;
             break;
         case INDIRECT:
             target = indirectTarget();
@@ -820,10 +830,6 @@ CMC_Result CMC_Behaviour_Entry::run(CMC_Object* obj, CXArray* args) {
         default:
             break;
     }
-
-    // A target that the arguments finished (released, deleted) is not called.
-    if (target != nullptr && target->isDiscarded()) [[unlikely]]
-        runner = nullptr;
 
     CMC_Result result;
     if (CMC_StatementHook* hook = debugger; hook != nullptr && runner != nullptr) [[unlikely]] {

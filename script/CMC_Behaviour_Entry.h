@@ -185,6 +185,11 @@ private:
     // Evaluates the parameters that are not fixed into values, marking in made what each run made; true
     // when it lent a literal (Made::LITERAL).
     bool evaluateParameters(CMC_Object* obj, CXArray* args, CXVector* values, Made* made);
+    // The value of an EXPRESSION a parameter statement yielded (settledArgument), the expression released as
+    // made says; made becomes RESULT.
+    CMC_Object* settleResult(CMC_Object* expression, Made* made);
+    // Hands back the value of the inline expression at index and puts the expression into its slot again.
+    void restoreExpression(CXVector* values, int index);
     // Releases what evaluateParameters put into values.
     void releaseParameters(CXVector* values, Made* made);
     // Replaces each lent literal among the values with a pooled copy of it (for a method that may change,
