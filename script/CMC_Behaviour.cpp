@@ -531,8 +531,18 @@ CMC_Result CMC_Behaviour::runLine(CMC_ObjectsContainer* container, CMC_Object* o
         if (text.GetAt(0) == '(') text.right(1);
         if (text.IsString() && text.lastChar() == ')') text.left(text.GetLength() - 1);
         text.AllTrim();
+        // The arguments run before the call, each as it is read: the target is held meanwhile, and one
+        // they finished (released, deleted) is not called.
+        CMC_ObjectHandle held(target);
         parameters = text.IsString() ? resolveParameters(container, object, text, behaviour) : nullptr;
         if (level.refusedWithin()) runner = nullptr;
+        if (target != nullptr && (!held || target->isDiscarded())) runner = nullptr;
+        // An expression goes to the method as its value, calculated now (in the order of the arguments).
+        for (int i = 0; parameters != nullptr && i < parameters->getSize(); ++i) {
+            auto* argument = static_cast<CMC_Object*>(parameters->at(i));
+            if (argument != nullptr && argument->getType() == CMC_ObjectTypes::EXPRESSION)
+                parameters->setAt(i, CMC_Behaviour_Entry::settledArgument(argument));
+        }
     }
     CMC_Result result;
     if (runner != nullptr) {

@@ -337,8 +337,11 @@ void CMC_Behaviour_Entry::parseParameters(View text) {
         CMC_Behaviour_Entry* statement = nullptr;
         char first = t[0];
         if (first == '[' && !hasDollar(t)) {
-            value = new CMC_Expression(container, m_source, strip(t, 1, 1));
+            // Built once; calculated at each run before the call (evaluateParameters).
+            param.expression = new CMC_Expression(container, m_source, strip(t, 1, 1));
+            value = param.expression;
             param.made = Made::EXPRESSION;
+            m_fixedParams = false;
         } else if (first == '@' || hasDollar(t) || t.find('^') != View::npos) {
             int o = first == '"' ? 1 : 0;
             if (charAt(t, o) == '{') {
@@ -434,6 +437,9 @@ void CMC_Behaviour_Entry::release() {
                 delete value;
                 break;
             case Made::EXPRESSION:
+                delete param.expression;
+                param.expression = nullptr;
+                break;
             case Made::PRIVATE:
                 delete value;
                 break;
@@ -493,6 +499,14 @@ CMC_Runner* CMC_Behaviour_Entry::runnerOf(CMC_Object* target) {
     if (target == nullptr) return nullptr;
     CMC_Runner* runner = CMC_RunnerFactory::getRunner(target->getType());
     return runner != nullptr ? runner : target->getRunner();
+}
+
+CMC_Object* CMC_Behaviour_Entry::settledArgument(CMC_Object* argument) {
+    if (argument == nullptr || argument->getType() != CMC_ObjectTypes::EXPRESSION) return argument;
+    // An object of the EXPRESSION type number is an expression (only its class is made with that number).
+    auto* expression = static_cast<CMC_Expression*>(argument->asVariable());
+    CMC_Variable* result = expression != nullptr ? expression->calculate() : nullptr;
+    return result != nullptr ? CMC_VariableFactory::copyVariable(result) : nullptr;
 }
 
 void CMC_Behaviour_Entry::releaseResult(CMC_Result result) {
@@ -612,26 +626,32 @@ bool CMC_Behaviour_Entry::evaluateParameters(CMC_Object* obj, CXArray* args, CXV
     for (int i = 0; i < count; ++i) {
         auto* statement = static_cast<CMC_Behaviour_Entry*>(m_paramStatements->at(i));
         if (statement != nullptr) {
-            CMC_Result value;
+            // A parameter statement that yields a control code gives its parameter no value.
+            CMC_Object* object;
             if (statement->m_lineHasDollar) {
-                value = evaluateAtRun(filled(statement->m_text, args), obj, args, &made[i]);
+                object = evaluateAtRun(filled(statement->m_text, args), obj, args, &made[i]).object();
             } else if (m_params[static_cast<std::size_t>(i)].plainValue) {
                 // The named object, else the prepared literal, lent for the call (copied into a pool
                 // member when the method is not one that only reads).
-                if (CMC_Object* named = container != nullptr ? statement->namedValue(container) : nullptr) {
-                    value = named;
-                    made[i] = Made::RESULT;
-                } else {
-                    value = statement->m_literal;
+                object = container != nullptr ? statement->namedValue(container) : nullptr;
+                if (object == nullptr) {
+                    values->setAt(i, statement->m_literal);
                     made[i] = Made::LITERAL;
                     lent = true;
+                    continue;
                 }
+                made[i] = Made::RESULT;
             } else {
-                value = statement->run(obj, args);
+                object = statement->run(obj, args).object();
                 made[i] = Made::RESULT;
             }
-            // A parameter statement that yields a control code gives its parameter no value.
-            values->setAt(i, value.object());
+            if (object != nullptr && object->getType() == CMC_ObjectTypes::EXPRESSION) [[unlikely]]
+                object = settleResult(object, &made[i]);
+            values->setAt(i, object);
+        } else if (m_params[static_cast<std::size_t>(i)].made == Made::EXPRESSION) {
+            // The inline expression, calculated now: the method reads a pooled copy of its result.
+            values->setAt(i, settledArgument(m_params[static_cast<std::size_t>(i)].expression));
+            made[i] = Made::RESULT;
         } else if (m_params[static_cast<std::size_t>(i)].lookupReference) {
             // &NAME looked up at each run: the variable when it exists now, else the literal.
             const CXString& name = m_params[static_cast<std::size_t>(i)].referenceName;
@@ -648,6 +668,20 @@ bool CMC_Behaviour_Entry::evaluateParameters(CMC_Object* obj, CXArray* args, CXV
     return lent;
 }
 
+[[gnu::noinline]] CMC_Object* CMC_Behaviour_Entry::settleResult(CMC_Object* expression, Made* made) {
+    // An expression goes to the method as its value, calculated now.
+    CMC_Object* settled = settledArgument(expression);
+    releaseRunValue(expression, *made);
+    *made = Made::RESULT;
+    return settled;
+}
+
+[[gnu::noinline]] void CMC_Behaviour_Entry::restoreExpression(CXVector* values, int index) {
+    // The run's value goes back; the slot holds the expression again.
+    releaseResult(static_cast<CMC_Object*>(values->at(index)));
+    values->setAt(index, m_params[static_cast<std::size_t>(index)].expression);
+}
+
 bool CMC_Behaviour_Entry::plainValue() const {
     return m_form == VALUE && !m_lineHasDollar && !m_valueHasDollar && !m_structField && m_literal != nullptr &&
            !m_valueObject;
@@ -662,7 +696,7 @@ bool CMC_Behaviour_Entry::plainValue() const {
     }
 }
 
-void CMC_Behaviour_Entry::releaseParameters(CXVector* values, Made* made) {
+[[gnu::always_inline]] void CMC_Behaviour_Entry::releaseParameters(CXVector* values, Made* made) {
     // Values fixed at parse time stay.
     int count = static_cast<int>(m_params.size());
     for (int i = 0; i < count; ++i) {
@@ -671,7 +705,15 @@ void CMC_Behaviour_Entry::releaseParameters(CXVector* values, Made* made) {
             made[i] = Made::NOTHING;
             continue;
         }
-        if (m_paramStatements->at(i) == nullptr && !m_params[static_cast<std::size_t>(i)].lookupReference) continue;
+        if (m_paramStatements->at(i) == nullptr) {
+            const Param& param = m_params[static_cast<std::size_t>(i)];
+            if (param.made == Made::EXPRESSION) [[unlikely]] {
+                restoreExpression(values, i);
+                made[i] = Made::NOTHING;
+                continue;
+            }
+            if (!param.lookupReference) continue;
+        }
         releaseRunValue(static_cast<CMC_Object*>(values->at(i)), made[i]);
         values->setAt(i, nullptr);
         made[i] = Made::NOTHING;
@@ -777,7 +819,9 @@ CMC_Result CMC_Behaviour_Entry::run(CMC_Object* obj, CXArray* args) {
                 target = obj;
                 runner = runnerOf(obj);
             }
-            if (target == nullptr) runner = nullptr;
+            // THIS is held by nobody: one that the arguments finished (released, deleted) is not called. The
+            // other forms look their target up after the arguments ran, and what is finished has no name.
+            if (target == nullptr || target->isDiscarded()) runner = nullptr;
             break;
         case INDIRECT:
             target = indirectTarget();

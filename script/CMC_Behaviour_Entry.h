@@ -8,6 +8,7 @@
 #include <vector>
 
 class CMC_Behaviour;
+class CMC_Expression;
 class CMC_Runner;
 class CMC_StatementHook;
 class CMC_Variable;
@@ -61,6 +62,18 @@ class CXVector;
 // method that only reads its parameters (CMC_Runner::onlyReadsParameters);
 // any other method gets a pooled copy.
 //
+// Arguments before their object: every parameter is evaluated, left to
+// right, before the target is looked up and the method is called, and an
+// EXPRESSION among them (inline "[...]", a declared one named, one a nested
+// call yields) is calculated there, once, and handed to the method as a
+// pooled copy of its result. So no script runs while a method reads its
+// parameters, and a method reads an argument as often as it likes at the
+// cost of one evaluation. Code blocks stay code (the STRING naming their
+// behaviour) and &NAME stays the variable itself. The target is looked up
+// after the arguments ran: what they released, deleted or replaced is not
+// called (a target the arguments finished, THIS included, gives the call
+// nothing), what took its name is.
+//
 // The other things the parse found in the container (indirect source,
 // &NAME variable, code blocks) are held through handles: when such an
 // object is destroyed, the statement looks the name up at each run instead,
@@ -102,6 +115,9 @@ public:
     static void releaseResult(CMC_Result result);
     /// The runner of a target: the factory's for its type, else the target's own (null for null).
     static CMC_Runner* runnerOf(CMC_Object* target);
+    /// What an EXPRESSION argument stands for, calculated now: a pooled copy of its result (null without
+    /// one). Any other object is handed back as it is.
+    static CMC_Object* settledArgument(CMC_Object* argument);
 
     /// The text the statement was built from.
     CXString getLine() const { return CXString(m_text); }
@@ -152,6 +168,7 @@ private:
         bool lookupReference = false;    // &NAME of a temporary or lost variable: looked up at each run
         CXString referenceName;
         CMC_ObjectHandle reference;      // the variable of a REFERENCE
+        CMC_Expression* expression = nullptr;  // the inline expression of an EXPRESSION (owned)
         bool plainValue = false;         // the nested statement is a plain name or literal (see plainValue())
     };
 
@@ -168,6 +185,11 @@ private:
     // Evaluates the parameters that are not fixed into values, marking in made what each run made; true
     // when it lent a literal (Made::LITERAL).
     bool evaluateParameters(CMC_Object* obj, CXArray* args, CXVector* values, Made* made);
+    // The value of an EXPRESSION a parameter statement yielded (settledArgument), the expression released as
+    // made says; made becomes RESULT.
+    CMC_Object* settleResult(CMC_Object* expression, Made* made);
+    // Hands back the value of the inline expression at index and puts the expression into its slot again.
+    void restoreExpression(CXVector* values, int index);
     // Releases what evaluateParameters put into values.
     void releaseParameters(CXVector* values, Made* made);
     // Replaces each lent literal among the values with a pooled copy of it (for a method that may change,

@@ -29,7 +29,9 @@ class CXVector;
 // Parameters are read through getParameter only: an index outside the list,
 // a missing list, or an element that is not a value object gives null (read
 // as a STRING, such an object gives its name), and every method treats null
-// as its missing-parameter case. An EXPRESSION stands for its fresh result.
+// as its missing-parameter case. An EXPRESSION stands for its fresh result
+// (statements never hand one over: they calculate every argument before the
+// call, so that no script runs while a method reads its parameters).
 //
 // A derived runner that overrides one form of run brings the other into
 // scope with `using CMC_Runner::run;`.

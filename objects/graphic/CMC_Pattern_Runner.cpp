@@ -5,6 +5,7 @@
 #include "objects/graphic/CMC_GraphicMethods.h"
 #include "objects/graphic/CMC_Pattern.h"
 #include "script/CMC_Array.h"
+#include "script/CMC_Behaviour_Entry.h"
 #include "script/CMC_Integer.h"
 #include "script/CMC_ObjectTypes.h"
 #include "script/CMC_ObjectsContainer.h"
@@ -128,14 +129,17 @@ void CMC_Pattern_Runner::add(CPattern* pattern, CMC_ObjectsContainer* container,
 }
 
 void CMC_Pattern_Runner::remove(CPattern* pattern, CXVector* parameters) {
-    if (M::isIntegerArg(this, parameters, 0)) {
+    // The first argument is read once: an INTEGER names a cell, anything else an alias.
+    CMC_Variable* first = getParameter(parameters, 0);
+    // Without a first argument there is no alias to remove.
+    if (first == nullptr) return;
+    if (first->getType() == CMC_ObjectTypes::INTEGER) {
+        const int column = static_cast<CMC_Integer*>(first)->getValue();
         const int layer = M::count(parameters) >= 3 ? M::intArg(this, parameters, 2) : 0;
-        pattern->remove(M::intArg(this, parameters, 0), M::intArg(this, parameters, 1), layer);
+        pattern->remove(column, M::intArg(this, parameters, 1), layer);
         return;
     }
-    // Without a first argument there is no alias to remove.
-    if (getParameter(parameters, 0) == nullptr) return;
-    pattern->remove(M::textArg(this, parameters, 0));
+    pattern->remove(CMC_Behaviour_Entry::getStringValue(first));
 }
 
 CMC_Variable* CMC_Pattern_Runner::getGraphicsAt(CPattern* pattern, CMC_ObjectsContainer* container,

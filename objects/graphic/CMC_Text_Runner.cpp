@@ -110,9 +110,10 @@ void CMC_Text_Runner::setTextDouble(CMultilineText6* text, CXVector* parameters)
     const int digits = M::intArg(this, parameters, 1);
     if (value == nullptr) return;
     const CXString cut = cutDecimals(value->getValue(), digits);
-    // A STRING argument takes the cut text itself (its variable changes, with its change notice).
-    value->setValue(cut);
     text->setText(cut);
+    // A STRING argument takes the cut text itself (its variable changes, with its change notice), last: the
+    // notice runs script, which may end the text.
+    value->setValue(cut);
 }
 
 CMC_Variable* CMC_Text_Runner::runText(int method, CMC_Text* object, CMultilineText6* text,

@@ -4,6 +4,7 @@
 #include "objects/graphic/CMC_GraphicMethods.h"
 #include "objects/interactive/CMC_Keyboard.h"
 #include "script/CMC_Array.h"
+#include "script/CMC_ObjectHandle.h"
 #include "script/CMC_ObjectsContainer.h"
 #include "script/CMC_RunnerFactory.h"
 #include "script/CMC_Variable.h"
@@ -70,10 +71,13 @@ CMC_Result CMC_Keyboard_Runner::run(int method, CMC_Object* target, CMC_ObjectsC
                               ? dynamic_cast<CMC_Array*>(container->getObject(M::textArg(this, parameters, 0)))
                               : nullptr;
             if (array == nullptr) return nullptr;
-            std::deque<CXString>& queue = object->getLatestKeys();
-            while (!queue.empty()) {
-                const CXString text = queue.front();
-                queue.pop_front();
+            // The keys are taken first: the array's change notice runs script, which may end the keyboard or
+            // the array.
+            std::deque<CXString> keys;
+            keys.swap(object->getLatestKeys());
+            CMC_ObjectHandle hold(array);
+            for (const CXString& text : keys) {
+                if (!hold) break;
                 array->add(CMC_VariableFactory::pooledText(text));
             }
             return nullptr;

@@ -210,7 +210,8 @@ TEST_F(BehaviourTest, InlineExpressionsAreBuiltOnceOrPerRunWithDollar) {
     run("BB", nullptr, {"10"});
     static_cast<CMC_Integer*>(object("N"))->setValue(5);
     run("BB", nullptr, {"20"});
-    EXPECT_EQ(take(), (Lines{"A.CALL(e:2,e:11)", "A.CALL(e:6,e:25)"}));
+    // The method reads values: each expression was calculated before the call.
+    EXPECT_EQ(take(), (Lines{"A.CALL(i:2,i:11)", "A.CALL(i:6,i:25)"}));
     EXPECT_EQ(b->getLines()[0]->getParameterValues()->at(0), fixed);
     EXPECT_EQ(b->getLines()[0]->getParameterValues()->at(1), nullptr);
 }
@@ -507,7 +508,7 @@ TEST_F(BehaviourTest, ACodeBlockReparsedWhileItRunsIsKeptUntilTheRunEnds) {
     load("OBJECT=R\nR:TYPE=BEHAVIOUR\nR:CODE={A^CALL($1,[$1+0]);@RUNBLOCK({A^RUNB($2,5);});A^CALL($1);}\n");
     addBehaviour("GO", "A^RUNB(\"R\",3,\"R\");");
     run("GO");
-    EXPECT_EQ(take(), (Lines{"A.RUNB(s:R,i:3,s:R)", "A.CALL(i:3,e:3)", "A.RUNB(o:R,i:5)", "A.CALL(i:5,e:5)",
+    EXPECT_EQ(take(), (Lines{"A.RUNB(s:R,i:3,s:R)", "A.CALL(i:3,i:3)", "A.RUNB(o:R,i:5)", "A.CALL(i:5,i:5)",
                              "A.RUNB(s:$2,i:5)", "A.CALL(i:5)", "A.CALL(i:3)"}));
 }
 
