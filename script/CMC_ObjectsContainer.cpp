@@ -4,6 +4,7 @@
 #include "core/CStringHashCode.h"
 #include "core/CXVector.h"
 #include "script/CMC_Behaviour.h"
+#include "script/CMC_Class.h"
 #include "script/CMC_Groupped.h"
 #include "script/CMC_ObjectHandle.h"
 #include "script/CMC_ObjectTypes.h"
@@ -15,7 +16,6 @@
 #include <functional>
 #include <initializer_list>
 #include <string>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -124,7 +124,8 @@ bool CMC_ObjectsContainer::removeObject(CMC_Object* object) {
 }
 
 void CMC_ObjectsContainer::addObject(CMC_Object* object) {
-    if (object == nullptr) return;
+    // A finished object that waits for the frame trash is registered nowhere again.
+    if (object == nullptr || object->isDiscarded()) return;
     CXString name = object->getName();
     m_lookupKey->set(name.c_str());
     auto* existing = static_cast<CMC_Object*>(m_names->get(m_lookupKey));
@@ -136,7 +137,13 @@ void CMC_ObjectsContainer::addObject(CMC_Object* object) {
     CMC_Object* replaced = nullptr;
     if (existing != nullptr) {
         removeObject(existing);
-        if (!isStructural(existing)) replaced = existing;
+        if (existing->getType() == CMC_ObjectTypes::BEHAVIOUR) {
+            // A behaviour stays runnable for the bindings made to it (two definitions merged into one
+            // MOUSE or KEYBOARD name their inline code alike): it waits in the trash for the unload.
+            keepInTrash(existing);
+        } else if (!isStructural(existing)) {
+            replaced = existing;
+        }
     }
     ++s_namesGeneration;
     m_names->put(new CStringHashCode(name), object);
@@ -152,7 +159,13 @@ void CMC_ObjectsContainer::finishReplaced(CMC_Object* replaced) {
     if (m_trashed.erase(replaced) != 0) m_trash.erase(std::remove(m_trash.begin(), m_trash.end(), replaced), m_trash.end());
     if (replaced->isDiscarded()) return;
     CMC_ObjectHandle held(replaced);
-    replaced->done(false);
+    if (replaced->getType() == CMC_ObjectTypes::CLASS) {
+        // A class instance gets no DESTRUCTOR run when it is replaced: its members are finished (their ONDONE
+        // fires), then the instance.
+        if (auto* instance = dynamic_cast<CMC_Class*>(replaced)) instance->finishDelete();
+    } else {
+        replaced->done(false);
+    }
     if (held) replaced->discard();
 }
 
@@ -479,13 +492,10 @@ void CMC_ObjectsContainer::finishObjects(const std::function<bool(CXObject*)>& l
     // list held through handles. One that a script releases or replaces (finished there, its handles
     // cleared) is skipped; one no longer registered here is not this container's to finish; one that
     // the scripts register meanwhile is finished in a further round.
-    std::unordered_map<CMC_Object*, std::size_t> finishedAt;
-    std::vector<CMC_ObjectHandle> finished;
-    auto isFinished = [&](CMC_Object* object) {
-        auto it = finishedAt.find(object);
-        // An address can come back for a new object once the finished one is gone.
-        return it != finishedAt.end() && finished[it->second].get() == object;
-    };
+    // By address: a finished object is not destroyed before the unload ends (a type's done may clear its
+    // handles, so they cannot tell).
+    std::unordered_set<CMC_Object*> finished;
+    auto isFinished = [&](CMC_Object* object) { return finished.count(object) != 0; };
     for (int round = 0; round < kFinishRounds; ++round) {
         std::vector<CMC_ObjectHandle> due;
         for (int i = 0; i < m_objects->getSize(); ++i) {
@@ -507,8 +517,7 @@ void CMC_ObjectsContainer::finishObjects(const std::function<bool(CXObject*)>& l
                                  : object->doneFirst()                ? 1
                                                                       : 2;
                 if (kind != stage) continue;
-                finishedAt[object] = finished.size();
-                finished.emplace_back(object);
+                finished.insert(object);
                 object->done(true);
             }
         }

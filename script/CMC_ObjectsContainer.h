@@ -24,9 +24,11 @@ class CWindow;
 // one is (CNVLOADER RELEASE, DELETE of a class instance): done, so that it
 // stops answering, then discarded (CMC_Object::discard); the statement that
 // replaced it may still be using it, so the frame trash destroys it at the
-// next frame step, not at once. The container's own trash keeps only what
-// has left it otherwise (keepInTrash); unload, the destructor and
-// emptyTrash empty it.
+// next frame step, not at once. A replaced behaviour answers nobody but the
+// bindings made to it, which still run it (two definitions merged into one
+// MOUSE name their inline code alike): it waits in the container's own
+// trash, with what has left the container otherwise (keepInTrash); unload,
+// the destructor and emptyTrash empty it.
 //
 // Types are created by creators registered per definition keyword; a
 // keyword without a creator is skipped (its element stays among the
@@ -46,8 +48,8 @@ public:
     /// Unregisters the object (by identity) without destroying it; false when it is not registered here.
     virtual bool removeObject(CMC_Object* object);
     /// Registers the object under its name; an object already registered under that name is unregistered,
-    /// finished (done) and discarded to the frame trash (APPLICATION, EPISODE and SCENE objects are only
-    /// unregistered).
+    /// finished (done) and discarded to the frame trash (a behaviour goes to this container's trash unfinished;
+    /// APPLICATION, EPISODE and SCENE objects are only unregistered).
     virtual void addObject(CMC_Object* object);
     /// Takes back the bindings made by that container from every object here, then asks the parent.
     virtual void onSubSceneDone(CMC_ObjectsContainer* container);
