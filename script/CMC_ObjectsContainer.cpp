@@ -158,7 +158,7 @@ void CMC_ObjectsContainer::finishReplaced(CMC_Object* replaced) {
     // One that went to this container's trash earlier is the frame trash's from now on.
     if (m_trashed.erase(replaced) != 0) m_trash.erase(std::remove(m_trash.begin(), m_trash.end(), replaced), m_trash.end());
     if (replaced->isDiscarded()) return;
-    CMC_ObjectHandle held(replaced);
+    // Registered nowhere now, it cannot be destroyed while it finishes (its done may clear its handles).
     if (replaced->getType() == CMC_ObjectTypes::CLASS) {
         // A class instance gets no DESTRUCTOR run when it is replaced: its members are finished (their ONDONE
         // fires), then the instance.
@@ -166,7 +166,7 @@ void CMC_ObjectsContainer::finishReplaced(CMC_Object* replaced) {
     } else {
         replaced->done(false);
     }
-    if (held) replaced->discard();
+    replaced->discard();
 }
 
 void CMC_ObjectsContainer::keepInTrash(CMC_Object* object) {
@@ -491,11 +491,13 @@ void CMC_ObjectsContainer::finishObjects(const std::function<bool(CXObject*)>& l
     // Each object once, whatever the finishing scripts do meanwhile: the order comes from a copy of the
     // list held through handles. One that a script releases or replaces (finished there, its handles
     // cleared) is skipped; one no longer registered here is not this container's to finish; one that
-    // the scripts register meanwhile is finished in a further round.
-    // By address: a finished object is not destroyed before the unload ends (a type's done may clear its
-    // handles, so they cannot tell).
-    std::unordered_set<CMC_Object*> finished;
-    auto isFinished = [&](CMC_Object* object) { return finished.count(object) != 0; };
+    // the scripts register meanwhile is finished in a further round. What was finished is remembered by
+    // address (sorted): a finished object is not destroyed before the unload ends, and a type's done may
+    // clear its handles.
+    std::vector<CMC_Object*> finished;
+    auto isFinished = [&finished](CMC_Object* object) {
+        return std::binary_search(finished.begin(), finished.end(), object);
+    };
     for (int round = 0; round < kFinishRounds; ++round) {
         std::vector<CMC_ObjectHandle> due;
         for (int i = 0; i < m_objects->getSize(); ++i) {
@@ -505,21 +507,26 @@ void CMC_ObjectsContainer::finishObjects(const std::function<bool(CXObject*)>& l
             if (!isFinished(object)) due.emplace_back(object);
         }
         if (due.empty()) return;
+        std::vector<char> doneNow(due.size(), 0);
+        const std::size_t before = finished.size();
         // Class instances first, while every other object still exists; then the objects that ask to go
         // first; then the rest; the behaviours last, so that the ONDONE behaviours of the others still run.
         for (int stage = 0; stage < 4; ++stage) {
-            for (const CMC_ObjectHandle& held : due) {
-                CMC_Object* object = held.get();
-                if (object == nullptr || isFinished(object) || !isRegistered(object)) continue;
+            for (std::size_t i = 0; i < due.size(); ++i) {
+                CMC_Object* object = due[i].get();
+                if (object == nullptr || doneNow[i] != 0 || !isRegistered(object)) continue;
                 const int type = object->getType();
                 const int kind = type == CMC_ObjectTypes::CLASS       ? 0
                                  : type == CMC_ObjectTypes::BEHAVIOUR ? 3
                                  : object->doneFirst()                ? 1
                                                                       : 2;
                 if (kind != stage) continue;
-                finished.insert(object);
+                doneNow[i] = 1;
+                finished.push_back(object);
                 object->done(true);
             }
         }
+        std::sort(finished.begin() + static_cast<std::ptrdiff_t>(before), finished.end());
+        std::inplace_merge(finished.begin(), finished.begin() + static_cast<std::ptrdiff_t>(before), finished.end());
     }
 }
