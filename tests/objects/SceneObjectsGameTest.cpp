@@ -113,6 +113,25 @@ TEST_F(SceneObjectsGameTest, AReplacedObjectIsFinishedAtOnce) {
     }
 }
 
+// A SOUND's done clears its handles: replaced, it is still finished once and goes with the next frame step
+// (the sanitizer build's leak check sees it destroyed).
+TEST_F(SceneObjectsGameTest, AReplacedSoundIsFinishedAndGoes) {
+    ASSERT_TRUE(enterWithAppLog(kLoggers));
+    game().writeCnv("GAME", "S1", "first", "OBJECT=X\nX:TYPE=SOUND\nX:FILENAME=none.wav\nX:ONDONE=XDONE\n");
+    game().writeCnv("GAME", "S1", "second", "OBJECT=X\nX:TYPE=SOUND\nX:FILENAME=none.wav\n");
+    game().run("CNVLOADER^LOAD(\"first.cnv\")");
+    CMC_ObjectHandle old(game().scene()->getObject(CXString("X")));
+    ASSERT_TRUE(old);
+    game().run("CNVLOADER^LOAD(\"second.cnv\")");
+    EXPECT_FALSE(old);
+    EXPECT_EQ(log(), "done|");
+    EXPECT_GE(CMC_Behaviour::getTrashSize(), 1);
+    game().frame();
+    EXPECT_EQ(CMC_Behaviour::getTrashSize(), 0);
+    leaveScene();
+    EXPECT_EQ(log(), "");
+}
+
 // Fault of old: the scene's end walked its live list by index, so an ONDONE that released objects registered
 // before its own skipped the next object's finish; and behaviours, registered first, were finished before the
 // objects whose ONDONE names them, which then ran nothing. Now every object of the scene is finished once,
