@@ -49,6 +49,7 @@
 #include "objects/interactive/CMC_Dialog.h"
 #include "objects/interactive/CMC_EditBox.h"
 #include "objects/interactive/CMC_Sequence.h"
+#include "script/CMC_Behaviour.h"
 #include "script/CMC_ObjectMakers.h"
 #include "script/CMC_ObjectTypes.h"
 #include "script/CMC_Scene.h"
@@ -147,6 +148,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::abort();
     scene->unload();
     delete scene;
+    // Objects replaced under their names while reading went to the frame trash: a frame step empties it.
+    CMC_Behaviour::flushTrash();
     // Every box went with its EDITBOX, every picture and animation with the last object showing it.
     if (CUnit6* unit = CMC_Scene::getDefUnit(); unit != nullptr && !unit->getEditBoxes().empty()) std::abort();
     if (CUnit6* unit = CMC_Scene::getDefUnit(); unit != nullptr && unit->getResourcesManager() != nullptr &&

@@ -64,7 +64,7 @@ CMC_Application::CMC_Application(CWindow* window, CMC_StructureParser* parser, C
 }
 
 CMC_Application::CMC_Application(CWindow* window)
-    : CMC_Scene(window, CMC_ObjectTypes::APPLICATION), m_window(window), m_platformVersion(new CXVersion(0, 0, 0, 0)) {
+    : CMC_Scene(startsGame(window), CMC_ObjectTypes::APPLICATION), m_window(window), m_platformVersion(new CXVersion(0, 0, 0, 0)) {
     CMC_Behaviour::initTrash();
     bool read = false;
     if (CFile::fileExists(CXString("application.bin"))) {
@@ -84,7 +84,14 @@ CMC_Application::CMC_Application(CWindow* window)
     loadCnv();
 }
 
+CWindow* CMC_Application::startsGame(CWindow* window) {
+    // A game read from its binary form makes a unit of its own, whatever game was current before.
+    CMC_Scene::doneDefUnit();
+    return window;
+}
+
 CMC_Application::~CMC_Application() {
+    makeGameUnitCurrent();
     delete m_platformVersion;
     m_platformVersion = nullptr;
     if (getCurrentScene() != nullptr) {
@@ -98,7 +105,8 @@ CMC_Application::~CMC_Application() {
     subScenes->removeAll();
     // Objects that the last ONDONE behaviours handed to the trash go with it.
     CMC_Behaviour::doneTrash();
-    CMC_Scene::doneDefUnit();
+    // The game's unit goes with its last scene; it stops being the current one.
+    if (getDefUnit() == gameUnit()) CMC_Scene::doneDefUnit();
     setUnit(nullptr);
 }
 
@@ -196,7 +204,8 @@ void CMC_Application::serialize(CXArchive* archive) {
 }
 
 bool CMC_Application::initialize(CMC_Scene*) {
-    setUnit(CMC_Scene::getDefUnit());
+    makeGameUnitCurrent();
+    setUnit(gameUnit());
     // The built-in objects; the CNV loader comes last.
     addObject(new CMC_Object(CXString("RANDOM"), 102));
     addObject(new CMC_System(this));
@@ -209,6 +218,8 @@ bool CMC_Application::initialize(CMC_Scene*) {
 }
 
 bool CMC_Application::domodal() {
+    // The objects of this game find its own unit (another game may have been built or run meanwhile).
+    makeGameUnitCurrent();
     CMC_VariableFactory::clearPool();
     CMC_Behaviour::flushTrash();
     if (m_restartPending) {

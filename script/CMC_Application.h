@@ -84,6 +84,8 @@ public:
     void releaseSubScenes();
 
 private:
+    // Forgets the current default unit, so that the tree read next makes its own; the window unchanged.
+    static CWindow* startsGame(CWindow* window);
     // Takes the parser's objects named in the list as sub-scenes; episodes also register their scenes here.
     void adoptSubScenes(CMC_StructureParser* parser, const CXString& list, bool withTheirScenes);
     // Records the game's version under the web edition's key of the game named on the command line.

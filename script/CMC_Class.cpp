@@ -157,19 +157,11 @@ void CMC_Class::finishDelete() {
 }
 
 void CMC_Class::unload() {
-    // Finalised in the container's order, the list walked live (a finalisation may change it).
-    CXVector* list = getObjects();
-    for (int stage = 0; stage < 3; ++stage) {
-        for (int i = 0; i < list->getSize(); ++i) {
-            auto* object = static_cast<CMC_Object*>(list->at(i));
-            if (isChainLink(object)) continue;
-            const bool isClass = object->getType() == CMC_ObjectTypes::CLASS;
-            const bool due = stage == 0 ? isClass : !isClass && object->doneFirst() == (stage == 1);
-            if (due) object->done(true);
-        }
-    }
+    // The links are compared before anything is read from an entry.
+    finishObjects([this](CXObject* entry) { return entry == this || isChainLink(static_cast<CMC_Object*>(entry)); });
     // A method of this instance may still be running: the members are discarded, and go with the frame.
     std::vector<CMC_Object*> members;
+    CXVector* list = getObjects();
     for (int i = 0; i < list->getSize(); ++i) {
         auto* object = static_cast<CMC_Object*>(list->at(i));
         if (!isChainLink(object)) members.push_back(object);

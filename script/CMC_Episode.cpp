@@ -79,7 +79,7 @@ void CMC_Episode::serialize(CXArchive* archive) {
     }
     for (int i = 0; i < count && !archive->failed(); ++i) {
         auto* scene = new CMC_Scene(getWindow(), CMC_ObjectTypes::SCENE);
-        scene->setUnit(CMC_Scene::getDefUnit());
+        scene->setUnit(gameUnit());
         scene->serialize(archive);
         if (archive->failed() || !scene->setParent(this)) {
             delete scene;

@@ -4,13 +4,16 @@
 #include "core/CStringHashCode.h"
 #include "core/CXVector.h"
 #include "script/CMC_Behaviour.h"
+#include "script/CMC_Class.h"
 #include "script/CMC_Groupped.h"
+#include "script/CMC_ObjectHandle.h"
 #include "script/CMC_ObjectTypes.h"
 #include "script/CMC_Variable.h"
 #include "script/CMElement.h"
 #include "script/CMElements.h"
 
 #include <algorithm>
+#include <functional>
 #include <initializer_list>
 #include <string>
 #include <unordered_set>
@@ -24,6 +27,9 @@ constexpr int kListCapacity = 1001;
 constexpr int kVectorCapacity = 101;
 constexpr float kGrowth = 0.75f;
 constexpr int kPasses = 6;
+// Rounds of finishing at an unload: objects that finishing scripts register are finished in the next round,
+// up to this many (a script that registers a new object at every finish ends too).
+constexpr int kFinishRounds = 16;
 
 CMC_Object* makeBehaviour(CMC_ObjectsContainer* owner, CMElement* element) {
     return new CMC_Behaviour(owner, element);
@@ -118,7 +124,8 @@ bool CMC_ObjectsContainer::removeObject(CMC_Object* object) {
 }
 
 void CMC_ObjectsContainer::addObject(CMC_Object* object) {
-    if (object == nullptr) return;
+    // A finished object that waits for the frame trash is registered nowhere again.
+    if (object == nullptr || object->isDiscarded()) return;
     CXString name = object->getName();
     m_lookupKey->set(name.c_str());
     auto* existing = static_cast<CMC_Object*>(m_names->get(m_lookupKey));
@@ -127,16 +134,39 @@ void CMC_ObjectsContainer::addObject(CMC_Object* object) {
     removeObject(object);
     // An object taken back from the trash must not be destroyed with it.
     if (m_trashed.erase(object) != 0) m_trash.erase(std::remove(m_trash.begin(), m_trash.end(), object), m_trash.end());
+    CMC_Object* replaced = nullptr;
     if (existing != nullptr) {
         removeObject(existing);
-        // The running statement may still use the replaced object: it is
-        // destroyed when the trash is emptied, not now.
-        if (!isStructural(existing) && m_trashed.insert(existing).second) m_trash.push_back(existing);
+        if (existing->getType() == CMC_ObjectTypes::BEHAVIOUR) {
+            // A behaviour stays runnable for the bindings made to it (two definitions merged into one
+            // MOUSE or KEYBOARD name their inline code alike): it waits in the trash for the unload.
+            keepInTrash(existing);
+        } else if (!isStructural(existing)) {
+            replaced = existing;
+        }
     }
     ++s_namesGeneration;
     m_names->put(new CStringHashCode(name), object);
     m_longestName = std::max(m_longestName, static_cast<std::size_t>(name.GetLength()));
     m_objects->add(object);
+    if (replaced != nullptr) finishReplaced(replaced);
+}
+
+void CMC_ObjectsContainer::finishReplaced(CMC_Object* replaced) {
+    // As a released object: finished (its ONDONE fires, it stops answering the window, its hot spots and
+    // timers), then discarded. The running statement may still use it: the frame trash destroys it.
+    // One that went to this container's trash earlier is the frame trash's from now on.
+    if (m_trashed.erase(replaced) != 0) m_trash.erase(std::remove(m_trash.begin(), m_trash.end(), replaced), m_trash.end());
+    if (replaced->isDiscarded()) return;
+    // Registered nowhere now, it cannot be destroyed while it finishes (its done may clear its handles).
+    if (replaced->getType() == CMC_ObjectTypes::CLASS) {
+        // A class instance gets no DESTRUCTOR run when it is replaced: its members are finished (their ONDONE
+        // fires), then the instance.
+        if (auto* instance = dynamic_cast<CMC_Class*>(replaced)) instance->finishDelete();
+    } else {
+        replaced->done(false);
+    }
+    replaced->discard();
 }
 
 void CMC_ObjectsContainer::keepInTrash(CMC_Object* object) {
@@ -187,6 +217,11 @@ CMC_Object* CMC_ObjectsContainer::getObject(const CXString& name) {
     // Clone 0 of an object is the object itself.
     if (name.endsWith(CXString("_0"))) return cloneZeroObject(name);
     return m_parent != nullptr ? m_parent->getObject(name) : nullptr;
+}
+
+bool CMC_ObjectsContainer::isRegistered(CMC_Object* object) {
+    // By its name first; an object renamed since it was registered is looked for in the list.
+    return ownObject(object->getName().c_str()) == object || m_objects->contains(object);
 }
 
 CMC_Object* CMC_ObjectsContainer::ownObject(const char* text) {
@@ -322,6 +357,8 @@ CMC_ObjectsContainer::Creator CMC_ObjectsContainer::getCreator(const CXString& k
 
 CMC_Object* CMC_ObjectsContainer::resolveEx(CMElement* element) { return nullptr; }
 
+bool CMC_ObjectsContainer::mergesOutside(const CXString& name) { return false; }
+
 CMC_ObjectsContainer* CMC_ObjectsContainer::sceneOrSelf() {
     CMC_ObjectsContainer* scene = getScene();
     return scene != nullptr ? scene : this;
@@ -373,11 +410,14 @@ CMC_Object* CMC_ObjectsContainer::createInPass(int pass, CMElement* element) {
     if (entry->pass != pass) return nullptr;
     if (entry->mergeName != nullptr) {
         CXString mergeName(entry->mergeName);
-        CMC_Object* existing = getObject(mergeName);
-        if (existing != nullptr && (!entry->mergeNeedsSameName || element->getName() == mergeName)) {
-            // The element's events go to the one existing object; the element stays among the leftovers.
-            existing->initializeBehaviours(this, element);
-            return nullptr;
+        if (!entry->mergeNeedsSameName || element->getName() == mergeName) {
+            if (CMC_Object* existing = getObject(mergeName)) {
+                // The element's events go to the one existing object; the element stays among the leftovers.
+                existing->initializeBehaviours(this, element);
+                return nullptr;
+            }
+            // A copy made for storing merges as its original would, but binds nothing into the live game.
+            if (mergesOutside(mergeName)) return nullptr;
         }
     }
     Creator creator = creatorOf(entry);
@@ -423,26 +463,10 @@ void CMC_ObjectsContainer::onSubSceneDone(CMC_ObjectsContainer* container) {
 }
 
 void CMC_ObjectsContainer::unload() {
-    if (m_objects->getSize() > 0) {
-        // Class instances first, while every other object still exists, then the
-        // objects that ask to go first, then the rest. The list is walked live: a
-        // finalisation may change it. Application, episode and scene objects held
-        // here are finalised by their own owners, never by this walk.
-        for (int i = 0; i < m_objects->getSize(); ++i) {
-            auto* object = static_cast<CMC_Object*>(m_objects->at(i));
-            if (object->getType() == CMC_ObjectTypes::CLASS) object->done(true);
-        }
-        for (int i = 0; i < m_objects->getSize(); ++i) {
-            auto* object = static_cast<CMC_Object*>(m_objects->at(i));
-            if (object->getType() != CMC_ObjectTypes::CLASS && !isStructural(object) && object->doneFirst())
-                object->done(true);
-        }
-        for (int i = 0; i < m_objects->getSize(); ++i) {
-            auto* object = static_cast<CMC_Object*>(m_objects->at(i));
-            if (object->getType() != CMC_ObjectTypes::CLASS && !isStructural(object) && !object->doneFirst())
-                object->done(true);
-        }
-    }
+    finishObjects([this](CXObject* entry) {
+        auto* object = static_cast<CMC_Object*>(entry);
+        return object == this || isLink(object) || isStructural(object);
+    });
     std::vector<CMC_Object*> doomed;
     for (int i = 0; i < m_objects->getSize(); ++i) {
         auto* object = static_cast<CMC_Object*>(m_objects->at(i));
@@ -461,4 +485,48 @@ void CMC_ObjectsContainer::unload() {
     for (CMC_Object* object : doomed) delete object;
     emptyTrash();
     onSignal(CXString("ONDONE"));
+}
+
+void CMC_ObjectsContainer::finishObjects(const std::function<bool(CXObject*)>& leaveOut) {
+    // Each object once, whatever the finishing scripts do meanwhile: the order comes from a copy of the
+    // list held through handles. One that a script releases or replaces (finished there, its handles
+    // cleared) is skipped; one no longer registered here is not this container's to finish; one that
+    // the scripts register meanwhile is finished in a further round. What was finished is remembered by
+    // address (sorted): a finished object is not destroyed before the unload ends, and a type's done may
+    // clear its handles.
+    std::vector<CMC_Object*> finished;
+    auto isFinished = [&finished](CMC_Object* object) {
+        return std::binary_search(finished.begin(), finished.end(), object);
+    };
+    for (int round = 0; round < kFinishRounds; ++round) {
+        std::vector<CMC_ObjectHandle> due;
+        for (int i = 0; i < m_objects->getSize(); ++i) {
+            CXObject* entry = m_objects->at(i);
+            if (leaveOut(entry)) continue;
+            auto* object = static_cast<CMC_Object*>(entry);
+            if (!isFinished(object)) due.emplace_back(object);
+        }
+        if (due.empty()) return;
+        std::vector<char> doneNow(due.size(), 0);
+        const std::size_t before = finished.size();
+        // Class instances first, while every other object still exists; then the objects that ask to go
+        // first; then the rest; the behaviours last, so that the ONDONE behaviours of the others still run.
+        for (int stage = 0; stage < 4; ++stage) {
+            for (std::size_t i = 0; i < due.size(); ++i) {
+                CMC_Object* object = due[i].get();
+                if (object == nullptr || doneNow[i] != 0 || !isRegistered(object)) continue;
+                const int type = object->getType();
+                const int kind = type == CMC_ObjectTypes::CLASS       ? 0
+                                 : type == CMC_ObjectTypes::BEHAVIOUR ? 3
+                                 : object->doneFirst()                ? 1
+                                                                      : 2;
+                if (kind != stage) continue;
+                doneNow[i] = 1;
+                finished.push_back(object);
+                object->done(true);
+            }
+        }
+        std::sort(finished.begin() + static_cast<std::ptrdiff_t>(before), finished.end());
+        std::inplace_merge(finished.begin(), finished.begin() + static_cast<std::ptrdiff_t>(before), finished.end());
+    }
 }

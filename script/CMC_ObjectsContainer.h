@@ -2,6 +2,7 @@
 #include "script/CMC_Object.h"
 
 #include <cstddef>
+#include <functional>
 #include <unordered_set>
 #include <vector>
 
@@ -19,12 +20,15 @@ class CWindow;
 // unloads. It owns every registered object except APPLICATION, EPISODE and
 // SCENE objects.
 //
-// An object replaced under its name by addObject is not destroyed at once:
-// the statement that replaced it may still be using it (holders across
-// statements hold it through handles). It waits in the container's trash,
-// which unload, the destructor and emptyTrash empty. Objects a script
-// releases (CNVLOADER RELEASE, DELETE of a class instance) do not wait here:
-// they are discarded (CMC_Object::discard) and go with the next frame.
+// An object replaced under its name by addObject is finished as a released
+// one is (CNVLOADER RELEASE, DELETE of a class instance): done, so that it
+// stops answering, then discarded (CMC_Object::discard); the statement that
+// replaced it may still be using it, so the frame trash destroys it at the
+// next frame step, not at once. A replaced behaviour answers nobody but the
+// bindings made to it, which still run it (two definitions merged into one
+// MOUSE name their inline code alike): it waits in the container's own
+// trash, with what has left the container otherwise (keepInTrash); unload,
+// the destructor and emptyTrash empty it.
 //
 // Types are created by creators registered per definition keyword; a
 // keyword without a creator is skipped (its element stays among the
@@ -43,13 +47,14 @@ public:
 
     /// Unregisters the object (by identity) without destroying it; false when it is not registered here.
     virtual bool removeObject(CMC_Object* object);
-    /// Registers the object under its name; an object already registered under that name is unregistered
-    /// and goes to the trash (APPLICATION, EPISODE and SCENE objects are only unregistered).
+    /// Registers the object under its name; an object already registered under that name is unregistered,
+    /// finished (done) and discarded to the frame trash (a behaviour goes to this container's trash unfinished;
+    /// APPLICATION, EPISODE and SCENE objects are only unregistered).
     virtual void addObject(CMC_Object* object);
     /// Takes back the bindings made by that container from every object here, then asks the parent.
     virtual void onSubSceneDone(CMC_ObjectsContainer* container);
-    /// Finalises (classes, then doneFirst objects, then the rest) and destroys the objects, empties the
-    /// tables and the trash, then fires "ONDONE" when bound.
+    /// Finishes every object once (finishObjects) and destroys them, empties the tables and the trash,
+    /// then fires "ONDONE" when bound.
     virtual void unload();
     /// The object that an extension module makes of an element of unknown type; none here.
     virtual CMC_Object* resolveEx(CMElement* element);
@@ -90,7 +95,7 @@ public:
     /// group, the behaviours bound to the object's events whose names begin with "beh_" join it.
     CXVector* resolve(CMElement* element, CMC_Groupped* group);
 
-    /// Destroys the objects replaced since the trash was last emptied.
+    /// Destroys the objects kept in the trash since it was last emptied.
     void emptyTrash();
     /// Keeps an object that has left the container (a behaviour that received BREAK) until the trash is
     /// emptied, since statements may still hold it; an object kept already is not added twice (constant time).
@@ -108,6 +113,14 @@ public:
     static Creator getCreator(const CXString& keyword);
 
 protected:
+    /// Finishes (done with true) each registered object that leaveOut does not name, once: class instances
+    /// first, then the objects that ask to go first, then the others, behaviours last (their objects'
+    /// ONDONE still runs them). An object that a finishing script releases, replaces or takes out is not
+    /// finished here; one it registers is finished in a further round (a bounded number of them).
+    void finishObjects(const std::function<bool(CXObject*)>& leaveOut);
+    /// Whether a MOUSE, KEYBOARD or CANVAS_OBSERVER element that finds no object of that name along the
+    /// chain merges all the same into one outside it (the element is then left alone); false here.
+    virtual bool mergesOutside(const CXString& name);
     /// Forgets the parent without reading it or its parent (either may be in its destruction): the two
     /// entries setParent registered for them (given here) leave the tables, compared by address only.
     void forgetParent(const CXObject* parent, const CXObject* grandparent);
@@ -130,6 +143,10 @@ private:
     static bool isStructural(CMC_Object* object);
     // A new, empty name table.
     static CHashtable* newNameTable();
+    // Finishes an object that another took the name of, and hands it to the frame trash.
+    void finishReplaced(CMC_Object* replaced);
+    // Whether the object is registered here.
+    bool isRegistered(CMC_Object* object);
     // The object registered here under exactly the text, or null (neither the "_0" rule nor the parent).
     CMC_Object* ownObject(const char* text);
     // getObject of a name that ends with "_0" and is not registered here under itself.

@@ -34,7 +34,7 @@
 #include <memory>
 #include <vector>
 
-CUnit6* CMC_Scene::s_defUnit = nullptr;
+std::weak_ptr<CUnit6> CMC_Scene::s_defUnit;
 std::vector<std::pair<std::string, CMC_Scene::ObjectMaker>> CMC_Scene::s_objectMakers;
 std::vector<std::pair<int, CMC_Scene::PlayingTest>> CMC_Scene::s_playingTests;
 std::vector<std::pair<int, CMC_Scene::ResumeHook>> CMC_Scene::s_resumeHooks;
@@ -88,7 +88,12 @@ CMC_Scene::CMC_Scene(CWindow* window, int type) : CMC_ObjectsContainer(window, n
 }
 
 void CMC_Scene::setUp(CWindow* window) {
-    if (s_defUnit == nullptr) s_defUnit = new CUnit6(window, CXString("Default"));
+    // The game's unit: the one current, unless it was made over another window (another game's).
+    m_gameUnit = s_defUnit.lock();
+    if (m_gameUnit == nullptr || m_gameUnit->getWindow() != window) {
+        m_gameUnit = std::make_shared<CUnit6>(window, CXString("Default"));
+        s_defUnit = m_gameUnit;
+    }
     m_subScenes = new CXVector(101, 0.75f);
     m_history = new CXVector(101, 0.75f);
     setScene(this);
@@ -263,7 +268,8 @@ CXString CMC_Scene::dataFolder() const {
 bool CMC_Scene::initialize(CMC_Scene* previous) {
     CWindow* window = getWindow();
     if (window != nullptr) window->BeginWaitCursor();
-    m_unit = getDefUnit();
+    makeGameUnitCurrent();
+    m_unit = m_gameUnit.get();
 
     CFile::chDir(CWindow::rootPath);
     loadModules();
@@ -288,7 +294,7 @@ bool CMC_Scene::initialize(CMC_Scene* previous) {
     loadCnv();
     if (m_unit != nullptr) {
         m_unit->setBackgroundFileName(m_background);
-        m_unit->initialize(this, getDefUnit());
+        m_unit->initialize(this, m_gameUnit.get());
     }
 
     CMC_ObjectsContainer* parent = getParent();
@@ -370,9 +376,11 @@ void CMC_Scene::unloadObjects() {
 
 void CMC_Scene::unloadScene(CMC_Scene* next) {
     if (getParent() != nullptr) getParent()->onSubSceneDone(this);
-    saveStats();
-    // The cursor confinement ends with the scene.
-    CWindow::resetMouseClip(true);
+    if (!m_storeCopy) {
+        saveStats();
+        // The cursor confinement ends with the scene.
+        CWindow::resetMouseClip(true);
+    }
     flushBehList();
     // Removed objects end while the scene and its unit are still there.
     flushDiscarded();
@@ -381,13 +389,24 @@ void CMC_Scene::unloadScene(CMC_Scene* next) {
     unloadObjects();
     doneDLLs();
     if (m_unit != nullptr) {
-        m_unit->done(this, next != nullptr ? getDefUnit() : nullptr);
+        m_unit->done(this, next != nullptr ? m_gameUnit.get() : nullptr);
         m_unit->flushEditBoxes();
         m_unit->setUnitName(m_savedUnitName);
     }
     if (next == nullptr || !next->getMusicFilename().equals(getMusicFilename())) stopMusic();
     // A scene that has left no longer shows on the unit.
     m_unit = nullptr;
+}
+
+void CMC_Scene::storeCopyOf(CMC_Scene* original) {
+    m_storeCopy = true;
+    if (getParent() != nullptr) setParent(nullptr);
+    m_storedParent.reset(original != nullptr ? original->getParent() : nullptr);
+}
+
+bool CMC_Scene::mergesOutside(const CXString& name) {
+    auto* parent = dynamic_cast<CMC_ObjectsContainer*>(m_storedParent.get());
+    return m_storeCopy && parent != nullptr && parent->getObject(name) != nullptr;
 }
 
 // --- Sub-scenes and the frame step -------------------------------------------------------------------------
@@ -610,9 +629,6 @@ bool CMC_Scene::isPlaying(CMC_Object* object) {
 
 // --- The shared unit ---------------------------------------------------------------------------------------
 
-CUnit6* CMC_Scene::getDefUnit() { return s_defUnit; }
+CUnit6* CMC_Scene::getDefUnit() { return s_defUnit.lock().get(); }
 
-void CMC_Scene::doneDefUnit() {
-    delete s_defUnit;
-    s_defUnit = nullptr;
-}
+void CMC_Scene::doneDefUnit() { s_defUnit.reset(); }

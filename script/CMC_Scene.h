@@ -4,6 +4,7 @@
 #include "shell/CUnitScene.h"
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -162,6 +163,14 @@ public:
     /// the scene itself included, the containers above it left out (they were initialised when entered).
     virtual void onInit();
 
+    /// For a copy made for storing (storeCopyOf): whether the name finds an object along the original's
+    /// parent chain, where the original's element would merge; false for any other scene.
+    bool mergesOutside(const CXString& name) override;
+    /// Makes this scene, built for writing the binary form, a copy of the original: it has no parents (its
+    /// objects find nothing of the live game), merges elements as the original would without binding
+    /// them, and its end leaves the game alone (no statistics, the cursor's confinement kept).
+    void storeCopyOf(CMC_Scene* original);
+
     /// The container's unload (objects finalised and destroyed, tables emptied) without firing this
     /// scene's own "ONDONE": a scene, an episode and the application fire it themselves where they leave.
     void unload() override;
@@ -205,9 +214,10 @@ public:
     /// Resumes the object by the hook registered for its type when it is paused; nothing without one.
     static void resumeIfPaused(CMC_Object* object);
 
-    /// The unit all scenes share, or null before the first scene was built.
+    /// The default unit of the game built or entered last (its scenes share it), or null when none is left.
     static CUnit6* getDefUnit();
-    /// Deletes the shared unit.
+    /// Forgets the current default unit: the next scene built makes a new one. A unit goes with the last
+    /// scene of its game, never with another game.
     static void doneDefUnit();
 
 protected:
@@ -223,6 +233,10 @@ protected:
     /// Runs the behaviour of that name, found through the container chain, with this scene as THIS;
     /// false when there is none.
     bool runNamedBehaviour(const CXString& name, bool useCondition);
+    /// Makes this scene's game's default unit the current one (getDefUnit); the game's entry points call it.
+    void makeGameUnitCurrent() { s_defUnit = m_gameUnit; }
+    /// The default unit of the scene's game.
+    CUnit6* gameUnit() const { return m_gameUnit.get(); }
     /// The seconds of the millisecond tick, as the statistics measure them.
     static int32_t nowSeconds();
     /// The same as unload() with no arguments; named for readers of derived destructors.
@@ -262,6 +276,7 @@ private:
     CXString m_background;
     CXString m_music;
     CUnit6* m_unit = nullptr;
+    std::shared_ptr<CUnit6> m_gameUnit;  // the default unit of the scene's game (shared by its scenes)
     CXVector* m_subScenes = nullptr;
     CMC_Scene* m_currentScene = nullptr;
     CMC_Scene* m_gotoTarget = nullptr;
@@ -278,9 +293,13 @@ private:
     bool m_quietDone = false;  // set while the container part unloads: its "ONDONE" stays silent
     bool m_entered = false;    // entered since the statistics were last written
     bool m_folderOk = true;    // PATH stays inside the data folder
+    bool m_storeCopy = false;  // a copy made for writing the binary form (storeCopyOf)
+    CMC_ObjectHandle m_storedParent;  // for a copy: the original's parent, asked only whether elements merge
     int32_t m_startTime = 0;
 
-    static CUnit6* s_defUnit;
+    // The default unit of the game built or entered last. Each game's scenes own their game's unit
+    // together (m_gameUnit): it is made over that game's window and goes with the game's last scene.
+    static std::weak_ptr<CUnit6> s_defUnit;
     static std::vector<std::pair<std::string, ObjectMaker>> s_objectMakers;
     static std::vector<std::pair<int, PlayingTest>> s_playingTests;
     static std::vector<std::pair<int, ResumeHook>> s_resumeHooks;

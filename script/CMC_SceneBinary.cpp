@@ -263,7 +263,8 @@ void CMC_SceneBinary::writeContainer(CMC_Scene* scene, CXArchive* archive) {
     scratch->setName(name);
     scratch->m_binary = scene->m_binary;
     scratch->m_binaryHead = scene->m_binaryHead;
-    if (scene->getParent() != nullptr) scratch->setParent(scene->getParent());
+    // Without the live parents: nothing of the scratch reaches the running game.
+    scratch->storeCopyOf(scene);
     // The scene's modules make (and write) the objects of their own types.
     scratch->m_dlls = scene->m_dlls;
     scratch->loadModules();

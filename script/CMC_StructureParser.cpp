@@ -35,6 +35,8 @@ CMC_StructureParser::CMC_StructureParser(CWindow* window, const CXString& fileNa
     : m_window(window),
       m_orphans(new CXVector(kListCapacity, kListGrowth)) {
     initializeMachinery();
+    // A new game: its scenes make a default unit of their own, whatever game was current before.
+    CMC_Scene::doneDefUnit();
     load(fileName);
     collectOrphans();
 }
@@ -43,8 +45,6 @@ CMC_StructureParser::~CMC_StructureParser() {
     // While the runners still exist: an ending object may run its ONDONE behaviour.
     for (int i = 0; i < m_orphans->getSize(); ++i) delete static_cast<CMC_Scene*>(m_orphans->at(i));
     delete m_orphans;
-    // Without an application nobody else releases the scene unit the scenes share.
-    if (!m_builtApplication) CMC_Scene::doneDefUnit();
     doneMachinery();
 }
 
@@ -118,7 +118,6 @@ CMC_Application* CMC_StructureParser::load(const CXString& fileName) {
         auto* application =
             new CMC_Application(m_window, this, element, engine != nullptr ? engine->getCommandLine() : nullptr);
         m_application.reset(application);
-        m_builtApplication = true;
         m_objects.emplace_back(application);
     }
     return getMCApplication();

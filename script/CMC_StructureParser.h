@@ -67,7 +67,6 @@ private:
 
     CWindow* m_window;
     CMC_ObjectHandle m_application;          // a CMC_Application
-    bool m_builtApplication = false;         // an application was built (it may be gone now)
     std::vector<CMC_ObjectHandle> m_objects; // every built object, in order of creation; not owned
     CXVector* m_orphans;  // the built objects no application holds; the parser deletes them
 

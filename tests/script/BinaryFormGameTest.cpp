@@ -158,11 +158,14 @@ TEST(BinaryFormGameTest, ARefusedStoreLeavesTheOldFilesByteIdentical) {
         ASSERT_TRUE(std::filesystem::exists(dane(game) / "application.bin"));
         c.change(game);
         const auto folder = std::filesystem::path(game.root().path());
-        const auto before = snapshot(folder);
+        auto before = snapshot(folder);
         // From the definition, so that the change is what the store meets.
         ASSERT_TRUE(game.start("GAME1", "-2bin -forceCNV"));
         EXPECT_EQ(game.application()->LastError(), CMC_Application::BINARY_FORM_NOT_STORED);
-        const auto after = snapshot(folder);
+        auto after = snapshot(folder);
+        // The play statistics are written by the first game's scenes as it ends, not by either store.
+        before.erase("game.ini");
+        after.erase("game.ini");
         EXPECT_EQ(after.size(), before.size());
         for (const auto& [name, bytes] : before) {
             auto it = after.find(name);

@@ -7,6 +7,8 @@
 #include "core/CXTriple.h"
 #include "core/CXVector.h"
 #include "platform/PathResolver.h"
+#include "script/CMC_Behaviour.h"
+#include "script/CMC_ObjectHandle.h"
 #include "script/CMC_ObjectTypes.h"
 #include "script/CMElement.h"
 #include "script/CMElements.h"
@@ -331,13 +333,20 @@ TEST_F(CMC_ObjectTest, ClonesAreNumberedAndCopyEveryBindingButOnInit) {
     EXPECT_TRUE(first->onSignal(CXString("ONCLICK")));
     EXPECT_EQ(ScriptLog::lines(), (Lines{"run B2 on BALL_1 (5)"}));
 
-    // After resetClones the numbers start again; a new BALL_1_1 replaces the old one, which waits in the trash.
-    CMC_Object* oldGrandchild = scene.getObject(CXString("BALL_1_1"));
+    // After resetClones the numbers start again; a new BALL_1_1 replaces the old one, which is finished and
+    // goes with the frame trash.
+    CMC_ObjectHandle oldGrandchild(scene.getObject(CXString("BALL_1_1")));
     first->resetClones();
     EXPECT_EQ(first->getClonesNo(), 0);
+    CMC_Behaviour::flushTrash();
+    ScriptLog::clear();
     first->clone(1);
-    EXPECT_NE(scene.getObject(CXString("BALL_1_1")), oldGrandchild);
-    EXPECT_EQ(scene.getTrashSize(), 1);
+    EXPECT_NE(scene.getObject(CXString("BALL_1_1")), nullptr);
+    EXPECT_FALSE(oldGrandchild);
+    EXPECT_EQ(ScriptLog::lines(), (Lines{"done BALL_1_1"}));
+    EXPECT_EQ(scene.getTrashSize(), 0);
+    CMC_Behaviour::flushTrash();
+    EXPECT_EQ(ScriptLog::lines(), (Lines{"done BALL_1_1", "destroy BALL_1_1"}));
     first->clone(0);
     first->clone(-2);
     EXPECT_EQ(first->getClonesNo(), 1);

@@ -3,6 +3,7 @@
 #include "core/CXTriple.h"
 #include "core/CXVector.h"
 #include "script/CMC_Behaviour.h"
+#include "script/CMC_ObjectHandle.h"
 #include "script/CMElement.h"
 #include "script/CMElements.h"
 #include "tests/script/ScriptTestObjects.h"
@@ -232,30 +233,52 @@ TEST(CMC_ObjectsContainerLookupTest, NamesAreFoundHereThenWithoutZeroThenInThePa
     app.unload();
 }
 
-TEST(CMC_ObjectsContainerRegistrationTest, AReplacedObjectWaitsInTheTrash) {
+// A replaced object is finished at once and goes with the frame trash; a replaced behaviour, which the
+// bindings made to it still run, waits in the container's trash, and taking it back saves it.
+TEST(CMC_ObjectsContainerRegistrationTest, AReplacedObjectIsFinishedAndAReplacedBehaviourWaits) {
+    CMC_Behaviour::flushTrash();
     ScriptLog::clear();
     TestScene scene("S", 1002);
     auto* first = new TestObject("X");
     scene.addObject(first);
     scene.addObject(new TestObject("Y"));
+    CMC_ObjectHandle held(first);
     auto* second = new TestObject("X");
     scene.addObject(second);
     EXPECT_EQ(scene.getObject(CXString("X")), second);
     EXPECT_EQ(scene.getObjectId(CXString("X")), 1);
     EXPECT_EQ(scene.getElementsNo(), 2);
-    EXPECT_EQ(scene.getTrashSize(), 1);
-    EXPECT_EQ(first->getName(), "X");  // still readable by whoever pointed at it
-    EXPECT_TRUE(ScriptLog::lines().empty());
-
-    // Registering the same object again changes nothing; taking one back out of the trash saves it.
+    EXPECT_EQ(scene.getTrashSize(), 0);
+    EXPECT_FALSE(held) << "nobody holds it once it is finished";
+    EXPECT_EQ(first->getName(), "X");  // still readable by the statement that replaced it
+    EXPECT_EQ(ScriptLog::lines(), (Lines{"done X"}));
+    // Registering the same object again changes nothing; the finished one is not registered again.
     scene.addObject(second);
-    EXPECT_EQ(scene.getElementsNo(), 2);
     scene.addObject(first);
-    EXPECT_EQ(scene.getObject(CXString("X")), first);
+    EXPECT_EQ(scene.getElementsNo(), 2);
+    EXPECT_EQ(scene.getObject(CXString("X")), second);
+    CMC_Behaviour::flushTrash();
+    EXPECT_EQ(ScriptLog::lines(), (Lines{"done X", "destroy X"}));
+    ScriptLog::clear();
+
+    auto* behaviour = new RecordingBehaviour(&scene, "B");
+    scene.addObject(behaviour);
+    auto* newer = new RecordingBehaviour(&scene, "B");
+    scene.addObject(newer);
+    EXPECT_EQ(scene.getTrashSize(), 1);
+    EXPECT_TRUE(ScriptLog::lines().empty()) << "a replaced behaviour is not finished";
+    // Taking one back out of the trash saves it.
+    scene.addObject(newer);
+    EXPECT_EQ(scene.getElementsNo(), 3);
+    scene.addObject(behaviour);
+    EXPECT_EQ(scene.getObject(CXString("B")), behaviour);
     EXPECT_EQ(scene.getTrashSize(), 1);
     scene.emptyTrash();
-    EXPECT_EQ(ScriptLog::lines(), (Lines{"destroy X"}));
-    EXPECT_EQ(scene.getObject(CXString("X")), first);
+    EXPECT_EQ(scene.getObject(CXString("B")), behaviour);
+    EXPECT_EQ(scene.getTrashSize(), 0);
+    EXPECT_TRUE(scene.removeObject(behaviour));
+    delete behaviour;
+    first = second;
 
     // A renamed object registered again keeps one entry.
     first->setName(CXString("Z"));
@@ -292,13 +315,15 @@ TEST(CMC_ObjectsContainerUnloadTest, ClassesFirstThenDoneFirstThenTheRestThenDes
         auto* cls = new TestScene("CLS", 3004);
         scene.addObject(cls);
         scene.addObject(new TestObject("OLD"));
-        scene.addObject(new TestObject("OLD"));  // the first OLD goes to the trash
+        scene.addObject(new TestObject("OLD"));  // the first OLD is finished and goes with the frame trash
         // The container's own ONDONE names a behaviour that this unload destroys.
         scene.addBehaviour(CXString("ONDONE"), behaviour, nullptr, &app);
 
         scene.unload();
-        EXPECT_EQ(ScriptLog::lines(), (Lines{"done CLS", "done EARLY", "done PLAIN", "done OLD", "destroy PLAIN",
-                                             "destroy EARLY", "destroy OLD", "destroy OLD"}));
+        EXPECT_EQ(ScriptLog::lines(), (Lines{"done OLD", "done CLS", "done EARLY", "done PLAIN", "done OLD",
+                                             "destroy PLAIN", "destroy EARLY", "destroy OLD"}));
+        CMC_Behaviour::flushTrash();
+        EXPECT_EQ(ScriptLog::lines().back(), "destroy OLD");
         EXPECT_EQ(scene.getElementsNo(), 0);
         EXPECT_EQ(scene.getTrashSize(), 0);
         EXPECT_TRUE(scene.onSignal(CXString("ONDONE")));  // still bound, runs nothing

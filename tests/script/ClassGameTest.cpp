@@ -174,6 +174,8 @@ TEST_F(ClassGameTest, DeleteOfThisInsideAMethod) {
 }
 
 TEST_F(ClassGameTest, ReplacedAndRemovedInstancesTakeTheirMembersWithoutDestructor) {
+    // Nothing waits in the frame trash from before.
+    CMC_Behaviour::flushTrash();
     game.run("K^NEW(\"E1\",1)");
     CMC_ObjectHandle first(instance("E1"));
     CMC_ObjectHandle firstMember(instance("E1")->getObject(CXString("V")));
@@ -192,7 +194,9 @@ TEST_F(ClassGameTest, ReplacedAndRemovedInstancesTakeTheirMembersWithoutDestruct
     EXPECT_FALSE(firstMember);
     EXPECT_FALSE(second);
     EXPECT_FALSE(secondMember);
-    EXPECT_EQ(game.text("LOG"), "V.ONINIT|NEW_E1_2|V.ONINIT|NEW_E2_3|") << "no DESTRUCTOR, no ONDONE";
+    // The replaced E1 is finished without its DESTRUCTOR (its member's ONDONE fires); E2, taken out and
+    // destroyed by the trash, is not finished at all.
+    EXPECT_EQ(game.text("LOG"), "V.ONINIT|V.ONDONE|NEW_E1_2|V.ONINIT|NEW_E2_3|") << "no DESTRUCTOR";
     EXPECT_NE(instance("E1"), nullptr);
 }
 

@@ -371,7 +371,8 @@ TEST_F(GlobalFunctionsTest, CreateMakesTheTypesThatExistAndReplacesByName) {
     EXPECT_EQ(callTexts("CREATE", {"animo", "OTHER"}), nullptr);
     EXPECT_EQ(callTexts("CREATE", {"INTEGER", "OTHER"}), nullptr);
     EXPECT_EQ(object("OTHER"), nullptr);
-    EXPECT_EQ(ScriptLog::lines(), (Lines{"make HERO for S", "make HERO for S"}));
+    // The replaced HERO is finished at once.
+    EXPECT_EQ(ScriptLog::lines(), (Lines{"make HERO for S", "make HERO for S", "done HERO"}));
 }
 
 TEST_F(GlobalFunctionsTest, TooFewParametersDoNothing) {
