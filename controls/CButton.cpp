@@ -75,11 +75,13 @@ CButton::~CButton() {
     }
     if (m_ownsSounds) {
         if (shared) {
-            m_shared->adopt(m_onMoveSound);
-            m_shared->adopt(m_onClickSound);
+            m_shared->adopt(m_onMoveSound.get());
+            m_shared->adopt(m_onClickSound.get());
         } else {
-            delete m_onMoveSound;
-            if (m_onClickSound != m_onMoveSound) delete m_onClickSound;
+            CSound4* onMove = m_onMoveSound.get();
+            CSound4* onClick = m_onClickSound.get();
+            delete onMove;
+            if (onClick != onMove) delete onClick;
         }
     }
     delete m_hotSpot;
@@ -165,7 +167,7 @@ int CButton::OnClick(CXPoint point, int /*n*/, CXObject* /*parent*/) {
             if (!*alive) return result;  // a notifier of the drag's start destroyed the button
         }
     }
-    playSound(m_onClickSound, false);
+    playSound(m_onClickSound.get(), false);
     onClick(point);
     return result;
 }
@@ -210,31 +212,31 @@ bool CButton::Set(CGraphicsObject* graphic, CXObject* owner, bool removeOld, boo
     return true;
 }
 
-bool CButton::SetOnMove(CGraphicsObject* graphic, CSound4* sound) {
+bool CButton::SetOnMove(CGraphicsObject* graphic, CSound4* sound, const void* lender) {
     if (graphic != nullptr) {
         m_onMove = graphic;
         syncWatches();
         putOnScreen(graphic);
         graphic->Visible(false);
     }
-    m_onMoveSound = sound;
+    if (sound != m_onMoveSound.get()) m_onMoveSound.reset(sound, lender);
     return true;
 }
 
-bool CButton::SetOnClick(CGraphicsObject* graphic, CSound4* sound) {
+bool CButton::SetOnClick(CGraphicsObject* graphic, CSound4* sound, const void* lender) {
     if (graphic != nullptr) {
         m_onClick = graphic;
         syncWatches();
         putOnScreen(graphic);
         graphic->Visible(false);
     }
-    m_onClickSound = sound;
+    if (sound != m_onClickSound.get()) m_onClickSound.reset(sound, lender);
     return true;
 }
 
-void CButton::SetSound(_soundtype type, CSound4* sound) {
-    if (type == SOUND_ONMOVE) m_onMoveSound = sound;
-    if (type == SOUND_ONCLICK) m_onClickSound = sound;
+void CButton::SetSound(_soundtype type, CSound4* sound, const void* lender) {
+    if (type == SOUND_ONMOVE) m_onMoveSound.reset(sound, lender);
+    if (type == SOUND_ONCLICK) m_onClickSound.reset(sound, lender);
 }
 
 bool CButton::SetActiveRect(CXRect rect) {
@@ -301,7 +303,7 @@ bool CButton::Force(bool pressed) {
     }
     if (m_onMove != nullptr && m_onMove->IsVisible() && m_onClick != nullptr) m_onMove->Visible(false);
     show(m_onClick, true);
-    playSound(m_onClickSound, true);
+    playSound(m_onClickSound.get(), true);
     return pressed;
 }
 

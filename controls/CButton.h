@@ -1,4 +1,5 @@
 #pragma once
+#include "core/CLendable.h"
 #include "controls/_accent.h"
 #include "controls/_soundtype.h"
 #include "core/CXPoint.h"
@@ -89,12 +90,13 @@ public:
     /// hit test). True.
     bool Set(CGraphicsObject* graphic, CXObject* owner, bool removeOld, bool exact);
     /// A non-null graphic becomes the on-move face, put on the refresh screen and hidden; the on-move sound
-    /// := the sound in every case. True.
-    bool SetOnMove(CGraphicsObject* graphic, CSound4* sound);
+    /// := the sound in every case, held as lent through the lender (the sound it holds already keeps its
+    /// lender). True.
+    bool SetOnMove(CGraphicsObject* graphic, CSound4* sound, const void* lender = nullptr);
     /// The same for the on-click face and sound. True.
-    bool SetOnClick(CGraphicsObject* graphic, CSound4* sound);
-    /// Sets the on-move (0) or on-click (1) sound; other kinds change nothing.
-    void SetSound(_soundtype type, CSound4* sound);
+    bool SetOnClick(CGraphicsObject* graphic, CSound4* sound, const void* lender = nullptr);
+    /// Sets the on-move (0) or on-click (1) sound, lent through the lender; other kinds change nothing.
+    void SetSound(_soundtype type, CSound4* sound, const void* lender = nullptr);
     /// The active rectangle and the hot spot's area := the rectangle (the hot spot's shape is dropped). True.
     bool SetActiveRect(CXRect rect);
     /// The standard, on-move or on-click face becomes the hot spot's shape; other values change nothing.
@@ -114,9 +116,9 @@ public:
     /// The accent graphic.
     CGraphicsObject* GetAccent() const { return m_accent; }
     /// The on-move sound.
-    CSound4* GetSOOnMove() const { return m_onMoveSound; }
+    CSound4* GetSOOnMove() const { return m_onMoveSound.get(); }
     /// The on-click sound.
-    CSound4* GetSOOnClick() const { return m_onClickSound; }
+    CSound4* GetSOOnClick() const { return m_onClickSound.get(); }
     /// Where the last left release over the button happened.
     CXPoint getClick() const { return m_click; }
     /// Whether the standard face hides while the on-move face shows.
@@ -218,8 +220,8 @@ private:
     CGraphicsObject* m_accent = nullptr;
     CGraphicsObject* m_dragging = nullptr;
     CXPoint m_click;
-    CSound4* m_onMoveSound = nullptr;
-    CSound4* m_onClickSound = nullptr;
+    CLentHandle<CSound4> m_onMoveSound;   // cleared when the sound goes or its lender (a SOUND) ends the loan
+    CLentHandle<CSound4> m_onClickSound;
     CXObject* m_owner = nullptr;
     bool m_onlyInSilence = false;
     bool m_draggingEnabled = false;

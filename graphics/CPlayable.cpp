@@ -7,6 +7,8 @@ CPlayable::Walk* CPlayable::s_walks = nullptr;
 CPlayable::CPlayable(CWindow* window) : m_window(window), m_notifiers(new CXArray(101, 0.75f)) {}
 
 CPlayable::~CPlayable() {
+    // (A player whose destructor calls out clears its handles first thing, before its own parts go.)
+    endAllLoans();
     for (Walk* walk = s_walks; walk != nullptr; walk = walk->outer) {
         if (walk->subject == this) walk->subjectGone = true;
     }

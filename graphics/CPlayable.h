@@ -1,5 +1,6 @@
 #pragma once
 #include "core/CFileResolver.h"
+#include "core/CLendable.h"
 #include "core/CXArray.h"
 #include "core/CXPoint.h"
 #include "core/CXString.h"
@@ -21,8 +22,12 @@ class CWindow;
 //
 // Links: observers, the generic notifier and the parent are not owned; each
 // side's destruction clears the other's pointer to it, so nothing is left
-// pointing at a playable or an observer that is gone. Main thread only.
-class CPlayable : public CFileResolver {
+// pointing at a playable or an observer that is gone. A playable is lent
+// (CLendable): whoever keeps one it does not own across steps (a speaking
+// animation its sound, a proxy the animation an ANIMO object lends, a
+// player checking that a call did not end it) holds it through a
+// CLentHandle. Main thread only.
+class CPlayable : public CFileResolver, public CLendable {
 public:
     /// Kinds of playable (the type field).
     enum Type { PLAIN = 0, SOUND = 1, ANIMATION = 2, SPEAKING_ANIMATION = 5, PROXY = 6, SEQUENCED = 7 };

@@ -51,7 +51,7 @@ CAnimo::CAnimo(CAnimo& source) : CGraphicsObject(source.CGraphicsObject::m_windo
 }
 
 CAnimo::~CAnimo() {
-    m_life.reset();
+    endAllLoans();
     leaveManagers();
     Flush();
 }
@@ -66,9 +66,9 @@ void CAnimo::joinManager() {
 void CAnimo::leaveManagers() { CAnimationManager::forgetEverywhere(this); }
 
 bool CAnimo::notifyAlive(int code) {
-    std::weak_ptr<bool> life = m_life;
+    CLentHandle<CPlayable> life(this);
     notify(code);
-    return !life.expired();
+    return static_cast<bool>(life);
 }
 
 void CAnimo::Flush() {
@@ -97,9 +97,9 @@ bool CAnimo::readPending() {
     // An animation shared by file name may be hidden by its other users; reading it does not show it.
     // The reading tells the observers of the first frame, whose behaviours may release the animation.
     const bool visible = IsVisible();
-    std::weak_ptr<bool> life = m_life;
+    CLentHandle<CPlayable> life(this);
     Load(name);
-    if (life.expired()) return false;
+    if (!life) return false;
     Visible(visible);
     return isLoaded();
 }

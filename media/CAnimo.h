@@ -404,5 +404,4 @@ protected:
     void* m_filter = nullptr;
     void* m_changeFilter = nullptr;
     std::shared_ptr<CSound4> m_currentSound;
-    std::shared_ptr<bool> m_life = std::make_shared<bool>(true);  // expires with the animation
 };

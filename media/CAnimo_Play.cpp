@@ -22,9 +22,9 @@ void CAnimo::Play(_animoevent e, int position, int /*unused*/) {
     if (m_fps == 0) m_fps = 15;
     m_state = ASTATUS_PLAYING;
     CPlayable::m_status = PLAYING;
-    std::weak_ptr<bool> life = m_life;
+    CLentHandle<CPlayable> life(this);
     SetEventFrame(e, position);
-    if (life.expired()) return;
+    if (!life) return;
     notify(STARTED);
 }
 
@@ -87,16 +87,16 @@ void CAnimo::Continue() {
 
 int CAnimo::next() {
     // An observer may end the animation's life during the step: then there is no position to answer.
-    std::weak_ptr<bool> life = m_life;
+    CLentHandle<CPlayable> life(this);
     if (m_direction == 0) Next();
     else Prev();
-    return life.expired() ? -1 : m_positionInEvent;
+    return !life ? -1 : m_positionInEvent;
 }
 
 int CAnimo::previous() {
-    std::weak_ptr<bool> life = m_life;
+    CLentHandle<CPlayable> life(this);
     Prev();
-    return life.expired() ? -1 : m_positionInEvent;
+    return !life ? -1 : m_positionInEvent;
 }
 
 bool CAnimo::isFrameSoundPlaying() {
@@ -151,9 +151,9 @@ int CAnimo::Next() {
                 ev->info.loopCounter = static_cast<uint16_t>(ev->info.loopCounter + 1);
                 if (ev->info.loopCounter >= ev->info.loopCount) {
                     ev->info.loopCounter = 0;
-                    std::weak_ptr<bool> life = m_life;
+                    CLentHandle<CPlayable> life(this);
                     stop(true);
-                    if (life.expired()) return 0;
+                    if (!life) return 0;
                 } else {
                     p = ev->info.loopStart;
                 }
@@ -166,9 +166,9 @@ int CAnimo::Next() {
             lookedUp = true;
         }
     }
-    std::weak_ptr<bool> life = m_life;
+    CLentHandle<CPlayable> life(this);
     SetEventFrame(m_currentEvent, p);
-    if (life.expired()) return 0;
+    if (!life) return 0;
     return lookedUp && m_currentFrame != before ? 1 : 0;
 }
 
@@ -199,16 +199,16 @@ int CAnimo::Prev() {
         } else if ((flags & _annEventInfo3::LOOP_WHILE_SOUND) == 0 || isFrameSoundPlaying()) {
             p = loopEnd;
         } else if (p == 0) {
-            std::weak_ptr<bool> life = m_life;
+            CLentHandle<CPlayable> life(this);
             stop(true);
-            if (life.expired()) return 0;
+            if (!life) return 0;
             p = loopEnd;
         }
     }
     if (p < 0) return 0;
-    std::weak_ptr<bool> life = m_life;
+    CLentHandle<CPlayable> life(this);
     SetEventFrame(m_currentEvent, p);
-    if (life.expired()) return 0;
+    if (!life) return 0;
     return lookedUp && m_currentFrame != before ? 1 : 0;
 }
 
@@ -225,13 +225,13 @@ void CAnimo::SetEventFrame(int e, int p) {
     if (p == -1) p = 0;
     Event* ev = event(e);
     if (ev == nullptr || p < 0 || p >= ev->info.frameCount()) return;
-    std::weak_ptr<bool> life = m_life;
+    CLentHandle<CPlayable> life(this);
     if (IsVisible()) {
         Invalidate();
-        if (life.expired()) return;
+        if (!life) return;
     }
     if (m_state == ASTATUS_PLAYING) PlaySoundFX(e, p);
-    if (life.expired()) return;
+    if (!life) return;
     if (const _anmFrameInfo3* record = ev->records.size() > static_cast<size_t>(p) ? ev->records[static_cast<size_t>(p)].get() : nullptr) {
         CGraphicsObject::m_position = CGraphicsObject::m_position + CXPoint(record->offsetX, record->offsetY);
         if (m_opacity == 255) m_opacity = record->opacity != 255 ? record->opacity : ev->info.opacity;
@@ -244,15 +244,15 @@ void CAnimo::SetEventFrame(int e, int p) {
 void CAnimo::Set(int frame, bool notifyTick) {
     if (frame < 0 || frame >= GetNOF()) return;
     const CXRect box = GetBoundingBox();
-    std::weak_ptr<bool> life = m_life;
+    CLentHandle<CPlayable> life(this);
     if (IsVisible()) {
         Invalidate();
-        if (life.expired()) return;
+        if (!life) return;
     }
     m_currentFrame = frame;
     if (notifyTick) {
         notify(TICK);
-        if (life.expired()) return;
+        if (!life) return;
         // An observer may have changed the frames; show what is current now.
         if (m_currentFrame < 0 || m_currentFrame >= GetNOF()) return;
     }

@@ -36,6 +36,7 @@ CMoviePlayer::CMoviePlayer(CWindow* window)
 CMoviePlayer::CMoviePlayer(CWindow* window, const CXString& name) : CMoviePlayer(window) { load(name); }
 
 CMoviePlayer::~CMoviePlayer() {
+    endAllLoans();
     CMoviePlayer::stop(false);
     release();
 }
@@ -145,9 +146,9 @@ void CMoviePlayer::play() {
     }
     if (m_sound) m_refill.start(REFILL_MILLISECONDS, [this] { refillSound(); });
     m_thread = std::thread([this] { run(); });
-    const std::weak_ptr<int> alive = m_life;
+    CLentHandle<CPlayable> alive(this);
     notify(STARTED);
-    if (alive.expired()) return;
+    if (!alive) return;
     Invalidate();
 }
 
@@ -354,12 +355,12 @@ void CMoviePlayer::showBackBuffer() {
 }
 
 void CMoviePlayer::onTimer(int) {
-    const std::weak_ptr<int> alive = m_life;
+    CLentHandle<CPlayable> alive(this);
     if (m_frameUpdated.exchange(false)) {
         showBackBuffer();
         Invalidate();
         notify(TICK);
-        if (alive.expired()) return;
+        if (!alive) return;
     }
     if (m_finished) stop(true);
 }

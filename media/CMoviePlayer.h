@@ -157,7 +157,6 @@ private:
     std::condition_variable m_wake;
     int m_timerId;
     bool m_timerOn = false;
-    std::shared_ptr<int> m_life = std::make_shared<int>(0);  // expires with the player (observers may delete it)
 
     // The movie clock (stream lock held): without sound, base plus the platform ticks since the start tick while
     // running; with sound, base plus the sound's played frames.

@@ -8,39 +8,47 @@ CProxyPlayable::CProxyPlayable(CWindow* window, CAnimo* animation, bool owned)
 }
 
 CProxyPlayable::CProxyPlayable(CWindow* window, std::unique_ptr<CSequenceObjectsIfc::Watch> object)
-    : CPlayable(window), m_animation(nullptr), m_owned(false), m_object(std::move(object)) {
+    : CPlayable(window), m_owned(false), m_object(std::move(object)) {
     m_type = PROXY;
-    if (m_object != nullptr) {
-        m_animation = m_object->getAnimation();
-        m_object->hold(this);
-    }
+    if (m_object != nullptr) m_animation = m_object->lendAnimation();
 }
 
 CProxyPlayable::~CProxyPlayable() {
-    m_life.reset();
-    if (m_object != nullptr && m_object->alive()) m_object->release(this);
-    if (m_owned) delete m_animation;
+    endAllLoans();
+    dropOwned();
+}
+
+void CProxyPlayable::dropOwned() {
+    CAnimo* owned = m_owned ? m_animation.get() : nullptr;
+    m_owned = false;
+    m_animation.reset();
+    delete owned;
 }
 
 CAnimo* CProxyPlayable::getAnimation() {
-    if (m_object != nullptr && !m_object->alive()) {
-        // The object is gone and took its animation: nothing of it is touched again.
-        m_object.reset();
-        m_animation = nullptr;
+    if (m_object != nullptr) {
+        if (!m_object->alive()) {
+            // The object is gone: nothing it lent is touched again.
+            m_object.reset();
+            m_animation.reset();
+        } else if (!m_animation) {
+            // The object took another animation in place of the one it lent.
+            m_animation = m_object->lendAnimation();
+        }
     }
-    return m_animation;
+    return m_animation.get();
 }
 
 void CProxyPlayable::substAnimation(CAnimo* animation) {
-    if (m_owned) delete m_animation;
-    m_owned = false;
-    m_animation = animation;
+    dropOwned();
+    if (animation == nullptr) m_object.reset();
+    m_animation.reset(animation);
 }
 
 void CProxyPlayable::play() {
-    std::weak_ptr<char> life = m_life;
+    CLentHandle<CPlayable> self(this);
     notify(STARTED);
-    if (life.expired()) return;
+    if (!self) return;
     CAnimo* animation = getAnimation();
     if (animation == nullptr) return;
     animation->SetCurrentEvent(m_event);
@@ -53,9 +61,9 @@ void CProxyPlayable::stop(bool notifyFinished) {
     CAnimo* animation = getAnimation();
     if (animation == nullptr) return;
     // The animation's finish reaches this proxy first, which passes it on.
-    std::weak_ptr<char> life = m_life;
+    CLentHandle<CPlayable> self(this);
     animation->stop(notifyFinished);
-    if (life.expired()) return;
+    if (!self) return;
     if (CAnimo* still = getAnimation()) still->removeNotifier(this);
 }
 

@@ -13,15 +13,13 @@
 CRandomPlayableEntry::CRandomPlayableEntry(CRandomPlayable* owner, CPlayable* playable, double frequency, int limit,
                                            CXString parameter)
     : m_owner(owner), m_playable(playable), m_frequency(frequency), m_limit(limit), m_parameter(parameter) {
-    if (m_playable != nullptr) m_playable->addNotifier(this);
+    if (m_playable) m_playable->addNotifier(this);
     initialize();
 }
 
 CRandomPlayableEntry::~CRandomPlayableEntry() {
     if (alive()) m_playable->removeNotifier(this);
 }
-
-bool CRandomPlayableEntry::alive() const { return m_playable != nullptr && observes(m_playable); }
 
 void CRandomPlayableEntry::initialize() {
     // A frequency of 0 or below (or not a number) means no start at all: the wait is never over.
@@ -48,7 +46,7 @@ void CRandomPlayableEntry::tick() {
         m_playable->play(m_parameter);
         return;
     }
-    auto* animation = dynamic_cast<CAnimo*>(m_playable);
+    auto* animation = dynamic_cast<CAnimo*>(m_playable.get());
     if (animation == nullptr || animation->GetNOE() <= 0) return;
     for (int attempt = 0; attempt < 10; ++attempt) {
         animation->Play(platform::CrtRandom::rand() % animation->GetNOE(), 0, 15);
@@ -57,7 +55,7 @@ void CRandomPlayableEntry::tick() {
 }
 
 bool CRandomPlayableEntry::onPlayableFinished(CPlayable* playable) {
-    if (playable != m_playable) return false;
+    if (playable == nullptr || playable != m_playable.get()) return false;
     if (m_owner->notify(this, false)) {
         m_countdown = 1;
         return false;

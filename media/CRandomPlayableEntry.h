@@ -1,4 +1,5 @@
 #pragma once
+#include "core/CLendable.h"
 #include "core/CXObject.h"
 #include "core/CXString.h"
 #include "graphics/CPlayableObserver.h"
@@ -9,9 +10,9 @@ class CRandomPlayable;
 // One playable of a random-playable player: it waits a random number of
 // one-second ticks (up to 60 / frequency), then starts its playable, and plays
 // bursts of up to limit - 1 starts in a row. As an observer of its playable
-// it hears when a play ends. A frequency of 0 or below never starts. A
-// playable destroyed before its entry is never touched again (the entry sees
-// that it no longer observes it).
+// it hears when a play ends. A frequency of 0 or below never starts. The
+// playable is held through a CLentHandle: one destroyed before its entry is
+// never touched again.
 class CRandomPlayableEntry : public CXObject, public CPlayableObserver {
 public:
     /// Stores the values, observes the playable and draws the first wait.
@@ -24,7 +25,7 @@ public:
     /// Whether the playable plays.
     virtual bool isPlaying();
     /// The playable (null once it is gone).
-    virtual CPlayable* getPlayable() { return alive() ? m_playable : nullptr; }
+    virtual CPlayable* getPlayable() { return m_playable.get(); }
     /// Starts in the current burst.
     virtual int getSeqTime() { return m_played; }
     /// One second: counts down while idle and starts the playable when the wait is over.
@@ -39,11 +40,11 @@ public:
     int getBurstSize() const { return m_burst; }
 
 private:
-    // Whether the playable still exists (this entry is still registered with it).
-    bool alive() const;
+    // Whether the playable still exists.
+    bool alive() const { return static_cast<bool>(m_playable); }
 
     CRandomPlayable* m_owner;
-    CPlayable* m_playable;
+    CLentHandle<CPlayable> m_playable;
     double m_frequency;
     int m_limit;
     int m_countdown = 0;

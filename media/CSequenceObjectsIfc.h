@@ -1,4 +1,6 @@
 #pragma once
+#include "core/CLendable.h"
+
 #include <memory>
 
 class CAnimo;
@@ -15,26 +17,25 @@ class CXString;
 //
 // A player never keeps a pointer to a script object: it keeps a Watch, which
 // tells it when the object is gone (from the moment its destruction begins)
-// and hands out the object's animation or sound only while it exists. Main
-// thread only.
+// and lends the object's animation or sound through a CLentHandle, which the
+// object clears at its end and when it takes another animation or sound in
+// place of the one lent; the player then takes it again from the watch.
+// Main thread only.
 class CSequenceObjectsIfc {
 public:
     // A weak watch over one scene object, owned by the player that asked for it.
     class Watch {
     public:
-        /// Lets go of the object (nothing is released on it: call release first).
+        /// Lets go of the object.
         virtual ~Watch() = default;
         /// Whether the object still exists.
         virtual bool alive() const = 0;
-        /// The ANIMO object's animation now; null when the object is gone, is no ANIMO or has none.
-        virtual CAnimo* getAnimation() const = 0;
-        /// The SOUND object's sound now; null when the object is gone, is no SOUND or has none.
-        virtual CSound4* getSound() const = 0;
-        /// Tells the ANIMO object that the playable plays its animation (the object then gives the playable
-        /// each new animation through substAnimation, null when it drops its own); nothing when gone.
-        virtual void hold(CPlayable* playable) = 0;
-        /// Tells the ANIMO object that the playable no longer plays its animation; nothing when gone.
-        virtual void release(CPlayable* playable) = 0;
+        /// The ANIMO object's animation now, lent through the object; empty when the object is gone, is no
+        /// ANIMO or has none.
+        virtual CLentHandle<CAnimo> lendAnimation() const = 0;
+        /// The SOUND object's sound now, lent through the object; empty when the object is gone, is no SOUND
+        /// or has none.
+        virtual CLentHandle<CSound4> lendSound() const = 0;
     };
 
     /// Nothing to free.

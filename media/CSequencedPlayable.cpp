@@ -22,7 +22,7 @@ CSequencedPlayable::CSequencedPlayable(CWindow* window) : CPlayable(window) {
 CSequencedPlayable::CSequencedPlayable(CWindow* window, CMElement*) : CSequencedPlayable(window) {}
 
 CSequencedPlayable::~CSequencedPlayable() {
-    m_life.reset();
+    endAllLoans();
     CAnimationManager::forgetEverywhere(this);
     const std::unordered_set<CSequencedPlayable*> holders = std::move(m_holders);
     m_holders.clear();
@@ -211,19 +211,20 @@ void CSequencedPlayable::accure(CPlayable* playable) {
 bool CSequencedPlayable::start(int i, const CXString* parameter) {
     CPlayable* child = getChild(i);
     if (child == nullptr) return true;
-    std::weak_ptr<char> life = m_life;
+    CLentHandle<CPlayable> life(this);
     // A sound the cache shares may lie in other trees too: while this one plays it, it bears this tree's
-    // name, parent and generic notifier.
+    // name, parent and generic notifier. Its other observers (a SOUND object of its file, other trees) keep
+    // hearing it: this sequence joins them and heeds only the child it started last.
     const CXString& name = m_children[static_cast<size_t>(i)].name;
     if (child->getName() != name) child->setName(name);
     child->setParent(this);
-    child->setNotifier(this);
+    child->addNotifier(this);
     child->preferGenericNotifier(getGenericNotifier());
     if (parameter != nullptr) child->setParameter(*parameter);
     const bool starting = m_starting;
     m_starting = true;
     child->play();
-    if (!alive(life)) return false;
+    if (!life) return false;
     m_starting = starting;
     // The child may have been taken out meanwhile (an observer deleted it): look it up again.
     accure(getChild(i));
@@ -233,10 +234,10 @@ bool CSequencedPlayable::start(int i, const CXString* parameter) {
 void CSequencedPlayable::play() {
     CDepthBudget::Level level("sequence");
     if (!level) return;
-    std::weak_ptr<char> life = m_life;
+    CLentHandle<CPlayable> life(this);
     m_finishTold = false;
     notify(STARTED);
-    if (!alive(life)) return;
+    if (!life) return;
     const int count = getCount();
     if (m_mode == PARAMETER) {
         if (m_parameter.GetLength() == 0) return;
@@ -282,33 +283,35 @@ int CSequencedPlayable::next() {
                 if (current != nullptr) m_parameter = current->getParam();
                 ++m_current;
                 const CXString parameter = m_parameter;
-                std::weak_ptr<char> life = m_life;
+                CLentHandle<CPlayable> life(this);
                 if (!start(m_current, &parameter)) return 0;
-                if (!alive(life)) return 0;
+                if (!life) return 0;
                 ++m_position;
             } else {
-                std::weak_ptr<char> life = m_life;
+                CLentHandle<CPlayable> life(this);
                 stop(true);
-                if (!alive(life)) return 0;
+                if (!life) return 0;
             }
         }
     }
     return m_position;
 }
 
-bool CSequencedPlayable::onPlayableFinished(CPlayable*) {
+bool CSequencedPlayable::onPlayableFinished(CPlayable* playable) {
     if (isPaused() || m_seeking) return false;
+    // A child this sequence is not playing now (a shared sound another tree or object played) is not its news.
+    if (playable == nullptr || playable != getChild(m_current)) return false;
     // In mode 1 a child that ends while it is being started is moved past by the next step, so a run of
     // children that end at once never nests one start inside another.
     if (m_starting && m_mode == SEQUENCE) return false;
-    std::weak_ptr<char> life = m_life;
+    CLentHandle<CPlayable> life(this);
     if (isPlaying()) {
         if (m_mode == SEQUENCE) {
             next();
         } else {
             stop(false);
         }
-        if (!alive(life)) return false;
+        if (!life) return false;
     }
     if (m_mode != SEQUENCE || !isPlaying()) tellFinished();
     return false;
@@ -325,10 +328,10 @@ void CSequencedPlayable::stop(bool notifyFinished) {
     CPlayable* current = getChild(m_current);
     if (current == nullptr || !isPlaying()) return;
     m_status &= ~(PLAYING | PAUSED);
-    std::weak_ptr<char> life = m_life;
+    CLentHandle<CPlayable> life(this);
     current->stop(notifyFinished);
     // A child that does not report its stop at once still ends the sequence's play now (told once).
-    if (notifyFinished && alive(life)) tellFinished();
+    if (notifyFinished && life) tellFinished();
 }
 
 void CSequencedPlayable::pause() {
@@ -346,11 +349,11 @@ void CSequencedPlayable::resume() {
 }
 
 void CSequencedPlayable::seek(int position) {
-    std::weak_ptr<char> life = m_life;
+    CLentHandle<CPlayable> life(this);
     if (CPlayable* current = getChild(m_current)) {
         m_seeking = true;
         current->stop(true);
-        if (!alive(life)) return;
+        if (!life) return;
         m_seeking = false;
     }
     const int count = getCount();

@@ -14,7 +14,8 @@ class CXArray;
 // chosen at random (mode 2), or one chosen by the first character of its
 // parameter (mode 3), handing the rest of the parameter down, so that a
 // parameter is a path through nested sequences. It hears its children
-// finish as their only notifier and is stepped by the application's
+// finish beside their other observers (it heeds the child it started
+// last) and is stepped by the application's
 // animation manager while it plays.
 //
 // Ownership: a sequence owns its children except shared sounds and
@@ -27,7 +28,8 @@ class CXArray;
 // keeps the longest chains above and below it up to date as links come and
 // go, so an adoption costs the same however many links the tree holds. A sequence
 // that an observer deletes while it is telling or starting a child stops
-// touching itself at once. Main thread only.
+// touching itself at once (it holds itself through a CLentHandle across
+// such calls). Main thread only.
 class CSequencedPlayable : public CPlayable, public CPlayableObserver {
 public:
     /// Play modes.
@@ -128,8 +130,6 @@ private:
     // notifier as the one it tells, the parameter (when given), play, then volume, panning, frequency.
     // False when this sequence was deleted meanwhile.
     bool start(int i, const CXString* parameter);
-    // Whether this sequence is still alive after a call that may have deleted it.
-    static bool alive(const std::weak_ptr<char>& life) { return !life.expired(); }
     // Whether the sequence is reachable upward from this one (this one included). Only sequences that lie
     // between the two by both chain lengths are walked.
     bool hasAncestor(const CSequencedPlayable* sequence) const;
@@ -155,5 +155,4 @@ private:
     bool m_finishTold = true;
     bool m_starting = false;  // a child is being started: its finish is picked up by the next step
     bool m_seeking = false;   // the current child is being stopped by a seek: its finish is not this one's
-    std::shared_ptr<char> m_life = std::make_shared<char>();
 };

@@ -39,7 +39,7 @@ CSound4::CSound4(CWindow* window, CMElement* element) : CPlayable(window) {
 }
 
 CSound4::~CSound4() {
-    if (m_destroyed != nullptr) *m_destroyed = true;
+    endAllLoans();
     if (CSoundManager* manager = CSoundManager::forWindow(m_window)) manager->remove(this);
     if (m_buffer) m_buffer->stop();
     m_buffer.reset();
@@ -170,11 +170,9 @@ bool CSound4::IsPlaying() { return m_buffer && m_buffer->isPlaying(); }
 void CSound4::OnWAVFinished() {
     if (m_notifyOnFinish) {
         // An observer may delete this sound while it hears of the end.
-        bool destroyed = false;
-        m_destroyed = &destroyed;
+        CLentHandle<CPlayable> self(this);
         notify(FINISHED);
-        if (destroyed) return;
-        m_destroyed = nullptr;
+        if (!self) return;
     }
     m_notifyOnFinish = true;
     if (m_flushAfterPlayed) Flush();

@@ -120,5 +120,4 @@ protected:
     int m_pausePosition = 0;
 
 private:
-    bool* m_destroyed = nullptr;  // set by the destructor while OnWAVFinished notifies
 };

@@ -35,7 +35,7 @@ CSpeakingAnimation::CSpeakingAnimation(CWindow* window, CResourcesManager* resou
 }
 
 CSpeakingAnimation::~CSpeakingAnimation() {
-    *m_life = false;
+    endAllLoans();
     checkObjects();
     unobserve();
     dropSound();
@@ -54,42 +54,43 @@ void CSpeakingAnimation::checkObjects() {
         if (!m_animoWatch->alive()) {
             // Its animation may be gone with it: forgotten, never touched.
             m_animoWatch.reset();
-            m_animation = nullptr;
-        } else if (CAnimo* now = m_animoWatch->getAnimation(); now != m_animation) {
-            m_animation = now;
-            if (now != nullptr && talking) now->addNotifier(this);
+            m_animation.reset();
+        } else if (!m_animation) {
+            // The object ended the loan (it took another file): its animation now.
+            m_animation = m_animoWatch->lendAnimation();
+            if (m_animation && talking) m_animation->addNotifier(this);
         }
     }
     if (m_soundWatch != nullptr) {
-        CSound4* now = m_soundWatch->alive() ? m_soundWatch->getSound() : nullptr;
-        if (now == nullptr) {
+        if (m_soundWatch->alive() && !m_sound) m_sound = m_soundWatch->lendSound();
+        if (!m_soundWatch->alive() || !m_sound) {
             m_soundWatch.reset();
-            m_sound = nullptr;
+            m_sound.reset();
             m_soundSource = SoundSource::NONE;
-        } else if (now != m_sound) {
-            m_sound = now;
-            if (talking) now->addNotifier(this);
+        } else if (talking) {
+            m_sound->addNotifier(this);
         }
     }
+    // A sound of the manager or of its own that was deleted elsewhere (the manager flushed) is gone.
+    if (!m_sound) m_soundSource = SoundSource::NONE;
+    if (!m_animation) m_animationFromManager = false;
 }
 
 void CSpeakingAnimation::dropAnimation() {
-    CAnimo* animation = m_animation;
+    CAnimo* animation = m_animation.get();
     const bool fromManager = m_animationFromManager;
-    std::unique_ptr<CSequenceObjectsIfc::Watch> watch = std::move(m_animoWatch);
-    m_animation = nullptr;
+    m_animoWatch.reset();
+    m_animation.reset();
     m_animationFromManager = false;
     if (animation != nullptr && observes(animation)) animation->removeNotifier(this);
-    // The ANIMO object stops giving this playable its animations.
-    if (watch != nullptr && watch->alive()) watch->release(this);
     // The manager deletes it only at its last use; other holders keep theirs.
     if (animation != nullptr && fromManager && m_resources != nullptr) m_resources->remove(resolver(animation));
 }
 
 void CSpeakingAnimation::dropSound() {
-    CSound4* sound = m_sound;
+    CSound4* sound = m_sound.get();
     const SoundSource source = m_soundSource;
-    m_sound = nullptr;
+    m_sound.reset();
     m_soundSource = SoundSource::NONE;
     m_soundWatch.reset();
     if (sound == nullptr) return;
@@ -100,12 +101,12 @@ void CSpeakingAnimation::dropSound() {
 
 CAnimo* CSpeakingAnimation::getAnimation() {
     checkObjects();
-    return m_animation;
+    return m_animation.get();
 }
 
 CSound4* CSpeakingAnimation::getSound() {
     checkObjects();
-    return m_sound;
+    return m_sound.get();
 }
 
 void CSpeakingAnimation::setAnimation(const CXString& name) { setAnimation(name, name); }
@@ -115,11 +116,10 @@ void CSpeakingAnimation::setAnimation(const CXString& objectName, const CXString
     dropAnimation();
     CSequenceObjectsIfc* lookup = CSequenceObjectsIfc::get();
     if (std::unique_ptr<CSequenceObjectsIfc::Watch> watch = lookup != nullptr ? lookup->watchAnimo(m_window, objectName) : nullptr) {
-        if (CAnimo* animation = watch->getAnimation()) {
-            m_animation = animation;
+        if (CLentHandle<CAnimo> lent = watch->lendAnimation()) {
+            m_animation = lent;
             m_animoWatch = std::move(watch);
-            m_animoWatch->hold(this);
-            if ((m_status & PLAYING) != 0) animation->addNotifier(this);
+            if ((m_status & PLAYING) != 0) m_animation->addNotifier(this);
             return;
         }
     }
@@ -133,7 +133,7 @@ void CSpeakingAnimation::setAnimation(const CXString& objectName, const CXString
         resolver(animation)->setFilename(fileName);  // also when the file did not load
         m_resources->add(resolver(animation));
     }
-    m_animation = animation;
+    m_animation.reset(animation);
     m_animationFromManager = true;
     // The invisible driver animation runs the talk's events without being drawn.
     if (!isPixelAnimation(fileName)) {
@@ -148,12 +148,10 @@ void CSpeakingAnimation::substAnimation(CAnimo* animation) {
         dropAnimation();
         return;
     }
-    if (animation == m_animation) return;
-    // The ANIMO object (when one lends it) stays: this is its new animation.
-    std::unique_ptr<CSequenceObjectsIfc::Watch> watch = std::move(m_animoWatch);
+    if (animation == m_animation.get()) return;
+    // Held as handed in: the ANIMO object (when one lent the animation before) is forgotten.
     dropAnimation();
-    m_animoWatch = std::move(watch);
-    m_animation = animation;
+    m_animation.reset(animation);
     if ((m_status & PLAYING) != 0) animation->addNotifier(this);
 }
 
@@ -165,8 +163,8 @@ void CSpeakingAnimation::apply(const CXString& objectName, const CXString& fileN
     CSequenceObjectsIfc* lookup = CSequenceObjectsIfc::get();
     std::unique_ptr<CSequenceObjectsIfc::Watch> watch =
         lookup != nullptr && objectName.IsString() ? lookup->watchSound(m_window, objectName) : nullptr;
-    if (CSound4* sound = watch != nullptr ? watch->getSound() : nullptr) {
-        m_sound = sound;
+    if (CLentHandle<CSound4> lent = watch != nullptr ? watch->lendSound() : CLentHandle<CSound4>()) {
+        m_sound = lent;
         m_soundSource = SoundSource::OBJECT;
         m_soundWatch = std::move(watch);
     } else if (fileName.IsString()) {
@@ -174,12 +172,12 @@ void CSpeakingAnimation::apply(const CXString& objectName, const CXString& fileN
         auto* shared = dynamic_cast<CSound4*>(found);
         if (found != nullptr && shared == nullptr) m_resources->remove(found);
         if (shared != nullptr) {
-            m_sound = shared;
+            m_sound.reset(shared);
             m_soundSource = SoundSource::MANAGER;
         } else {
-            m_sound = new CSound4(m_window, fileName, true, false);
+            m_sound.reset(new CSound4(m_window, fileName, true, false));
             if (m_resources != nullptr) {
-                m_resources->add(resolver(m_sound));
+                m_resources->add(resolver(m_sound.get()));
                 m_soundSource = SoundSource::MANAGER;
             } else {
                 m_soundSource = SoundSource::OWN;
@@ -215,36 +213,36 @@ bool CSpeakingAnimation::isMouthEvent(const CXString& name) const {
 
 void CSpeakingAnimation::unobserve() {
     // Only a registration still held is undone: a part that went meanwhile took it away itself.
-    if (m_animation != nullptr && observes(m_animation)) m_animation->removeNotifier(this);
-    if (m_sound != nullptr && observes(m_sound)) m_sound->removeNotifier(this);
+    if (m_animation && observes(m_animation.get())) m_animation->removeNotifier(this);
+    if (m_sound && observes(m_sound.get())) m_sound->removeNotifier(this);
 }
 
 bool CSpeakingAnimation::startSound() {
     m_soundStarted = true;
-    if (m_sound == nullptr) return true;
-    std::weak_ptr<bool> life = m_life;
+    if (!m_sound) return true;
+    CLentHandle<CPlayable> life(this);
     // Added beside the sound's other observers, not as its only one: a shared sound's SOUND object and
     // other sequences keep hearing it.
     m_sound->addNotifier(this);
     m_sound->play();
-    if (life.expired()) return false;
+    if (!life) return false;
     checkObjects();  // what heard of the sound's start may have let go of a scene object
     return true;
 }
 
 void CSpeakingAnimation::play() {
     checkObjects();
-    std::weak_ptr<bool> life = m_life;
+    CLentHandle<CPlayable> life(this);
     notify(STARTED);
-    if (life.expired()) return;
+    if (!life) return;
     checkObjects();  // what heard of the start may have let go of a scene object
     m_soundStarted = false;
     m_endingPhase = false;
-    if (m_sound != nullptr) m_sound->addNotifier(this);
-    if (m_animation == nullptr) return;
+    if (m_sound) m_sound->addNotifier(this);
+    if (!m_animation) return;
     m_status |= PLAYING;
     m_animation->addNotifier(this);
-    if (m_sound != nullptr) {
+    if (m_sound) {
         m_sound->load();
         m_sound->setVolume(m_volume);
         m_sound->setPanning(m_panning);
@@ -252,9 +250,10 @@ void CSpeakingAnimation::play() {
     }
     if (m_starting) {
         m_animation->Play(prefixed("START"), 0, 15);
-        if (life.expired()) return;
+        if (!life) return;
+        checkObjects();  // what heard of the opening may have ended the loans of the animation and the sound
         // Without an opening event the sound starts at once; otherwise it waits for the opening to end.
-        if (m_animation != nullptr && m_animation->isPlaying()) return;
+        if (m_animation && m_animation->isPlaying()) return;
     }
     if (!startSound()) return;
     playOnOf();
@@ -262,8 +261,8 @@ void CSpeakingAnimation::play() {
 
 bool CSpeakingAnimation::playOnOf() {
     checkObjects();
-    if (m_sound == nullptr || !m_sound->IsPlaying()) return finish();
-    if (m_animation == nullptr) return true;
+    if (!m_sound || !m_sound->IsPlaying()) return finish();
+    if (!m_animation) return true;
     const int count = m_animation->GetNOE();
     if (count <= 0) return true;
     int pick = 0;
@@ -271,42 +270,42 @@ bool CSpeakingAnimation::playOnOf() {
         pick = platform::CrtRandom::rand() % count;
         if (isMouthEvent(m_animation->GetEventName(pick))) break;
     }
-    std::weak_ptr<bool> life = m_life;
+    CLentHandle<CPlayable> life(this);
     m_animation->Play(pick, 0, 15);
-    return !life.expired();
+    return !!life;
 }
 
 bool CSpeakingAnimation::close() {
-    std::weak_ptr<bool> life = m_life;
+    CLentHandle<CPlayable> life(this);
     stop(false);
-    if (life.expired()) return false;
+    if (!life) return false;
     notify(FINISHED);
-    return !life.expired();
+    return !!life;
 }
 
 bool CSpeakingAnimation::finish() {
     checkObjects();
     m_endingPhase = true;
-    if (m_animation == nullptr || !m_animation->isPlaying() || !m_animation->IsVisible()) return close();
-    std::weak_ptr<bool> life = m_life;
+    if (!m_animation || !m_animation->isPlaying() || !m_animation->IsVisible()) return close();
+    CLentHandle<CPlayable> life(this);
     m_animation->Stop();
-    if (life.expired()) return false;
-    if (!m_ending || m_animation == nullptr) return close();
+    if (!life) return false;
+    if (!m_ending || !m_animation) return close();
     m_animation->Play(prefixed("END"), 0, 15);
-    if (life.expired()) return false;
-    if (m_animation != nullptr && !m_animation->isPlaying()) {
+    if (!life) return false;
+    if (m_animation && !m_animation->isPlaying()) {
         m_animation->Play(prefixed("STOP"), 0, 15);
-        if (life.expired()) return false;
+        if (!life) return false;
     }
     // The closing event's end finishes the talk; without one it is over now.
-    if (m_animation == nullptr || !m_animation->isPlaying()) return close();
+    if (!m_animation || !m_animation->isPlaying()) return close();
     return true;
 }
 
 bool CSpeakingAnimation::onPlayableFinished(CPlayable* playable) {
     checkObjects();
     if (playable == nullptr || (m_status & PLAYING) == 0) return false;
-    if (playable == m_animation) {
+    if (playable == m_animation.get()) {
         // The opening event just ended: the sound starts now.
         if (!m_soundStarted && !startSound()) return false;
         if (m_endingPhase) {
@@ -314,7 +313,7 @@ bool CSpeakingAnimation::onPlayableFinished(CPlayable* playable) {
             return false;
         }
         playOnOf();
-    } else if (playable == m_sound) {
+    } else if (playable == m_sound.get()) {
         finish();
     }
     return false;
@@ -322,20 +321,20 @@ bool CSpeakingAnimation::onPlayableFinished(CPlayable* playable) {
 
 void CSpeakingAnimation::stop(bool notifyFinished) {
     checkObjects();
-    std::weak_ptr<bool> life = m_life;
+    CLentHandle<CPlayable> life(this);
     m_status &= ~PLAYING;
     // The parts' own finish notices must not move the talk on (an opening cut short never starts the
     // sound): nothing of them is heard from here on.
     unobserve();
-    if (m_sound != nullptr) {
+    if (m_sound) {
         if (notifyFinished) m_sound->stop(true);
         else m_sound->Stop();
         m_sound->Flush();  // the next talk loads it again
     }
-    if (m_animation != nullptr) {
+    if (m_animation) {
         if (notifyFinished) m_animation->stop(true);
         else m_animation->Stop();
-        if (life.expired()) return;
+        if (!life) return;
     }
     m_soundStarted = false;
     if (notifyFinished) notify(FINISHED);
@@ -343,33 +342,33 @@ void CSpeakingAnimation::stop(bool notifyFinished) {
 
 void CSpeakingAnimation::pause() {
     checkObjects();
-    if (m_sound != nullptr) m_sound->pause();
-    if (m_animation != nullptr) m_animation->pause();
+    if (m_sound) m_sound->pause();
+    if (m_animation) m_animation->pause();
 }
 
 void CSpeakingAnimation::resume() {
     checkObjects();
-    std::weak_ptr<bool> life = m_life;
-    if (m_sound != nullptr) m_sound->resume();
-    if (life.expired()) return;
-    if (m_animation != nullptr) m_animation->resume();
+    CLentHandle<CPlayable> life(this);
+    if (m_sound) m_sound->resume();
+    if (!life) return;
+    if (m_animation) m_animation->resume();
 }
 
 bool CSpeakingAnimation::isPlaying() {
     checkObjects();
-    return (m_sound != nullptr && m_sound->IsPlaying()) || (m_animation != nullptr && m_animation->isPlaying());
+    return (m_sound && m_sound->IsPlaying()) || (m_animation && m_animation->isPlaying());
 }
 
 // ---------------------------------------------------------------- placement
 
 void CSpeakingAnimation::move(int dx, int dy) {
     checkObjects();
-    if (m_animation != nullptr) m_animation->move(dx, dy);
+    if (m_animation) m_animation->move(dx, dy);
 }
 
 void CSpeakingAnimation::setPosition(int x, int y) {
     checkObjects();
-    if (m_animation == nullptr) return;
+    if (!m_animation) return;
     m_animation->Invalidate();
     m_animation->SetPosition(x, y);
     m_animation->Invalidate();
@@ -377,16 +376,16 @@ void CSpeakingAnimation::setPosition(int x, int y) {
 
 bool CSpeakingAnimation::isVisible() {
     checkObjects();
-    return m_animation != nullptr && m_animation->IsVisible();
+    return m_animation && m_animation->IsVisible();
 }
 
 void CSpeakingAnimation::setVisibility(bool visible) {
     checkObjects();
-    if (m_animation != nullptr) m_animation->Visible(visible);
+    if (m_animation) m_animation->Visible(visible);
 }
 
 void CSpeakingAnimation::alwaysOnTop() {
     checkObjects();
     CRefreshScreen* screen = refreshScreen();
-    if (screen != nullptr && m_animation != nullptr) screen->SetFlags(m_animation, 1);
+    if (screen != nullptr && m_animation) screen->SetFlags(m_animation.get(), 1);
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "core/CLendable.h"
 #include "core/CXString.h"
 #include "graphics/CPlayable.h"
 #include "graphics/CPlayableObserver.h"
@@ -34,9 +35,12 @@ class CWindow;
 // in is taken by its file, so nothing is kept that another owner deletes.
 // The current scene's ANIMO and SOUND objects lend their animation and sound
 // through the registered lookup (CSequenceObjectsIfc): the object is held
-// only through its watch, and once it is gone its animation or sound is
-// dropped untouched. Observers may end this object from inside a
-// notification: the talk notices it and stops there. Main thread only.
+// only through its watch. The animation and the sound, whoever lent them,
+// are held through CLentHandles: one that is deleted, or whose lender ends
+// the loan (the object's done, release or load of another file), is dropped
+// untouched, and the talk takes the object's current one again while the
+// object lives. Observers may end this object from inside a notification:
+// the talk notices it and stops there. Main thread only.
 class CSpeakingAnimation : public CPlayable, public CPlayableObserver {
 public:
     /// Kind 5, no animation, no sound, no prefix, neither opening nor closing; the manager may be null.
@@ -123,8 +127,8 @@ private:
     bool close();
     // Stops observing the animation and the sound.
     void unobserve();
-    // Drops, untouched, the animation or sound of a scene object that is gone, and takes the sound a SOUND
-    // object holds now.
+    // Drops the watch of a scene object that is gone, and takes again from a living object the animation or
+    // sound whose loan it ended.
     void checkObjects();
     // Lets go of the sound as it was taken.
     void dropSound();
@@ -133,9 +137,9 @@ private:
     // The window's refresh screen, or null.
     CRefreshScreen* refreshScreen() const;
 
-    CSound4* m_sound = nullptr;
+    CLentHandle<CSound4> m_sound;
     SoundSource m_soundSource = SoundSource::NONE;
-    CAnimo* m_animation = nullptr;
+    CLentHandle<CAnimo> m_animation;
     bool m_animationFromManager = false;
     std::unique_ptr<CSequenceObjectsIfc::Watch> m_animoWatch;  // the ANIMO object lending the animation
     std::unique_ptr<CSequenceObjectsIfc::Watch> m_soundWatch;  // the SOUND object lending the sound
@@ -145,5 +149,4 @@ private:
     bool m_starting = false;
     bool m_ending = false;
     CXString m_prefix;
-    std::shared_ptr<bool> m_life = std::make_shared<bool>(true);  // expires with this object
 };

@@ -177,10 +177,9 @@ int CTreeSequenceElements::eventNumber(CPlayable* animation, const CXString& eve
 CPlayable* CTreeSequenceElements::createSimple(_tse_entry* entry) {
     if (CSequenceObjectsIfc* objects = CSequenceObjectsIfc::get()) {
         if (auto watch = objects->watchAnimo(m_window, entry->fileName)) {
-            CAnimo* animation = watch->getAnimation();
-            if (animation != nullptr) {
+            if (CLentHandle<CAnimo> animation = watch->lendAnimation()) {
                 auto* proxy = new CProxyPlayable(m_window, std::move(watch));
-                proxy->setEvent(eventNumber(animation, entry->event));
+                proxy->setEvent(eventNumber(animation.get(), entry->event));
                 return proxy;
             }
         }

@@ -111,6 +111,9 @@ void CMC_Animo::letGo(CResourcesManager* manager) {
     CAnimo6* animation = m_animo;
     m_animo = nullptr;
     if (animation == nullptr) return;
+    // What this object lent of it (to proxies and speaking animations) is taken back: they take the
+    // object's animation again, whichever it holds then.
+    animation->endLoans(this);
     animation->removeNotifier(this);
     if (manager != nullptr && manager->getUseCount(resolver(animation)) > 0) {
         // Shared: this use goes back; the manager deletes the animation only at its last use.
@@ -167,16 +170,12 @@ void CMC_Animo::load(const CXString& fileName, bool preload) {
         // The same file again: nothing is reloaded, but a reading put off until now happens.
         m_animo->readPending();
     }
-    if (m_animo != nullptr) {
-        for (CPlayable* playable : std::vector<CPlayable*>(m_seq)) playable->substAnimation(m_animo);
-    }
 }
 
 bool CMC_Animo::done(bool flag) {
     // Nothing reaches it any more: no pointer events, no collision notices.
     CMC_GraphicMethods::stopListening(this, this, m_window, m_listening);
     if (m_animo != nullptr) {
-        for (CPlayable* playable : std::vector<CPlayable*>(m_seq)) playable->substAnimation(nullptr);
         // Watching ends before the animation is let go (it may be deleted now, or stay with other users).
         removeCollisionsMonitoring();
         letGo(CMC_GraphicMethods::unitManager());
@@ -235,14 +234,4 @@ CGraphicsObject* CMC_Animo::graphicsObject() { return m_animo; }
 
 CGraphicsObject* CMC_Animo::graphicsPart(const CXString& part) {
     return m_animo != nullptr ? m_animo->getFrame(part) : nullptr;
-}
-
-void CMC_Animo::addSeq(CPlayable* playable) {
-    if (playable != nullptr && std::find(m_seq.begin(), m_seq.end(), playable) == m_seq.end())
-        m_seq.push_back(playable);
-}
-
-void CMC_Animo::removeSeq(CPlayable* playable) {
-    auto it = std::find(m_seq.begin(), m_seq.end(), playable);
-    if (it != m_seq.end()) m_seq.erase(it);
 }

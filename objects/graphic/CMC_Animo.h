@@ -35,8 +35,9 @@ class CXArchive;
 // generic one, and stops at the first form that ran a behaviour.
 //
 // The object never keeps an animation it has let go of: it leaves the
-// animation's observers, and an animation other objects still use is given
-// back to the manager, never deleted.
+// animation's observers, ends what it lent of it (CLendable::endLoans), and
+// an animation other objects still use is given back to the manager, never
+// deleted.
 class CMC_Animo : public CMC_Object, public CPlayableObserver, public CCollisionObserver, public CMouseListener {
 public:
     /// From a definition element: reads the keys, loads or shares the animation, queues it (TOCANVAS), binds
@@ -92,10 +93,6 @@ public:
     void setOnFirstFrame(bool on) { m_onFirstFrame = on; }
     /// The animation, or null.
     CAnimo6* getAnimo() const { return m_animo; }
-    /// Records a playable that plays this object's animation (once).
-    void addSeq(CPlayable* playable);
-    /// Forgets such a playable.
-    void removeSeq(CPlayable* playable);
 
     /// The window given by the container.
     CWindow* getWindow() const { return m_window; }
@@ -154,5 +151,4 @@ private:
     bool m_monitor = false;
     bool m_alphaCollisions = false;
     bool m_preload = false;
-    std::vector<CPlayable*> m_seq;  // the playables that play this object's animation (not owned)
 };

@@ -14,29 +14,23 @@ CMC_SequenceObjects CMC_SequenceObjects::s_instance;
 
 namespace {
 
-// A watch over one ANIMO or SOUND object through a handle that its destruction clears.
+// A watch over one ANIMO or SOUND object through a handle that its destruction clears; what it lends is lent
+// through the object, which ends those loans when it lets the animation or sound go.
 class ObjectWatch : public CSequenceObjectsIfc::Watch {
 public:
     explicit ObjectWatch(CMC_Object* object) : m_handle(object) {}
 
     bool alive() const override { return static_cast<bool>(m_handle); }
 
-    CAnimo* getAnimation() const override {
+    CLentHandle<CAnimo> lendAnimation() const override {
         auto* animo = dynamic_cast<CMC_Animo*>(m_handle.get());
-        return animo != nullptr ? animo->getAnimo() : nullptr;
+        CAnimo* animation = animo != nullptr ? animo->getAnimo() : nullptr;
+        return CLentHandle<CAnimo>(animation, animo);
     }
 
-    CSound4* getSound() const override {
+    CLentHandle<CSound4> lendSound() const override {
         auto* sound = dynamic_cast<CMC_Sound*>(m_handle.get());
-        return sound != nullptr ? sound->getSound() : nullptr;
-    }
-
-    void hold(CPlayable* playable) override {
-        if (auto* animo = dynamic_cast<CMC_Animo*>(m_handle.get())) animo->addSeq(playable);
-    }
-
-    void release(CPlayable* playable) override {
-        if (auto* animo = dynamic_cast<CMC_Animo*>(m_handle.get())) animo->removeSeq(playable);
+        return CLentHandle<CSound4>(sound != nullptr ? sound->getSound() : nullptr, sound);
     }
 
 private:

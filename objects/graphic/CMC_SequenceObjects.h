@@ -6,8 +6,9 @@ class CMC_Object;
 // The graphic object types' side of the sequence players' lookup: it finds
 // ANIMO and SOUND objects in the window's current scene and hands out
 // watches that hold them through CMC_ObjectHandle, so a player learns the
-// moment an object's destruction begins. Stateless; registerAll registers
-// the one instance.
+// moment an object's destruction begins, and that lend the object's
+// animation or sound under the object's name as lender (CLendable). Stateless;
+// registerAll registers the one instance.
 class CMC_SequenceObjects : public CSequenceObjectsIfc {
 public:
     /// A watch over the current scene's ANIMO of that name that has an animation, or null.

@@ -74,6 +74,9 @@ void CMC_Sound::letGo() {
     CSound4* sound = m_sound;
     m_sound = nullptr;
     if (sound == nullptr) return;
+    // What this object lent of it (to speaking animations, buttons) is taken back, whether or not the sound
+    // lives on for other objects of its file.
+    sound->endLoans(this);
     // The object hears nothing more from a sound it no longer holds (others may go on playing it).
     sound->removeNotifier(this);
     if (!m_shared) {

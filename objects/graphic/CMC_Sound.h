@@ -25,9 +25,9 @@ public:
     /// Lets go of an engine sound still held (an owned one is deleted, a shared one given back).
     ~CMC_Sound() override;
 
-    /// Lets go of the engine sound and clears the handles that hold the object, so whoever played its sound (a
-    /// BUTTON) lets go of it; the common done ("ONDONE") runs after that for a shared sound and before it for an
-    /// owned one (deleted only once "ONDONE" has run).
+    /// Lets go of the engine sound, ending what it lent of it (a BUTTON's, a speaking animation's handle), and
+    /// clears the handles that hold the object; the common done ("ONDONE") runs after that for a shared sound and
+    /// before it for an owned one (deleted only once "ONDONE" has run).
     bool done(bool flag) override;
     /// The six events of the type.
     CXString** getBehavioursList() override;

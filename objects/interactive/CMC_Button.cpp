@@ -66,8 +66,6 @@ CMC_Sound* CMC_Button::findSound(const CXString& name) {
     return dynamic_cast<CMC_Sound*>(owner->getObject(name));
 }
 
-void CMC_Button::watchSound(bool onMove, CMC_Object* sound) { (onMove ? m_onMoveSound : m_onClickSound).reset(sound); }
-
 void CMC_Button::createButton() {
     CMC_ObjectsContainer* owner = getScene();
     const Definition& d = m_definition;
@@ -92,14 +90,13 @@ void CMC_Button::createButton() {
     if (d.draggable) m_button->SetDragging(graphic(d.drag));
     if (d.standard.IsString()) m_button->Set(graphic(d.standard), nullptr, true, false);
 
+    // A SOUND lends its sound through itself: its end takes it off the engine button.
     CMC_Sound* moveSound = findSound(d.soundOnMove);
-    watchSound(true, moveSound);
     CSound4* onMove = moveSound != nullptr ? moveSound->getSound() : nullptr;
-    if (onMove != nullptr || d.onMove.IsString()) m_button->SetOnMove(graphic(d.onMove), onMove);
+    if (onMove != nullptr || d.onMove.IsString()) m_button->SetOnMove(graphic(d.onMove), onMove, moveSound);
 
     CMC_Sound* clickSound = findSound(d.soundOnClick);
-    watchSound(false, clickSound);
-    m_button->SetOnClick(graphic(d.onClick), clickSound != nullptr ? clickSound->getSound() : nullptr);
+    m_button->SetOnClick(graphic(d.onClick), clickSound != nullptr ? clickSound->getSound() : nullptr, clickSound);
 
     m_button->SetDeleteFlags(false, false);
     m_button->Enable(d.enabled);
@@ -128,15 +125,7 @@ bool CMC_Button::done(bool flag) {
         m_button->SetSound(SOUND_ONMOVE, nullptr);
         m_button->SetSound(SOUND_ONCLICK, nullptr);
     }
-    m_onMoveSound.reset();
-    m_onClickSound.reset();
     return CMC_Object::done(flag);
-}
-
-// ---------------------------------------------------------------- the SOUNDs lent from
-
-void CMC_Button::SoundHandle::objectDestroyed() {
-    if (m_button->m_button != nullptr) m_button->m_button->SetSound(m_onMove ? SOUND_ONMOVE : SOUND_ONCLICK, nullptr);
 }
 
 // ---------------------------------------------------------------- the object's operations
@@ -145,11 +134,8 @@ CXObject* CMC_Button::clone() {
     if (m_button == nullptr) return nullptr;
     auto* copy = dynamic_cast<CButton*>(m_button->clone());
     if (copy == nullptr) return nullptr;
-    auto* object = new CMC_Button(getScene(), copy, CXString("cloned"));
-    // The copy plays the same sounds: it lets go of them with this object's SOUNDs too.
-    object->watchSound(true, m_onMoveSound.get());
-    object->watchSound(false, m_onClickSound.get());
-    return object;
+    // The copy holds the same sounds as lent through the same SOUNDs, whose end takes them off it too.
+    return new CMC_Button(getScene(), copy, CXString("cloned"));
 }
 
 CXString** CMC_Button::getBehavioursList() {

@@ -25,9 +25,9 @@ class CXArchive;
 // the methods change the engine button only. The engine button borrows its
 // graphics and sounds: it never takes them off the screen or frees them.
 // A graphic that its owner frees leaves the engine button by itself (it
-// watches its graphics); the object watches the SOUNDs it lent sounds from,
-// and the end of one takes its sound off the engine button, so the button
-// never plays what is gone.
+// watches its graphics); the engine button holds a SOUND's sound as lent
+// through that SOUND, whose end clears it, so the button never plays what
+// is gone.
 class CMC_Button : public CMC_Object, public CControlNotifier {
 public:
     /// The script type number.
@@ -74,8 +74,6 @@ public:
     CButton* getButton() const { return m_button; }
     /// The definition as read.
     const Definition& definition() const { return m_definition; }
-    /// The SOUND whose sound the engine button plays on entry (onMove) or press; its end drops the sound.
-    void watchSound(bool onMove, CMC_Object* sound);
 
     /// The scene's CREATEOBJECT "BUTTON": an enabled engine button with no area, in the scene's unit and
     /// telling it its events, wrapped under the name (not yet registered in the scene); null without a scene.
@@ -109,17 +107,6 @@ private:
         ONSTARTDRAGGING, ONDRAGGING, ONENDDRAGGING
     };
 
-    // A handle to a SOUND whose end takes its sound off the engine button.
-    class SoundHandle : public CMC_ObjectHandle {
-    public:
-        SoundHandle(CMC_Button* button, bool onMove) : m_button(button), m_onMove(onMove) {}
-    protected:
-        void objectDestroyed() override;
-    private:
-        CMC_Button* m_button;
-        bool m_onMove;
-    };
-
     // Builds the engine button from the definition.
     void createButton();
     // The SOUND of that name through the owner and its parents, or null.
@@ -131,7 +118,4 @@ private:
 
     CButton* m_button = nullptr;
     Definition m_definition;
-
-    SoundHandle m_onMoveSound{this, true};
-    SoundHandle m_onClickSound{this, false};
 };

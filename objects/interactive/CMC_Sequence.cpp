@@ -4,6 +4,7 @@
 #include "graphics/CPlayable.h"
 #include "media/CMultimediaSequenceCreator.h"
 #include "script/CMC_ObjectHandle.h"
+#include "script/CMC_ObjectTypes.h"
 #include "script/CMC_ObjectsContainer.h"
 #include "script/CMC_Scene.h"
 #include "script/CMElement.h"
@@ -50,11 +51,20 @@ CMC_Sequence::~CMC_Sequence() {
     freeTree();
 }
 
+CResourcesManager* CMC_Sequence::resources() {
+    CMC_ObjectsContainer* owner = getScene();
+    if (owner != nullptr && owner->getType() == CMC_ObjectTypes::SCENE) return sharedResources();
+    // Outside a scene the tree outlives the scene unit's resources, which every scene end deletes.
+    if (m_ownResources == nullptr) m_ownResources = std::make_unique<CResourcesManager>(m_window);
+    return m_ownResources.get();
+}
+
 void CMC_Sequence::load() {
     if (m_finished || m_sequence != nullptr || m_fileName.GetLength() == 0) return;
     if (m_window == nullptr && getScene() != nullptr) m_window = getScene()->getWindow();
+    m_treeResources = resources();
     // A load that gives nothing is tried again at every call; what it logs is logged once per object.
-    m_sequence = CMultimediaSequenceCreator::load(m_window, m_fileName, sharedResources(), this, &m_failureLogged);
+    m_sequence = CMultimediaSequenceCreator::load(m_window, m_fileName, m_treeResources, this, &m_failureLogged);
 }
 
 void CMC_Sequence::freeTree() {
@@ -62,10 +72,14 @@ void CMC_Sequence::freeTree() {
     m_sequence = nullptr;
     // Nothing of the tree, nor a shared sound it leaves in the cache, tells this object anything more.
     stopObserving();
-    if (tree == nullptr) return;
-    // A sound at the root may be the cache's, which other objects play: it is left as it plays.
-    if (tree->getType() != CPlayable::SOUND) tree->stop(false);
-    CMultimediaSequenceCreator::destroy(tree, sharedResources());
+    if (tree != nullptr) {
+        // A sound at the root may be the cache's, which other objects play: it is left as it plays.
+        if (tree->getType() != CPlayable::SOUND) tree->stop(false);
+        CMultimediaSequenceCreator::destroy(tree, m_treeResources);
+    }
+    m_treeResources = nullptr;
+    // What the tree took from a manager of its own goes with it.
+    if (m_ownResources != nullptr) m_ownResources->flush();
 }
 
 void CMC_Sequence::init() {

@@ -3,9 +3,12 @@
 #include "graphics/CPlayableObserver.h"
 #include "script/CMC_Object.h"
 
+#include <memory>
+
 class CMC_ObjectsContainer;
 class CMElement;
 class CPlayable;
+class CResourcesManager;
 class CWindow;
 class CXArchive;
 
@@ -19,7 +22,11 @@ class CXArchive;
 // "ONFINISHED^" with its name in upper case.
 //
 // Lifetime: done() stops and frees the tree and leaves every playable it
-// listened to; a finished object never loads again.
+// listened to; a finished object never loads again. A scene's SEQUENCE
+// shares its animations and sounds through the scene unit's resources
+// manager; any other (an episode's, the application's, a class instance's)
+// outlives the scene unit's resources, so it takes nothing from them: its
+// tree shares through a manager of the object's own, emptied with the tree.
 class CMC_Sequence : public CMC_Object, public CPlayableObserver {
 public:
     /// The type number.
@@ -62,9 +69,13 @@ private:
     void load();
     // Stops and frees the tree (a sound the resources manager shares stays there).
     void freeTree();
+    // The manager a tree loaded now shares through: the scene unit's for a scene's object, else its own.
+    CResourcesManager* resources();
 
     CWindow* m_window = nullptr;
     CPlayable* m_sequence = nullptr;
+    CResourcesManager* m_treeResources = nullptr;             // the manager the tree was loaded with
+    std::unique_ptr<CResourcesManager> m_ownResources;        // outside a scene: the tree's own
     CXString m_fileName;
     bool m_loading = false;  // a load is under way (its "ONINIT" runs)
     bool m_finished = false; // done has run

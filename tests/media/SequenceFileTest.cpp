@@ -34,22 +34,17 @@ public:
     struct Object {
         CAnimo* animation;
         std::shared_ptr<bool> alive = std::make_shared<bool>(true);
-        std::vector<CPlayable*> holders;
+        // How many hold the animation now (the object lends it to nobody else).
+        int borrowers() const { return animation != nullptr ? animation->getLoanCount() : 0; }
     };
     class FakeWatch : public Watch {
     public:
         FakeWatch(Object* object) : m_object(object), m_alive(object->alive) {}
         bool alive() const override { return *m_alive; }
-        CAnimo* getAnimation() const override { return *m_alive ? m_object->animation : nullptr; }
-        CSound4* getSound() const override { return nullptr; }
-        void hold(CPlayable* playable) override {
-            if (*m_alive) m_object->holders.push_back(playable);
+        CLentHandle<CAnimo> lendAnimation() const override {
+            return CLentHandle<CAnimo>(*m_alive ? m_object->animation : nullptr, m_object);
         }
-        void release(CPlayable* playable) override {
-            if (!*m_alive) return;
-            auto& list = m_object->holders;
-            list.erase(std::remove(list.begin(), list.end(), playable), list.end());
-        }
+        CLentHandle<CSound4> lendSound() const override { return CLentHandle<CSound4>(); }
 
     private:
         Object* m_object;
@@ -410,7 +405,7 @@ TEST_F(SequenceFileTest, AScenesAnimoIsPlayedThroughAProxyAndDroppedWhenItGoes) 
     auto* proxy = dynamic_cast<CProxyPlayable*>(seq(root.get())->getChild(0));
     ASSERT_NE(proxy, nullptr);
     EXPECT_EQ(proxy->getAnimation(), scene.objects["HERO"].animation);
-    EXPECT_EQ(scene.objects["HERO"].holders, std::vector<CPlayable*>{proxy});
+    EXPECT_EQ(scene.objects["HERO"].borrowers(), 1);
     root->play();
     EXPECT_TRUE(proxy->isPlaying());
     // The object goes under the playing proxy: the proxy lets go of it and plays nothing.

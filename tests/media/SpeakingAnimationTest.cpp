@@ -76,14 +76,15 @@ struct TalkLog : CPlayableObserver {
 };
 
 
-// The scene's ANIMO and SOUND objects as the lookup shows them: an object lends its animation or sound,
-// keeps the playables that hold it, and can be destroyed (its parts deleted with it) without telling them.
+// The scene's ANIMO and SOUND objects as the lookup shows them: an object lends its animation or sound
+// through itself, and can be destroyed (its parts deleted with it) without telling anyone.
 struct FakeSceneObject {
     bool alive = true;
     CAnimo* animation = nullptr;  // owned
     CSound4* sound = nullptr;     // owned
-    std::vector<CPlayable*> holders;
     ~FakeSceneObject() { destroy(); }
+    // How many hold the animation now (the object lends it to nobody else).
+    int borrowers() const { return animation != nullptr ? animation->getLoanCount() : 0; }
     // The object's end: its parts go, nobody is told.
     void destroy() {
         alive = false;
@@ -100,14 +101,11 @@ public:
         std::shared_ptr<FakeSceneObject> object;
         explicit FakeWatch(std::shared_ptr<FakeSceneObject> o) : object(std::move(o)) {}
         bool alive() const override { return object->alive; }
-        CAnimo* getAnimation() const override { return object->alive ? object->animation : nullptr; }
-        CSound4* getSound() const override { return object->alive ? object->sound : nullptr; }
-        void hold(CPlayable* playable) override {
-            if (object->alive) object->holders.push_back(playable);
+        CLentHandle<CAnimo> lendAnimation() const override {
+            return CLentHandle<CAnimo>(object->alive ? object->animation : nullptr, object.get());
         }
-        void release(CPlayable* playable) override {
-            auto& h = object->holders;
-            if (object->alive) h.erase(std::remove(h.begin(), h.end(), playable), h.end());
+        CLentHandle<CSound4> lendSound() const override {
+            return CLentHandle<CSound4>(object->alive ? object->sound : nullptr, object.get());
         }
     };
     FakeSceneObjects() { CSequenceObjectsIfc::set(this); }
@@ -494,7 +492,7 @@ TEST_F(SpeakingAnimationTest, AnAnimoObjectLendsItsAnimationAndHearsWhoHoldsIt) 
         talk.setAnimation("GUY");
         EXPECT_EQ(scene.asked, &m_window);  // the scene of the talk's own window
         EXPECT_EQ(talk.getAnimation(), lent);
-        EXPECT_EQ(scene["GUY"]->holders, std::vector<CPlayable*>{&talk});
+        EXPECT_EQ(scene["GUY"]->borrowers(), 1);
         EXPECT_EQ(m_resources->getSize(), 0);        // nothing taken from the manager
         EXPECT_EQ(screen()->GetPriority(lent), -1);  // the object decides where it is drawn
         talk.apply(writeWav("line.wav", 4410));
@@ -504,21 +502,25 @@ TEST_F(SpeakingAnimationTest, AnAnimoObjectLendsItsAnimationAndHearsWhoHoldsIt) 
         talk.play();
         ASSERT_TRUE(runUntilFinished(log)) << log.text();
         EXPECT_GE(log.count("A:TALK_1") + log.count("A:TALK_2"), 1) << log.text();
-        // The object's new animation comes through substAnimation (its old one already gone).
+        // The object takes a new animation (its old one gone, and its loan with it): the talk takes the new one.
         delete scene["GUY"]->animation;
         scene["GUY"]->animation = new CAnimo(&m_window, "guy.ann");
-        talk.substAnimation(scene["GUY"]->animation);
         EXPECT_EQ(talk.getAnimation(), scene["GUY"]->animation);
-        EXPECT_EQ(scene["GUY"]->holders.size(), 1u);
-        // Its done: null, and the talk forgets the object.
+        EXPECT_EQ(scene["GUY"]->borrowers(), 1);
+        // The object ends its loan and keeps the animation: the talk takes what the object lends now, the same.
+        scene["GUY"]->animation->endLoans(scene["GUY"].get());
+        EXPECT_EQ(scene["GUY"]->borrowers(), 0);
+        EXPECT_EQ(talk.getAnimation(), scene["GUY"]->animation);
+        EXPECT_EQ(scene["GUY"]->borrowers(), 1);
+        // An animation handed in: the talk forgets the object; null: none.
         talk.substAnimation(nullptr);
         EXPECT_EQ(talk.getAnimation(), nullptr);
-        EXPECT_TRUE(scene["GUY"]->holders.empty());
+        EXPECT_EQ(scene["GUY"]->borrowers(), 0);
         talk.setAnimation("GUY");
-        EXPECT_EQ(scene["GUY"]->holders.size(), 1u);
+        EXPECT_EQ(scene["GUY"]->borrowers(), 1);
         // The object's name first, the file when no object has it.
         talk.setAnimation(CXString("NOBODY"), CXString("guy.ann"));
-        EXPECT_TRUE(scene["GUY"]->holders.empty());
+        EXPECT_EQ(scene["GUY"]->borrowers(), 0);
         ASSERT_NE(talk.getAnimation(), nullptr);
         EXPECT_NE(talk.getAnimation(), scene["GUY"]->animation);
         EXPECT_EQ(m_resources->getUseCount(talk.getAnimation()), 1);
@@ -526,7 +528,7 @@ TEST_F(SpeakingAnimationTest, AnAnimoObjectLendsItsAnimationAndHearsWhoHoldsIt) 
         EXPECT_EQ(talk.getAnimation(), scene["GUY"]->animation);
         EXPECT_EQ(m_resources->getSize(), 1);  // the sound alone: the file's animation went back at its last use
     }
-    EXPECT_TRUE(scene["GUY"]->holders.empty());  // a speaking animation that goes lets go of the object
+    EXPECT_EQ(scene["GUY"]->borrowers(), 0);  // a speaking animation that goes lets go of the object
     EXPECT_EQ(scene["GUY"]->animation->getNotifiers()->getSize(), 0);
 }
 
@@ -711,13 +713,16 @@ TEST_F(SpeakingAnimationTest, ASequenceFileMakesATalkThatPlaysInItsSequence) {
     whole.watch(nullptr, nullptr, root);
     root->play();
     ASSERT_TRUE(runUntilFinished(whole)) << log.text();
-    // (The sequence makes itself its children's only observer: the talk's own start and end are not in the log.)
-    ASSERT_GE(log.heard.size(), 5u) << log.text();
-    EXPECT_EQ(log.heard[0], "A:TALK_START") << log.text();
-    EXPECT_EQ(log.heard[1], "S:S") << log.text();
+    // (The sequence joins the talk's observers: the log hears the talk's own start and end too.)
+    ASSERT_GE(log.heard.size(), 7u) << log.text();
+    EXPECT_EQ(log.heard[0], "T:S") << log.text();
+    EXPECT_EQ(log.heard[1], "A:TALK_START") << log.text();
+    EXPECT_EQ(log.heard[2], "S:S") << log.text();
     EXPECT_EQ(log.count("S:F"), 1) << log.text();
-    EXPECT_EQ(log.heard[log.heard.size() - 3], "S:F") << log.text();
-    EXPECT_EQ(log.heard[log.heard.size() - 2], "A:TALK_END") << log.text();
+    EXPECT_EQ(log.count("T:F"), 1) << log.text();
+    EXPECT_EQ(log.heard[log.heard.size() - 4], "S:F") << log.text();
+    EXPECT_EQ(log.heard[log.heard.size() - 3], "A:TALK_END") << log.text();
+    EXPECT_EQ(log.heard[log.heard.size() - 2], "T:F") << log.text();
     EXPECT_EQ(log.heard.back(), "A:WAVE");  // then the sequence's next entry
     for (int i = 0; i < 50; ++i) frame();
     EXPECT_EQ(log.count("A:WAVE"), 1) << log.text();

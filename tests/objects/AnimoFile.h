@@ -56,4 +56,23 @@ inline std::string testAnimationBytes(uint16_t base = 0x1000, _compression store
     return file.data();
 }
 
+// A talking animation: one 4 x 4 frame, the opening TALK_START (that many positions) and the mouth event
+// TALK_1 (two positions).
+inline std::string talkingAnimationBytes(int openingPositions) {
+    CAnimo animo(nullptr);
+    CGraphicsObject picture(nullptr, CXSize(4, 4), 16);
+    animo.AddFrame(&picture);
+    auto addEvent = [&animo](const char* name, int positions) {
+        _annEventInfo3 record;
+        record.setName(CXString(name));
+        record.frames.assign(static_cast<size_t>(positions), 0);
+        animo.AddEvent(&record);
+    };
+    addEvent("TALK_START", openingPositions);
+    addEvent("TALK_1", 2);
+    CWholeFileWriter file(CXString("unused.ann"));
+    EXPECT_EQ(animo.Save3(&file, COMPRESSION_NONE), 0);
+    return file.data();
+}
+
 } // namespace tandrel::test

@@ -665,5 +665,158 @@ TEST_F(SequenceGameTest, TheStoredFormGivesBackTheFileNameAndLoadsAtInit) {
     CMC_Behaviour::flushTrash();
 }
 
+// A SPEAKING element talks with the ANIMO GUY and the SOUND SND of a file the scene loads; a behaviour the talk
+// sets off releases that file (both objects finished and discarded, the sound deleted with its last use). The
+// talk drops what they lent and never touches it again: the element closes, the whole sequence finishes, and
+// later plays and frames run without them.
+TEST_F(SequenceGameTest, ASpeakingElementLetsGoOfWhatReleasedObjectsLent) {
+    struct Case {
+        const char* name;
+        const char* starting;  // STARTING of the element
+        const char* binding;   // the part file's binding that releases the part file
+    } cases[] = {
+        {"the opening's start", "TRUE", "GUY:ONSTARTED={CNVLOADER^RELEASE(\"part.cnv\");}\n"},
+        {"the sound's start", "FALSE", "SND:ONSTARTED={CNVLOADER^RELEASE(\"part.cnv\");}\n"},
+        {"a mouth event's end", "FALSE", "GUY:ONFINISHED={CNVLOADER^RELEASE(\"part.cnv\");}\n"},
+        {"the opening's end", "TRUE", "GUY:ONFINISHED={CNVLOADER^RELEASE(\"part.cnv\");}\n"},
+    };
+    game().writeFile("GAME/Dane/S1/talk.ann", talkingAnimationBytes(3));
+    // One SEQUENCE per row, each reading its file at its first PLAY.
+    std::string scene;
+    for (int row = 0; row < 4; ++row) {
+        const std::string q = "Q" + std::to_string(row);
+        scene += "OBJECT=" + q + "\n" + q + ":TYPE=SEQUENCE\n" + q + ":FILENAME=say" + std::to_string(row) + ".seq\n" +
+                 q + ":ONFINISHED={LOG^ADD(\"finished|\");}\n";
+    }
+    ASSERT_TRUE(enter(scene));
+    for (int row = 0; row < 4; ++row) {
+        const Case& c = cases[row];
+        SCOPED_TRACE(c.name);
+        const std::string q = "Q" + std::to_string(row);
+        game().writeCnv("GAME", "S1", "part",
+                        std::string("OBJECT=GUY\nGUY:TYPE=ANIMO\nGUY:FILENAME=talk.ann\nGUY:TOCANVAS=TRUE\nGUY:FPS=10\n"
+                                    "OBJECT=SND\nSND:TYPE=SOUND\nSND:FILENAME=long.wav\n") +
+                            c.binding);
+        game().run("CNVLOADER^LOAD(\"part.cnv\")");
+        CMC_ObjectHandle guy(game().scene()->CMC_ObjectsContainer::getObject(CXString("GUY")));
+        ASSERT_TRUE(guy);
+        SeqFile file;
+        file.entry("say" + std::to_string(row), "SEQUENCE").set("say" + std::to_string(row), "MODE", "SEQUENCE");
+        file.text += "NAME line\nline:TYPE=SPEAKING\nline:ANIMOFN=GUY\nline:WAVFN=SND\nline:PREFIX=TALK\n";
+        file.set("line", "STARTING", c.starting).set("line", "ADD", "say" + std::to_string(row));
+        writeSeq("say" + std::to_string(row) + ".seq", file);
+        log();
+        game().run(q + "^PLAY(\"GO\")");
+        for (int i = 0; i < 200 && guy; ++i) {
+            mix(1000);
+            game().frame(100);
+        }
+        EXPECT_FALSE(guy);
+        CMC_Behaviour::flushTrash();
+        runUntilLogged();
+        EXPECT_EQ(log(), "finished|");
+        EXPECT_EQ(value(q + "^ISPLAYING()"), "FALSE");
+        // Played again without the objects: the element has nothing to talk with.
+        game().run(q + "^PLAY(\"GO\")");
+        game().run(q + "^PAUSE()");
+        game().run(q + "^RESUME()");
+        game().run(q + "^HIDE()");
+        game().frames(3, 100);
+        game().run(q + "^STOP()");
+        runUntilLogged();
+        log();
+    }
+}
+
+// A SOUND object and a SEQUENCE's element on one WAV file (the cache shares the sound): the SOUND hears the
+// sound whoever plays it, before and after the sequence's tree started it, in every mode of the tree.
+TEST_F(SequenceGameTest, ASoundObjectHearsTheSoundItSharesWithASequence) {
+    bool first = true;
+    for (const char* mode : {"SEQUENCE", "RANDOM", "PARAMETER"}) {
+        SCOPED_TRACE(mode);
+        if (!first) {
+            // A fresh game for each mode.
+            TearDown();
+            SetUp();
+        }
+        first = false;
+        SeqFile one;
+        one.entry("one", "SEQUENCE").set("one", "MODE", mode).set("one", "SEQEVENT", "GO 1");
+        one.simple("a", "BEEP.WAV", "", "one");
+        writeSeq("one.seq", one);
+        ASSERT_TRUE(enter(std::string(kTwoSequencesOnOneSound) +
+                          "OBJECT=S\nS:TYPE=SOUND\nS:FILENAME=beep.wav\n"
+                          "S:ONSTARTED={LOG^ADD(\"s-started|\");}\nS:ONFINISHED={LOG^ADD(\"s-finished|\");}\n"));
+        log();
+        game().run("P^PLAY(\"GO\")");
+        EXPECT_EQ(log(), "p-started|s-started|p-started-a|");
+        runUntilLogged();
+        // (In the random mode the tree's step stops the ended sound quietly: no finish is told to anyone.)
+        if (std::string(mode) != "RANDOM") EXPECT_NE(log().find("p-finished|"), std::string::npos);
+        game().frames(3, 100);
+        log();
+        // The SOUND plays it alone afterwards and hears it.
+        game().run("S^PLAY()");
+        EXPECT_EQ(log().substr(0, 10), "s-started|");
+        runUntilLogged();
+        EXPECT_NE(log().find("s-finished|"), std::string::npos);
+        EXPECT_EQ(value("P^ISPLAYING()"), "FALSE");
+    }
+}
+
+// A SEQUENCE of the episode or of the application outlives the scene it was first played in, whose end deletes
+// the scene unit's resources: its tree's animations and sounds are its own, so it plays again in the next
+// scene, and the game's end (the episode's and the application's) lets go of them once.
+TEST_F(SequenceGameTest, ASequenceOutsideTheScenesKeepsItsAnimationsAndSoundsAcrossScenes) {
+    struct Case {
+        const char* owner;   // "E1" or "GAME"
+        const char* file;    // the sequence file
+        const char* playing; // GETPLAYING right after PLAY
+    } cases[] = {
+        {"E1", "talk.seq", "a"},
+        {"E1", "ring.seq", ""},
+        {"GAME", "talk.seq", "a"},
+        {"GAME", "ring.seq", ""},
+    };
+    bool first = true;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.owner) + " " + c.file);
+        if (!first) {
+            TearDown();  // the game's end: the episode's and the application's objects go
+            SetUp();
+        }
+        first = false;
+        SeqFile ring;
+        ring.text = "NAME ring\nring:FILENAME=BEEP.WAV\nring:TYPE=SIMPLE\n";
+        for (const char* folder : {"S0", "S1", "E1", "GAME"}) {
+            game().writeFile(std::string("GAME/Dane/") + folder + "/talk.seq", animationThenSound().text);
+            game().writeFile(std::string("GAME/Dane/") + folder + "/ring.seq", ring.text);
+            game().writeFile(std::string("GAME/Dane/") + folder + "/walk.ann", testAnimationBytes());
+        }
+        const std::string q = std::string("OBJECT=Q\nQ:TYPE=SEQUENCE\nQ:FILENAME=") + c.file + "\n";
+        if (std::string(c.owner) == "E1") {
+            game().writeCnv("GAME", "E1", "E1", "OBJECT=E1\n" + q);
+            ASSERT_TRUE(enter(""));
+        } else {
+            ASSERT_TRUE(game().enterScene("OBJECT=LOG\nLOG:TYPE=STRING\n", q));
+        }
+        for (int round = 0; round < 3; ++round) {
+            SCOPED_TRACE(round);
+            game().run("Q^PLAY(\"GO\")");
+            EXPECT_EQ(value("Q^ISPLAYING()"), "TRUE");
+            EXPECT_EQ(value("Q^GETPLAYING()"), c.playing);
+            for (int i = 0; i < 5; ++i) {
+                mix(1000);
+                game().frame(100);
+            }
+            // The scene ends (and with it the scene unit's resources); the next one starts.
+            game().run(round % 2 == 0 ? "E1^GOTO(\"S0\")" : "E1^GOTO(\"S1\")");
+            game().frames(2, 100);
+        }
+        game().run("Q^PLAY(\"GO\")");
+        game().frames(2, 100);
+    }
+}
+
 } // namespace
 } // namespace tandrel::test

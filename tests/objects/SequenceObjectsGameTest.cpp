@@ -40,8 +40,14 @@ TEST_F(SequenceObjectsGameTest, TheCurrentScenesAnimoIsFoundByName) {
     ASSERT_NE(watch, nullptr);
     ASSERT_NE(animo("HERO"), nullptr);
     EXPECT_TRUE(watch->alive());
-    EXPECT_EQ(watch->getAnimation(), static_cast<CAnimo*>(animo("HERO")->getAnimo()));
-    EXPECT_EQ(watch->getSound(), nullptr);
+    EXPECT_EQ(watch->lendAnimation().get(), static_cast<CAnimo*>(animo("HERO")->getAnimo()));
+    EXPECT_EQ(watch->lendSound().get(), nullptr);
+    // What the object lends is lent until it takes another file.
+    CLentHandle<CAnimo> lent = watch->lendAnimation();
+    ASSERT_TRUE(lent);
+    game().run("HERO^LOAD(\"walk.ann\")");
+    EXPECT_FALSE(lent);
+    EXPECT_EQ(watch->lendAnimation().get(), static_cast<CAnimo*>(animo("HERO")->getAnimo()));
     EXPECT_EQ(lookup->watchAnimo(window(), CXString("LOG")), nullptr);   // no ANIMO
     EXPECT_EQ(lookup->watchAnimo(window(), CXString("NONE")), nullptr);
     EXPECT_EQ(lookup->watchSound(window(), CXString("HERO")), nullptr);  // no SOUND
