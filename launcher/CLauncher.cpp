@@ -191,6 +191,8 @@ int CLauncher::run(const char* commandLineText) {
             CScenesMenu menu;
             menu.buildScenesMenu(game);
             menu.setDialogs(m_debuggerHooks.dialogs);
+            // A paced loop shows the bar's frames with the game's, at most once per refresh.
+            menu.setFramesWithTheGame(m_pacing);
             struct Shown {
                 Shown(const CScenesMenu*& slot, const CScenesMenu& menu) : m_slot(slot) { slot = &menu; }
                 ~Shown() { m_slot = nullptr; }

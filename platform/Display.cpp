@@ -83,6 +83,8 @@ bool Display::open(Window* window, int width, int height) {
         return false;
     }
     m_lost = true;  // the texture starts undefined
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(window->handle(), &mode) == 0 && mode.refresh_rate > 0) m_refreshHz = mode.refresh_rate;
     return true;
 }
 
@@ -108,6 +110,7 @@ void Display::close() {
     m_presents = 0;
     m_lost = false;
     m_vsync = false;
+    m_refreshHz = 0;
 }
 
 void Display::copyRect(int left, int top, int right, int bottom) {

@@ -50,7 +50,8 @@ public:
     virtual void flipFrame() = 0;
     /// Copies the rectangle of the screen object (already clipped to it) to the window at the same place.
     virtual void copyRect(const CXRect& rect) = 0;
-    /// Shows what copyRect copied since the last call (nothing when nothing was copied).
+    /// Shows what copyRect copied since the last call, or a frame that something drawn over the picture asks
+    /// for (nothing when neither).
     virtual void presentCopies() = 0;
     /// Counts a frame just repainted and writes "FPS: n" over the window's picture (n: the frames counted
     /// in the last whole second), shown with that frame (the development edition's redraw calls it);
@@ -136,4 +137,7 @@ public:
     }
     /// The window's collision inspector (the window owns it); none by default.
     virtual CCollisionInspectorIfc* createCollisionInspector(CWindow* window) { return nullptr; }
+    /// Frees the tables the graphics share (the window calls it first when it releases what it holds; the
+    /// next graphics object made builds them again); nothing by default.
+    virtual void releaseGraphics() {}
 };

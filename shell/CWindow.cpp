@@ -76,6 +76,7 @@ CWindow::~CWindow() {
 }
 
 void CWindow::release() {
+    if (s_screenFactory != nullptr) s_screenFactory->releaseGraphics();
     releaseDisplay();
     delete m_collisions;
     m_collisions = nullptr;
@@ -152,9 +153,11 @@ int CWindow::Tick() {
     if (!isActive()) {
         // The paused game draws nothing, but a second window uncovered meanwhile shows its picture again.
         if (m_secondary != nullptr) m_secondary->restore();
+        // What is drawn over the picture (the menu bar) still answers the mouse, once per refresh.
+        if (m_display != nullptr && !m_redrawHeld) m_display->presentCopies();
         return 0;
     }
-    Redraw(false);
+    if (!m_redrawHeld) Redraw(false);
     if (m_secondary != nullptr) m_secondary->redraw();
     const bool threaded = hasInputThread();
     if (!threaded) walkPollers(false);
