@@ -36,7 +36,7 @@ struct ScreenPlacement {
 };
 
 /// The placement of a game screen of gameWidth × gameHeight in a window of windowWidth × windowHeight:
-/// centred, aspect kept, the largest whole scale when at least 1× fits, else the largest fractional scale.
+/// centred, aspect kept, as large as fits (a fractional scale, up or down).
 /// With a top inset the picture goes into the area below that many rows.
 ScreenPlacement fitScreen(int windowWidth, int windowHeight, int gameWidth, int gameHeight, int topInset = 0);
 
