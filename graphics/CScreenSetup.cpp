@@ -1,6 +1,7 @@
 #include "graphics/CScreenSetup.h"
 
 #include "graphics/CCollisionInspector.h"
+#include "graphics/CGraphicsObject.h"
 #include "graphics/CRefreshScreen.h"
 #include "graphics/CSecondaryDisplay.h"
 #include "graphics/CSurface.h"
@@ -34,3 +35,5 @@ CSecondaryDisplayIfc* CScreenSetup::createSecondaryDisplay(CWindow*, CDisplayIfc
 }
 
 CCollisionInspectorIfc* CScreenSetup::createCollisionInspector(CWindow*) { return new CCollisionInspector(); }
+
+void CScreenSetup::releaseGraphics() { CGraphicsObject::ReleaseGraphics(); }

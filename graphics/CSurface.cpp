@@ -35,6 +35,8 @@ CSurface::~CSurface() {
     delete m_screen;
     m_screen = nullptr;
     m_display.close();
+    delete[] bpp_cnv_table;
+    bpp_cnv_table = nullptr;
 }
 
 void CSurface::open(CWindow* owner, platform::Window* window) {

@@ -30,7 +30,7 @@ public:
     /// Window mode: a display of that size in the window (null: in memory only); dirty rectangles are
     /// copied. The result is 0 or -998.
     CSurface(CWindow* owner, platform::Window* window, CXSize size);
-    /// Deletes the screen object, then closes the display.
+    /// Deletes the screen object, then closes the display; frees the shared conversion table.
     ~CSurface() override;
     CSurface(const CSurface&) = delete;
     CSurface& operator=(const CSurface&) = delete;
