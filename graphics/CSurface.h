@@ -76,6 +76,8 @@ public:
     void flipFrame() override { Flip(); }
     void copyRect(const CXRect& rect) override;
     void presentCopies() override { m_display.present(); }
+    /// The display's present: it shows a frame only when its overlay wants one (or copies wait).
+    void presentOverlay() override { m_display.present(); }
     /// Counts the frame and writes "FPS: n   " (n: the frames counted in the last whole second of the
     /// performance counter, 0 during the first) at (10, 10) over the window's picture, not into the screen
     /// object.

@@ -50,13 +50,15 @@ public:
     virtual void flipFrame() = 0;
     /// Copies the rectangle of the screen object (already clipped to it) to the window at the same place.
     virtual void copyRect(const CXRect& rect) = 0;
-    /// Shows what copyRect copied since the last call, or a frame that something drawn over the picture asks
-    /// for (nothing when neither).
+    /// Shows what copyRect copied since the last call (nothing when nothing was copied).
     virtual void presentCopies() = 0;
     /// Counts a frame just repainted and writes "FPS: n" over the window's picture (n: the frames counted
     /// in the last whole second), shown with that frame (the development edition's redraw calls it);
     /// nothing by default.
     virtual void showFrameRate() {}
+    /// Shows a frame when something drawn over the picture (a menu bar) asks for one, though the picture
+    /// stands still; nothing by default.
+    virtual void presentOverlay() {}
 };
 
 /// The refresh screen: paints the graphics objects on screen into the screen object and keeps the dirty

@@ -253,8 +253,9 @@ public:
     int getMusicStarts() const { return m_musicStarts; }
 
     // --- The frame, the input pollers and the polling thread
-    /// One frame, while the window is inactive only the secondary display's restore: the repaint (Redraw,
-    /// unless the redraw is held) and the secondary display's redraw; without a polling thread the pollers' tick;
+    /// One frame, while the window is inactive only the secondary display's restore and the frame its overlay
+    /// asks for: the repaint (Redraw) and the frame the display's overlay asks for (presentOverlay), both
+    /// unless the redraw is held, and the secondary display's redraw; without a polling thread the pollers' tick;
     /// the software timers; the engine application's animation and sound managers (through the media
     /// maker); the collision inspector's step; then under the window's lock every poller's flushSignals(true) and every script
     /// listener's per-frame hook. 0.
@@ -277,8 +278,7 @@ public:
     /// object; when that changed it, the display shows the whole frame (page flipping) or copies each dirty
     /// rectangle, clipped to the screen object, and the dirty list is emptied, and in the development edition
     /// the display writes the frame rate over that frame; a repaint-all request from the refresh screen
-    /// invalidates the whole screen for the next frame; when nothing changed, the display shows only a frame
-    /// its overlay asks for. Nothing without a display. 0.
+    /// invalidates the whole screen for the next frame. Nothing without a display. 0.
     virtual int Redraw(bool force);
     /// Appends the poller (not owned) unless it is already listed; takes the window's lock.
     void addIPoller(CInputPoller* poller);

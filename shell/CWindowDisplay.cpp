@@ -109,10 +109,6 @@ int CWindow::Redraw(bool force) {
         // nothing new, and neither does the rate.
         if (CEdition::isDevelopment()) m_display->showFrameRate();
         m_display->presentCopies();
-    } else {
-        // The picture stands still: only a frame that something drawn over it asked for (the menu bar
-        // following the mouse) is shown, here, at the frame loop's pace.
-        m_display->presentCopies();
     }
     if (repaintAll) m_refreshScreen->invalidateScreen();
     return 0;
