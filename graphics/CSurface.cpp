@@ -66,6 +66,12 @@ void CSurface::Blt(CDirectDrawSurface* source, int x, int y, CXRect* rect) {
     copyRect(CXRect(x, y, x + from.Width(), y + from.Height()));
 }
 
+void CSurface::presentOverlay() {
+    // One frame a pass: a repaint that showed one drew the overlay with it.
+    if (m_display.presentCount() == m_overlaySeen) m_display.present();
+    m_overlaySeen = m_display.presentCount();
+}
+
 void CSurface::showFrameRate() {
     const platform::Clock& clock = platform::Clock::current();
     if (m_rateFrames == 0) {

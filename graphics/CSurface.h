@@ -76,8 +76,9 @@ public:
     void flipFrame() override { Flip(); }
     void copyRect(const CXRect& rect) override;
     void presentCopies() override { m_display.present(); }
-    /// The display's present: it shows a frame only when its overlay wants one (or copies wait).
-    void presentOverlay() override { m_display.present(); }
+    /// The display's present, when the display showed no frame since the last call (the repaint before it
+    /// drew the overlay then): a frame only when its overlay wants one (or copies wait).
+    void presentOverlay() override;
     /// Counts the frame and writes "FPS: n   " (n: the frames counted in the last whole second of the
     /// performance counter, 0 during the first) at (10, 10) over the window's picture, not into the screen
     /// object.
@@ -88,6 +89,7 @@ private:
     void open(CWindow* owner, platform::Window* window);
 
     int m_result = 0;
+    uint64_t m_overlaySeen = 0;  // the display's present count at the last presentOverlay
     int m_width = 0;
     int m_height = 0;
     int m_bpp = 16;

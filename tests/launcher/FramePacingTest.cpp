@@ -103,6 +103,14 @@ TEST(FramePacingTest, TimersAndAnimationsKeepTheirTimesWithPacing) {
     EXPECT_GE(paced.frames, 200);
 }
 
+// An overlay that wants every frame.
+class EagerOverlay : public platform::Overlay {
+public:
+    void draw() override {}
+    void redraw() override {}
+    void onDisplayClose() override {}
+};
+
 // A timer that changes a corner of the picture at every tick.
 class PaintingTimer : public CTimerNotificator {
 public:
@@ -127,7 +135,11 @@ TEST(FramePacingTest, ATimerOfAMillisecondKeepsItsRateWhileTheScreenIsShownOnceP
         ASSERT_EQ(window.CreateSurface(nullptr), 0);
         auto* surface = dynamic_cast<CSurface*>(window.GetSurface());
         ASSERT_NE(surface, nullptr);
-        const platform::Display& display = *surface->GetBackBufferInterface();
+        platform::Display& display = *surface->GetBackBufferInterface();
+        // Something drawn over the picture that always wants a new frame (as the development edition's
+        // windows do while they follow the game): it comes with the game's frame, not as a second one.
+        EagerOverlay overlay;
+        display.setOverlay(&overlay);
         PaintingTimer timer(window);
         window.GetTimerInterface()->add(1, 1, &timer);
         CMessageLoop loop(window, [] { return true; });
@@ -152,6 +164,7 @@ TEST(FramePacingTest, ATimerOfAMillisecondKeepsItsRateWhileTheScreenIsShownOnceP
         EXPECT_LE(presents, static_cast<uint64_t>(rate + 2));
         EXPECT_GE(presents, static_cast<uint64_t>(rate - 2));
         window.GetTimerInterface()->remove(1);
+        display.setOverlay(nullptr);
     }
 }
 
