@@ -21,10 +21,14 @@ void FramePacer::setRefreshRate(int hz) {
 
 uint32_t FramePacer::wait(bool presentedWithVsync, uint32_t dueInMs) {
     uint64_t now = nowUs();
-    if (!m_started || presentedWithVsync) {
-        // A present that waited for the blank starts the next period; so does the first pass.
-        m_periodEnd = now + (presentedWithVsync ? m_periodUs - VSYNC_SLACK_US : m_periodUs);
+    if (!m_started) {
+        m_periodEnd = now + m_periodUs;
         m_started = true;
+    } else if (presentedWithVsync) {
+        // A present that waited for the blank starts the next period, a little short so the next present
+        // meets the next blank; one that did not really wait (a renderer that only says it does) leaves the
+        // period as it was, never shorter than a refresh.
+        m_periodEnd = std::max(m_periodEnd, now + m_periodUs - VSYNC_SLACK_US);
     }
     uint64_t until = m_periodEnd;
     const bool early = dueInMs != NOTHING_DUE && now + uint64_t(dueInMs) * 1000u < until;

@@ -10,7 +10,9 @@ namespace platform {
 // that clock-driven work keeps its own times. A pass whose present waited
 // for the display's vertical blank has already spent its period's wait
 // there: the next period is then counted from that present, a little
-// shortened so that the next present meets the following blank. Every wait
+// shortened so that the next present meets the following blank, but it
+// never ends before the period it follows would have (a renderer that
+// says it waits and does not gives no more than one pass a refresh). Every wait
 // lasts at least a millisecond, so a loop whose work is always due never
 // turns without pause. A pass that follows a wait for the period's end
 // (and the first pass) is a refresh pass: the one pass of its period in

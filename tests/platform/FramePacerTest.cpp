@@ -63,6 +63,19 @@ TEST(FramePacerTest, APresentThatWaitedForTheBlankStartsTheNextPeriod) {
     EXPECT_EQ(clock.tickCount(), 26u + 15u);
 }
 
+// A renderer that says its presents wait for the blank but returns at once: still one pass a refresh.
+TEST(FramePacerTest, APresentThatOnlySaysItWaitedGivesNoMorePasses) {
+    FakeClock clock(0);
+    FramePacer pacer;
+    int passes = 0;
+    while (clock.tickCount() < 1000) {
+        pacer.wait(passes > 0, kNone);
+        ++passes;
+    }
+    EXPECT_GE(passes, 59);
+    EXPECT_LE(passes, 61);
+}
+
 TEST(FramePacerTest, ALatePassDoesNotMakeTheNextOnesCatchUp) {
     FakeClock clock(0);
     FramePacer pacer;
