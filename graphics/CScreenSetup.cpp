@@ -1,7 +1,6 @@
 #include "graphics/CScreenSetup.h"
 
 #include "graphics/CCollisionInspector.h"
-#include "graphics/CGraphicsObject.h"
 #include "graphics/CRefreshScreen.h"
 #include "graphics/CSecondaryDisplay.h"
 #include "graphics/CSurface.h"
@@ -35,5 +34,3 @@ CSecondaryDisplayIfc* CScreenSetup::createSecondaryDisplay(CWindow*, CDisplayIfc
 }
 
 CCollisionInspectorIfc* CScreenSetup::createCollisionInspector(CWindow*) { return new CCollisionInspector(); }
-
-void CScreenSetup::releaseGraphics() { CGraphicsObject::ReleaseGraphics(); }

@@ -20,8 +20,7 @@ public:
                                                  int delay) override;
     /// A CCollisionInspector.
     CCollisionInspectorIfc* createCollisionInspector(CWindow* window) override;
-    /// CGraphicsObject::ReleaseGraphics.
-    void releaseGraphics() override;
+
 
 private:
     static CScreenSetup s_instance;

@@ -37,6 +37,9 @@ CSurface::~CSurface() {
     m_display.close();
     delete[] bpp_cnv_table;
     bpp_cnv_table = nullptr;
+    // The window's display goes when the window releases its graphics: the shared alpha table goes with it
+    // (here, not through the window, whose screen set-up may be gone by then).
+    CGraphicsObject::ReleaseGraphics();
 }
 
 void CSurface::open(CWindow* owner, platform::Window* window) {

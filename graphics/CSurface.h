@@ -30,7 +30,8 @@ public:
     /// Window mode: a display of that size in the window (null: in memory only); dirty rectangles are
     /// copied. The result is 0 or -998.
     CSurface(CWindow* owner, platform::Window* window, CXSize size);
-    /// Deletes the screen object, then closes the display; frees the shared conversion table.
+    /// Deletes the screen object, then closes the display; frees the shared conversion table and the graphics'
+    /// shared alpha table (CGraphicsObject::ReleaseGraphics: the window releases its graphics by deleting it).
     ~CSurface() override;
     CSurface(const CSurface&) = delete;
     CSurface& operator=(const CSurface&) = delete;

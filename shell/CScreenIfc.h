@@ -139,7 +139,5 @@ public:
     }
     /// The window's collision inspector (the window owns it); none by default.
     virtual CCollisionInspectorIfc* createCollisionInspector(CWindow* window) { return nullptr; }
-    /// Frees the tables the graphics share (the window calls it first when it releases what it holds; the
-    /// next graphics object made builds them again); nothing by default.
-    virtual void releaseGraphics() {}
+
 };

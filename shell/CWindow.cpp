@@ -76,7 +76,6 @@ CWindow::~CWindow() {
 }
 
 void CWindow::release() {
-    if (s_screenFactory != nullptr) s_screenFactory->releaseGraphics();
     releaseDisplay();
     delete m_collisions;
     m_collisions = nullptr;
