@@ -2,6 +2,7 @@
 
 #include "controls/CButton.h"
 #include "core/CXRect.h"
+#include "core/CXSize.h"
 #include "core/WrapInt.h"
 #include "graphics/CGraphicsObject.h"
 #include "graphics/CRefreshScreen.h"
@@ -110,12 +111,45 @@ void CXDialog::move(int dx, int dy) {
     for (CButton* button : getButtons()) button->Move(dx, dy);
 }
 
-void CXDialog::onStartDragging(CControl* /*control*/, CXPoint point) { m_dragPoint = point; }
-
-void CXDialog::onDragging(CControl* /*control*/, CXPoint point) {
-    const CXPoint by = point - m_dragPoint;
-    move(by.x, by.y);
+void CXDialog::onStartDragging(CControl* control, CXPoint point) {
     m_dragPoint = point;
+    if (m_background.graphic == nullptr || control == nullptr || control != m_dragBar) return;
+    // Where the background lies, whole (its bounding box is cut to the screen).
+    m_backgroundAt = m_background.graphic->GetPosition();
+    m_grabX = int64_t(m_backgroundAt.x) - point.x;
+    m_grabY = int64_t(m_backgroundAt.y) - point.y;
+}
+
+void CXDialog::onDragging(CControl* control, CXPoint point) {
+    if (m_background.graphic == nullptr || control == nullptr || control != m_dragBar) {
+        const CXPoint by = point - m_dragPoint;
+        move(by.x, by.y);
+        m_dragPoint = point;
+        return;
+    }
+    // The unit has moved the background with the pointer; it goes where the pointer holds it, short of
+    // taking the strip out of the picture, and the items go as far as it went.
+    const CXPoint now = m_background.graphic->GetPosition();
+    const CXPoint at = keptInside(point.x + m_grabX, point.y + m_grabY, m_background.graphic->Width());
+    if (at.x != now.x || at.y != now.y)
+        m_background.graphic->Move(static_cast<int>(int64_t(at.x) - now.x), static_cast<int>(int64_t(at.y) - now.y));
+    move(static_cast<int>(int64_t(at.x) - m_backgroundAt.x), static_cast<int>(int64_t(at.y) - m_backgroundAt.y));
+    m_backgroundAt = at;
+    m_dragPoint = point;
+}
+
+CXPoint CXDialog::keptInside(int64_t x, int64_t y, int64_t width) const {
+    CWindow* w = window();
+    const CXSize picture = w != nullptr ? w->GetScreenSize() : CXSize(0, 0);
+    width = std::max<int64_t>(width, 0);
+    const int64_t kept = std::min<int64_t>(width, KEPT_INSIDE);
+    const int64_t minX = kept - width, maxX = std::max<int64_t>(int64_t(picture.width) - kept, minX);
+    const int64_t maxY = std::max<int64_t>(int64_t(picture.height) - STRIP_HEIGHT, 0);
+    // Without a picture to keep it in, the pointer's place as far as a coordinate reaches.
+    if (picture.width <= 0 || picture.height <= 0)
+        return CXPoint(static_cast<int>(std::clamp<int64_t>(x, INT_MIN, INT_MAX)),
+                       static_cast<int>(std::clamp<int64_t>(y, INT_MIN, INT_MAX)));
+    return CXPoint(static_cast<int>(std::clamp<int64_t>(x, minX, maxX)), static_cast<int>(std::clamp<int64_t>(y, 0, maxY)));
 }
 
 void CXDialog::onEndDragging(CControl* control, CXPoint /*point*/) {

@@ -4,6 +4,7 @@
 #include "shell/CControlNotifier.h"
 #include "shell/CScreenItem.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -64,8 +65,12 @@ public:
 
     /// The strip's drag starts at the point.
     void onStartDragging(CControl* control, CXPoint point) override;
-    /// The items move by the point's offset from the last point seen.
+    /// The items move by the point's offset from the last point seen. A drag of the strip keeps the strip
+    /// reachable inside the window's picture: its whole height and at least KEPT_INSIDE pixels of its width
+    /// (all of a narrower one) stay inside; beyond, the background and the items stop at the edge.
     void onDragging(CControl* control, CXPoint point) override;
+    /// How much of the strip's width a drag keeps inside the picture.
+    static constexpr int KEPT_INSIDE = 30;
     /// The strip goes back over the top of the background's bounding box.
     void onEndDragging(CControl* control, CXPoint point) override;
     /// A watched graphic is being destroyed: it leaves the dialog; the background takes the strip along.
@@ -108,11 +113,17 @@ private:
     static CXRect stripOf(const CXRect& box);
     // Stops watching the item unless the dialog still holds it.
     void unwatch(CScreenItem* item);
+    // Where the background's top-left corner may lie for the strip to stay reachable, the nearest to wanted.
+    // (x, y) is where the pointer would take it; width is the background's.
+    CXPoint keptInside(int64_t x, int64_t y, int64_t width) const;
 
     CMC_ObjectsContainer* m_container;
     CButton* m_dragBar = nullptr;
     HeldGraphic m_background{nullptr, nullptr};
     CXPoint m_dragPoint;
+    int64_t m_grabX = 0;     // the background's top-left corner less the point where the strip's drag started
+    int64_t m_grabY = 0;
+    CXPoint m_backgroundAt;  // the background's top-left corner at the last step of the strip's drag
     std::vector<HeldGraphic> m_graphics;
     std::vector<HeldButton> m_buttons;
 };

@@ -21,6 +21,7 @@ public:
     /// A CCollisionInspector.
     CCollisionInspectorIfc* createCollisionInspector(CWindow* window) override;
 
+
 private:
     static CScreenSetup s_instance;
 };

@@ -35,6 +35,11 @@ CSurface::~CSurface() {
     delete m_screen;
     m_screen = nullptr;
     m_display.close();
+    delete[] bpp_cnv_table;
+    bpp_cnv_table = nullptr;
+    // The window's display goes when the window releases its graphics: the shared alpha table goes with it
+    // (here, not through the window, whose screen set-up may be gone by then).
+    CGraphicsObject::ReleaseGraphics();
 }
 
 void CSurface::open(CWindow* owner, platform::Window* window) {
@@ -62,6 +67,12 @@ void CSurface::Blt(CDirectDrawSurface* source, int x, int y, CXRect* rect) {
         return;  // the screen object is the screen: a copy onto itself elsewhere is not a display copy
     }
     copyRect(CXRect(x, y, x + from.Width(), y + from.Height()));
+}
+
+void CSurface::presentOverlay() {
+    // One frame a pass: a repaint that showed one drew the overlay with it.
+    if (m_display.presentCount() == m_overlaySeen) m_display.present();
+    m_overlaySeen = m_display.presentCount();
 }
 
 void CSurface::showFrameRate() {

@@ -30,7 +30,8 @@ public:
     /// Window mode: a display of that size in the window (null: in memory only); dirty rectangles are
     /// copied. The result is 0 or -998.
     CSurface(CWindow* owner, platform::Window* window, CXSize size);
-    /// Deletes the screen object, then closes the display.
+    /// Deletes the screen object, then closes the display; frees the shared conversion table and the graphics'
+    /// shared alpha table (CGraphicsObject::ReleaseGraphics: the window releases its graphics by deleting it).
     ~CSurface() override;
     CSurface(const CSurface&) = delete;
     CSurface& operator=(const CSurface&) = delete;
@@ -76,6 +77,9 @@ public:
     void flipFrame() override { Flip(); }
     void copyRect(const CXRect& rect) override;
     void presentCopies() override { m_display.present(); }
+    /// The display's present, when the display showed no frame since the last call (the repaint before it
+    /// drew the overlay then): a frame only when its overlay wants one (or copies wait).
+    void presentOverlay() override;
     /// Counts the frame and writes "FPS: n   " (n: the frames counted in the last whole second of the
     /// performance counter, 0 during the first) at (10, 10) over the window's picture, not into the screen
     /// object.
@@ -90,6 +94,7 @@ private:
     void open(CWindow* owner, platform::Window* window);
 
     int m_result = 0;
+    uint64_t m_overlaySeen = 0;  // the display's present count at the last presentOverlay
     int m_width = 0;
     int m_height = 0;
     int m_bpp = 16;

@@ -10,5 +10,11 @@ uint32_t CFramePace::wait(CWindow& window) {
     // Only a frame shown since the last wait can have waited for the blank.
     const bool waited = display != nullptr && display->hasVsync() && presents != m_presentsSeen;
     m_presentsSeen = presents;
-    return m_pacer.wait(waited, window.msUntilDue());
+    const int told = display != nullptr ? display->refreshRate() : 0;
+    m_pacer.setRefreshRate(told != 0 ? told : m_refreshHz);
+    const uint32_t slept = m_pacer.wait(waited, window.msUntilDue());
+    // Timers and effects run at their own times; the screen is composed once per refresh, with whatever
+    // they changed meanwhile.
+    window.holdRedraw(!m_pacer.isRefreshPass());
+    return slept;
 }

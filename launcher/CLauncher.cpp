@@ -194,6 +194,8 @@ int CLauncher::run(const char* commandLineText) {
             menu.setPanel(m_debuggerHooks.panel);
             // The player's program takes only Redraw and Exit: the rest is offered where a host takes it.
             menu.setItemStates(m_debuggerHooks.takes, m_debuggerHooks.checked);
+            // A paced loop shows the bar's frames with the game's, at most once per refresh.
+            menu.setFramesWithTheGame(m_pacing);
             struct Shown {
                 Shown(const CScenesMenu*& slot, const CScenesMenu& menu) : m_slot(slot) { slot = &menu; }
                 ~Shown() { m_slot = nullptr; }

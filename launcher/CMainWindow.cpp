@@ -31,7 +31,16 @@ bool CMainWindow::create(platform::Window& window, const CCommandLine6& commandL
     const CXSize game = commandLine.getResolution();
     const bool windowMode = commandLine.isWindowMode();
     if (!window.create(title.view(), game.width, game.height, !windowMode)) return false;
-    if (windowMode && commandLine.isNoFrame()) window.setBordered(false);
+    // Full screen covers the monitor whatever the outer size says (the picture is scaled to it).
+    if (!windowMode) return true;
+    // The system draws the frame and the caption outside the client area, and the menu bar gets its rows
+    // when it is attached: the window is placed and styled by the game's size alone.
+    int screenWidth = 0, screenHeight = 0;
+    window.usableDesktopSize(screenWidth, screenHeight);
+    const Geometry g = geometry(windowMode, commandLine.isNoFrame(), game, CXSize(0, 0),
+                                overlayMetrics(CXSize(screenWidth, screenHeight)));
+    if (g.popup) window.setBordered(false);
+    if (screenWidth > 0 && screenHeight > 0) window.moveTo(g.x, g.y);
     return true;
 }
 
@@ -40,6 +49,7 @@ bool CMainWindow::createSecond(platform::Window& second, const platform::Window&
     if (!commandLine.isSecondaryDisplayEnabled()) return false;
     const CXSize game = commandLine.getResolution();
     if (!second.create(title.view(), game.width, game.height, false)) return false;
+    // Beside the main window where it is (geometry placed it in window mode; full screen starts at the corner).
     int x = 0, y = 0;
     main.position(x, y);
     second.moveTo(x + SECOND_WINDOW_OFFSET_X, y);

@@ -42,8 +42,8 @@ public:
     static Geometry geometry(bool windowMode, bool noFrame, CXSize game, CXSize offset, const Metrics& metrics);
 
     /// Creates the main system window, hidden, with the title: in window mode a window of the command
-    /// line's resolution (without border when "noframe" is given), else desktop full screen. False when the
-    /// system gives none.
+    /// line's resolution placed and styled as geometry says with overlayMetrics of the usable desktop (centred;
+    /// a border-less pop-up with "noframe"), else desktop full screen. False when the system gives none.
     static bool create(platform::Window& window, const CCommandLine6& commandLine, const CXString& title);
 
     /// Where the second window of the secondary display sits: this far right of the main window.

@@ -124,6 +124,8 @@ bool CScenesMenu::attach(CWindow* window) {
     if (!m_layer->attach(*hwnd, *display, [this] { drawBar(); })) return false;
     // The bar changes only when the player uses it: a still game shows no frame for it.
     m_layer->setFramesOnEvents(true);
+    // In a paced loop its frames come with the game's, which are shown once per refresh.
+    m_layer->setPresentsOnPump(!m_framesWithTheGame);
     // The bar has rows of its own above the game's picture, as a menu bar outside a window's client area.
     hwnd->setTopInset(m_layer->menuBarHeight());
     // The host's windows have columns of their own beside the picture: they cover none of the game.

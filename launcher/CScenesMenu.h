@@ -89,6 +89,10 @@ public:
     /// Windows drawn in the bar's frames after the bar (display width and height; whether any is open);
     /// empty: none. Their frames come with the events and when askFrames says they changed.
     void setDialogs(std::function<bool(int, int)> dialogs) { m_dialogs = std::move(dialogs); }
+    /// Whether the frames the bar asks for are shown with the game's, which a paced frame loop presents once
+    /// per refresh (true), or at the end of the event pump that asked for them (false, the default). Takes
+    /// effect at attach.
+    void setFramesWithTheGame(bool on) { m_framesWithTheGame = on; }
     /// Asks the bar for frames: what its windows show changed (nothing when the bar is not drawn).
     void askFrames();
     /// Whether the bar is drawn over a window.
@@ -127,4 +131,5 @@ private:
     std::function<bool(int)> m_takes;
     std::function<bool(int)> m_checked;
     std::unique_ptr<platform::ImGuiLayer> m_layer;
+    bool m_framesWithTheGame = false;
 };

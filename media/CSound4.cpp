@@ -17,6 +17,7 @@
 
 platform::Mixer* CSound4::m_pDirectSound = nullptr;
 bool CSound4::m_bSoundBufferCreated = false;
+bool CSound4::m_bDeviceFailed = false;
 
 CSound4::CSound4(CWindow* window) : CPlayable(window) {}
 
@@ -197,14 +198,19 @@ platform::Mixer* CSound4::CreateDirectSoundInterface(CWindow* window, bool devic
     auto* mixer = new platform::Mixer();
     if (device && !mixer->openDevice()) {
         delete mixer;
+        m_bDeviceFailed = true;
         return nullptr;
     }
+    m_bDeviceFailed = false;
     m_pDirectSound = mixer;
     return mixer;
 }
 
 platform::Mixer* CSound4::CreatePrimarySoundBuffer(CWindow* window) {
-    if (m_pDirectSound != nullptr) m_bSoundBufferCreated = true;
+    if (m_pDirectSound != nullptr)
+        m_bSoundBufferCreated = true;
+    else if (m_bDeviceFailed && window != nullptr)
+        window->setErrorCode(SOUND_ERROR);  // the game plays on without sound, and can tell
     return m_pDirectSound;
 }
 
@@ -212,4 +218,5 @@ void CSound4::DestroySoundBuffer() {
     delete m_pDirectSound;
     m_pDirectSound = nullptr;
     m_bSoundBufferCreated = false;
+    m_bDeviceFailed = false;
 }

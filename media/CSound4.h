@@ -20,7 +20,10 @@ class SoundBuffer;
 //
 // The engine's mixer is a static member: made once per process
 // (CreateDirectSoundInterface), its output set up by the first sound
-// (CreatePrimarySoundBuffer) and released by DestroySoundBuffer.
+// (CreatePrimarySoundBuffer) and released by DestroySoundBuffer. When the
+// system's audio device does not open there is no mixer, sounds stay
+// silent, and every sound made then sets its window's error code to -997
+// (the sound card's failure), so the game can tell.
 //
 // Names: a sound's file must lie inside the game's folder (the CD path, or
 // the current folder while none is set) once drive letters and ".." are
@@ -35,6 +38,10 @@ public:
     static platform::Mixer* m_pDirectSound;
     /// Whether the mixer's output was set up (CreatePrimarySoundBuffer).
     static bool m_bSoundBufferCreated;
+    /// Whether the last try to make the mixer found no audio device that opens.
+    static bool m_bDeviceFailed;
+    /// The window's error code when the sound output cannot be set up.
+    static constexpr int SOUND_ERROR = -997;
 
     /// A sound without a file (kind 0), not registered with the sound manager.
     explicit CSound4(CWindow* window);
@@ -108,9 +115,11 @@ public:
     /// Makes the engine's mixer once per process; with device, on the system's audio device (null and no
     /// mixer when none opens), without, silent (tests and tools drive its mix themselves). The mixer.
     static platform::Mixer* CreateDirectSoundInterface(CWindow* window, bool device = true);
-    /// Sets up the mixer's output once when the mixer exists; the mixer, or null without one.
+    /// Sets up the mixer's output once when the mixer exists; the mixer, or null without one. When the mixer
+    /// could not be made because no audio device opens, the window's error code becomes SOUND_ERROR.
     static platform::Mixer* CreatePrimarySoundBuffer(CWindow* window);
-    /// Releases the mixer (buffers still alive stay silent).
+    /// Releases the mixer (buffers still alive stay silent); the next CreateDirectSoundInterface tries the
+    /// device again.
     static void DestroySoundBuffer();
 
 protected:

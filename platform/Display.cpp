@@ -45,8 +45,8 @@ ScreenPlacement fitScreen(int windowWidth, int windowHeight, int gameWidth, int 
     windowHeight -= topInset;
     place.y = topInset;
     if (windowWidth <= 0 || windowHeight <= 0 || gameWidth <= 0 || gameHeight <= 0) return place;
-    double scale = std::min(double(windowWidth) / gameWidth, double(windowHeight) / gameHeight);
-    if (scale >= 1.0) scale = std::floor(scale);
+    // The picture fills the window as far as its aspect allows (a monitor in full screen, whatever its size).
+    const double scale = std::min(double(windowWidth) / gameWidth, double(windowHeight) / gameHeight);
     place.scale = scale;
     place.width = std::max(1, static_cast<int>(std::lround(gameWidth * scale)));
     place.height = std::max(1, static_cast<int>(std::lround(gameHeight * scale)));
@@ -83,6 +83,8 @@ bool Display::open(Window* window, int width, int height) {
         return false;
     }
     m_lost = true;  // the texture starts undefined
+    SDL_DisplayMode mode{};
+    if (SDL_GetWindowDisplayMode(window->handle(), &mode) == 0 && mode.refresh_rate > 0) m_refreshHz = mode.refresh_rate;
     return true;
 }
 
@@ -108,6 +110,7 @@ void Display::close() {
     m_presents = 0;
     m_lost = false;
     m_vsync = false;
+    m_refreshHz = 0;
 }
 
 void Display::copyRect(int left, int top, int right, int bottom) {
@@ -210,6 +213,10 @@ void Display::drawPicture() {
     SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
     if (n > 0) SDL_RenderFillRects(m_renderer, rest, n);
     const SDL_Rect target{place.x, place.y, place.width, place.height};
+    // A whole scale repeats each pixel; any other blends neighbours, so that no row or column of the
+    // picture is drawn wider than its neighbours.
+    const bool whole = place.scale == std::floor(place.scale);
+    SDL_SetTextureScaleMode(m_texture, whole ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
     SDL_RenderCopy(m_renderer, m_texture, nullptr, &target);
 }
 

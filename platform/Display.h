@@ -36,7 +36,7 @@ struct ScreenPlacement {
 };
 
 /// The placement of a game screen of gameWidth × gameHeight in a window of windowWidth × windowHeight:
-/// centred, aspect kept, the largest whole scale when at least 1× fits, else the largest fractional scale.
+/// centred, aspect kept, as large as fits (a fractional scale, up or down).
 /// With a top inset the picture goes into the area below that many rows.
 ScreenPlacement fitScreen(int windowWidth, int windowHeight, int gameWidth, int gameHeight, int topInset = 0);
 
@@ -82,6 +82,9 @@ public:
     bool hasRenderer() const { return m_texture != nullptr; }
     /// Whether the renderer says its presents wait for the display's vertical blank.
     bool hasVsync() const { return m_vsync; }
+    /// The refresh rate in Hz of the monitor the window was opened on, as the system tells it (0: not known,
+    /// or no window).
+    int refreshRate() const { return m_refreshHz; }
 
     /// Queues the rectangle (right and bottom excluded; cut to the screen, nothing when empty) for upload.
     void copyRect(int left, int top, int right, int bottom);
@@ -145,6 +148,7 @@ private:
     std::vector<uint32_t> m_notePixels;  // 0x00RRGGBB, rows of m_noteWidth
     bool m_lost = false;
     bool m_vsync = false;
+    int m_refreshHz = 0;
     uint64_t m_presents = 0;
     std::string m_error;
 };

@@ -111,9 +111,15 @@ void EventPump::handle(const SDL_Event& event) {
         if (!isMine(event.motion.windowID)) return;
         int x = event.motion.x, y = event.motion.y;
         m_window.toClient(x, y);
+        int oldX = 0, oldY = 0;
+        m_input.cursor(oldX, oldY);
         // The point first, so a reader of the motion records finds it already there.
         m_input.setCursor(x, y);
-        if (event.motion.xrel != 0) m_input.mouse().post(MouseOffset::X, static_cast<uint32_t>(event.motion.xrel), now);
+        // The system's first motion after the pointer came in tells no relative motion: a point that changed
+        // still posts a record, so the engine hears of the move.
+        const bool moved = x != oldX || y != oldY;
+        if (event.motion.xrel != 0 || (moved && event.motion.yrel == 0))
+            m_input.mouse().post(MouseOffset::X, static_cast<uint32_t>(event.motion.xrel), now);
         if (event.motion.yrel != 0) m_input.mouse().post(MouseOffset::Y, static_cast<uint32_t>(event.motion.yrel), now);
         return;
     }

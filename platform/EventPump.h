@@ -23,7 +23,10 @@ public:
 // The main thread's event pump: takes the system's events and turns those of
 // the window into input records and calls of its WindowEvents.
 // - Mouse motion sets the cursor point (game client coordinates) and posts X
-//   and Y records of the relative motion; buttons post button records
+//   and Y records of the relative motion (an X record of 0 when the point
+//   changed but the system tells no relative motion, as with its first
+//   motion after the pointer came in); buttons set the cursor point to their
+//   own and post button records
 //   (left 0, right 1, middle 2, the others 3 to 7); the wheel posts Z records
 //   (120 a notch). A second click of the left button is also a double click.
 // - Keys post records of their DirectInput key codes (DikTable), down 0x80,

@@ -222,7 +222,7 @@ bool ImGuiLayer::onEvent(const SDL_Event& event) {
 
 void ImGuiLayer::onPumped() {
     if (m_context == nullptr || m_display == nullptr) return;
-    if (wantsFrame() && m_display->presentCount() == m_presentsSeen) m_display->present();
+    if (m_presentsOnPump && wantsFrame() && m_display->presentCount() == m_presentsSeen) m_display->present();
     m_presentsSeen = m_display->presentCount();
 }
 

@@ -20,7 +20,10 @@ namespace platform {
 // the interface answers the mouse: by default always (a dialog whose content
 // changes by itself), or, once the owner says its interface changes only
 // with the events (setFramesOnEvents), only when an event of its window asked
-// for a few new frames, so that a still window shows nothing. The caller's
+// for a few new frames, so that a still window shows nothing. An owner whose
+// frame loop shows the display at its own pace, once per refresh, takes
+// these frames over (setPresentsOnPump): the pump then only asks for them.
+// The caller's
 // build function makes the interface with ImGui calls; the layer's context
 // is current while it runs. Main thread only.
 class ImGuiLayer : public Overlay, public EventHook {
@@ -63,6 +66,9 @@ public:
     /// Whether the interface changes only with the events (true: frames only when an event asks for them)
     /// or also by itself (false, the default: a frame whenever the display shows one or a pump ends).
     void setFramesOnEvents(bool on) { m_framesOnEvents = on; }
+    /// Whether a pump shows the frame it wants itself (true, the default) or leaves it to the display's next
+    /// present, which the owner's frame loop makes once per refresh (false).
+    void setPresentsOnPump(bool on) { m_presentsOnPump = on; }
     /// Asks for frames as an event does: something the interface shows changed without one.
     void askFrames() { m_framesWanted = FRAMES_PER_EVENT; }
 
@@ -81,7 +87,8 @@ public:
     /// Hands the event to ImGui and asks for frames; true for an event of the window's mouse while ImGui
     /// wants the mouse or over the rows above the game's picture.
     bool onEvent(const SDL_Event& event) override;
-    /// Shows a frame when one is wanted and the display showed none since the last pump.
+    /// Shows a frame when one is wanted and the display showed none since the last pump (unless the owner
+    /// presents, setPresentsOnPump).
     void onPumped() override;
 
 private:
@@ -92,6 +99,7 @@ private:
     uint64_t m_frames = 0;
     int m_framesWanted = 0;
     bool m_framesOnEvents = false;
+    bool m_presentsOnPump = true;
     int m_menuBarHeight = 0;
     uint64_t m_presentsSeen = 0;  // the display's present count at the end of the last pump
     // The mouse as the window's events tell it (window pixels); ImGui reads it at each new frame.

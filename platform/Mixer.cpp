@@ -1,6 +1,7 @@
 #include "platform/Mixer.h"
 
 #include "platform/DebugOutput.h"
+#include "platform/SharedLibrary.h"
 #include "platform/SoundBuffer.h"
 
 #include <SDL.h>
@@ -9,6 +10,27 @@
 #include <cmath>
 
 namespace platform {
+
+namespace {
+
+// ALSA's diagnostics go nowhere.
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+// Gives ALSA, which SDL loads by its soname when it looks for a device, a handler that drops its
+// diagnostics; without the library (or its call) nothing changes. The library stays loaded for the
+// process, so that the handler stays set for SDL's use of it.
+void silenceAlsa() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        static SharedLibrary alsa;
+        using Handler = void(const char*, int, const char*, int, const char*, ...);
+        int (*setHandler)(Handler*) = nullptr;
+        if (alsa.openSystem("libasound.so.2") && alsa.bind(setHandler, "snd_lib_error_set_handler"))
+            setHandler(&quietAlsa);
+    });
+}
+
+} // namespace
 
 Mixer::Mixer() = default;
 
@@ -26,6 +48,7 @@ Mixer::~Mixer() {
 
 bool Mixer::openDevice() {
     if (m_device != 0) return true;
+    silenceAlsa();
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         tellNoDevice(SDL_GetError());
         return false;

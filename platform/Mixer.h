@@ -35,6 +35,8 @@ public:
 
     /// Opens the system's audio device (44100 Hz, stereo, 16-bit) and starts feeding it; false when none opens,
     /// and then, the first time in the process, one line on the debugger output says the game plays silently.
+    /// The sound library's own diagnostics (ALSA's lines on the error stream while it looks for a card) are
+    /// kept quiet: that one line says it all.
     bool openDevice();
     /// The line openDevice writes when no device opens, for the system's reason.
     static std::string noDeviceMessage(const std::string& reason);

@@ -16,6 +16,15 @@ CXPoint unpack(uint64_t packed) {
 // How often a lost device is acquired again within one tick before the tick gives up.
 constexpr int ACQUIRE_TRIES = 3;
 
+// The signal of a record of the left, right or middle button; 0 for any other record.
+int buttonSignal(uint32_t offset, bool down) {
+    using platform::MouseOffset;
+    if (offset == MouseOffset::button(0)) return down ? CMouseSignal::LEFT_PRESS : CMouseSignal::LEFT_RELEASE;
+    if (offset == MouseOffset::button(1)) return down ? CMouseSignal::RIGHT_PRESS : CMouseSignal::RIGHT_RELEASE;
+    if (offset == MouseOffset::button(2)) return down ? CMouseSignal::MIDDLE_PRESS : CMouseSignal::MIDDLE_RELEASE;
+    return 0;
+}
+
 } // namespace
 
 CDXMouse::CDXMouse(CWindow* window) : m_window(window) {
@@ -86,18 +95,23 @@ void CDXMouse::tick() {
             m_input->cursor(point.x, point.y);
             m_position.store(pack(point));
             if (!updateSignal(CMouseSignal::MOVE, point)) m_queue.push_back({CMouseSignal::MOVE, point});
-        } else if (record.offset == MouseOffset::button(0)) {
-            queueAtPosition(down ? CMouseSignal::LEFT_PRESS : CMouseSignal::LEFT_RELEASE);
-        } else if (record.offset == MouseOffset::button(1)) {
-            queueAtPosition(down ? CMouseSignal::RIGHT_PRESS : CMouseSignal::RIGHT_RELEASE);
-        } else if (record.offset == MouseOffset::button(2)) {
-            queueAtPosition(down ? CMouseSignal::MIDDLE_PRESS : CMouseSignal::MIDDLE_RELEASE);
+        } else if (const int kind = buttonSignal(record.offset, down); kind != 0) {
+            followCursor();
+            queueAtPosition(kind);
         }
         // The wheel and buttons 3 to 7 give no signal.
     }
 }
 
 void CDXMouse::queueAtPosition(int kind) { m_queue.push_back({kind, getPosition()}); }
+
+void CDXMouse::followCursor() {
+    CXPoint point;
+    m_input->cursor(point.x, point.y);
+    if (point == getPosition()) return;
+    m_position.store(pack(point));
+    m_queue.push_back({CMouseSignal::MOVE, point});
+}
 
 void CDXMouse::flushSignals(bool deliver) {
     // Take the queue first: a handler that runs a nested frame finds it empty, and each signal is

@@ -59,6 +59,10 @@ private:
     void setUpDevice();
     // Queues a signal of that kind at the stored position.
     void queueAtPosition(int kind);
+    // A button changed where the cursor is now: when no motion brought it there (a click right after the
+    // pointer came into the window), the position follows and a move is queued first, so the press is
+    // routed, and hovers, at its own point.
+    void followCursor();
 
     CWindow* m_window;
     platform::InputSystem* m_input = nullptr;  // the window's input (cursor point), or null

@@ -59,6 +59,9 @@ public:
     /// Without a frame: when a whole second went by since the last frame counted, that second had none and
     /// the text says "FPS: 0", shown at once; whether the text changed (false by default).
     virtual bool refreshFrameRate() { return false; }
+    /// Shows a frame when something drawn over the picture (a menu bar) asks for one, though the picture
+    /// stands still; nothing by default.
+    virtual void presentOverlay() {}
 };
 
 /// The refresh screen: paints the graphics objects on screen into the screen object and keeps the dirty
@@ -139,4 +142,5 @@ public:
     }
     /// The window's collision inspector (the window owns it); none by default.
     virtual CCollisionInspectorIfc* createCollisionInspector(CWindow* window) { return nullptr; }
+
 };

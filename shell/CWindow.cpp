@@ -152,9 +152,15 @@ int CWindow::Tick() {
     if (!isActive()) {
         // The paused game draws nothing, but a second window uncovered meanwhile shows its picture again.
         if (m_secondary != nullptr) m_secondary->restore();
+        // What is drawn over the picture (the menu bar) still answers the mouse, once per refresh.
+        if (m_display != nullptr && !m_redrawHeld) m_display->presentOverlay();
         return 0;
     }
-    Redraw(false);
+    if (!m_redrawHeld) {
+        Redraw(false);
+        // A still picture shows a frame only when what is drawn over it asks for one.
+        if (m_display != nullptr) m_display->presentOverlay();
+    }
     if (m_secondary != nullptr) m_secondary->redraw();
     const bool threaded = hasInputThread();
     if (!threaded) walkPollers(false);

@@ -253,12 +253,19 @@ public:
     int getMusicStarts() const { return m_musicStarts; }
 
     // --- The frame, the input pollers and the polling thread
-    /// One frame, while the window is inactive only the secondary display's restore: the repaint (Redraw)
-    /// and the secondary display's redraw; without a polling thread the pollers' tick;
+    /// One frame, while the window is inactive only the secondary display's restore and the frame its overlay
+    /// asks for: the repaint (Redraw) and the frame the display's overlay asks for (presentOverlay), both
+    /// unless the redraw is held, and the secondary display's redraw; without a polling thread the pollers' tick;
     /// the software timers; the engine application's animation and sound managers (through the media
     /// maker); the collision inspector's step; then under the window's lock every poller's flushSignals(true) and every script
     /// listener's per-frame hook. 0.
     int Tick();
+    /// Holds the frame's repaint (true) or lets it run again (false, the default): a frame loop that runs
+    /// timers and effects more often than the display refreshes composes and shows the screen only in the
+    /// frames of a new refresh; what changed meanwhile stays dirty until then.
+    void holdRedraw(bool held) { m_redrawHeld = held; }
+    /// Whether the frame's repaint is held.
+    bool isRedrawHeld() const { return m_redrawHeld; }
     /// Tick, then true when the engine application's step or the quit flag says the run is over.
     bool domodal();
     /// Milliseconds from now until a software timer, an animation frame of the engine application or a copy
@@ -455,6 +462,7 @@ private:
     CXString m_musicName;
     int m_musicStarts = 0;
     bool m_quit = false;
+    bool m_redrawHeld = false;  // the frame loop holds the repaint until the display's next refresh
     bool m_destroyed = false;  // OnDestroy has run
     bool m_videoMemory = false;
     CXString m_soundFXPath;

@@ -3,12 +3,14 @@
 // dummy video driver, and a screenshot saved as IMG.
 #include "graphics/CDirectDrawSurface.h"
 #include "graphics/CImage.h"
+#include "graphics/CScreenSetup.h"
 #include "graphics/CSurface.h"
 
 #include "core/CFile.h"
 #include "platform/Display.h"
 #include "platform/Window.h"
 #include "tests/graphics/PixelTestSupport.h"
+#include "shell/CWindow.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -156,6 +158,34 @@ TEST(CSurfaceScreenshotTest, AScreenshotSavedAsImgReadsBackEqual) {
     EXPECT_EQ(image.Height(), 30);
     EXPECT_EQ(image.GetBpp(), 16);
     EXPECT_EQ(pixeltest::pixelsOf(image), frame);
+}
+
+// The shared tables go with what holds the display: a surface frees the conversion table when it goes, and
+// the window frees the alpha table when it releases its graphics; the next user builds them again.
+TEST(CSurfaceTest, TheSharedTablesAreFreedWithTheSurfaceAndTheWindow) {
+    CSurface::prepareBppConversionTable();
+    ASSERT_NE(CSurface::getBppConversionTable(), nullptr);
+    {
+        CSurface surface(nullptr, nullptr, CXSize(8, 8));
+        EXPECT_EQ(surface.getDisplayResult(), 0);
+    }
+    EXPECT_EQ(CSurface::getBppConversionTable(), nullptr);
+    CSurface::prepareBppConversionTable();
+    EXPECT_EQ(CSurface::getBppConversionTable()[0xFFFF], CSurface::convert565(0xFFFF));
+
+    CScreenFactory* before = CWindow::getScreenFactory();
+    CWindow::setScreenFactory(&CScreenSetup::instance());
+    {
+        CWindow window(nullptr, CXString());
+        ASSERT_EQ(window.CreateSurface(nullptr), 0);
+        CGraphicsObject picture(&window, CXSize(4, 4), 16);
+        EXPECT_NE(CGraphicsObject::__get_mul_array(), nullptr);
+    }
+    EXPECT_EQ(CGraphicsObject::__get_mul_array(), nullptr);
+    EXPECT_EQ(CSurface::getBppConversionTable(), nullptr);  // the window's surface went too
+    CGraphicsObject again(nullptr, CXSize(4, 4), 16);
+    EXPECT_NE(CGraphicsObject::__get_mul_array(), nullptr);
+    CWindow::setScreenFactory(before);
 }
 
 } // namespace

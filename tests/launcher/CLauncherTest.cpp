@@ -5,6 +5,7 @@
 #include "core/CXVersion.h"
 #include "graphics/CDirectDrawSurface.h"
 #include "graphics/CSecondaryDisplay.h"
+#include "shell/CScreenIfc.h"
 #include "launcher/CDownloadManager.h"
 #include "platform/Cp1250.h"
 #include "platform/MessageBox.h"
@@ -241,6 +242,74 @@ TEST(CLauncherTest, AGameForANewerPlatformIsRefusedWithTheEditionsMessage) {
         EXPECT_EQ(run.boxes.shown()[0].text,
                   std::string("Aby uruchomic ten program wymagana jest nowsza wersja platformy ") + c.edition);
         EXPECT_NE(run.boxes.shown()[0].owner, nullptr);
+    }
+}
+
+// A web game already installed is played from its own folder, always in a window, and the start is counted
+// with its play time; a game started with "path" or SUBDIR is not counted. A display that cannot be made ends
+// the run with no application and no message, the web game's start still counted.
+TEST(CLauncherTest, AWebGameIsPlayedFromItsFolderInAWindowAndCounted) {
+    const std::string key = "Software\\Orvenstead\\TandrelWeb\\testgame";
+    struct Case {
+        const char* switches;
+        bool web;
+        bool displayFails;
+    };
+    for (const Case& c : {Case{"-game testgame", true, false}, Case{"-game testgame", true, true},
+                          Case{"-path testgame", false, false}, Case{"", false, false}}) {
+        SCOPED_TRACE(c.switches);
+        LauncherRun run;
+        // A web game lives in a folder of its name, which holds its launcher ini and, below, its game folder
+        // of the same name; the registry says it is installed.
+        const std::filesystem::path home = c.web ? run.folder / "testgame" : run.folder.path();
+        std::filesystem::create_directories(home);
+        ASSERT_TRUE(tandrel::test::makeTestGame(TANDREL_TESTGAME_SOURCE, home));
+        std::ofstream(home / "Tandrel.ini", std::ios::binary) << "[MAIN]\r\nSUBDIR=testgame\r\n";
+        if (c.web) {
+            run.registry.setString(key, "InstallTime", "1");
+            run.registry.setString(key, "FullName", "Test Game");
+            run.registry.setString(key, "TimesPlayed", "4");
+            run.registry.setString(key, "TotalTime", "100");
+        }
+        CLauncher::DebuggerHooks hooks;
+        CScreenFactory* factory = nullptr;
+        if (c.displayFails) {
+            // The display cannot be made: no screen set-up is there when the window asks for one.
+            hooks.start = [&factory](CWindow&) {
+                factory = CWindow::getScreenFactory();
+                CWindow::setScreenFactory(nullptr);
+            };
+        }
+        run.launcher.setDebuggerHooks(hooks);
+        int frames = 0;
+        bool windowMode = false;
+        std::filesystem::path playedIn;
+        run.launcher.setFrameHook([&](CWindow& window) {
+            ++frames;
+            windowMode = window.isWindowMode();
+            playedIn = std::filesystem::current_path();
+        });
+        EXPECT_EQ(run.launcher.run(c.switches), CLauncher::EXIT_OK);
+        if (factory != nullptr) CWindow::setScreenFactory(factory);
+        EXPECT_TRUE(run.boxes.shown().empty());
+        const std::string played = readFile(home / "Tandrel.ini");
+        if (c.displayFails) {
+            EXPECT_EQ(frames, 0);
+            EXPECT_EQ(played.find("SUM=42"), std::string::npos) << played;  // no game ran
+        } else {
+            EXPECT_EQ(frames, 1);
+            EXPECT_NE(played.find("\r\nSUM=42\r\n"), std::string::npos) << played;
+            EXPECT_EQ(playedIn, home / "testgame" / "Dane" / "ROOM");  // the game's folder below the web game's
+            EXPECT_EQ(windowMode, c.web);  // a web game always in a window; the others as asked (full screen)
+        }
+        if (c.web) {
+            EXPECT_EQ(run.registry.getString(key, "TimesPlayed").value_or(""), "5");
+            const int total = std::stoi(run.registry.getString(key, "TotalTime").value_or("0"));
+            EXPECT_GE(total, 100);
+        } else {
+            EXPECT_FALSE(run.registry.getString(key, "TimesPlayed").has_value());
+            EXPECT_FALSE(run.registry.getString(key, "TotalTime").has_value());
+        }
     }
 }
 

@@ -15,6 +15,7 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <functional>
 #include <string>
@@ -176,13 +177,26 @@ TEST(DemoPlayerTest, AControllersFirstButtonClicksWhereThePointerIs) {
     ASSERT_EQ(pad, 0);
     TempDir folder;
     CurrentFolderGuard here(folder.path());
-    // The pointer rests over the chest; button 0 down and up there opens it as a click would.
-    const std::string ini = play(folder, "CAVE", {
+    // The pointer rests over the chest; button 0 down and up there opens it as a click would. A controller
+    // is read by its state, once per pass of the input thread (16 ms apart), while a frame of the cave may
+    // take a millisecond: the button is held down over several passes, so that one of them sees it.
+    using Clock = std::chrono::steady_clock;
+    Clock::time_point pressed;
+    bool released = false;
+    std::vector<Step> steps = {
         {20, [](CWindow& w) { moveTo(w, 400, 460); }},
-        {28, [&](CWindow&) { sticks.button(pad, 0, true); }},
-        {36, [&](CWindow&) { sticks.button(pad, 0, false); }},
-        {60, [](CWindow&) {}},
-    });
+        {28, [&](CWindow&) {
+             sticks.button(pad, 0, true);
+             pressed = Clock::now();
+         }},
+    };
+    for (int frame = 29; frame < 2000; ++frame)
+        steps.push_back({frame, [&](CWindow&) {
+                             if (released || Clock::now() - pressed < std::chrono::milliseconds(80)) return;
+                             sticks.button(pad, 0, false);
+                             released = true;
+                         }});
+    const std::string ini = play(folder, "CAVE", steps);
     SDL_ResetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS);
     EXPECT_NE(ini.find("CHESTS=1\r\n"), std::string::npos) << ini;
 }

@@ -1,12 +1,17 @@
 // The launcher's paced frame loop on the fake clock: a software timer of
 // 10 ms and an animation of 15 frames a second fire as often over two
 // seconds as in a loop that turns without waiting, while the paced loop runs
-// a small fraction of its frames.
+// a small fraction of its frames; a timer of 1 ms that changes the picture
+// at every tick (as the cave's rippling pool does) keeps its rate while the
+// screen is composed and presented at most once per refresh.
 #include "launcher/CFramePace.h"
 #include "launcher/CLauncher.h"
 #include "launcher/CMessageLoop.h"
 
+#include "core/CXRect.h"
 #include "graphics/CPlayable.h"
+#include "graphics/CSurface.h"
+#include "platform/Display.h"
 #include "media/CAnimationManager.h"
 #include "platform/Clock.h"
 #include "shell/CApplication.h"
@@ -96,6 +101,71 @@ TEST(FramePacingTest, TimersAndAnimationsKeepTheirTimesWithPacing) {
     // The paced loop wakes only for the display's refresh, the timer and the animation: far fewer frames.
     EXPECT_LE(paced.frames, 120 + 200 + 30 + 2);
     EXPECT_GE(paced.frames, 200);
+}
+
+// An overlay that wants every frame.
+class EagerOverlay : public platform::Overlay {
+public:
+    void draw() override {}
+    void redraw() override {}
+    void onDisplayClose() override {}
+};
+
+// A timer that changes a corner of the picture at every tick.
+class PaintingTimer : public CTimerNotificator {
+public:
+    explicit PaintingTimer(CWindow& window) : m_window(window) {}
+    void onTimer(int) override {
+        ++fired;
+        const CXRect corner(0, 0, 8, 8);
+        m_window.Invalidate(&corner);
+    }
+    int fired = 0;
+
+private:
+    CWindow& m_window;
+};
+
+TEST(FramePacingTest, ATimerOfAMillisecondKeepsItsRateWhileTheScreenIsShownOncePerRefresh) {
+    for (const int refreshHz : {0, 75}) {
+        SCOPED_TRACE(refreshHz);
+        platform::FakeClock clock(5000);
+        CLauncher::registerEngine();
+        CWindow window(nullptr, CXString());
+        ASSERT_EQ(window.CreateSurface(nullptr), 0);
+        auto* surface = dynamic_cast<CSurface*>(window.GetSurface());
+        ASSERT_NE(surface, nullptr);
+        platform::Display& display = *surface->GetBackBufferInterface();
+        // Something drawn over the picture that always wants a new frame (as the development edition's
+        // windows do while they follow the game): it comes with the game's frame, not as a second one.
+        EagerOverlay overlay;
+        display.setOverlay(&overlay);
+        PaintingTimer timer(window);
+        window.GetTimerInterface()->add(1, 1, &timer);
+        CMessageLoop loop(window, [] { return true; });
+        CFramePace pace;
+        if (refreshHz != 0) pace.setRefreshRate(refreshHz);
+        loop.setPace([&] { pace.wait(window); });
+        const uint32_t start = clock.tickCount();
+        const uint64_t presentsBefore = display.presentCount();
+        int composed = 0;
+        loop.setAfterFrame([&] {
+            if (!window.isRedrawHeld()) ++composed;
+            if (clock.tickCount() - start >= 1000) window.quit();
+        });
+        const int frames = loop.run();
+        const uint64_t presents = display.presentCount() - presentsBefore;
+        const int rate = refreshHz != 0 ? refreshHz : 60;
+        // The timer keeps its time: a tick a millisecond (a frame wakes for it at least every 2 ms).
+        EXPECT_GE(timer.fired, 990);
+        EXPECT_GE(frames, 500);
+        // The screen changed at every tick, yet it was composed and shown once per refresh.
+        EXPECT_LE(composed, rate + 2);
+        EXPECT_LE(presents, static_cast<uint64_t>(rate + 2));
+        EXPECT_GE(presents, static_cast<uint64_t>(rate - 2));
+        window.GetTimerInterface()->remove(1);
+        display.setOverlay(nullptr);
+    }
 }
 
 } // namespace

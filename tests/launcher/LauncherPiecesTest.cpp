@@ -15,9 +15,11 @@
 #include "shell/CWindowCommand.h"
 #include "tests/support/TempDir.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace {
@@ -178,6 +180,39 @@ TEST(CMainWindowTest, GeometryFollowsTheModeAndTheFrame) {
 
 // The second window of the delayed display exists only when the delay switch asks for it: the game's size,
 // never full screen, 1024 pixels right of the main window.
+// The window made for a run is the one geometry describes: placed centred on the usable desktop, with or
+// without its border; full screen covers the desktop.
+TEST(CMainWindowTest, TheWindowIsMadeAsItsGeometrySays) {
+    struct Case {
+        const char* switches;
+        bool windowMode;
+        bool noFrame;
+    };
+    for (const Case& c : {Case{"-window -res 400 320", true, false}, Case{"-window -noframe -res 300 200", true, true},
+                          Case{"-res 400 320", false, false}}) {
+        SCOPED_TRACE(c.switches);
+        CCommandLine6 commandLine(c.switches);
+        platform::Window window;
+        ASSERT_TRUE(CMainWindow::create(window, commandLine, CXString("Game"))) << window.error();
+        EXPECT_EQ(window.isFullScreen(), !c.windowMode);
+        int screenWidth = 0, screenHeight = 0;
+        window.usableDesktopSize(screenWidth, screenHeight);
+        ASSERT_GT(screenWidth, 0);
+        const CMainWindow::Geometry g =
+            CMainWindow::geometry(c.windowMode, c.noFrame, commandLine.getResolution(), CXSize(0, 0),
+                                  CMainWindow::overlayMetrics(CXSize(screenWidth, screenHeight)));
+        if (!c.windowMode) continue;
+        EXPECT_EQ(g.popup, c.noFrame);
+        // SDL's dummy driver keeps no border to take away.
+        const bool borderless = (SDL_GetWindowFlags(window.handle()) & SDL_WINDOW_BORDERLESS) != 0;
+        if (std::string_view(SDL_GetCurrentVideoDriver()) != "dummy") EXPECT_EQ(borderless, g.popup);
+        int x = 0, y = 0;
+        window.position(x, y);
+        EXPECT_EQ(x, g.x);
+        EXPECT_EQ(y, g.y);
+    }
+}
+
 TEST(CMainWindowTest, TheSecondWindowIsMadeOnlyForADelay) {
     struct Case {
         const char* switches;

@@ -16,11 +16,13 @@
 #include "shell/CWindow.h"
 #include "tests/launcher/TestGamePicture.h"
 #include "tests/support/RealDisplay.h"
+#include "tests/support/SdlEvents.h"
 #include "tests/support/TempDir.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
@@ -110,6 +112,76 @@ TEST(LauncherWindowTest, TheWindowShowsTheEnginesFrameAndClosingEndsTheRun) {
         EXPECT_TRUE(compared);
         EXPECT_GE(frames, 5);
     }
+}
+
+// In full screen the game's picture fills the monitor (1280 × 1024 under the test's virtual display): scaled
+// with its aspect kept, black bands where it does not reach. The player's first click, made where the pointer
+// came in without a motion before it, lands on the button drawn at that place of the game's picture.
+// TANDREL_FULLSCREEN_SHOT names a PPM file that receives what the monitor shows.
+TEST(LauncherWindowTest, FullScreenFillsTheMonitorAndAClickThereLandsOnTheButton) {
+    if (!tandrel::test::hasRealDisplay())
+        GTEST_SKIP() << "no display";
+    TempDir folder;
+    CurrentFolderGuard here(folder.path());
+    // A button over (300, 200)-(400, 260) of the game's picture; its action counts and ends the game.
+    const std::string door = "OBJECT=PRESSES\nPRESSES:TYPE=INTEGER\nPRESSES:VALUE=0\nPRESSES:TOINI=TRUE\n"
+                             "OBJECT=DOOR\nDOOR:TYPE=BUTTON\nDOOR:RECT=300,200,400,260\nDOOR:ENABLE=TRUE\n"
+                             "DOOR:ONACTION={PRESSES^INC();TESTGAME^EXIT();}\n";
+    ASSERT_TRUE(tandrel::test::makeTestGame(TANDREL_TESTGAME_SOURCE, folder.path(), door));
+    folder.write("Tandrel.ini", "[MAIN]\r\nTITLE=Tandrel test game\r\n[ROOM]\r\nKEEPOPEN=1\r\n");
+    platform::RegistryStore registry(folder.path().string() + "/config");
+    CLauncher launcher(registry);
+    int frames = 0;
+    bool clicked = false, compared = false;
+    launcher.setFrameHook([&](CWindow& window) {
+        ++frames;
+        if (frames > 3000) {  // the click never reached the button
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            SDL_PushEvent(&quit);
+            return;
+        }
+        if (frames != 5) return;
+        auto* surface = dynamic_cast<CSurface*>(window.GetSurface());
+        ASSERT_NE(surface, nullptr);
+        platform::Display& display = *surface->GetBackBufferInterface();
+        std::vector<uint32_t> shown;
+        int w = 0, h = 0;
+        ASSERT_TRUE(display.readWindow(shown, w, h));
+        int monitorW = 0, monitorH = 0;
+        window.GetHwnd()->usableDesktopSize(monitorW, monitorH);
+        EXPECT_TRUE(window.GetHwnd()->isFullScreen());
+        EXPECT_EQ(w, monitorW);
+        EXPECT_EQ(h, monitorH);
+        const platform::ScreenPlacement place = display.placement();
+        const double scale = std::min(double(w) / tandrel::test::kPictureWidth, double(h) / tandrel::test::kPictureHeight);
+        EXPECT_DOUBLE_EQ(place.scale, scale);
+        EXPECT_GT(place.scale, 1.0);
+        // The picture reaches two opposite edges of the monitor.
+        EXPECT_TRUE((place.x == 0 && place.width == w) || (place.y == 0 && place.height == h));
+        // The middle of each colour bar shows the bar's colour; the bands are black.
+        for (int bar = 0; bar < 8; ++bar) {
+            const int gx = bar * 100 + 50, gy = 120;
+            const int x = place.x + static_cast<int>((gx + 0.5) * place.scale);
+            const int y = place.y + static_cast<int>((gy + 0.5) * place.scale);
+            EXPECT_EQ(to565(shown[static_cast<size_t>(y) * w + x]), tandrel::test::testGamePixel(gx, gy)) << bar;
+        }
+        if (place.y > 0) EXPECT_EQ(shown[static_cast<size_t>(place.y / 2) * w + w / 2] & 0xFFFFFF, 0u);
+        if (place.x > 0) EXPECT_EQ(shown[static_cast<size_t>(h / 2) * w + place.x / 2] & 0xFFFFFF, 0u);
+        compared = true;
+        if (const char* shot = std::getenv("TANDREL_FULLSCREEN_SHOT")) savePpm(shot, shown, w, h);
+        // The click: pressed and released at the button's middle, with no motion before it.
+        const int x = place.x + static_cast<int>(350 * place.scale), y = place.y + static_cast<int>(230 * place.scale);
+        tandrel::test::pushButton(window.GetHwnd()->id(), SDL_BUTTON_LEFT, true, x, y);
+        tandrel::test::pushButton(window.GetHwnd()->id(), SDL_BUTTON_LEFT, false, x, y);
+        clicked = true;
+    });
+    EXPECT_EQ(launcher.run("-path testgame"), CLauncher::EXIT_OK);
+    EXPECT_TRUE(compared);
+    EXPECT_TRUE(clicked);
+    EXPECT_LT(frames, 3000);
+    const std::string ini = folder.read("Tandrel.ini");
+    EXPECT_NE(ini.find("\r\nPRESSES=1\r\n"), std::string::npos) << ini;
 }
 
 // With the delay switch a second window shows the game's picture too: the first frame at once (the copies

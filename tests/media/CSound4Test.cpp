@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <string>
+
 using namespace tandrel::test;
 
 using CSound4Test = SoundFixture;
@@ -276,4 +279,38 @@ TEST_F(CSound4Test, TheEngineApplicationsSoundManagerReportsItsSounds) {
     }
     CApplication::setMediaManagersMaker(nullptr);
     EXPECT_EQ(CSoundManager::forWindow(&window), nullptr);
+}
+
+// Without an audio device that opens there is no mixer: the first sound made then sets its window's error
+// code to the sound card's failure, and the sound stays silent while the game plays on. A device that opens
+// sets nothing.
+TEST(CSound4DeviceTest, ASoundMadeWithoutAnAudioDeviceSetsTheWindowsErrorCode) {
+    const char* before = std::getenv("SDL_AUDIODRIVER");
+    const std::string saved = before != nullptr ? before : "";
+    struct Case {
+        const char* driver;
+        int error;
+    };
+    for (const Case& c : {Case{"no-such-device", CSound4::SOUND_ERROR}, Case{"dummy", 0}}) {
+        SCOPED_TRACE(c.driver);
+        setenv("SDL_AUDIODRIVER", c.driver, 1);
+        CSound4::DestroySoundBuffer();
+        CWindow window(nullptr, CXString());
+        testing::internal::CaptureStderr();
+        const bool made = CSound4::CreateDirectSoundInterface(&window) != nullptr;
+        testing::internal::GetCapturedStderr();
+        EXPECT_EQ(made, c.error == 0);
+        EXPECT_EQ(window.LastError(), 0);  // only a sound tells
+        {
+            CSound4 sound(&window, CXString("C:\\nothing.wav"), false, false);
+            EXPECT_EQ(window.LastError(), c.error);
+            sound.Play();  // silent, no crash
+            EXPECT_FALSE(sound.IsPlaying());
+        }
+        CSound4::DestroySoundBuffer();
+    }
+    if (before != nullptr)
+        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
+    else
+        unsetenv("SDL_AUDIODRIVER");
 }

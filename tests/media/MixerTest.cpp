@@ -260,6 +260,33 @@ TEST(MixerTest, TheAudioDevicePlaysAOneShotToItsEnd) {
     EXPECT_EQ(buffer->endCount(), 1u);
 }
 
+// ALSA looking in vain for a card (ALSA_CARD names none) says nothing of its own on the error stream: the one
+// line of the engine is all a player reads.
+TEST(MixerTest, ALSAsOwnLinesStayQuietWhenItFindsNoCard) {
+    const char* driverBefore = std::getenv("SDL_AUDIODRIVER");
+    const char* cardBefore = std::getenv("ALSA_CARD");
+    const std::string savedDriver = driverBefore != nullptr ? driverBefore : "";
+    const std::string savedCard = cardBefore != nullptr ? cardBefore : "";
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    setenv("ALSA_CARD", "99", 1);
+    testing::internal::CaptureStderr();
+    {
+        Mixer mixer;
+        mixer.openDevice();
+    }
+    const std::string told = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(told.find("ALSA lib"), std::string::npos) << told;
+    EXPECT_LE(std::count(told.begin(), told.end(), '\n'), 1) << told;
+    auto restore = [](const char* name, const char* before, const std::string& saved) {
+        if (before != nullptr)
+            setenv(name, saved.c_str(), 1);
+        else
+            unsetenv(name);
+    };
+    restore("SDL_AUDIODRIVER", driverBefore, savedDriver);
+    restore("ALSA_CARD", cardBefore, savedCard);
+}
+
 TEST(MixerTest, ADeviceThatDoesNotOpenMakesNoMixerAndIsToldOnceAProcess) {
     EXPECT_EQ(Mixer::noDeviceMessage("Audio target 'x' not available"),
               "tandrel: no sound device (Audio target 'x' not available); the game plays without sound");

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -231,6 +232,52 @@ TEST_F(DialogGameTest, DraggingTheStripMovesEverythingAndPlacesTheStripAgain) {
     EXPECT_EQ(at(picture("BG")->GetPosition()), "90,60");
     EXPECT_EQ(at(picture("IT")->GetPosition()), "110,110");
     EXPECT_EQ(rect(dialog()->getDragBar()->getActiveRect()), "90,60,250,90");
+}
+
+// A drag that would take the strip out of the picture stops at the edge: the strip's height and a part of its
+// width stay inside, the items keep their places on the background, and the strip is dragged back from there.
+TEST_F(DialogGameTest, TheStripStaysReachableInsideThePicture) {
+    ASSERT_TRUE(enterScene());
+    fill();
+    const CXSize screen = game().window()->GetScreenSize();
+    ASSERT_GT(screen.width, 200);
+    ASSERT_GT(screen.height, 100);
+    struct Case {
+        CXPoint to;     // where the pointer goes, far outside
+        CXPoint where;  // where the background stops
+    };
+    // The press is 10 below the top, in the middle of the strip's part inside the picture.
+    const int keptX = screen.width - CXDialog::KEPT_INSIDE, keptY = screen.height - CXDialog::STRIP_HEIGHT;
+    const Case cases[] = {
+        {CXPoint(screen.width + 5000, screen.height + 5000), CXPoint(keptX, keptY)},
+        {CXPoint(-5000, -5000), CXPoint(CXDialog::KEPT_INSIDE - 160, 0)},
+        {CXPoint(-5000, 200), CXPoint(CXDialog::KEPT_INSIDE - 160, 190)},
+        {CXPoint(300, screen.height + 40), CXPoint(155, keptY)},  // held 145 right of the corner
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(at(c.to));
+        const CXPoint bg = picture("BG")->GetPosition();
+        const CXPoint grab((std::max(bg.x, 0) + std::min(bg.x + 160, screen.width)) / 2, bg.y + 10);
+        move(grab.x, grab.y);
+        press(grab.x, grab.y);
+        ASSERT_TRUE(unit()->isDragging());
+        move((grab.x + c.to.x) / 2, (grab.y + c.to.y) / 2);
+        move(c.to.x, c.to.y);
+        release(c.to.x, c.to.y);
+        EXPECT_EQ(at(picture("BG")->GetPosition()), at(c.where));
+        // The items went as far as the background.
+        EXPECT_EQ(at(picture("IT")->GetPosition()), at(c.where + CXPoint(20, 50)));
+        EXPECT_EQ(at(picture("BTN")->GetPosition()), at(c.where + CXPoint(80, 70)));
+        // The strip lies over the part of the background's top inside the picture.
+        EXPECT_EQ(rect(dialog()->getDragBar()->getActiveRect()),
+                  rect(CXRect(std::max(c.where.x, 0), c.where.y, std::min(c.where.x + 160, screen.width),
+                              c.where.y + CXDialog::STRIP_HEIGHT)));
+    }
+    // From the edge the strip is dragged back in, following the pointer from where it was taken.
+    const CXPoint bg = picture("BG")->GetPosition();
+    drag(CXPoint(bg.x + 100, bg.y + 5), CXPoint(bg.x + 100 - 40, bg.y + 5 - 30));
+    EXPECT_EQ(at(picture("BG")->GetPosition()), at(bg + CXPoint(-40, -30)));
+    EXPECT_EQ(at(picture("IT")->GetPosition()), at(bg + CXPoint(-20, 20)));
 }
 
 // A second SETBACKGROUND frees the first strip with its hot spot: a press there drags nothing.

@@ -16,7 +16,7 @@ using platform::Display;
 using platform::ScreenPlacement;
 using platform::Window;
 
-TEST(DisplayTest, FitScreenKeepsTheAspectAndPrefersWholeScales) {
+TEST(DisplayTest, FitScreenKeepsTheAspectAndFillsTheWindow) {
     struct Case {
         int windowW, windowH, gameW, gameH;
         double scale;
@@ -24,11 +24,12 @@ TEST(DisplayTest, FitScreenKeepsTheAspectAndPrefersWholeScales) {
     };
     const Case cases[] = {
         {800, 600, 800, 600, 1.0, 0, 0, 800, 600},       // window mode: exactly the game's size
-        {1920, 1080, 800, 600, 1.0, 560, 240, 800, 600},  // 1.8 fits: the whole scale 1, centred
+        {1920, 1080, 800, 600, 1.8, 240, 0, 1440, 1080},  // full height, black bands beside
+        {1280, 1024, 800, 600, 1.6, 0, 32, 1280, 960},    // full width, black bands above and below
         {1600, 1200, 800, 600, 2.0, 0, 0, 1600, 1200},
         {2560, 1440, 640, 480, 3.0, 320, 0, 1920, 1440},  // 3 fits in height exactly
-        {1700, 1300, 800, 600, 2.0, 50, 50, 1600, 1200},
-        {640, 480, 800, 600, 0.8, 0, 0, 640, 480},        // smaller than the game: fractional
+        {1700, 1300, 800, 600, 2.125, 0, 12, 1700, 1275},
+        {640, 480, 800, 600, 0.8, 0, 0, 640, 480},        // smaller than the game
         {1024, 600, 800, 600, 1.0, 112, 0, 800, 600},
         {400, 600, 800, 600, 0.5, 0, 150, 400, 300},
     };

@@ -72,6 +72,19 @@ TEST_F(EventPumpTest, MotionSetsTheCursorPointAndPostsTheRelativeAxes) {
     EXPECT_EQ(records(input.mouse()), (std::vector<std::string>{"0:3", "4:-2", "0:3"}));
 }
 
+TEST_F(EventPumpTest, AMotionToANewPointWithoutRelativeMotionStillPostsARecord) {
+    // The system's first motion after the pointer came in tells no relative motion.
+    const uint32_t id = window.id();
+    pushMotion(id, 60, 70, 0, 0);
+    pushMotion(id, 60, 70, 0, 0);  // the same point again: nothing moved
+    EXPECT_TRUE(pump.pump());
+    int x = 0, y = 0;
+    input.cursor(x, y);
+    EXPECT_EQ(x, 60);
+    EXPECT_EQ(y, 70);
+    EXPECT_EQ(records(input.mouse()), (std::vector<std::string>{"0:0"}));
+}
+
 TEST_F(EventPumpTest, ButtonsAndTheWheelPostTheirRecords) {
     const uint32_t id = window.id();
     struct Case {

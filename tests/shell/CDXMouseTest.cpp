@@ -81,6 +81,26 @@ TEST_F(CDXMouseTest, AQueuedMoveTakesTheNewerPointAndKeepsItsPlace) {
     EXPECT_EQ(log.lines, (Lines{"L onMouseMove(30,40)", "L onClick(1,2)", "L onClick0(1,2)"}));
 }
 
+TEST_F(CDXMouseTest, APressWithoutAMotionBeforeItIsRoutedAtItsOwnPointAfterAHover) {
+    // The pointer came into the window and was pressed before it moved there: only the button's record
+    // arrives, with the cursor point the press set.
+    moveTo(5, 5);
+    frame();
+    log.clear();
+    input().setCursor(120, 80);
+    button(0, true);
+    button(0, false);
+    frame();
+    EXPECT_EQ(log.lines, (Lines{"L onMouseMove(120,80)", "L onClick(120,80)", "L onClick0(120,80)",
+                                "L onRelease(120,80)", "L onRelease0(120,80)"}));
+    EXPECT_EQ(mouse->getPosition(), CXPoint(120, 80));
+    // A press where the mouse already is adds no move.
+    log.clear();
+    button(1, true);
+    frame();
+    EXPECT_EQ(log.lines, Lines{"L onClick2(120,80)"});
+}
+
 TEST_F(CDXMouseTest, TheWheelAndTheOtherButtonsGiveNothing) {
     input().mouse().post(MouseOffset::Z, 120, 0);
     for (int n = 3; n < 8; ++n) {
