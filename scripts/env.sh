@@ -18,6 +18,10 @@ if [ -z "${TMPDIR:-}" ] && [ -d /dev/shm ] && [ -w /dev/shm ]; then export TMPDI
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 
+# How many jobs the builds, the tests and the fuzz runs start at once: TANDREL_JOBS,
+# every core by default (set it lower on a machine others share).
+export TANDREL_JOBS=${TANDREL_JOBS:-$(nproc)}
+
 # The sanitizer build's folder, one per compiler.
 tandrel_build_dir() {
   case "${CXX##*/}" in
@@ -31,5 +35,5 @@ tandrel_build() {
   local build
   build=$(tandrel_build_dir)
   cmake -S . -B "$build" -G Ninja -DTANDREL_SANITIZE=ON -DTANDREL_BENCH=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$build"
+  cmake --build "$build" -j "$TANDREL_JOBS"
 }
