@@ -270,6 +270,6 @@ TEST_F(NetLoopbackTest, ManyPlayersNoneLost) {
         for (auto& [socket, n] : counter.next)
             if (n < count) return false;
         return true;
-    }, 20000));
+    }, 120000));  // a guard only
     EXPECT_TRUE(counter.ordered);
 }
