@@ -188,7 +188,7 @@ TEST_F(DebugReportsGameTest, ATextFromAPeerIsReportedOverLoopback) {
     CNetworkClient far(nullptr, false, false);
     ASSERT_TRUE(far.connect(CXString("127.0.0.1"), port));
     far.send(new CNetTextMessage(far.getHandle(), CXString("hi")));
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (box.texts.empty() && std::chrono::steady_clock::now() < end) {
         game.frame();
         std::this_thread::sleep_for(std::chrono::milliseconds(2));

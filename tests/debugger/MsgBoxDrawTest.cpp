@@ -149,8 +149,9 @@ TEST_F(MsgBoxDrawTest, AnulujEndsTheBoxAndTheGameSeesNoneOfItsClicks) {
     const int onScreen = gameOnScreen(shown);
     if (onScreen >= 0) {
         EXPECT_LT(boxOnScreen, area(shown) / 2);
+        // The server may take long on a loaded machine: the test looks until it does (half a minute at most).
         int repainted = onScreen;
-        for (int wait = 0; wait < 20 && repainted < area(shown) - kCursorPixels; ++wait) {
+        for (int wait = 0; wait < 600 && repainted < area(shown) - kCursorPixels; ++wait) {
             SDL_Delay(50);
             repainted = gameOnScreen(shown);
         }

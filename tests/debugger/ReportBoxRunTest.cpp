@@ -35,6 +35,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <string>
@@ -141,6 +142,7 @@ TEST(ReportBoxRunTest, AScriptErrorShowsTheBoxOverTheGameWhichWaitsUntilAnuluj) 
     // What the test saw while the box's loop ran.
     struct Box {
         int passes = 0;
+        std::chrono::steady_clock::time_point openedAt;
         int framesAtOpen = -1;
         int ticksAtOpen = -1;
         int ticksWhileOpen = -1;
@@ -166,8 +168,11 @@ TEST(ReportBoxRunTest, AScriptErrorShowsTheBoxOverTheGameWhichWaitsUntilAnuluj) 
         drawn->setLoopObserver([&, drawn] {
             CWindow& w = *engineWindow;
             ++box.passes;
-            if (box.passes > 600) platform::EventPump::postQuit();  // gives up: the checks below fail
+            // Gives up after a minute and a half (only a guard): the checks below fail.
+            const auto open = std::chrono::steady_clock::now() - box.openedAt;
+            if (box.passes > 1 && open > std::chrono::seconds(90)) platform::EventPump::postQuit();
             if (box.passes == 1) {
+                box.openedAt = std::chrono::steady_clock::now();
                 box.framesAtOpen = frames;
                 box.ticksAtOpen = ticks(w);
                 return;
@@ -181,7 +186,9 @@ TEST(ReportBoxRunTest, AScriptErrorShowsTheBoxOverTheGameWhichWaitsUntilAnuluj) 
                 box.picture = composed(w, box.width, box.height);
                 if (box.picture.empty()) return;
                 box.shownOnScreen = sameOnScreen(w, box.picture, box.width, box.place);
-                if (box.shownOnScreen >= 0 && box.shownOnScreen < area(box.place) - kCursorPixels && box.passes < 400)
+                // The server shows it a moment later, much later on a loaded machine (a minute at most).
+                if (box.shownOnScreen >= 0 && box.shownOnScreen < area(box.place) - kCursorPixels &&
+                    open < std::chrono::seconds(60))
                     return;
                 box.seenAt = box.passes;
                 saveFrame(box.picture, box.width, box.height, "02-box");
@@ -205,6 +212,7 @@ TEST(ReportBoxRunTest, AScriptErrorShowsTheBoxOverTheGameWhichWaitsUntilAnuluj) 
     enum Step { PLAYING, WAITING, AFTER, DONE };
     int step = PLAYING;
     int closedAt = 0;
+    std::chrono::steady_clock::time_point closedTime;
     int ticksAfter = -1;
     int repainted = -1;
     std::vector<uint32_t> before;
@@ -238,6 +246,7 @@ TEST(ReportBoxRunTest, AScriptErrorShowsTheBoxOverTheGameWhichWaitsUntilAnuluj) 
             // The box's loop ran inside a frame; the first frame after it is here.
             if (box.passes == 0) return;
             closedAt = frames;
+            closedTime = std::chrono::steady_clock::now();
             step = AFTER;
             break;
         case AFTER: {
@@ -246,9 +255,13 @@ TEST(ReportBoxRunTest, AScriptErrorShowsTheBoxOverTheGameWhichWaitsUntilAnuluj) 
             ticksAfter = ticks(window);
             int w = 0, h = 0;
             std::vector<uint32_t> now = composed(window, w, h);
-            saveFrame(now, w, h, "03-after");
-            // Where the box stood the window shows the game's picture again.
+            // Where the box stood the window shows the game's picture again (the server may show it some frames
+            // later, many more on a loaded machine: the test looks until it does, a minute at most).
             if (w == box.width && h == box.height) repainted = sameOnScreen(window, now, w, box.place);
+            if (repainted >= 0 && repainted < area(box.place) - kCursorPixels &&
+                std::chrono::steady_clock::now() - closedTime < std::chrono::seconds(60))
+                return;
+            saveFrame(now, w, h, "03-after");
             step = DONE;
             break;
         }

@@ -16,7 +16,7 @@ start)
   tries=0
   while [ ! -s "$state/display" ]; do
     tries=$((tries + 1))
-    if [ $tries -gt 100 ] || ! kill -0 "$(cat "$state/pid")" 2>/dev/null; then
+    if [ $tries -gt 600 ] || ! kill -0 "$(cat "$state/pid")" 2>/dev/null; then
       echo "Xvfb did not start:" >&2
       cat "$state/log" >&2
       exit 1

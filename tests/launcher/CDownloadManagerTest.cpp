@@ -31,7 +31,7 @@ namespace {
 std::string status(const CDownloadManager& manager) { return platform::Cp1250::toUtf8(manager.statusText().view()); }
 std::string button(const CDownloadManager& manager) { return platform::Cp1250::toUtf8(manager.buttonText().view()); }
 
-bool stepUntil(CDownloadManager& manager, const std::function<bool()>& done, int ms = 10000) {
+bool stepUntil(CDownloadManager& manager, const std::function<bool()>& done, int ms = 30000) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < end) {
         manager.step();

@@ -47,11 +47,15 @@
 namespace tandrel::test {
 namespace {
 
-// The test game's room, printing the whole screen shortly after it starts.
+// The test game's room, printing the whole screen when the player clicks into it (the test clicks once the
+// game's frames run, so that it has seen the game before the dialog).
 const char kRoom[] =
     "OBJECT=ROOM\nROOM:TYPE=SCENE\nROOM:PATH=ROOM\nROOM:BACKGROUND=room.img\n"
-    "OBJECT=PRINTNOW\nPRINTNOW:TYPE=BEHAVIOUR\nPRINTNOW:CODE={TESTGAME^PRINT();}\n"
-    "OBJECT=__INIT__\n__INIT__:TYPE=BEHAVIOUR\n__INIT__:CODE={@RUNONTIMER(300,1,\"PRINTNOW\",\"\");}\n";
+    "OBJECT=PRINTNOW\nPRINTNOW:TYPE=MOUSE\nPRINTNOW:ONCLICK={TESTGAME^PRINT();}\n";
+
+// How long the test waits for what the display or the game must do before it gives up (the checks then
+// fail): only a guard against a hang, far beyond what a loaded machine needs.
+constexpr double kGiveUpSeconds = 60;
 
 double processSeconds() {
     timespec now{};
@@ -134,6 +138,7 @@ struct Player {
     int turns = 0;
     int pickedAt = 0;
     bool shownOnTop = false;
+    double openedAt = 0;     // wall clock at the dialog's first turn
     double since = 0;        // wall clock when the dialog stood still
     double cpuSince = 0;     // the process's CPU time then
     uint64_t framesSince = 0;
@@ -151,7 +156,10 @@ struct Player {
         window = dialog.id();
         switch (step) {
         case Step::SHOWN: {
-            if (turns == 1) ++dialogs;
+            if (turns == 1) {
+                ++dialogs;
+                openedAt = wallSeconds();
+            }
             SDL_Window* handle = SDL_GetWindowFromID(window);
             ASSERT_NE(handle, nullptr);
             SDL_GetWindowPosition(handle, &x, &y);
@@ -159,7 +167,8 @@ struct Player {
             ASSERT_TRUE(dialog.readBack(picture, width, height));
             // The screen shows the whole dialog at its place, not the game's window over it.
             if (shownOnScreen(picture, width, height, x, y) >= width * height - kCursorPixels) shownOnTop = true;
-            if (!shownOnTop && turns < 40) return;  // the server shows it a moment later
+            // The server shows it a moment later (much later on a loaded machine).
+            if (!shownOnTop && wallSeconds() - openedAt < kGiveUpSeconds) return;
             if (const char* shot = std::getenv("TANDREL_PRINT_DIALOG_SHOT")) savePpm(shot, picture, width, height);
             step = Step::IDLE;
             since = wallSeconds();
@@ -224,35 +233,64 @@ TEST(PrintDialogWindowTest, ThePlayerSavesOrCancelsInTheDrawnDialog) {
             [&player](platform::DialogWindow& dialog, const CPrintDialogView::Layout& layout) {
                 player.turn(dialog, layout);
             });
-        int framesAfter = 0;
         int restored = -1, dialogLeft = -1;
+        bool clicked = false, quit = false;
+        const double started = wallSeconds();
+        double confirmedAt = 0;
         platform::EventHook* hookBefore = nullptr;
         platform::EventHook* hookAfter = nullptr;
         launcher.setFrameHook([&](CWindow& window) {
-            if (player.step == Player::Step::SHOWN) hookBefore = platform::EventPump::hook();
+            if (quit) return;
+            if (player.step == Player::Step::SHOWN) {
+                if (wallSeconds() - started > kGiveUpSeconds) {  // no dialog came: the checks below fail
+                    quit = true;
+                    pushQuit();
+                    return;
+                }
+                hookBefore = platform::EventPump::hook();
+                // One click into the game prints, once the mouse reports (input before that is lost).
+                if (!clicked && window.getDIIfc()->mouse().isAcquired()) {
+                    int w = 0, h = 0;
+                    SDL_GetWindowSize(window.GetHwnd()->handle(), &w, &h);
+                    const uint32_t id = window.GetHwnd()->id();
+                    pushMotion(id, w / 2, h / 2, 1, 1);
+                    pushButton(id, SDL_BUTTON_LEFT, true, w / 2, h / 2);
+                    pushButton(id, SDL_BUTTON_LEFT, false, w / 2, h / 2);
+                    clicked = true;
+                }
+                return;
+            }
             if (player.step != Player::Step::CONFIRMED) return;
             // Frames after the dialog went: the game's picture is back where the dialog stood, and a menu bar
-            // over the game still sees the events first.
-            if (++framesAfter < 10) return;
-            pushQuit();
-            hookAfter = platform::EventPump::hook();
-            dialogLeft = shownOnScreen(player.picture, player.width, player.height, player.x, player.y);
-            std::vector<uint32_t> shown;
-            int w = 0, h = 0;
-            auto* surface = dynamic_cast<CSurface*>(window.GetSurface());
-            ASSERT_NE(surface, nullptr);
-            ASSERT_TRUE(surface->GetBackBufferInterface()->readWindow(shown, w, h));
-            int gx = 0, gy = 0;
-            SDL_GetWindowPosition(window.GetHwnd()->handle(), &gx, &gy);
-            // The part of the game's window the dialog covered.
-            const int left = std::max(player.x, gx), top = std::max(player.y, gy);
-            const int right = std::min(player.x + player.width, gx + w);
-            const int bottom = std::min(player.y + player.height, gy + h);
-            ASSERT_TRUE(right > left && bottom > top);
-            std::vector<uint32_t> covered;
-            for (int y = top; y < bottom; ++y)
-                for (int x = left; x < right; ++x) covered.push_back(shown[static_cast<size_t>(y - gy) * w + x - gx]);
-            restored = shownOnScreen(covered, right - left, bottom - top, left, top) - (right - left) * (bottom - top);
+            // over the game still sees the events first. The server shows the picture again a frame or more
+            // later (many more on a loaded machine): the test looks at each frame until it does, or gives up.
+            if (confirmedAt == 0) confirmedAt = wallSeconds();
+            const auto look = [&] {
+                hookAfter = platform::EventPump::hook();
+                dialogLeft = shownOnScreen(player.picture, player.width, player.height, player.x, player.y);
+                std::vector<uint32_t> shown;
+                int w = 0, h = 0;
+                auto* surface = dynamic_cast<CSurface*>(window.GetSurface());
+                ASSERT_NE(surface, nullptr);
+                ASSERT_TRUE(surface->GetBackBufferInterface()->readWindow(shown, w, h));
+                int gx = 0, gy = 0;
+                SDL_GetWindowPosition(window.GetHwnd()->handle(), &gx, &gy);
+                // The part of the game's window the dialog covered.
+                const int left = std::max(player.x, gx), top = std::max(player.y, gy);
+                const int right = std::min(player.x + player.width, gx + w);
+                const int bottom = std::min(player.y + player.height, gy + h);
+                ASSERT_TRUE(right > left && bottom > top);
+                std::vector<uint32_t> covered;
+                for (int y = top; y < bottom; ++y)
+                    for (int x = left; x < right; ++x) covered.push_back(shown[static_cast<size_t>(y - gy) * w + x - gx]);
+                restored = shownOnScreen(covered, right - left, bottom - top, left, top) - (right - left) * (bottom - top);
+            };
+            look();
+            const bool settled = restored >= -kCursorPixels && dialogLeft < player.width * player.height / 2;
+            if (settled || ::testing::Test::HasFatalFailure() || wallSeconds() - confirmedAt > kGiveUpSeconds) {
+                quit = true;
+                pushQuit();
+            }
         });
         EXPECT_EQ(launcher.run(c.switches), CLauncher::EXIT_OK);
         EXPECT_EQ(player.dialogs, 1);

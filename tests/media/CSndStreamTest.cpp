@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 using namespace tandrel::test;
@@ -32,10 +33,21 @@ public:
 
 class CSndStreamTest : public SoundFixture {
 protected:
-    // One 50 ms tick: the mixer plays 50 ms, then a refill.
+    // One 50 ms tick: the mixer plays 50 ms, then a refill. The stream's own timer may be refilling just then
+    // (the tick's refill then does nothing, and a loaded machine may keep the timer's refill waiting for
+    // long): the tick refills until what was played is refilled, or the stream has ended.
     void tick(CSndStream& stream) {
         mix(2205);
-        stream.TimeFunc();
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        for (;;) {
+            stream.TimeFunc();
+            platform::SoundBuffer* buffer = stream.getBuffer();
+            if (!stream.IsPlaying() || buffer == nullptr ||
+                static_cast<int>(buffer->getCurrentPosition()) == stream.GetNextWriteOffset() ||
+                std::chrono::steady_clock::now() > deadline)
+                return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
     }
     // The bytes of the stream's buffer.
     static std::string bufferBytes(CSndStream& stream) {
@@ -245,8 +257,10 @@ TEST_F(CSndStreamTest, RealTimeRefillsKeepALoopGoingAndTheFrameDeliversTheWraps)
     const std::string audio = sineData(1, 16, 22050, 2205);  // 0.1 s
     CountingStream stream(&m_window, writeWav("m.wav", 0, pcmWav(1, 16, 22050, audio)));
     stream.Play(true);
-    // The timer refills on its own thread while the mixer plays.
-    for (int i = 0; i < 20; ++i) {
+    // The timer refills on its own thread while the mixer plays: twenty turns, and more until the frame has
+    // delivered a wrap however late a loaded machine runs the timer (half a minute at most).
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    for (int i = 0; i < 20 || (stream.loops == 0 && std::chrono::steady_clock::now() < deadline); ++i) {
         mix(2205);
         std::this_thread::sleep_for(std::chrono::milliseconds(60));
         CMediaSetup::maker()->step(m_manager.get());

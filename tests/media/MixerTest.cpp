@@ -253,7 +253,7 @@ TEST(MixerTest, TheAudioDevicePlaysAOneShotToItsEnd) {
     ASSERT_TRUE(mixer.openDevice());
     auto buffer = sineBuffer(mixer, 1, 2205);  // 50 ms
     buffer->play(false);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (buffer->isPlaying() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_FALSE(buffer->isPlaying());

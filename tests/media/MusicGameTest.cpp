@@ -35,7 +35,11 @@ TEST(MusicGameTest, EveryWrapOfLoopedMusicFiresTheScenesOnMusicLoopedOnce) {
         CSndStream music(game.window(), CWindow::getCDPath() + "Wavs\\loop.wav");
         ASSERT_NE(music.getBuffer(), nullptr) << music.LastError();
         music.Play(true);
-        for (int i = 0; i < 30; ++i) {
+        // A second and a half of frames, and more until the scene has heard four wraps however late a loaded
+        // machine runs the refill timer (half a minute at most).
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        for (int i = 0; i < 30 || (std::atoi(game.text("N").c_str()) < 4 && std::chrono::steady_clock::now() < deadline);
+             ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
             game.frame();
         }

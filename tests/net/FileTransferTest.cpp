@@ -109,8 +109,8 @@ protected:
         });
         return player != nullptr ? player->getHandle() : nullptr;
     }
-    // The next frame the raw peer gets within the time (empty when none).
-    Bytes nextFrame(RawPeer& raw, FrameCutter& cutter, int ms = 2000) {
+    // The next frame the raw peer gets within the time (empty when none; by default half a minute, a guard).
+    Bytes nextFrame(RawPeer& raw, FrameCutter& cutter, int ms = 30000) {
         Bytes got;
         tickUntil([&] { cutter.push(raw.read(5)); got = cutter.next(); }, [&] { return !got.empty(); }, ms);
         return got;

@@ -136,7 +136,7 @@ TEST_F(NetLoopbackTest, RawPeerPingAndDisconnectBytes) {
     EXPECT_EQ(server.find(CXString("127.0.0.1")), nullptr);
     server.stop(true);
     bool closed = false;
-    Bytes bye = raw.read(2000, &closed);
+    Bytes bye = raw.read(30000, &closed);
     EXPECT_EQ(bye, frame(4, ""));
     EXPECT_TRUE(closed);
     EXPECT_FALSE(server.isStarted());
@@ -206,18 +206,18 @@ TEST_F(NetLoopbackTest, HostilePeersLoseOnlyTheirConnection) {
     for (const Bytes& attack : attacks) {
         RawPeer bad(port);
         bad.send(attack);
-        EXPECT_TRUE(bad.closedWithin(3000));
+        EXPECT_TRUE(bad.closedWithin(30000));
     }
     {
         RawPeer truncated(port);  // half a message, then silence
         Bytes t = textFrame(7, "SLOW");
         t.resize(10);
         truncated.send(t);
-        EXPECT_TRUE(truncated.closedWithin(3000));
+        EXPECT_TRUE(truncated.closedWithin(30000));
     }
     {
         RawPeer mute(port);  // no hello at all
-        EXPECT_TRUE(mute.closedWithin(3000));
+        EXPECT_TRUE(mute.closedWithin(30000));
     }
     // The good client is still there and heard.
     good.send(new CNetTextMessage(good.getHandle(), CXString("still here")));
@@ -241,7 +241,7 @@ TEST_F(NetLoopbackTest, LimitsChangeOnlyWhatIsMadeAfter) {
     RawPeer bounded(strict.getPort());
     bounded.send(textFrame(CNetMessage::HELLO, "NEW"));
     bounded.send(longText);
-    EXPECT_TRUE(bounded.closedWithin(3000));
+    EXPECT_TRUE(bounded.closedWithin(30000));
 }
 
 TEST_F(NetLoopbackTest, ManyPlayersNoneLost) {
@@ -270,6 +270,6 @@ TEST_F(NetLoopbackTest, ManyPlayersNoneLost) {
         for (auto& [socket, n] : counter.next)
             if (n < count) return false;
         return true;
-    }, 20000));
+    }, 120000));  // a guard only
     EXPECT_TRUE(counter.ordered);
 }

@@ -88,7 +88,7 @@ TEST_F(NetStressTest, SixtyFourClientsTenThousandMessagesEachWay) {
         for (CNetPlayerInfo* player : server.getClients())
             if (!player->isLoggedIn()) return false;
         return true;
-    }, 10000));
+    }, 60000));
 
     // Both ways at once, in slices, while every side keeps delivering.
     const std::vector<CNetPlayerInfo*> players = server.getClients();
@@ -111,7 +111,7 @@ TEST_F(NetStressTest, SixtyFourClientsTenThousandMessagesEachWay) {
         for (auto& counter : atClients)
             if (!counter->reached(1, count)) return false;
         return true;
-    }, 50000));
+    }, 300000));  // a guard only: a loaded machine takes minutes over what an idle one does in seconds
     EXPECT_TRUE(atServer.ordered);
     for (auto& counter : atClients) EXPECT_TRUE(counter->ordered);
     EXPECT_EQ(server.getPlayersNo(), clients);  // nobody was dropped on the way

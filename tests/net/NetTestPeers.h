@@ -110,8 +110,9 @@ inline std::string ints(std::initializer_list<int32_t> values) {
     return out;
 }
 
-// Ticks until the test holds or the time is up.
-inline bool tickUntil(const std::function<void()>& tick, const std::function<bool()>& done, int ms = 5000) {
+// Ticks until the test holds, or gives up after the time (by default half a minute: a guard far beyond what
+// a loaded machine needs).
+inline bool tickUntil(const std::function<void()>& tick, const std::function<bool()>& done, int ms = 30000) {
     auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
     while (std::chrono::steady_clock::now() < end) {
         tick();

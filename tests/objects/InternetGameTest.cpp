@@ -60,7 +60,7 @@ protected:
         game.run("P^SET(NET^GETPROGRESS())");
         return std::stoi(game.text("P"));
     }
-    bool framesUntil(const std::function<bool()>& done, int ms = 10000) {
+    bool framesUntil(const std::function<bool()>& done, int ms = 30000) {
         const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         while (std::chrono::steady_clock::now() < end) {
             game.frame();

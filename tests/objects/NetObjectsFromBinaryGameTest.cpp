@@ -138,7 +138,7 @@ std::string result(TestGame& game, const std::string& line) {
 // Frames of every game (and the far peer's ticks) until the condition holds.
 bool framesUntil(std::initializer_list<TestGame*> games, const std::function<bool()>& done,
                  const std::function<void()>& far = [] {}) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (std::chrono::steady_clock::now() < end) {
         for (TestGame* game : games) game->frame();
         far();

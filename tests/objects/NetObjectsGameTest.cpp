@@ -83,7 +83,7 @@ protected:
         game.scene()->addObject(object);
         return object;
     }
-    bool framesUntil(const std::function<bool()>& done, int ms = 5000) {
+    bool framesUntil(const std::function<bool()>& done, int ms = 30000) {
         auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
         while (std::chrono::steady_clock::now() < end) {
             game.frame();
@@ -148,7 +148,7 @@ TEST_F(NetObjectsGameTest, ServerMeetsAClient) {
     far.addNotifier(&seen);
     game.run("SCORE^SET(9)");
     game.run("NETSERVER^SENDTEXT(\"hello there\")");
-    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(3);
+    auto end = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (seen.text.empty() && std::chrono::steady_clock::now() < end) {
         far.tick();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

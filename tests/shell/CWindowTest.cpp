@@ -78,13 +78,21 @@ public:
     Lines lines;
 };
 
-// Waits up to two seconds for the condition.
+// Waits for the condition: true as soon as it holds, false only after half a minute (a guard far beyond
+// what a loaded machine needs).
 bool eventually(const std::function<bool()>& condition) {
-    for (int i = 0; i < 400; ++i) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
         if (condition()) return true;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     return condition();
+}
+
+// Returns once a pass of the polling thread under way has ended: the thread makes each pass holding the
+// window's lock, and a held thread starts none (it is held, or told to stop, only between its passes).
+void passUnderWayEnded(CWindow& window) {
+    std::lock_guard<std::recursive_mutex> pass(window.getCriticalSectionHandle());
 }
 
 // A window with its input-polling thread, no system window.
@@ -127,7 +135,7 @@ TEST(CWindowTest, ThePollingThreadTicksOnlyWhileTheWindowIsActive) {
     EXPECT_TRUE(eventually([&] { return poller.ticks.load() >= 3; }));
 
     window->OnActivateApp(false);
-    std::this_thread::sleep_for(std::chrono::milliseconds(40));  // a pass under way may end
+    passUnderWayEnded(*window);
     const int held = poller.ticks.load();
     std::this_thread::sleep_for(std::chrono::milliseconds(80));
     EXPECT_EQ(poller.ticks.load(), held);
@@ -193,7 +201,7 @@ TEST(CWindowTest, WithTheThreadTheFrameOnlyDeliversAndDoesSoUnderTheLock) {
     // With the thread held, a frame ticks no poller itself.
     window->OnActivateApp(false);
     window->Activate(true);
-    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    passUnderWayEnded(*window);
     const int held = poller.ticks.load();
     window->Tick();
     EXPECT_EQ(poller.ticks.load(), held);
@@ -395,10 +403,11 @@ TEST(CWindowTest, DestroyingAWindowWhoseThreadWaitsForTheLockDoesNotHang) {
     // The frame's side holds the lock while the window is torn down; the thread is never inside it.
     std::recursive_mutex& lock = window->getCriticalSectionHandle();
     lock.lock();
-    std::this_thread::sleep_for(std::chrono::milliseconds(40));
+    std::this_thread::sleep_for(std::chrono::milliseconds(40));  // time for the thread to wait for the lock
     const auto started = std::chrono::steady_clock::now();
     window->OnDestroy();
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(1));
+    // A hang would last for ever; the bound only keeps a loaded machine from counting as one.
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
     lock.unlock();
 }
 

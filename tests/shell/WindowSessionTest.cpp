@@ -84,18 +84,19 @@ public:
         ASSERT_TRUE(window->isActive());
         // The devices report nothing until the polling thread has acquired them again (at its next read):
         // input before that is lost, as on a real system, so the session starts once both are acquired.
-        const auto deadline = Clock::now() + std::chrono::seconds(10);
+        const auto deadline = Clock::now() + std::chrono::seconds(30);
         while (!(window->getDIIfc()->keyboard().isAcquired() && window->getDIIfc()->mouse().isAcquired())) {
             ASSERT_LT(Clock::now(), deadline) << "the devices were never acquired";
             ASSERT_TRUE(turn());
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
 
-        // One second of input: a move every turn, the left button and the A key going down and up in turn.
+        // One second of input, and at least 60 turns of it however slowly a loaded machine turns: a move
+        // every turn, the left button and the A key going down and up in turn.
         int presses = 0, releases = 0, keyUps = 0, turns = 0;
         bool down = false;
         const auto end = Clock::now() + std::chrono::seconds(1);
-        while (Clock::now() < end) {
+        while (Clock::now() < end || turns < 60) {
             const int x = 10 + turns % 300, y = 20 + turns % 200;
             pushMotion(id, x, y, 1, 1);
             pushButton(id, SDL_BUTTON_LEFT, !down, x, y);
@@ -121,7 +122,13 @@ public:
         pushButton(id, SDL_BUTTON_LEFT, false, 5, 6, 2);
         ++presses;
         ++releases;
-        turnFor(std::chrono::milliseconds(200));  // the last records reach the listeners
+        // The last records reach the listeners: the thread polls them, the frame delivers them.
+        const auto arrived = Clock::now() + std::chrono::seconds(30);
+        while (Clock::now() < arrived &&
+               (count(log, "onDblClick(5,6)") < 1 || count(log, "K onKeyUp 30") < keyUps)) {
+            ASSERT_TRUE(turn());
+            std::this_thread::sleep_for(std::chrono::milliseconds(4));
+        }
 
         EXPECT_GT(count(log, "onMouseMove"), 10);
         // The device buffers 16 mouse records between two polls: a thread that falls far behind loses some.

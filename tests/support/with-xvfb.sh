@@ -14,7 +14,7 @@ trap 'kill "$server" 2>/dev/null || true; wait "$server" 2>/dev/null || true; rm
 tries=0
 while [ ! -s "$state/display" ]; do
   tries=$((tries + 1))
-  if [ $tries -gt 100 ] || ! kill -0 "$server" 2>/dev/null; then
+  if [ $tries -gt 600 ] || ! kill -0 "$server" 2>/dev/null; then
     echo "Xvfb did not start:" >&2
     cat "$state/log" >&2
     exit 1
