@@ -9,6 +9,7 @@
 #include "objects/interactive/CMC_InteractiveTypes.h"
 #include "script/CMC_Behaviour.h"
 #include "script/CMC_ObjectHandle.h"
+#include "tests/objects/AnimoFile.h"
 #include "tests/objects/AnimoTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -22,30 +23,13 @@ struct Ends : CPlayableObserver {
     bool onPlayableFinished(CPlayable*) override { return ++finished, false; }
 };
 
-// An animation whose TALK_START opening lasts long (30 positions), with one mouth event.
-std::string talkAnimationBytes() {
-    CAnimo animo(nullptr);
-    CGraphicsObject picture(nullptr, CXSize(4, 4), 16);
-    animo.AddFrame(&picture);
-    auto addEvent = [&animo](const char* name, int positions) {
-        _annEventInfo3 record;
-        record.setName(CXString(name));
-        record.frames.assign(static_cast<size_t>(positions), 0);
-        animo.AddEvent(&record);
-    };
-    addEvent("TALK_START", 30);
-    addEvent("TALK_1", 2);
-    CWholeFileWriter file(CXString("unused.ann"));
-    EXPECT_EQ(animo.Save3(&file, COMPRESSION_NONE), 0);
-    return file.data();
-}
-
 class SpeakingObjectsGameTest : public AnimoGameFixture {
 protected:
     void SetUp() override {
         AnimoGameFixture::SetUp();
         CMC_InteractiveTypes::registerAll();
-        game().writeFile("GAME/Dane/S1/talk.ann", talkAnimationBytes());
+        // A long opening (30 positions) and one mouth event.
+        game().writeFile("GAME/Dane/S1/talk.ann", talkingAnimationBytes(30));
         ASSERT_TRUE(enter("OBJECT=KEEP\nKEEP:TYPE=ANIMO\nKEEP:FILENAME=walk.ann\nKEEP:TOCANVAS=TRUE\n"));
         game().writeCnv("GAME", "S1", "part",
                         "OBJECT=GUY\nGUY:TYPE=ANIMO\nGUY:FILENAME=talk.ann\nGUY:TOCANVAS=TRUE\nGUY:FPS=10\n");
