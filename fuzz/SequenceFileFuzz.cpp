@@ -5,6 +5,7 @@
 // name; it is the current folder while an input runs (the fuzzer's own,
 // where relative corpus and crash paths count from, between inputs).
 // Whatever the bytes, nothing may fault, hang or leak.
+#include "core/CFileResolver.h"
 #include "core/CWholeFileWriter.h"
 #include "core/CXArray.h"
 #include "fuzz/DefaultFlags.h"
@@ -26,6 +27,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -136,7 +138,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::unique_ptr<CResourcesManager> resources;
     if (size % 4 != 0) resources = std::make_unique<CResourcesManager>(&run.window);
     Listener listener;
-    CPlayable* root = CMultimediaSequenceCreator::load(&run.window, CXString("FUZZ.SEQ"), resources.get(), &listener);
+    std::vector<CFileResolver*> uses;  // the manager's uses the tree took
+    CPlayable* root =
+        CMultimediaSequenceCreator::load(&run.window, CXString("FUZZ.SEQ"), resources.get(), &listener, nullptr, &uses);
     if (root != nullptr) {
         CAnimationManager* manager = run.application->getAnimoManagerIfc();
         root->setParameter(CXString(reinterpret_cast<const char*>(data), static_cast<int>(size < 4 ? size : 4)));
@@ -166,8 +170,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             sequence->setVisibility((options & 4) != 0);
         }
         root->stop(true);
-        CMultimediaSequenceCreator::destroy(root, resources.get());
+        CMultimediaSequenceCreator::destroy(root, resources.get(), uses);
     }
+    if (resources != nullptr && resources->getSize() != 0) std::abort();  // a use the tree took stayed taken
     resources.reset();
     if (run.application->getAnimoManagerIfc()->getCount() != 0) std::abort();  // a playable outlived its tree
     if (chdir(run.fuzzerFolder.c_str()) != 0) std::abort();

@@ -20,12 +20,13 @@
 CMultimediaSequenceCreator::CMultimediaSequenceCreator(CWindow* window, const CXString& fileName,
                                                        CResourcesManager* resources, CPlayableObserver* observer,
                                                        bool)
-    : m_root(load(window, fileName, resources, observer)), m_resources(resources) {}
+    : m_root(load(window, fileName, resources, observer, nullptr, &m_uses)), m_resources(resources) {}
 
-CMultimediaSequenceCreator::~CMultimediaSequenceCreator() { destroy(m_root, m_resources); }
+CMultimediaSequenceCreator::~CMultimediaSequenceCreator() { destroy(m_root, m_resources, m_uses); }
 
 CPlayable* CMultimediaSequenceCreator::load(CWindow* window, const CXString& fileName, CResourcesManager* resources,
-                                            CPlayableObserver* observer, bool* logged) {
+                                            CPlayableObserver* observer, bool* logged,
+                                            std::vector<CFileResolver*>* uses) {
     CTreeSequenceElements tree(window, resources);
     CXString path;
     bool read = false;
@@ -45,6 +46,13 @@ CPlayable* CMultimediaSequenceCreator::load(CWindow* window, const CXString& fil
     // A sound keeps the WAV file it plays (the cache may share it under that name).
     if (root != nullptr && root->getType() != CPlayable::SOUND) root->setFilename(fileName);
     tree.deleteUnheld(root);
+    const std::vector<CFileResolver*> taken = tree.takeUses();
+    if (root == nullptr) {
+        // Nothing holds what the tree took: it goes back at once.
+        for (CFileResolver* resource : taken) resources->remove(resource);
+    } else if (uses != nullptr) {
+        uses->insert(uses->end(), taken.begin(), taken.end());
+    }
     return root;
 }
 
@@ -196,10 +204,13 @@ CPlayable* CMultimediaSequenceCreator::createAt(CWindow* window, CMElements* ele
 
 bool CMultimediaSequenceCreator::save(CPlayable*, const CXString&) { return false; }
 
-void CMultimediaSequenceCreator::destroy(CPlayable* root, CResourcesManager* resources) {
-    if (root == nullptr) return;
-    if (root->getType() == CPlayable::SOUND && resources != nullptr &&
-        resources->getUseCount(static_cast<CFileResolver*>(root)) > 0)
-        return;
-    delete root;
+void CMultimediaSequenceCreator::destroy(CPlayable* root, CResourcesManager* resources,
+                                         const std::vector<CFileResolver*>& uses) {
+    if (root != nullptr && !(root->getType() == CPlayable::SOUND && resources != nullptr &&
+                             resources->getUseCount(static_cast<CFileResolver*>(root)) > 0))
+        delete root;
+    // The tree no longer plays the manager's animations and sounds: their uses go back, after it is gone
+    // (the last one deletes the resource).
+    if (resources == nullptr) return;
+    for (CFileResolver* resource : uses) resources->remove(resource);
 }

@@ -6,6 +6,7 @@
 #include <vector>
 
 class CFile;
+class CFileResolver;
 class CMElements;
 class CPlayable;
 class CPlayableObserver;
@@ -40,9 +41,11 @@ public:
     /// Reads the file (its name must pass the read-name check) through the resources manager (may be null);
     /// every playable made gets the observer as its generic notifier. The root (named after the file unless it
     /// is a sound, which keeps its WAV file), or null. A file read without an entry named like it is logged,
-    /// unless the flag given is set already; a line logged sets it.
+    /// unless the flag given is set already; a line logged sets it. The uses the tree took of the manager's
+    /// animations and sounds are appended to `uses` (destroy gives them back); without it they stay taken.
     static CPlayable* load(CWindow* window, const CXString& fileName, CResourcesManager* resources,
-                           CPlayableObserver* observer, bool* logged = nullptr);
+                           CPlayableObserver* observer, bool* logged = nullptr,
+                           std::vector<CFileResolver*>* uses = nullptr);
     /// The parameter character that selects child index of a sequence in parameter mode: "1"–"9" for 0–8,
     /// "A"–"Z" for 9–34, "a" on for 35 on.
     static char getParameter(int index);
@@ -53,8 +56,8 @@ public:
     /// There is no writer: false.
     static bool save(CPlayable* root, const CXString& fileName);
     /// Deletes a root that load or create answered, unless it is a sound the resources manager holds
-    /// (null: nothing).
-    static void destroy(CPlayable* root, CResourcesManager* resources);
+    /// (null: nothing); then gives the manager back the uses load took for that tree.
+    static void destroy(CPlayable* root, CResourcesManager* resources, const std::vector<CFileResolver*>& uses = {});
 
 private:
     // Every line of the open file applied to the entries.
@@ -67,6 +70,7 @@ private:
     static CPlayable* createAt(CWindow* window, CMElements* elements, const CXString& name,
                                std::vector<CXString>& path, int& made);
 
+    std::vector<CFileResolver*> m_uses;  // the manager's uses the root's tree took
     CPlayable* m_root;
     CResourcesManager* m_resources;
 };

@@ -194,14 +194,19 @@ CPlayable* CTreeSequenceElements::createSimple(_tse_entry* entry) {
             CFileResolver* found = m_resources->get(path);
             animation = dynamic_cast<CAnimo*>(found);
             if (animation == nullptr && found != nullptr) m_resources->remove(found);
+            if (animation != nullptr) m_uses.push_back(found);
         }
         bool owned = false;
         if (animation == nullptr) {
             animation = new CAnimo(m_window, path);
             if (CScreenIfc* screen = m_window != nullptr ? m_window->GetRefreshScreenInterface() : nullptr)
                 screen->putItem(animation, 1000);
-            if (m_resources != nullptr) m_resources->add(static_cast<CFileResolver*>(static_cast<CPlayable*>(animation)));
-            else owned = true;
+            if (m_resources != nullptr) {
+                m_resources->add(static_cast<CFileResolver*>(static_cast<CPlayable*>(animation)));
+                m_uses.push_back(static_cast<CFileResolver*>(static_cast<CPlayable*>(animation)));
+            } else {
+                owned = true;
+            }
         }
         auto* proxy = new CProxyPlayable(m_window, animation, owned);
         proxy->setEvent(eventNumber(animation, entry->event));
@@ -214,12 +219,19 @@ CPlayable* CTreeSequenceElements::createSimple(_tse_entry* entry) {
         if (!CPath::resolveReadFileName(m_window, wavPath, &path)) return nullptr;
         if (m_resources != nullptr) {
             CFileResolver* found = m_resources->get(path);
-            if (auto* sound = dynamic_cast<CSound4*>(found)) return sound;
+            if (auto* sound = dynamic_cast<CSound4*>(found)) {
+                m_uses.push_back(found);
+                return sound;
+            }
             if (found != nullptr) m_resources->remove(found);
         }
         auto* sound = new CSound4(m_window, path, true, false);
-        if (m_resources != nullptr) m_resources->add(static_cast<CFileResolver*>(sound));
-        else entry->owned = true;
+        if (m_resources != nullptr) {
+            m_resources->add(static_cast<CFileResolver*>(sound));
+            m_uses.push_back(static_cast<CFileResolver*>(sound));
+        } else {
+            entry->owned = true;
+        }
         return sound;
     }
     return nullptr;

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+class CFileResolver;
 class CPlayable;
 class CPlayableObserver;
 class CResourcesManager;
@@ -101,6 +102,9 @@ public:
     /// Deletes every playable that no sequence holds, except the keeper (null: all), as a root's deletion
     /// would; their entries forget them.
     void deleteUnheld(CPlayable* keeper);
+    /// The uses of the resources manager's animations and sounds that the playables made took, one per use
+    /// (the tree gives them back when it goes); the tree forgets them.
+    std::vector<CFileResolver*> takeUses() { return std::move(m_uses); }
 
 private:
     // The speaking animation of a SPEAKING entry of that name, or null.
@@ -120,4 +124,5 @@ private:
     };
     std::unordered_map<std::string, size_t, NameHash, std::equal_to<>> m_index;  // name → position in m_entries
     std::vector<std::pair<CPlayable*, bool>> m_replaced;  // playables a later TYPE replaced, with their owned flag
+    std::vector<CFileResolver*> m_uses;  // uses of the manager's resources taken for SIMPLE entries
 };

@@ -64,19 +64,23 @@ void CMC_Sequence::load() {
     if (m_window == nullptr && getScene() != nullptr) m_window = getScene()->getWindow();
     m_treeResources = resources();
     // A load that gives nothing is tried again at every call; what it logs is logged once per object.
-    m_sequence = CMultimediaSequenceCreator::load(m_window, m_fileName, m_treeResources, this, &m_failureLogged);
+    m_sequence =
+        CMultimediaSequenceCreator::load(m_window, m_fileName, m_treeResources, this, &m_failureLogged, &m_treeUses);
 }
 
 void CMC_Sequence::freeTree() {
     CPlayable* tree = m_sequence;
     m_sequence = nullptr;
+    const std::vector<CFileResolver*> uses = std::move(m_treeUses);
+    m_treeUses.clear();
     // Nothing of the tree, nor a shared sound it leaves in the cache, tells this object anything more.
     stopObserving();
     if (tree != nullptr) {
         // A sound at the root may be the cache's, which other objects play: it is left as it plays.
         if (tree->getType() != CPlayable::SOUND) tree->stop(false);
-        CMultimediaSequenceCreator::destroy(tree, m_treeResources);
     }
+    // Its uses of the manager's animations and sounds go back with it.
+    CMultimediaSequenceCreator::destroy(tree, m_treeResources, uses);
     m_treeResources = nullptr;
     // What the tree took from a manager of its own goes with it.
     if (m_ownResources != nullptr) m_ownResources->flush();

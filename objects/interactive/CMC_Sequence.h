@@ -4,7 +4,9 @@
 #include "script/CMC_Object.h"
 
 #include <memory>
+#include <vector>
 
+class CFileResolver;
 class CMC_ObjectsContainer;
 class CMElement;
 class CPlayable;
@@ -75,6 +77,7 @@ private:
     CWindow* m_window = nullptr;
     CPlayable* m_sequence = nullptr;
     CResourcesManager* m_treeResources = nullptr;             // the manager the tree was loaded with
+    std::vector<CFileResolver*> m_treeUses;                   // the uses of that manager's resources the tree took
     std::unique_ptr<CResourcesManager> m_ownResources;        // outside a scene: the tree's own
     CXString m_fileName;
     bool m_loading = false;  // a load is under way (its "ONINIT" runs)

@@ -32,6 +32,8 @@
 #include "script/CMC_Variable.h"
 #include "shell/CApplication.h"
 #include "shell/CMediaManagersMaker.h"
+#include "shell/CResourcesManager.h"
+#include "shell/CUnit6.h"
 #include "shell/CWindow.h"
 #include "tests/media/WavBuilder.h"
 #include "tests/objects/AnimoFile.h"
@@ -815,6 +817,46 @@ TEST_F(SequenceGameTest, ASequenceOutsideTheScenesKeepsItsAnimationsAndSoundsAcr
         }
         game().run("Q^PLAY(\"GO\")");
         game().frames(2, 100);
+    }
+}
+
+// A SEQUENCE released with its file gives the scene unit's cache back every use its tree took of an animation or
+// a sound, whether a SOUND object of the same file played it meanwhile and whether the sound is the tree's root:
+// frames later the cache holds what it held before the load, and no sound buffer is left.
+TEST_F(SequenceGameTest, AReleasedSequenceGivesBackItsUsesOfTheCache) {
+    writeSeq("talk.seq", animationThenSound());
+    SeqFile ring;
+    ring.text = "NAME ring\nring:FILENAME=BEEP.WAV\nring:TYPE=SIMPLE\n";
+    writeSeq("ring.seq", ring);
+    ASSERT_TRUE(enter(""));
+    CResourcesManager* cache = CMC_Scene::getDefUnit()->getResourcesManager();
+    const int before = cache->getSize();
+    struct Case {
+        const char* what;
+        const char* file;
+        const char* played;  // the statements (each ending in ";") that play before the release
+    };
+    for (const Case& c : {Case{"an animation and a sound", "talk.seq", "Q^PLAY(\"GO\");"},
+                          Case{"the same, and the sound's object plays", "talk.seq", "PS^PLAY();"},
+                          Case{"a sound at the root, and its object plays", "ring.seq", "Q^PLAY(\"GO\");PS^PLAY();"}}) {
+        SCOPED_TRACE(c.what);
+        game().writeCnv("GAME", "S1", "part",
+                        std::string("OBJECT=PS\nPS:TYPE=SOUND\nPS:FILENAME=beep.wav\n"
+                                    "OBJECT=Q\nQ:TYPE=SEQUENCE\nQ:FILENAME=") + c.file + "\n");
+        game().run("CNVLOADER^LOAD(\"part.cnv\")");
+        const std::string played = c.played;
+        for (size_t at = 0, end; (end = played.find(';', at)) != std::string::npos; at = end + 1)
+            game().run(played.substr(at, end - at));
+        mix(100);
+        game().frame(100);
+        game().run("CNVLOADER^RELEASE(\"part.cnv\")");
+        for (int i = 0; i < 3; ++i) {
+            mix(100);
+            game().frame(100);
+        }
+        CMC_Behaviour::flushTrash();
+        EXPECT_EQ(cache->getSize(), before);
+        EXPECT_EQ(CSound4::m_pDirectSound->bufferCount(), 0);
     }
 }
 
