@@ -154,19 +154,39 @@ void CMC_ObjectsContainer::addObject(CMC_Object* object) {
 
 void CMC_ObjectsContainer::finishReplaced(CMC_Object* replaced) {
     // As a released object: finished (its ONDONE fires, it stops answering the window, its hot spots and
-    // timers), then discarded. The running statement may still use it: the frame trash destroys it.
-    // One that went to this container's trash earlier is the frame trash's from now on.
-    if (m_trashed.erase(replaced) != 0) m_trash.erase(std::remove(m_trash.begin(), m_trash.end(), replaced), m_trash.end());
-    if (replaced->isDiscarded()) return;
-    // Registered nowhere now, it cannot be destroyed while it finishes (its done may clear its handles).
-    if (replaced->getType() == CMC_ObjectTypes::CLASS) {
-        // A class instance gets no DESTRUCTOR run when it is replaced: its members are finished (their ONDONE
-        // fires), then the instance.
-        if (auto* instance = dynamic_cast<CMC_Class*>(replaced)) instance->finishDelete();
-    } else {
-        replaced->done(false);
+    // timers), then discarded, its clones with it as a released object's go (clones of clones too, one
+    // after another). The running statement may still use it: the frame trash destroys it.
+    CMC_ObjectHandle self(this);
+    std::vector<CMC_ObjectHandle> pending{CMC_ObjectHandle(replaced)};
+    while (!pending.empty()) {
+        CMC_Object* object = pending.back().get();
+        pending.pop_back();
+        if (object == nullptr) continue;
+        // One that went to this container's trash earlier is the frame trash's from now on.
+        if (self && m_trashed.erase(object) != 0)
+            m_trash.erase(std::remove(m_trash.begin(), m_trash.end(), object), m_trash.end());
+        if (object->isDiscarded()) continue;
+        // The clones are found by name now, before any script runs (none once a script ended this container).
+        for (int k = 1; self && k <= object->getClonesNo(); ++k) {
+            CXString name = object->getName();
+            name += "_";
+            name += k;
+            CMC_Object* clone = ownObject(name.c_str());
+            if (clone == nullptr || clone == object || clone->getType() == CMC_ObjectTypes::BEHAVIOUR ||
+                isStructural(clone) || !removeObject(clone))
+                continue;
+            pending.emplace_back(clone);
+        }
+        // Registered nowhere now, it cannot be destroyed while it finishes (its done may clear its handles).
+        if (object->getType() == CMC_ObjectTypes::CLASS) {
+            // A class instance gets no DESTRUCTOR run when it is replaced: its members are finished (their
+            // ONDONE fires), then the instance.
+            if (auto* instance = dynamic_cast<CMC_Class*>(object)) instance->finishDelete();
+        } else {
+            object->done(false);
+        }
+        object->discard();
     }
-    replaced->discard();
 }
 
 void CMC_ObjectsContainer::keepInTrash(CMC_Object* object) {

@@ -132,6 +132,28 @@ TEST_F(SceneObjectsGameTest, AReplacedSoundIsFinishedAndGoes) {
     EXPECT_EQ(log(), "");
 }
 
+// A replaced object's clones go with it, as a released object's do: a clone made of the first file's X stayed
+// registered for good once X was replaced, since neither file's release took it any more.
+TEST_F(SceneObjectsGameTest, AReplacedObjectsClonesGoWithIt) {
+    ASSERT_TRUE(enterWithAppLog(kLoggers));
+    game().writeCnv("GAME", "S1", "first", "OBJECT=X\nX:TYPE=INTEGER\nX:VALUE=1\nX:ONDONE=XDONE\n");
+    game().writeCnv("GAME", "S1", "second", "OBJECT=X\nX:TYPE=INTEGER\nX:VALUE=2\n");
+    const int before = game().scene()->getObjects()->getSize();
+    game().run("CNVLOADER^LOAD(\"first.cnv\")");
+    game().run("X^CLONE(2)");
+    game().run("X_1^CLONE(1)");
+    ASSERT_NE(game().scene()->getObject(CXString("X_1_1")), nullptr);
+    game().run("CNVLOADER^LOAD(\"second.cnv\")");
+    // X and its three copies finished (a clone shares its source's ONDONE), the newcomer left.
+    EXPECT_EQ(log(), "done|done|done|done|");
+    for (const char* name : {"X_1", "X_2", "X_1_1"}) EXPECT_EQ(game().scene()->getObject(CXString(name)), nullptr) << name;
+    game().frame();
+    game().run("CNVLOADER^RELEASE(\"second.cnv\")");
+    game().run("CNVLOADER^RELEASE(\"first.cnv\")");
+    game().frame();
+    EXPECT_EQ(game().scene()->getObjects()->getSize(), before);
+}
+
 // Fault of old: the scene's end walked its live list by index, so an ONDONE that released objects registered
 // before its own skipped the next object's finish; and behaviours, registered first, were finished before the
 // objects whose ONDONE names them, which then ran nothing. Now every object of the scene is finished once,
