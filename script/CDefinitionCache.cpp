@@ -50,10 +50,11 @@ std::shared_ptr<CMElements> CDefinitionCache::load(CWindow* window, const CXStri
         entry.lastUse = ++m_clock;
         return entry.elements;
     }
-    std::string kept(text);
-    // The reader is handed over (and released by the loader).
+    // Only a text that can be kept is copied (the loader takes the reader and releases it).
+    const bool keeps = text.size() <= KEPT_BYTES;
+    std::string kept = keeps ? std::string(text) : std::string();
     std::shared_ptr<CMElements> elements(CMElementsLoader::load(window, reader.release()));
-    if (elements != nullptr) keep(hash, std::move(kept), elements);
+    if (elements != nullptr && keeps) keep(hash, std::move(kept), elements);
     return elements;
 }
 

@@ -131,8 +131,10 @@ int CMC_Object::getCloneIdx() {
 
 CXString CMC_Object::getCloneName() {
     ++m_cloneCounter;
-    return m_name + "_" + CXString::toString(m_cloneCounter);
+    return cloneNameAt(m_cloneCounter);
 }
+
+CXString CMC_Object::cloneNameAt(int index) const { return m_name + "_" + CXString::toString(index); }
 
 void CMC_Object::resetClones() { m_cloneCounter = 0; }
 

@@ -84,6 +84,8 @@ public:
     virtual int getCloneIdx();
     /// Advances the clone counter and gives name + "_" + counter.
     virtual CXString getCloneName();
+    /// The name its clone number index (1 and up) has: the name, "_" and the number.
+    CXString cloneNameAt(int index) const;
     /// The next clone is numbered 1 again.
     virtual void resetClones();
     /// Per-frame hook; nothing here.

@@ -168,10 +168,7 @@ void CMC_ObjectsContainer::finishReplaced(CMC_Object* replaced) {
         if (object->isDiscarded()) continue;
         // The clones are found by name now, before any script runs (none once a script ended this container).
         for (int k = 1; self && k <= object->getClonesNo(); ++k) {
-            CXString name = object->getName();
-            name += "_";
-            name += k;
-            CMC_Object* clone = ownObject(name.c_str());
+            CMC_Object* clone = ownObject(object->cloneNameAt(k).c_str());
             if (clone == nullptr || clone == object || clone->getType() == CMC_ObjectTypes::BEHAVIOUR ||
                 isStructural(clone) || !removeObject(clone))
                 continue;
