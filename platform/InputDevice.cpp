@@ -60,6 +60,11 @@ void InputDevice::post(uint32_t offset, uint32_t data, uint32_t timeStamp) {
     m_buffer.push_back(DeviceRecord{offset, data, timeStamp, ++m_sequence});
 }
 
+std::size_t InputDevice::pending() const {
+    std::lock_guard<std::mutex> guard(m_lock);
+    return m_buffer.size();
+}
+
 DeviceResult InputDevice::read(std::vector<DeviceRecord>& out, std::size_t max) {
     out.clear();
     std::lock_guard<std::mutex> guard(m_lock);

@@ -71,6 +71,8 @@ public:
     /// The immediate state (0x80 while down), as of the latest post: the keyboard's 256 keys by key
     /// code, or the mouse's eight buttons in bytes 0 to 7 (the rest 0).
     std::array<uint8_t, 256> state() const;
+    /// The number of records posted and not read yet.
+    std::size_t pending() const;
 
 private:
     const DeviceKind m_kind;

@@ -5,6 +5,7 @@
 // test names; what its scripts stored lands in its ini file once the run
 // ends.
 #include "launcher/CLauncher.h"
+#include "platform/InputSystem.h"
 #include "platform/RegistryStore.h"
 #include "platform/Window.h"
 #include "shell/CWindow.h"
@@ -25,19 +26,21 @@
 namespace tandrel::test {
 namespace {
 
-// Frames between two of the player's events: the input is polled on a thread of its own and delivered once
-// a frame, a pass keeping only the latest move, so events close together could arrive merged or reordered
-// against a press.
+// Frames between two of the player's events at the least. The input is polled on a thread of its own and
+// delivered once a frame, a pass keeping only the latest move, so events close together could arrive merged
+// or reordered against a press: a step also waits until the polling thread has read what the step before it
+// posted and a frame has delivered it, however long a loaded machine takes.
 constexpr int GAP = 6;
 
-// One step of the player's hands at a frame of the run.
+// One step of the player's hands at a frame of the run (or later, once the step before it was delivered).
 struct Step {
     int frame;
     std::function<void(CWindow&)> run;
 };
 
 // Writes the demo into the folder, starting in the scene, and runs it there without AUTOPLAY, doing the steps
-// at their frames and closing the window after the last; the ini file's text is returned.
+// in order, each at its frame or once the one before it was delivered, whichever is later, and closing the
+// window after the last; the ini file's text is returned.
 std::string play(const TempDir& folder, const std::string& scene, const std::vector<Step>& steps) {
     const std::string make = std::string(TANDREL_MAKE_DEMO) + " " + TANDREL_DEMO_SOURCE + " " + folder.path().string();
     if (std::system(make.c_str()) != 0) return "make-demo failed";
@@ -49,11 +52,29 @@ std::string play(const TempDir& folder, const std::string& scene, const std::vec
     platform::RegistryStore registry(folder.path().string() + "/config");
     CLauncher launcher(registry);
     int frames = 0;
+    std::size_t next = 0;
+    bool posting = false;   // the last step's events may not all be read yet
+    int deliveredAt = 0;    // the frame in which the polling thread was seen to have read them all
+    bool quitting = false;
     launcher.setFrameHook([&](CWindow& window) {
         ++frames;
-        for (const Step& step : steps)
-            if (step.frame == frames) step.run(window);
-        if (frames == steps.back().frame + 5) {
+        if (posting) {
+            // The pump posts the step's events at the next frame; then the polling thread reads them.
+            platform::InputSystem* input = window.getDIIfc();
+            if (input->mouse().pending() == 0 && input->keyboard().pending() == 0) {
+                posting = false;
+                deliveredAt = frames;
+            }
+            return;
+        }
+        // What was read is delivered by the frame after it was seen read.
+        if (frames <= deliveredAt) return;
+        if (next < steps.size()) {
+            if (frames < steps[next].frame) return;
+            steps[next++].run(window);
+            posting = true;
+        } else if (!quitting && frames >= steps.back().frame + 5) {
+            quitting = true;
             SDL_Event quit{};
             quit.type = SDL_QUIT;
             SDL_PushEvent(&quit);
